@@ -1,0 +1,42 @@
+#pragma once
+// Windows-style profile files (init.ini, gui.ini): sections in square brackets and lines of
+// key = value. Sections and keys match without regard to case, blanks around keys and values
+// are trimmed, a value's surrounding double quotes are removed, the first matching key wins and
+// lines starting with ';' are comments. A missing file, section or key gives the default.
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace ostrel {
+
+class ProfileFile {
+public:
+    // Files larger than this are treated as unreadable, so a stray huge file cannot exhaust
+    // memory; every key then gives its default.
+    static constexpr std::size_t kMaxFileBytes = 8 * 1024 * 1024;
+
+    explicit ProfileFile(std::string path) : m_path(std::move(path)) {}
+    const std::string& path() const { return m_path; }
+
+    // The value of the key, or nullopt when the file, section or key is missing.
+    std::optional<std::string> read(const std::string& section, const std::string& key) const;
+
+    // The value cut to maxLength bytes, or the default when missing.
+    std::string readString(const std::string& section, const std::string& key,
+                           const std::string& defaultValue, std::size_t maxLength) const;
+
+    // Leading blanks, an optional sign and decimal digits; 0 when there are no digits.
+    int readInt(const std::string& section, const std::string& key, int defaultValue) const;
+
+    // Replaces the first line of the key in its section, or adds it (creating the section and
+    // the file as needed). The file is replaced atomically. Returns false when it cannot be.
+    bool write(const std::string& section, const std::string& key, const std::string& value) const;
+
+    // Parses an integer the way the profile functions do.
+    static int parseInt(const std::string& text);
+
+private:
+    std::string m_path;
+};
+
+}  // namespace ostrel

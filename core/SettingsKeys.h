@@ -1,0 +1,100 @@
+#pragma once
+// The table of every settings key the programs read or write: section, key, file, type,
+// default and length limit. No default stands anywhere else; modules read keys through
+// Settings with these constants.
+#include <cstddef>
+
+namespace ostrel {
+
+enum class SettingsFileId {
+    ProgramInit,  // the program folder's init.ini (only [WORKDIR] is read from it)
+    Init,         // the working directory's init.ini
+    Gui,          // the working directory's gui.ini
+    Shipped,      // the settings file delivered with the program (built-in secrets, endpoints)
+};
+
+struct IntSetting {
+    const char* section;
+    const char* key;
+    SettingsFileId file;
+    int defaultValue;
+};
+
+struct TextSetting {
+    const char* section;
+    const char* key;
+    SettingsFileId file;
+    const char* defaultValue;  // nullptr: the default is derived by the module that owns the key
+    std::size_t maxLength;
+};
+
+namespace settings {
+using F = SettingsFileId;
+
+// [WORKDIR]
+inline constexpr IntSetting kWorkdirDocument{"WORKDIR", "Document", F::ProgramInit, 1};
+
+// [DEBUG]
+inline constexpr IntSetting kDebugConsole{"DEBUG", "Console", F::Init, 0};
+inline constexpr IntSetting kDebugLog{"DEBUG", "Log", F::Init, 0};
+inline constexpr IntSetting kDebugFormat{"DEBUG", "Format", F::Init, 28};
+inline constexpr IntSetting kDebugIp{"DEBUG", "Ip", F::Init, 0};
+inline constexpr IntSetting kDebugIpExt{"DEBUG", "IpExt", F::Init, 0};
+inline constexpr IntSetting kDebugHttp{"DEBUG", "Http", F::Init, 0};
+inline constexpr IntSetting kDebugSerial{"DEBUG", "Serial", F::Init, 0};
+inline constexpr IntSetting kDebugSql{"DEBUG", "Sql", F::Init, 0};
+inline constexpr IntSetting kDebugMem{"DEBUG", "Mem", F::Init, 0};
+inline constexpr IntSetting kDebugSeparateLog{"DEBUG", "SeparateLog", F::Init, 1};
+inline constexpr IntSetting kDebugShowAllChars{"DEBUG", "ShowAllChars", F::Init, 1};
+
+// [SYSTEM]
+inline constexpr TextSetting kSystemLang{"SYSTEM", "Lang", F::Init, "en", 2};
+inline constexpr IntSetting kSystemToolVer{"SYSTEM", "ToolVer", F::Init, 2};
+inline constexpr IntSetting kSystemAutoRead{"SYSTEM", "AutoRead", F::Init, 1};
+inline constexpr TextSetting kSystemLastCloudConnectSerNo{"SYSTEM", "LastCloudConnectSerNo", F::Init, "", 1000};
+// 8-bit code page of device, relay, discovery and file texts (iconv name).
+inline constexpr TextSetting kSystemCodePage{"SYSTEM", "CodePage", F::Init, "WINDOWS-1250", 40};
+
+// [ELESZTES]
+inline constexpr IntSetting kFactoryEnable{"ELESZTES", "Enable", F::Init, 0};
+
+// [SERIAL]
+inline constexpr IntSetting kSerialPort{"SERIAL", "Port", F::Init, 0};
+inline constexpr IntSetting kSerialBaud{"SERIAL", "Baud", F::Init, 9600};
+inline constexpr IntSetting kSerialData{"SERIAL", "Data", F::Init, 8};
+inline constexpr IntSetting kSerialParity{"SERIAL", "Parity", F::Init, 0};
+inline constexpr IntSetting kSerialStop{"SERIAL", "Stop", F::Init, 0};
+
+// [USB]
+inline constexpr TextSetting kUsbSystem{"USB", "System", F::Init, "usbser", 100};
+inline constexpr TextSetting kUsbVid{"USB", "VID", F::Init, "04D8", 30};
+inline constexpr TextSetting kUsbPid{"USB", "PID", F::Init, "0057", 30};
+
+// [FW]
+inline constexpr IntSetting kFirmwareOffset{"FW", "Offset", F::Init, 240};
+inline constexpr IntSetting kFirmwareCopyV2{"FW", "CopyV2", F::Init, 1};
+
+// [CLOUD]
+inline constexpr IntSetting kCloudHeartBeatTimer{"CLOUD", "HeartBeatTimer", F::Init, 30};
+inline constexpr IntSetting kCloudUsAdminReq{"CLOUD", "USAdminReq", F::Init, 1};
+inline constexpr IntSetting kCloudPrgParam{"CLOUD", "PrgParam", F::Init, 0};
+inline constexpr IntSetting kCloudStatusTimer{"CLOUD", "StatusTimer", F::Init, 15};
+
+// gui.ini [DATE_TIME_FORMAT]
+inline constexpr TextSetting kDateSep{"DATE_TIME_FORMAT", "DateSep", F::Gui, ".", 1};
+inline constexpr TextSetting kTimeSep{"DATE_TIME_FORMAT", "TimeSep", F::Gui, ":", 1};
+inline constexpr TextSetting kTimeFormat{"DATE_TIME_FORMAT", "Time", F::Gui, "%H:%M:%S", 100};
+inline constexpr TextSetting kDateFormat{"DATE_TIME_FORMAT", "Date", F::Gui, nullptr, 100};
+inline constexpr TextSetting kDateTimeFormat{"DATE_TIME_FORMAT", "DateTime", F::Gui, nullptr, 100};
+// The fallback when the derived short-date pattern is not 8 characters long.
+inline constexpr const char* kDateFormatFallback = "%Y.%m.%d";
+
+// gui.ini [UNICODE]
+inline constexpr IntSetting kSymbolOk{"UNICODE", "OK", F::Gui, 10004};
+inline constexpr IntSetting kSymbolError{"UNICODE", "Error", F::Gui, 10006};
+inline constexpr IntSetting kSymbolOpen{"UNICODE", "Open", F::Gui, 9650};
+inline constexpr IntSetting kSymbolClose{"UNICODE", "Close", F::Gui, 9660};
+inline constexpr IntSetting kSymbolOneEighth{"UNICODE", "1_8", F::Gui, 9601};
+
+}  // namespace settings
+}  // namespace ostrel

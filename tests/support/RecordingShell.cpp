@@ -1,0 +1,96 @@
+#include "RecordingShell.h"
+
+#include <algorithm>
+
+namespace ostrel::test {
+
+void RecordingShell::setTopStatus(int colour, const std::string& text) {
+    if (colour != status_colour::kKeep) {
+        topText = text;
+        topColour = colour;
+    }
+    calls.push_back("top " + std::to_string(colour) + " " + text);
+}
+
+void RecordingShell::setBottomStatus(int colour, const std::string& text) {
+    if (colour != status_colour::kKeep) {
+        bottomText = text;
+        bottomColour = colour;
+    }
+    calls.push_back("bottom " + std::to_string(colour) + " " + text);
+}
+
+Answer RecordingShell::messageBox(const std::string& text, const std::string& title,
+                                  MessageButtons buttons, MessageIcon icon) {
+    calls.push_back("message [" + title + "] " + text);
+    if (!answers.empty()) {
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return Shell::messageBox(text, title, buttons, icon);
+}
+
+void RecordingShell::openProgress(ProgressKind kind, std::function<void()> onCancel) {
+    progressOpen = true;
+    progressCancel = std::move(onCancel);
+    calls.push_back(kind == ProgressKind::Read ? "progress open read" : "progress open write");
+}
+
+void RecordingShell::setProgress(int percent) { progressPercent = percent; }
+
+void RecordingShell::closeProgress() {
+    progressOpen = false;
+    calls.push_back("progress close");
+}
+
+void RecordingShell::showConsoleText(const std::string& text) { console += text; }
+
+void RecordingShell::refreshPage(int page) { calls.push_back("refresh page " + std::to_string(page)); }
+
+void RecordingShell::refreshTitle() { calls.push_back("refresh title"); }
+
+void RecordingShell::enableDeviceButtons(bool enabled) {
+    calls.push_back(enabled ? "device buttons on" : "device buttons off");
+}
+
+void RecordingShell::enableCloudButtons(bool enabled) {
+    calls.push_back(enabled ? "cloud buttons on" : "cloud buttons off");
+}
+
+std::string RecordingShell::chooseOpenFile(const FileChoice& choice) {
+    calls.push_back("choose open [" + choice.title + "]");
+    if (openFiles.empty()) return {};
+    std::string f = openFiles.front();
+    openFiles.pop_front();
+    return f;
+}
+
+std::string RecordingShell::chooseSaveFile(const FileChoice& choice) {
+    calls.push_back("choose save [" + choice.title + "]");
+    if (saveFiles.empty()) return {};
+    std::string f = saveFiles.front();
+    saveFiles.pop_front();
+    return f;
+}
+
+std::optional<std::string> RecordingShell::askPassword(PasswordPrompt prompt) {
+    calls.push_back("password prompt " + std::to_string(static_cast<int>(prompt)));
+    if (passwords.empty()) return std::nullopt;
+    auto p = passwords.front();
+    passwords.pop_front();
+    return p;
+}
+
+std::vector<std::string> RecordingShell::callsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out),
+                 [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    return out;
+}
+
+bool RecordingShell::hasCall(const std::string& exact) const {
+    return std::find(calls.begin(), calls.end(), exact) != calls.end();
+}
+
+}  // namespace ostrel::test

@@ -1,0 +1,47 @@
+#pragma once
+// A Shell for tests: records every call as one line of text and answers questions and prompts
+// from scripted queues (the default answers when a queue is empty).
+#include "core/Shell.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace ostrel::test {
+
+class RecordingShell : public Shell {
+public:
+    std::vector<std::string> calls;                 // e.g. "bottom 2 Read device is successful"
+    std::deque<Answer> answers;                     // for messageBox
+    std::deque<std::optional<std::string>> passwords;  // for askPassword
+    std::deque<std::string> openFiles, saveFiles;   // for the file choices
+    std::string topText, bottomText;
+    int topColour = 0, bottomColour = 0;
+    std::string console;                            // everything shown on the console
+    bool progressOpen = false;
+    int progressPercent = -1;
+    std::function<void()> progressCancel;
+
+    void setTopStatus(int colour, const std::string& text) override;
+    void setBottomStatus(int colour, const std::string& text) override;
+    Answer messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
+                      MessageIcon icon) override;
+    void openProgress(ProgressKind kind, std::function<void()> onCancel) override;
+    void setProgress(int percent) override;
+    void closeProgress() override;
+    bool isProgressOpen() const override { return progressOpen; }
+    void showConsoleText(const std::string& text) override;
+    void refreshPage(int page) override;
+    void refreshTitle() override;
+    void enableDeviceButtons(bool enabled) override;
+    void enableCloudButtons(bool enabled) override;
+    std::string chooseOpenFile(const FileChoice& choice) override;
+    std::string chooseSaveFile(const FileChoice& choice) override;
+    std::optional<std::string> askPassword(PasswordPrompt prompt) override;
+
+    // Calls whose text starts with the prefix.
+    std::vector<std::string> callsStartingWith(const std::string& prefix) const;
+    bool hasCall(const std::string& exact) const;
+};
+
+}  // namespace ostrel::test
