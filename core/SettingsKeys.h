@@ -98,3 +98,12 @@ inline constexpr IntSetting kSymbolOneEighth{"UNICODE", "1_8", F::Gui, 9601};
 
 }  // namespace settings
 }  // namespace ostrel
+
+// Built-in secrets and endpoints live in the settings file delivered with the program
+// (config/defaults.ini, placed in the program folder as "defaults.ini"); they have no default
+// in code. Every copy of the program ships the same values, so copies read each other's files.
+namespace ostrel::settings {
+inline constexpr const char* kShippedFileName = "defaults.ini";
+// The default program and device password.
+inline constexpr TextSetting kDefaultPassword{"DEFAULTS", "Password", SettingsFileId::Shipped, "", 100};
+}  // namespace ostrel::settings
