@@ -107,3 +107,37 @@ inline constexpr const char* kShippedFileName = "defaults.ini";
 // The default program and device password.
 inline constexpr TextSetting kDefaultPassword{"DEFAULTS", "Password", SettingsFileId::Shipped, "", 100};
 }  // namespace ostrel::settings
+
+// Cipher key material, the default custom relay key and the built-in relay host (cloud/Keys,
+// cloud/Credentials). Shipped only, no default in code; keys never reach a log.
+namespace ostrel::settings {
+// The file key: a table of 32-bit words ("0x" hexadecimal, comma-separated) and a selector
+// whose four bytes, most significant first, index the table.
+inline constexpr TextSetting kFileKeyWords{"KEYS", "FileKeyWords", SettingsFileId::Shipped, "", 1000};
+inline constexpr TextSetting kFileKeySelector{"KEYS", "FileKeySelector", SettingsFileId::Shipped, "", 10};
+// The four 32-bit constants of each default relay key, comma-separated.
+inline constexpr TextSetting kRelayKeyHubx{"KEYS", "RelayHubx", SettingsFileId::Shipped, "", 100};
+inline constexpr TextSetting kRelayKeyPlain{"KEYS", "RelayPlain", SettingsFileId::Shipped, "", 100};
+// The custom relay key a credentials file without one gets (32 hexadecimal digits).
+inline constexpr TextSetting kDefaultCustomRelayKey{"KEYS", "CustomRelay", SettingsFileId::Shipped, "", 32};
+// The host name of the built-in cloud relay.
+inline constexpr TextSetting kDefaultRelayHost{"RELAY", "Host", SettingsFileId::Shipped, "", 100};
+}  // namespace ostrel::settings
+
+// Parameter store (store/).
+namespace ostrel::settings {
+// The default handed to the ini reader where "not found" must be told from every real value:
+// 36 characters that no configuration text holds. A build setting: every copy has the same.
+inline constexpr const char* kNotFoundMarker = "5f0c9e27-b3a8-4d61-9e4f-7a2c81d03b6e";
+inline constexpr std::size_t kNotFoundMarkerLength = 36;
+}  // namespace ostrel::settings
+
+// Device link over USB (device/, platform/SerialPort).
+namespace ostrel::settings {
+// [SERIAL] Node<n> (n = 1 to 98): the device node used for port COM<n> instead of the default
+// rule COM<n> -> /dev/ttyACM<n-1>, e.g. Node5=/tmp/devsim-tty for the simulator's terminal.
+inline constexpr const char* kSerialNodeKeyPrefix = "Node";
+inline constexpr std::size_t kSerialNodeMaxLength = 4096;
+// [USB] SysfsRoot: where the USB serial devices are looked up (tests point it at a fake tree).
+inline constexpr TextSetting kUsbSysfsRoot{"USB", "SysfsRoot", SettingsFileId::Init, "/sys", 4096};
+}  // namespace ostrel::settings

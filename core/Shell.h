@@ -71,6 +71,8 @@ public:
 
     // Requests that a page reload itself from the store (page:: constants).
     virtual void refreshPage(int /*page*/) {}
+    // The page being shown (page:: constants), -1 when none is.
+    virtual int currentPage() const { return -1; }
     // The window title and the current table follow the main version.
     virtual void refreshTitle() {}
 
@@ -87,6 +89,25 @@ public:
     virtual std::optional<std::string> askPassword(PasswordPrompt /*prompt*/) {
         return std::nullopt;
     }
+
+    // Device link (USB): the Connection page and the Console page.
+    // Connect/Disconnect faces of the USB buttons (and the icons that follow them); the
+    // console text is editable while connected.
+    virtual void setConnectionFaces(bool /*usbConnected*/) {}
+    // Enables or disables both USB Connect buttons (the port watch).
+    virtual void enableConnectButtons(bool /*enabled*/) {}
+    // Rebuilds the Connection page's port list.
+    virtual void refreshPortList() {}
+    // The identification fields show the device record again (when "Device" is selected).
+    virtual void refreshIdentity() {}
+    // Repaints the device password field and its label (white on red while the password is wrong).
+    virtual void showPasswordState(bool /*wrongPassword*/) {}
+    // Switches to the Connection page and puts the focus into the device password field.
+    virtual void focusDevicePassword() {}
+    // Writes a new device password into the Connection page's password field.
+    virtual void setDevicePasswordField(const std::string& /*password*/) {}
+    // The Console page's device-log check box.
+    virtual void setDeviceLogCheckBox(bool /*enabled*/) {}
 };
 
 }  // namespace ostrel

@@ -82,6 +82,32 @@ std::optional<std::string> RecordingShell::askPassword(PasswordPrompt prompt) {
     return p;
 }
 
+void RecordingShell::setConnectionFaces(bool usbConnected) {
+    calls.push_back(usbConnected ? "faces connected" : "faces disconnected");
+}
+
+void RecordingShell::enableConnectButtons(bool enabled) {
+    calls.push_back(enabled ? "connect buttons on" : "connect buttons off");
+}
+
+void RecordingShell::refreshPortList() { calls.push_back("refresh port list"); }
+
+void RecordingShell::refreshIdentity() { calls.push_back("refresh identity"); }
+
+void RecordingShell::showPasswordState(bool wrongPassword) {
+    calls.push_back(wrongPassword ? "password state wrong" : "password state ok");
+}
+
+void RecordingShell::focusDevicePassword() { calls.push_back("focus device password"); }
+
+void RecordingShell::setDevicePasswordField(const std::string& password) {
+    calls.push_back("password field " + password);
+}
+
+void RecordingShell::setDeviceLogCheckBox(bool enabled) {
+    calls.push_back(enabled ? "device log on" : "device log off");
+}
+
 std::vector<std::string> RecordingShell::callsStartingWith(const std::string& prefix) const {
     std::vector<std::string> out;
     std::copy_if(calls.begin(), calls.end(), std::back_inserter(out),

@@ -32,12 +32,22 @@ public:
     bool isProgressOpen() const override { return progressOpen; }
     void showConsoleText(const std::string& text) override;
     void refreshPage(int page) override;
+    int shownPage = -1;  // what currentPage answers
+    int currentPage() const override { return shownPage; }
     void refreshTitle() override;
     void enableDeviceButtons(bool enabled) override;
     void enableCloudButtons(bool enabled) override;
     std::string chooseOpenFile(const FileChoice& choice) override;
     std::string chooseSaveFile(const FileChoice& choice) override;
     std::optional<std::string> askPassword(PasswordPrompt prompt) override;
+    void setConnectionFaces(bool usbConnected) override;
+    void enableConnectButtons(bool enabled) override;
+    void refreshPortList() override;
+    void refreshIdentity() override;
+    void showPasswordState(bool wrongPassword) override;
+    void focusDevicePassword() override;
+    void setDevicePasswordField(const std::string& password) override;
+    void setDeviceLogCheckBox(bool enabled) override;
 
     // Calls whose text starts with the prefix.
     std::vector<std::string> callsStartingWith(const std::string& prefix) const;

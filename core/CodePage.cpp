@@ -1,0 +1,175 @@
+#include "CodePage.h"
+
+#include "Utf8.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+namespace {
+
+// Latin letters with one combining mark and their precomposed form, enough to compose what
+// the 8-bit Latin code pages can hold.
+struct CompositionRow {
+    char32_t mark;
+    std::u32string_view bases;
+    std::u32string_view composed;
+};
+
+constexpr CompositionRow kCompositions[] = {
+    {0x0300, U"AEIOUaeiou", U"ÀÈÌÒÙàèìòù"},
+    {0x0301, U"AEIOUYaeiouyCcLlNnRrSsZz", U"ÁÉÍÓÚÝáéíóúýĆćĹĺŃńŔŕŚśŹź"},
+    {0x0302, U"AEIOUaeiouCcGgHhJjSsWwYy", U"ÂÊÎÔÛâêîôûĈĉĜĝĤĥĴĵŜŝŴŵŶŷ"},
+    {0x0303, U"ANOanoIiUu", U"ÃÑÕãñõĨĩŨũ"},
+    {0x0304, U"AaEeIiOoUu", U"ĀāĒēĪīŌōŪū"},
+    {0x0306, U"AaEeGgIiOoUu", U"ĂăĔĕĞğĬĭŎŏŬŭ"},
+    {0x0307, U"CcEeGgIZz", U"ĊċĖėĠġİŻż"},
+    {0x0308, U"AEIOUaeiouyY", U"ÄËÏÖÜäëïöüÿŸ"},
+    {0x030A, U"AaUu", U"ÅåŮů"},
+    {0x030B, U"OoUu", U"ŐőŰű"},
+    {0x030C, U"CcDdEeLlNnRrSsTtZz", U"ČčĎďĚěĽľŇňŘřŠšŤťŽž"},
+    {0x0327, U"CcGgKkLlNnRrSsTt", U"ÇçĢģĶķĻļŅņŖŗŞşŢţ"},
+    {0x0328, U"AaEeIiUu", U"ĄąĘęĮįŲų"},
+};
+
+constexpr bool rowsMatch() {
+    for (const CompositionRow& row : kCompositions)
+        if (row.bases.size() != row.composed.size()) return false;
+    return true;
+}
+static_assert(rowsMatch(), "every base letter needs its composed form");
+
+bool isCombiningMark(char32_t cp) {
+    return cp >= 0x0300 && cp <= 0x036F;
+}
+
+// The precomposed form of base + mark, or 0 when there is none.
+char32_t compose(char32_t base, char32_t mark) {
+    for (const CompositionRow& row : kCompositions) {
+        if (row.mark != mark) continue;
+        const std::size_t at = row.bases.find(base);
+        return at == std::u32string_view::npos ? 0 : row.composed[at];
+    }
+    return 0;
+}
+
+// Valid UTF-8 with the common Latin combining sequences composed; malformed bytes become '?'.
+std::string composedUtf8(std::string_view utf8) {
+    std::vector<char32_t> chars;
+    chars.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t cp = utf8::decode(utf8, pos);
+        if (cp == utf8::kInvalid) {
+            chars.push_back(U'?');
+            continue;
+        }
+        if (isCombiningMark(cp) && !chars.empty()) {
+            if (const char32_t precomposed = compose(chars.back(), cp)) {
+                chars.back() = precomposed;
+                continue;
+            }
+        }
+        chars.push_back(cp);
+    }
+    std::string out;
+    out.reserve(utf8.size());
+    for (char32_t cp : chars) utf8::append(out, cp);
+    return out;
+}
+
+class Converter {
+public:
+    Converter(const std::string& to, const std::string& from)
+        : m_handle(iconv_open(to.c_str(), from.c_str())) {}
+    ~Converter() {
+        if (isOpen()) iconv_close(m_handle);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool isOpen() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much as fits; stops at the first byte it cannot take (EILSEQ or EINVAL) or
+    // when the output is full (E2BIG). Returns the errno of the stop, or 0 when all is done.
+    int convert(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+        char* inPtr = const_cast<char*>(in);
+        const std::size_t result = iconv(m_handle, &inPtr, &inLeft, &out, &outLeft);
+        in = inPtr;
+        return result == static_cast<std::size_t>(-1) ? errno : 0;
+    }
+
+private:
+    iconv_t m_handle;
+};
+
+bool isKnown(const std::string& name) {
+    return Converter("UTF-8", name).isOpen() && Converter(name, "UTF-8").isOpen();
+}
+
+// Length of the UTF-8 character at the start of valid UTF-8 text.
+std::size_t utf8CharLength(const char* text, std::size_t left) {
+    std::size_t pos = 0;
+    utf8::decode(std::string_view(text, left), pos);
+    return pos;
+}
+
+}  // namespace
+
+CodePage::CodePage(std::string name) : m_name(std::move(name)) {
+    if (!isKnown(m_name)) m_name = kDefaultName;
+}
+
+std::string CodePage::toUtf8(std::string_view eightBit) const {
+    // Every byte is at most one character, so the character limit holds for the input.
+    if (eightBit.size() > kMaxWideChars) eightBit = eightBit.substr(0, kMaxWideChars);
+    Converter converter("UTF-8", m_name);
+    if (!converter.isOpen()) return {};
+
+    std::string out(eightBit.size() * 4 + 4, '\0');
+    const char* in = eightBit.data();
+    std::size_t inLeft = eightBit.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    std::string replacement;
+    utf8::append(replacement, utf8::kReplacement);
+    while (inLeft > 0) {
+        const int stop = converter.convert(in, inLeft, outPtr, outLeft);
+        if (stop != EILSEQ && stop != EINVAL) break;
+        // A byte the code page does not define (or a cut multi-byte sequence).
+        if (outLeft < replacement.size()) break;
+        outPtr = std::copy(replacement.begin(), replacement.end(), outPtr);
+        outLeft -= replacement.size();
+        ++in, --inLeft;
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string CodePage::fromUtf8(std::string_view utf8Text) const {
+    const std::string composed = composedUtf8(utf8Text);
+    Converter converter(m_name, "UTF-8");
+    if (!converter.isOpen()) return {};
+
+    std::string out(kMaxBytes, '\0');
+    const char* in = composed.data();
+    std::size_t inLeft = composed.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0 && outLeft > 0) {
+        const int stop = converter.convert(in, inLeft, outPtr, outLeft);
+        if (stop != EILSEQ && stop != EINVAL) break;
+        // A character the code page cannot hold.
+        *outPtr++ = '?';
+        --outLeft;
+        const std::size_t skip = utf8CharLength(in, inLeft);
+        in += skip, inLeft -= skip;
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,98 @@
+#include "CommandSender.h"
+
+#include "device/Commands.h"
+#include "device/DeviceTimers.h"
+#include "device/SerialLogText.h"
+
+namespace ostrel {
+
+CommandSender::CommandSender(LinkContext& ctx) : m_ctx(ctx) {
+    m_ctx.scheduler.setTimerHandler(timer::kCommandPause, [this](int) { onPauseOver(); });
+}
+
+void CommandSender::send(const std::string& text) {
+    enqueue(Step{Step::Kind::Write, text, {}, 0});
+}
+
+void CommandSender::sendExit() {
+    send(cmd::kExit);
+    enqueue(Step{Step::Kind::Pause, {}, {}, kExitPauseMs});
+}
+
+void CommandSender::sendStatus() {
+    enqueue(Step{Step::Kind::Action, {}, [this] {
+                     if (!m_ctx.port.isOpen()) return;
+                     m_ctx.state.setJob(job::kStatus);
+                     m_ctx.scheduler.startTimer(timer::kStatusAnswerGuard, kStatusGuardMs);
+                     writeNow(cmd::kStatus);
+                 }, 0});
+}
+
+void CommandSender::sendConfig() {
+    // The password is taken when the command goes out, as the field holds it then.
+    enqueue(Step{Step::Kind::Action, {}, [this] { writeNow(cmd::config(m_ctx.state.devicePassword)); }, 0});
+}
+
+void CommandSender::after(int ms, std::function<void()> action) {
+    enqueue(Step{Step::Kind::Pause, {}, {}, ms});
+    enqueue(Step{Step::Kind::Action, {}, std::move(action), 0});
+}
+
+void CommandSender::clearPending() {
+    m_steps.clear();
+    m_paused = false;
+    m_ctx.scheduler.stopTimer(timer::kCommandPause);
+}
+
+void CommandSender::enqueue(Step step) {
+    m_steps.push_back(std::move(step));
+    run();
+}
+
+// Runs steps in order until a pause starts. An action may enqueue more steps; they join the
+// end of the queue, so the order of sends is the order of calls.
+void CommandSender::run() {
+    if (m_running) return;
+    m_running = true;
+    while (!m_paused && !m_steps.empty()) {
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        switch (step.kind) {
+        case Step::Kind::Write: writeNow(step.text); break;
+        case Step::Kind::Action: step.action(); break;
+        case Step::Kind::Pause:
+            if (!m_ctx.port.isOpen()) break;
+            m_paused = true;
+            m_ctx.scheduler.startTimer(timer::kCommandPause, step.pauseMs);
+            break;
+        }
+    }
+    m_running = false;
+}
+
+void CommandSender::onPauseOver() {
+    m_ctx.scheduler.stopTimer(timer::kCommandPause);
+    m_paused = false;
+    run();
+}
+
+void CommandSender::writeNow(const std::string& text) {
+    if (!m_ctx.port.isOpen()) return;
+    const std::string shown = cmd::maskPasswords(text);
+    if (m_ctx.log && (m_ctx.state.job() == job::kNone || m_ctx.logEveryExchange()))
+        m_ctx.log->data(LogKind::Serial, serial_log::writeHeader(text.size()), shown.data(),
+                        shown.size());
+    m_ctx.port.writeBytes(text);  // a failed write is not retried
+    m_bytesSent += text.size();
+    if (m_ctx.state.suppressEchoOnce)
+        m_ctx.state.suppressEchoOnce = false;
+    else
+        m_ctx.shell.showConsoleText(shown);
+    if (text == cmd::kReset) {
+        m_ctx.state.reconnectAfterReset = true;
+        m_ctx.buffer.clear();
+        if (m_disconnect) m_disconnect();
+    }
+}
+
+}  // namespace ostrel

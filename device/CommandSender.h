@@ -1,0 +1,60 @@
+#pragma once
+// SendCommand: writes one command to the port, echoes it to the console (passwords masked),
+// logs it, and applies the reset rule. Commands that must wait for a pause the device needs
+// (after "exit", before "status", ...) are kept in order and sent when the pause is over, so
+// the loop never sleeps and a whole dialogue runs in virtual time.
+#include "device/LinkContext.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace ostrel {
+
+class CommandSender {
+public:
+    static constexpr int kExitPauseMs = 100;
+    static constexpr int kStatusGuardMs = 10000;
+
+    explicit CommandSender(LinkContext& ctx);
+
+    // SendCommand: sends the text (after any pause under way); nothing when no port is open.
+    void send(const std::string& text);
+    // "exit\r\n" and the 100 ms the device needs before the next command.
+    void sendExit();
+    // "status\r\n": job 11 and the status answer guard (timer 131, 10000 ms).
+    void sendStatus();
+    // "config %s\r\n" with the device password.
+    void sendConfig();
+    // Runs the action after a pause of ms (commands sent meanwhile follow it).
+    void after(int ms, std::function<void()> action);
+    // Drops everything waiting; used when the port closes.
+    void clearPending();
+
+    // Called when "reset\r\n" went out: the link disconnects (posted by the owner).
+    void setDisconnectRequest(std::function<void()> request) { m_disconnect = std::move(request); }
+
+    std::uint64_t bytesSent() const { return m_bytesSent; }
+
+private:
+    struct Step {
+        enum class Kind { Write, Action, Pause } kind;
+        std::string text;
+        std::function<void()> action;
+        int pauseMs = 0;
+    };
+    void enqueue(Step step);
+    void run();
+    void onPauseOver();
+    void writeNow(const std::string& text);
+
+    LinkContext& m_ctx;
+    std::deque<Step> m_steps;
+    bool m_paused = false;
+    bool m_running = false;
+    std::function<void()> m_disconnect;
+    std::uint64_t m_bytesSent = 0;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,119 @@
+#include "JobSequencer.h"
+
+#include "device/CommandSender.h"
+#include "device/Commands.h"
+
+namespace ostrel {
+namespace {
+constexpr int kReadProgressDelayMs = 0;
+constexpr int kWriteProgressDelayMs = 100;
+}  // namespace
+
+void JobSequencer::warnAboutDefaultPassword() {
+    LinkState& s = m_ctx.state;
+    s.wrongPassword = false;
+    if (s.job() != job::kDevicePassword) {
+        if (s.devicePassword == m_ctx.settings.get(settings::kDefaultPassword))
+            m_ctx.shell.setTopStatus(status_colour::kError, "Change device password!");
+        else
+            m_ctx.shell.setTopStatus(status_colour::kPlain, "");
+    }
+    m_ctx.shell.showPasswordState(false);
+}
+
+void JobSequencer::continueJob() {
+    warnAboutDefaultPassword();
+    LinkState& s = m_ctx.state;
+    s.inConfigMode = true;
+    CommandSender& out = m_ctx.sender;
+    const int code = s.job();
+    switch (code) {
+    case job::kRead:
+        m_ctx.shell.setBottomStatus(status_colour::kInProgress, "Reading device...");
+        out.send(isV1() ? cmd::kIdent : cmd::kGetConfig);
+        break;
+    case job::kWrite:
+        m_ctx.shell.setBottomStatus(status_colour::kInProgress, "Writing device...");
+        m_ctx.scheduler.stopTimer(timer::kStatusRounds);
+        out.send(cmd::kIdent);
+        break;
+    case job::kReset: out.send(cmd::kReset); break;
+    case job::kFirmware:
+    case job::kIdentifyAfterFirmware: out.send(cmd::kIdent); break;
+    case job::kDevicePassword: out.send(cmd::setPassword(s.version(), s.newDevicePassword)); break;
+    case job::kIdentify:
+        m_ctx.shell.enableDeviceButtons(true);
+        m_ctx.shell.enableCloudButtons(false);
+        out.send(cmd::kIdent);
+        break;
+    case job::kFactoryMac: out.send(cmd::setMac(s.version(), s.factoryMac)); break;
+    case job::kSetDefaults: out.send(cmd::kSetDefaults); break;
+    case job::kEventLog: out.send(cmd::eventRead(s.version())); break;
+    case job::kFirmwareFileCopied:
+        s.setJob(job::kFirmware);
+        m_ctx.hooks.installCopiedFirmware();
+        break;
+    case job::kSelectSim1: out.send(cmd::selectSim(1)); break;
+    case job::kSelectSim2: out.send(cmd::selectSim(2)); break;
+    case job::kStatusRoundFirst: out.send(cmd::kStatusRound[0]); break;
+    default: break;  // the device simply stays in configuration mode
+    }
+    m_ctx.buffer.clear();
+}
+
+void JobSequencer::abortJob() {
+    if (!m_ctx.port.isOpen()) return;
+    LinkState& s = m_ctx.state;
+    s.setJob(job::kNone);
+    s.writeLineIndex = 0;
+    if (s.inConfigMode) m_ctx.sender.sendExit();
+    s.inConfigMode = false;
+}
+
+void JobSequencer::startRead() {
+    m_ctx.shell.setBottomStatus(status_colour::kPlain, "");
+    m_ctx.state.setJob(job::kRead);
+    if (!m_ctx.port.isOpen()) return;
+    if (!m_ctx.state.inConfigMode) {
+        m_ctx.hooks.openProgressWindowSoon(ProgressKind::Read, kReadProgressDelayMs);
+        m_ctx.sender.sendConfig();
+    } else {
+        m_ctx.sender.send(isV1() ? cmd::kIdent : cmd::kGetConfig);
+    }
+}
+
+bool JobSequencer::startWrite() {
+    m_ctx.shell.setBottomStatus(status_colour::kPlain, "");
+    if (m_ctx.shell.messageBox("Are you sure you are modifying the device?", "Write device",
+                               MessageButtons::YesNo, MessageIcon::Question) != Answer::Yes)
+        return false;
+    m_ctx.state.setJob(job::kWrite);
+    if (!m_ctx.port.isOpen()) return true;
+    m_ctx.state.writeLineIndex = 1;
+    if (m_ctx.state.inConfigMode) {
+        m_ctx.hooks.sendNextWriteLine();
+    } else {
+        m_ctx.hooks.openProgressWindowSoon(ProgressKind::Write, kWriteProgressDelayMs);
+        m_ctx.sender.sendConfig();
+    }
+    return true;
+}
+
+void JobSequencer::startReset() {
+    m_ctx.shell.setBottomStatus(status_colour::kPlain, "");
+    m_ctx.identity.clear();
+    m_ctx.shell.refreshIdentity();
+    m_ctx.state.setJob(job::kReset);
+    m_ctx.shell.setBottomStatus(status_colour::kInProgress, "Reset device...");
+    if (isV1())
+        m_ctx.sender.send(cmd::kReset);
+    else
+        m_ctx.sender.sendConfig();
+}
+
+void JobSequencer::startJob(int code) {
+    m_ctx.state.setJob(code);
+    m_ctx.sender.sendConfig();
+}
+
+}  // namespace ostrel

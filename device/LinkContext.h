@@ -1,0 +1,36 @@
+#pragma once
+// The objects every part of the device dialogue works with, handed around as one bundle.
+// All are owned by the DeviceLink (or by the program, for scheduler, shell, settings, log and
+// hooks) and outlive the parts that hold this bundle.
+#include "core/DebugLog.h"
+#include "core/Settings.h"
+#include "core/Shell.h"
+#include "device/CommandPort.h"
+#include "device/DeviceHooks.h"
+#include "device/DeviceIdentity.h"
+#include "device/LinkState.h"
+#include "device/ReplyBuffer.h"
+#include "platform/Scheduler.h"
+
+namespace ostrel {
+
+class CommandSender;
+
+struct LinkContext {
+    Scheduler& scheduler;
+    Shell& shell;
+    const Settings& settings;
+    DebugLog* log;  // may be null
+    DeviceHooks& hooks;
+    CommandPort& port;
+    LinkState& state;
+    ReplyBuffer& buffer;
+    DeviceIdentity& identity;
+    CommandSender& sender;
+
+    bool factoryEnabled() const { return settings.get(settings::kFactoryEnable) == 1; }
+    bool autoRead() const { return settings.get(settings::kSystemAutoRead) == 1; }
+    bool logEveryExchange() const { return settings.get(settings::kDebugLog) == 1; }
+};
+
+}  // namespace ostrel

@@ -1,0 +1,97 @@
+#include "ReplyHandlers.h"
+
+#include "device/CommandSender.h"
+#include "device/Commands.h"
+#include "device/DeviceId.h"
+#include "device/IdentityParser.h"
+
+namespace ostrel {
+namespace {
+constexpr const char* kFirmwareTitle = "Firmware Upgrade";
+constexpr const char* kCheckByteTitle = "Qiuck MessageBox";
+}  // namespace
+
+void ReplyHandlers::onConfigOff() {
+    LinkState& s = m_ctx.state;
+    s.inConfigMode = false;
+    const int code = s.job();
+    if (code == job::kFirmware) {
+        m_ctx.shell.messageBox("Upgrade failed!", kFirmwareTitle, MessageButtons::Ok,
+                               MessageIcon::Warning);
+        m_ctx.hooks.closeFirmwareWindow();
+    } else if (code == job::kFirmwareFileCopied) {
+        m_ctx.hooks.copyFirmwareToDeviceDrive();
+    }
+    m_ctx.buffer.clear();
+    if (code != job::kFirmwareFileCopied) s.setJob(job::kNone);
+}
+
+void ReplyHandlers::parseIdentity(const std::string& reply) {
+    if (m_ctx.state.version() == 1)
+        parseIdentityV1(reply, m_ctx.identity);
+    else
+        parseIdentityV2(reply, m_ctx.identity);
+    if (auto mismatch = deriveDeviceId(m_ctx.identity))
+        m_ctx.shell.messageBox(checkByteMessage(*mismatch), kCheckByteTitle, MessageButtons::Ok,
+                               MessageIcon::None);
+    m_ctx.shell.refreshIdentity();
+}
+
+void ReplyHandlers::onIdentification() {
+    LinkState& s = m_ctx.state;
+    // The reply is taken out first: a message box below lets the loop run, and chunks that
+    // arrive meanwhile are queued behind this handler, never mixed into this reply.
+    const std::string reply = m_ctx.buffer.text();
+    m_ctx.buffer.clear();
+    parseIdentity(reply);
+    if (s.firmwareCheckPending) {
+        if (m_ctx.identity.firmwareVersion == s.firmwareBeforeUpgrade)
+            m_ctx.shell.messageBox("The firmware has not changed, the upgarde failed!",
+                                   kFirmwareTitle, MessageButtons::Ok, MessageIcon::Warning);
+        s.firmwareCheckPending = false;
+    }
+    switch (s.job()) {
+    case job::kRead:
+    case job::kWrite: m_ctx.sender.send(cmd::kGetConfig); break;
+    case job::kFirmware: m_ctx.hooks.compareFirmware(); break;
+    case job::kIdentifyAfterFirmware:
+    case job::kIdentify: m_ctx.sender.sendExit(); break;
+    default: break;
+    }
+}
+
+void ReplyHandlers::onWrongPassword() {
+    m_ctx.state.wrongPassword = true;
+    m_ctx.shell.setTopStatus(status_colour::kError, "Wrong device password!");
+    m_ctx.shell.focusDevicePassword();
+    m_ctx.shell.showPasswordState(true);
+}
+
+void ReplyHandlers::onPasswordChanged() {
+    LinkState& s = m_ctx.state;
+    if (s.job() != job::kDevicePassword) return;
+    s.devicePassword = s.newDevicePassword;
+    m_ctx.shell.setDevicePasswordField(s.devicePassword);
+    m_ctx.sender.sendExit();
+    m_ctx.shell.setTopStatus(status_colour::kSuccess, "Device password changed!");
+}
+
+void ReplyHandlers::onMacWritten() {
+    LinkState& s = m_ctx.state;
+    if (s.job() != job::kFactoryMac) return;
+    s.setJob(job::kFactoryDate);
+    m_ctx.sender.send(cmd::setManufacture(s.version(), s.factoryManufacture));
+}
+
+void ReplyHandlers::onWriteDone() {
+    const int code = m_ctx.state.job();
+    if (code != job::kWrite && code != job::kSetDefaults) return;
+    m_ctx.shell.closeProgress();
+    m_ctx.shell.setBottomStatus(status_colour::kSuccess, "Write device is successful");
+    m_ctx.hooks.markWritten();
+    m_ctx.shell.refreshPage(page::kExpert);
+    m_ctx.hooks.autosave();
+    m_ctx.sender.after(kAfterWriteResetDelayMs, [this] { m_ctx.sender.send(cmd::kReset); });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,112 @@
+#include "ReplyParserV1.h"
+
+#include "device/CommandSender.h"
+#include "device/Commands.h"
+
+namespace ostrel {
+namespace {
+constexpr const char* kPrompt = "\r\n> ";
+constexpr std::string_view kStatusEnd = "-------- Status End --------\r\n";
+}  // namespace
+
+void ReplyParserV1::feed(std::string_view chunk) {
+    if (!m_ctx.buffer.append(chunk)) return;
+    if (m_ctx.buffer.endsWith(kPrompt)) {
+        if (completeReply()) m_ctx.buffer.clear();
+    } else {
+        partialReply(chunk);
+    }
+}
+
+// The first marker that matches wins, in this order.
+bool ReplyParserV1::completeReply() {
+    ReplyBuffer& b = m_ctx.buffer;
+    LinkState& s = m_ctx.state;
+    CommandSender& out = m_ctx.sender;
+    DeviceHooks& hooks = m_ctx.hooks;
+    const int code = s.job();
+
+    if (b.is(kPrompt) && code == job::kWrite) {
+        hooks.sendNextWriteLine();
+    } else if (b.contains("< CONFIG ON >")) {
+        m_sequencer.continueJob();
+        return false;  // cleared by the sequencer
+    } else if (b.contains("?already in config mode")) {
+        if (code != job::kNone) {
+            out.sendExit();
+            out.sendConfig();
+        }
+    } else if (b.contains("?unknown command")) {
+    } else if (b.contains("?not found")) {
+        if (code == job::kWrite) hooks.sendNextWriteLine();
+    } else if (b.contains("!password changed")) {
+        m_handlers.onPasswordChanged();
+    } else if (b.is("\r\nOK\r\n> ") || b.is("\r\nOK\r\n\r\n> ")) {
+    } else if (b.contains("\r\nOK, ")) {
+        hooks.acknowledgeFirmwareBlock();
+    } else if (b.contains("?error\r\n> ") && code != job::kFactoryDate) {
+        hooks.failFirmwareDownload();
+    } else if (b.contains("LOG: 0x")) {
+        m_ctx.shell.setDeviceLogCheckBox(b.contains("(enabled)"));
+        if (code == job::kReadFinished) out.sendExit();
+    } else if (b.contains("SST-DRV: Drive: QX-") && b.contains("ready")) {
+        if (code == job::kFactoryFormat) {
+            s.setJob(job::kIdentify);
+            out.send(cmd::kIdent);
+        } else {
+            hooks.continueDriveStep(code);
+        }
+    } else if (const std::string expected = hooks.expectedDownloadReply();
+               !expected.empty() && b.contains(expected)) {
+        hooks.startFirmwareBlocks();
+    } else if (b.contains("FILE DOWNLOAD SUCCESS")) {
+        hooks.finishFirmwareDownload();
+    } else if (b.contains("Unit Identification")) {
+        if (s.identificationPending) {
+            s.identificationPending = false;
+            if (m_ctx.autoRead()) s.setJob(job::kRead);
+        }
+        m_handlers.onIdentification();
+    } else if (b.contains("*** START (LEN:")) {
+        hooks.readConfigFrameV1(b);
+        return false;  // the configuration reader clears the buffer when the frame is whole
+    } else if (code == job::kEventLog) {
+        hooks.readEventLogText(b.text());
+        out.sendExit();
+    } else if (m_ctx.factoryEnabled()) {
+        if (code == job::kFactoryMac && b.contains("!MAC set success")) {
+            out.after(kFactoryStepDelayMs, [this] { m_handlers.onMacWritten(); });
+        } else if (code == job::kFactoryDate) {
+            out.after(kFactoryStepDelayMs, [this] {
+                m_ctx.state.setJob(job::kFactoryFormat);
+                m_ctx.sender.send(cmd::kFormatV1);
+            });
+        }
+    }
+    return true;
+}
+
+void ReplyParserV1::partialReply(std::string_view chunk) {
+    ReplyBuffer& b = m_ctx.buffer;
+    const int code = m_ctx.state.job();
+    if (chunk.find("?login error") != std::string_view::npos) {
+        if (code != job::kNone) {
+            m_handlers.onWrongPassword();
+            b.clear();
+        }
+    } else if (b.contains("< CONFIG OFF >")) {
+        m_handlers.onConfigOff();
+    } else if (b.contains(kStatusEnd)) {
+        m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
+        if (m_ctx.hooks.parseStatusReportV1(b.text())) {
+            m_ctx.state.setJob(job::kEventLog);
+            m_ctx.sender.sendConfig();
+        }
+        b.clear();
+    } else if (b.contains("EEPROM: CONFIG WRITTEN")) {
+        if (code == job::kWrite || code == job::kSetDefaults) m_handlers.onWriteDone();
+        b.clear();
+    }
+}
+
+}  // namespace ostrel

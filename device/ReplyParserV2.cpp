@@ -1,0 +1,159 @@
+#include "ReplyParserV2.h"
+
+#include "device/CommandSender.h"
+#include "device/Commands.h"
+
+namespace ostrel {
+namespace {
+constexpr std::string_view kPrompt = "qx:>\r\n";
+constexpr std::size_t kLogLineMinLength = 22;  // the text must be longer than p + 21
+
+bool isDeviceLogLineAt(const std::string& t, std::size_t p) {
+    if (t.size() < p + kLogLineMinLength) return false;
+    const char level = t[p];
+    return (level == 'D' || level == 'I' || level == 'E') && t[p + 1] == ' ' && t[p + 4] == ':' &&
+           t[p + 7] == ':' && t[p + 10] == ' ' && t[p + 19] == ':' && t[p + 20] == ':';
+}
+}  // namespace
+
+void removeDeviceLogLines(std::string& text) {
+    std::size_t p = 0;
+    while (p < text.size()) {
+        if (isDeviceLogLineAt(text, p)) {
+            const std::size_t end = text.find("\r\n", p);
+            text.erase(p, end == std::string::npos ? std::string::npos : end + 2 - p);
+            continue;  // the next line now starts at p
+        }
+        const std::size_t nl = text.find('\n', p);
+        if (nl == std::string::npos) break;
+        p = nl + 1;
+    }
+}
+
+void ReplyParserV2::feed(std::string_view chunk) {
+    ReplyBuffer& b = m_ctx.buffer;
+    if (!b.append(chunk)) return;
+    std::string text = b.text();
+    removeDeviceLogLines(text);
+    b.assign(std::move(text));
+    if (b.empty()) return;
+    const std::size_t prompt = b.text().find(kPrompt);
+    if (prompt == std::string::npos) {
+        if (b.endsWith("\r\n")) partialReply();
+        return;
+    }
+    const std::string after = b.text().substr(prompt + kPrompt.size());
+    b.cut(prompt);
+    if (after.size() > 2 && after.find("TOOL>") != std::string::npos)
+        m_ctx.hooks.parseToolLines(after);
+    if (completeReply()) b.clear();
+}
+
+bool ReplyParserV2::completeReply() {
+    ReplyBuffer& b = m_ctx.buffer;
+    LinkState& s = m_ctx.state;
+    const int code = s.job();
+
+    if (b.contains("ACCESS DENIED") || b.contains("USER MODE")) {
+        if (code == job::kNone) return false;
+        m_handlers.onWrongPassword();
+        b.clear();
+        if (m_disconnect) m_disconnect();
+    } else if (b.contains("CONFIG MODE")) {
+        m_sequencer.continueJob();
+    } else if (b.contains("NORMAL MODE")) {
+        m_handlers.onConfigOff();
+        if (s.identificationPending) {
+            s.identificationPending = false;
+            m_ctx.hooks.resetStatusPage();
+            m_ctx.scheduler.startTimer(timer::kStatusRounds, s.statusRoundCounter != 0
+                                                                 ? kFirstRoundSoonMs
+                                                                 : kFirstRoundLaterMs);
+        } else if (s.statusRoundRunning) {
+            m_ctx.hooks.endStatusRound();
+        }
+    } else if (b.contains("SYSTEM CONFIGURATION FILE")) {
+        m_ctx.hooks.readConfigFrameV2(b);
+    } else if (b.contains("GENERAL STATUS")) {
+        m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
+        m_ctx.hooks.parseGeneralStatus(b);
+    } else if (b.contains("UNIT IDENTIFICATION")) {
+        if (s.identificationPending) {  // stays set until "NORMAL MODE"
+            if (s.mainVersionChange) {
+                s.mainVersionChange = false;
+                s.writeLineIndex = 1;
+            } else if (m_ctx.autoRead()) {
+                s.setJob(job::kRead);
+            }
+        }
+        m_handlers.onIdentification();
+    } else if (b.contains("Config written")) {
+        if (code == job::kWrite || code == job::kSetDefaults) m_handlers.onWriteDone();
+    } else {
+        replyByJob();
+    }
+    return true;
+}
+
+void ReplyParserV2::replyByJob() {
+    ReplyBuffer& b = m_ctx.buffer;
+    LinkState& s = m_ctx.state;
+    DeviceHooks& hooks = m_ctx.hooks;
+    const int code = s.job();
+    if (job::isStatusRound(code)) {
+        hooks.parseStatusStep(code, b);
+    } else if (code == job::kEventLog) {
+        hooks.readEventLogText(b.text());
+    } else if (code == job::kDevicePassword) {
+        m_handlers.onPasswordChanged();
+    } else if (code == job::kWrite) {
+        hooks.sendNextWriteLine();
+    } else if (code == job::kSetDefaults) {
+        if (!s.defaultsApplied) {  // the first prompt after "setdefaults"
+            m_ctx.sender.send(cmd::kApplyConfig);
+            s.defaultsApplied = true;
+        }
+    } else if (code == job::kFirmware || code == job::kFactoryFormat) {
+        hooks.continueDriveStep(code);
+    } else if (code == job::kFirmwareAttachDrive) {
+        if (hooks.isFirmwareWindowVisible()) s.setJob(job::kFirmware);
+        hooks.checkDeviceDrive();
+    } else if (code == job::kSelectSim1 || code == job::kSelectSim2) {
+        b.clear();
+        s.statusRoundCounter = 0;
+        hooks.startStatusRound();
+    } else if (m_ctx.factoryEnabled() && b.contains("Ident written")) {
+        if (code == job::kFactoryMac) {
+            m_handlers.onMacWritten();
+        } else if (code == job::kFactoryDate) {
+            s.setJob(job::kFactoryFormat);
+            m_ctx.sender.send(cmd::kFormatV2);
+        }
+    }
+}
+
+void ReplyParserV2::partialReply() {
+    ReplyBuffer& b = m_ctx.buffer;
+    DeviceHooks& hooks = m_ctx.hooks;
+    if (b.contains("CONFIG|READY\r\n")) {
+        m_ctx.scheduler.startTimer(timer::kIdentification, kIdentifyAfterReadyMs);
+    } else if (const std::string expected = hooks.expectedDownloadReply();
+               !expected.empty() && b.contains(expected)) {
+        hooks.startFirmwareBlocks();
+    } else if (b.contains("\r\nOK, ")) {
+        hooks.acknowledgeFirmwareBlock();
+    } else if (b.contains("FILE DOWNLOAD SUCCESS")) {
+        hooks.finishFirmwareDownload();
+    } else if (b.contains("?file download failed")) {
+        m_ctx.sender.sendExit();
+    } else if (b.contains("Drive not ready")) {
+        m_handlers.onConfigOff();
+    } else if (b.contains("TOOL>")) {
+        hooks.parseToolLines(b.text());
+    } else {
+        return;  // keep the text and wait for more
+    }
+    b.clear();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,45 @@
+#include "VersionDetector.h"
+
+namespace ostrel {
+namespace {
+constexpr const char* kV2Banner = "- GENERAL STATUS -";
+constexpr const char* kV2Prompt = "qx:>\r\n";
+constexpr const char* kV2ClockUnset = "Machine time      :  0000:00:00:00";
+constexpr const char* kV1Banner = "- Status Information -";
+}  // namespace
+
+void VersionDetector::feed(std::string_view chunk) {
+    LinkState& s = m_ctx.state;
+    s.identificationPending = false;
+    if (!m_ctx.buffer.append(chunk)) return;
+    const ReplyBuffer& b = m_ctx.buffer;
+    if (b.contains(kV2Banner) && b.contains(kV2Prompt)) {
+        s.clockUnset = b.contains(kV2ClockUnset);
+        s.statusRoundCounter = s.clockUnset ? 0 : kStatusRoundsClockSet;
+        versionKnown(2);
+    } else if (b.contains(kV1Banner)) {
+        versionKnown(1);
+    }
+}
+
+void VersionDetector::versionKnown(int mainVersion) {
+    LinkState& s = m_ctx.state;
+    m_ctx.buffer.clear();
+    s.identificationPending = true;
+    s.mainVersion.store(mainVersion);
+    // The banner is the answer to "status": the guard is satisfied (otherwise it would close
+    // and reopen the link ten seconds into every connection).
+    m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
+    m_ctx.hooks.useParameterTable(mainVersion);
+    m_ctx.shell.refreshTitle();
+    int delay = kIdentifyDelayV1Ms;
+    if (mainVersion == 2) {
+        if (s.mainVersionChange)
+            delay = kIdentifyDelayAfterVersionChangeMs;
+        else
+            delay = s.clockUnset ? kIdentifyDelayClockUnsetMs : kIdentifyDelayClockSetMs;
+    }
+    m_ctx.scheduler.startTimer(timer::kIdentification, delay);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,28 @@
+#pragma once
+// DetectVersion: reads the status banner right after connecting and tells the generations
+// apart; then arms the identification (timer 130).
+#include "device/LinkContext.h"
+
+#include <string_view>
+
+namespace ostrel {
+
+class VersionDetector {
+public:
+    static constexpr int kIdentifyDelayV1Ms = 2000;
+    static constexpr int kIdentifyDelayAfterVersionChangeMs = 30000;
+    static constexpr int kIdentifyDelayClockUnsetMs = 3000;
+    static constexpr int kIdentifyDelayClockSetMs = 1;
+    static constexpr int kStatusRoundsClockSet = 12;
+
+    explicit VersionDetector(LinkContext& ctx) : m_ctx(ctx) {}
+
+    void feed(std::string_view chunk);
+
+private:
+    void versionKnown(int mainVersion);
+
+    LinkContext& m_ctx;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,432 @@
+#include "sim/SimDevice.h"
+
+#include "sim/DeviceTexts.h"
+#include "sim/SimReplies.h"
+#include "sim/SimTime.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace ostrel::sim {
+
+namespace {
+
+struct CommandInfo {
+    std::string_view name;
+    bool needsConfigMode;
+};
+
+// Commands each generation knows besides status, config, exit and reset.
+constexpr std::array<CommandInfo, 12> kFirstCommands{{
+    {"ident", true}, {"getconfig", true}, {"set", true}, {"rem", true},
+    {"applyconfig", true}, {"setdefaults", true}, {"passwd", true}, {"log", true},
+    {"eread", true}, {"setmac", true}, {"setmfdate", true}, {"sstformat", true},
+}};
+constexpr std::array<CommandInfo, 23> kSecondCommands{{
+    {"ident", true}, {"getconfig", true}, {"set", true}, {"rem", true},
+    {"applyconfig", true}, {"setdefaults", true}, {"setident", true}, {"log", true},
+    {"events", true}, {"simsel", true}, {"ethstat", true}, {"netstat", true},
+    {"wstat", true}, {"clstat", true}, {"mstat", true}, {"simstat", true},
+    {"repstat", true}, {"iostat", true}, {"xiostat", true}, {"telstat", true},
+    {"format", true}, {"drive", true}, {"TOH", false},
+}};
+
+template <std::size_t N>
+const CommandInfo* findCommand(const std::array<CommandInfo, N>& table, std::string_view name) {
+    for (const CommandInfo& info : table)
+        if (info.name == name) return &info;
+    return nullptr;
+}
+
+struct LogSample {
+    char level;
+    std::string_view source;
+    std::string_view message;
+};
+constexpr std::array<LogSample, 4> kLogSamples{{
+    {'I', "MODEM", "registered, signal 23"},
+    {'D', "ETH", "link up 100M full duplex"},
+    {'E', "CLOUD", "keep-alive missed, reconnecting"},
+    {'I', "REPORT", "path A acknowledged"},
+}};
+
+std::int64_t systemNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+// "word rest": the rest starts after the first blank and is kept as it is.
+void splitCommand(std::string_view line, std::string_view& command, std::string_view& argument) {
+    const std::size_t blank = line.find(' ');
+    command = line.substr(0, blank);
+    argument = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+}
+
+std::string_view firstWord(std::string_view text, std::string_view* rest = nullptr) {
+    const std::size_t blank = text.find(' ');
+    if (rest != nullptr)
+        *rest = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    return text.substr(0, blank);
+}
+
+int toInt(std::string_view text) { return std::atoi(std::string(text).c_str()); }
+
+}  // namespace
+
+std::string SimOutput::joined() const {
+    std::string out;
+    for (const std::string& chunk : chunks) out += chunk;
+    return out;
+}
+
+SimDevice::SimDevice(SimOptions options, SimConfig defaults, const SimConfig* stored,
+                     NowFunction now, PersistFunction persist)
+    : m_options(std::move(options)),
+      m_defaults(std::move(defaults)),
+      m_now(now ? std::move(now) : NowFunction(systemNow)),
+      m_persist(std::move(persist)) {
+    m_stored = m_defaults;
+    if (stored != nullptr) m_stored.assignKnown(*stored);
+    m_working = m_stored;
+    m_clockSet = !m_options.unsetClock;
+    m_events = SimEventLog::withSampleEvents(m_now());
+}
+
+std::int64_t SimDevice::now() const { return m_now(); }
+
+std::int64_t SimDevice::deviceClock() const {
+    return m_clockSet ? now() + m_clockOffset : kUnsetClockSeconds;
+}
+
+std::string SimDevice::configText() const {
+    return m_working.text(m_options.generation == Generation::Second);
+}
+
+SimOutput SimDevice::feed(std::string_view bytes) {
+    SimOutput output;
+    for (char c : bytes) {
+        if (c != '\n') {
+            if (m_discardingLine) continue;
+            m_lineBuffer += c;
+            if (m_lineBuffer.size() > kMaxLineLength) {
+                m_lineBuffer.clear();
+                m_discardingLine = true;
+            }
+            continue;
+        }
+        if (m_discardingLine) {
+            m_discardingLine = false;
+            continue;
+        }
+        std::string line = std::move(m_lineBuffer);
+        m_lineBuffer.clear();
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+
+        if (!line.empty()) ++m_commandCount;
+        const bool counted = !line.empty();
+        if (counted && m_commandCount == m_options.faults.unplugAt) {
+            restartNow(SimAction::Unplug);
+            output.action = SimAction::Unplug;
+            return output;
+        }
+        Reply reply = handleLine(line);
+        if (counted && m_commandCount == m_options.faults.dropReplyAt) reply.text.clear();
+        if (!reply.text.empty()) {
+            for (std::string& chunk : toChunks(withLogLines(std::move(reply.text))))
+                output.chunks.push_back(std::move(chunk));
+        }
+        if (reply.action != SimAction::None) {
+            output.action = reply.action;
+            return output;  // the device is gone; the rest of the input is lost
+        }
+    }
+    return output;
+}
+
+SimDevice::Reply SimDevice::handleLine(const std::string& line) {
+    const bool first = m_options.generation == Generation::First;
+    if (line.empty()) {
+        if (first && !m_inConfigMode) return {};
+        return {prompt()};
+    }
+    std::string_view command, argument;
+    splitCommand(line, command, argument);
+    bool handled = false;
+    Reply reply = handleCommon(command, argument, handled);
+    if (handled) return reply;
+
+    const CommandInfo* info = first ? findCommand(kFirstCommands, command)
+                                    : findCommand(kSecondCommands, command);
+    if (info == nullptr) {
+        if (first) return {m_inConfigMode ? withPrompt(text::kV1UnknownCommand) : plain(text::kV1UnknownCommand)};
+        return {withPrompt(text::kV2UnknownCommand)};
+    }
+    if (info->needsConfigMode && !m_inConfigMode) {
+        if (first) return {plain(text::kV1UnknownCommand)};
+        return {withPrompt(text::kV2UserMode)};
+    }
+    return first ? handleFirst(command, argument) : handleSecond(command, argument);
+}
+
+SimDevice::Reply SimDevice::handleCommon(std::string_view command, std::string_view argument,
+                                         bool& handled) {
+    const bool first = m_options.generation == Generation::First;
+    handled = true;
+    const ClockView clock{m_clockSet, deviceClock()};
+    if (command == "status") {
+        if (first) return {firstGenerationStatusBlock(clock, m_events.newestNumber())};
+        return {withPrompt(secondGenerationStatusBanner(m_options.identity, clock))};
+    }
+    if (command == "config") return login(argument);
+    if (command == "exit") {
+        m_inConfigMode = false;
+        return {first ? plain(text::kV1ConfigOff) : withPrompt(text::kV2NormalMode)};
+    }
+    if (command == "reset") return restartNow(SimAction::Reset);
+    handled = false;
+    return {};
+}
+
+SimDevice::Reply SimDevice::login(std::string_view password) {
+    const bool right = password == m_options.password;
+    if (m_options.generation == Generation::First) {
+        if (m_inConfigMode) return {withPrompt(text::kV1AlreadyInConfigMode)};
+        if (!right) return {plain(text::kV1LoginError)};
+        m_inConfigMode = true;
+        return {withPrompt(text::kV1ConfigOn)};
+    }
+    if (!right) return {withPrompt(text::kV2AccessDenied)};
+    m_inConfigMode = true;
+    return {withPrompt(text::kV2ConfigMode)};
+}
+
+SimDevice::Reply SimDevice::handleFirst(std::string_view command, std::string_view argument) {
+    if (command == "ident") return {withPrompt(firstGenerationIdentification(m_options.identity))};
+    if (command == "getconfig")
+        return {withPrompt(firstGenerationConfigFrame(configText(), m_options.faults))};
+    if (command == "set") return setLine(argument, false);
+    if (command == "rem") return setLine(argument, true);
+    if (command == "applyconfig") return applyConfig();
+    if (command == "setdefaults") return setDefaults();
+    if (command == "passwd") {
+        std::string_view second;
+        const std::string_view firstPassword = firstWord(argument, &second);
+        if (firstPassword.empty() || firstPassword != second)
+            return {withPrompt(text::kV1PasswordMismatch)};
+        m_options.password = std::string(firstPassword);
+        return {withPrompt(text::kV1PasswordChanged)};
+    }
+    if (command == "log") {
+        if (!argument.empty()) m_logMask = toInt(argument) & 0xFFFF;
+        char value[48];
+        std::snprintf(value, sizeof value, "%04X", m_logMask);
+        return {withPrompt(std::string(text::kV1LogPrefix) + value +
+                           std::string(m_logMask != 0 ? text::kV1LogEnabled : text::kV1LogDisabled))};
+    }
+    if (command == "eread") return {eventList() + prompt()};
+    if (command == "setmac") {
+        m_options.identity.ethernetMac = std::string(argument);
+        return {withPrompt(text::kV1MacSet)};
+    }
+    if (command == "setmfdate") return {prompt()};
+    // sstformat
+    const std::string drive = deviceIdText(m_options.identity).substr(0, 9);
+    return {withPrompt(std::string(text::kV1DrivePrefix) + drive + std::string(text::kV1DriveReady))};
+}
+
+SimDevice::Reply SimDevice::handleSecond(std::string_view command, std::string_view argument) {
+    if (command == "ident") return {withPrompt(secondGenerationIdentification(m_options.identity))};
+    if (command == "getconfig")
+        return {withPrompt(secondGenerationConfigFrame(configText(), m_options.faults))};
+    if (command == "set") return setLine(argument, false);
+    if (command == "rem") return setLine(argument, true);
+    if (command == "applyconfig") return applyConfig();
+    if (command == "setdefaults") return setDefaults();
+    if (command == "setident") {
+        std::string_view value;
+        const std::string_view field = firstWord(argument, &value);
+        if (field == "AdminPass") {
+            m_options.password = std::string(value);
+            return {prompt()};
+        }
+        if (field == "EMAC") m_options.identity.ethernetMac = std::string(value);
+        if (field == "Manufact") m_options.identity.type = std::string(value);
+        if (field == "EMAC" || field == "Manufact") return {withPrompt(text::kV2IdentWritten)};
+        return {withPrompt(text::kV2UnknownCommand)};
+    }
+    if (command == "log") {
+        if (!argument.empty()) m_logMask = toInt(argument) & 0xFFFF;
+        char value[48];
+        std::snprintf(value, sizeof value, "%04X", m_logMask);
+        return {withPrompt(std::string(text::kV1LogPrefix) + value +
+                           std::string(m_logMask != 0 ? text::kV1LogEnabled : text::kV1LogDisabled))};
+    }
+    if (command == "events") return {eventList() + prompt()};
+    if (command == "simsel") {
+        const int sim = toInt(argument);
+        if (sim == 1 || sim == 2) m_workingSim = sim;
+        return {prompt()};
+    }
+    if (command == "TOH") {
+        if (const auto pushed = parseClockPush(argument)) {
+            m_clockSet = true;
+            m_clockOffset = *pushed - now();
+        }
+        return {};  // the clock push is not answered
+    }
+    if (command == "ethstat") return {withPrompt(text::kV2EthStat)};
+    if (command == "netstat") return {withPrompt(text::kV2NetStat)};
+    if (command == "wstat") return {withPrompt(text::kV2WifiStat)};
+    if (command == "clstat") return {withPrompt(text::kV2CloudStat)};
+    if (command == "mstat") return {withPrompt(secondGenerationModemStatus(m_workingSim))};
+    if (command == "simstat") {
+        const std::string* apn1 = m_working.value("SIM1", "Apn");
+        const std::string* apn2 = m_working.value("SIM2", "Apn");
+        return {withPrompt(secondGenerationSimStatus(m_options.identity, apn1 ? *apn1 : "",
+                                                     apn2 ? *apn2 : ""))};
+    }
+    if (command == "repstat") return {withPrompt(text::kV2RepStat)};
+    if (command == "iostat") return {withPrompt(text::kV2IoStat)};
+    if (command == "xiostat") return {withPrompt(text::kV2ExtIoStat)};
+    if (command == "telstat") return {withPrompt(text::kV2TelStat)};
+    return {prompt()};  // format, drive
+}
+
+SimDevice::Reply SimDevice::setLine(std::string_view argument, bool remove) {
+    const bool first = m_options.generation == Generation::First;
+    // "[section] parameter value" / "[section] parameter"
+    bool known = false;
+    const std::size_t close = argument.find(']');
+    if (!argument.empty() && argument.front() == '[' && close != std::string_view::npos &&
+        close + 1 < argument.size() && argument[close + 1] == ' ') {
+        const std::string_view section = argument.substr(1, close - 1);
+        std::string_view value;
+        std::string_view parameter = firstWord(argument.substr(close + 2), &value);
+        if (remove) {
+            while (!parameter.empty() && parameter.back() == ' ') parameter.remove_suffix(1);
+            known = m_working.remove(section, parameter);
+        } else {
+            known = m_working.set(section, parameter, value);
+        }
+    }
+    if (first && !known) return {withPrompt(text::kV1NotFound)};
+    return {prompt()};
+}
+
+SimDevice::Reply SimDevice::applyConfig() {
+    m_stored = m_working;
+    persist();
+    if (m_options.generation == Generation::First) return {plain(text::kV1ConfigWritten)};
+    return {withPrompt(text::kV2ConfigWritten)};
+}
+
+SimDevice::Reply SimDevice::setDefaults() {
+    m_working = m_defaults;
+    if (m_options.generation == Generation::Second) return {prompt()};  // applyconfig stores it
+    m_stored = m_working;
+    persist();
+    return {plain(text::kV1ConfigWritten)};
+}
+
+SimDevice::Reply SimDevice::restartNow(SimAction action) {
+    m_inConfigMode = false;
+    m_working = m_stored;
+    m_lineBuffer.clear();
+    m_discardingLine = false;
+    return {std::string(), action};
+}
+
+bool SimDevice::persist() {
+    if (!m_persist) return true;
+    return m_persist(m_stored.text(m_options.generation == Generation::Second));
+}
+
+std::string SimDevice::prompt() const {
+    return std::string(m_options.generation == Generation::First ? text::kV1Prompt : text::kV2Prompt);
+}
+
+std::string SimDevice::withPrompt(std::string_view body) const {
+    std::string out(body);
+    if (m_options.generation == Generation::Second && !out.empty() &&
+        !(out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0))
+        out += text::kLineEnd;
+    return out + prompt();
+}
+
+std::string SimDevice::plain(std::string_view body) const {
+    return std::string(body) + std::string(text::kLineEnd);
+}
+
+std::string SimDevice::eventList() const {
+    const std::vector<SimEvent>& all = m_events.events();
+    std::string out;
+    if (m_options.generation == Generation::First) {
+        // Newest first, at most one read's worth.
+        unsigned listed = 0;
+        for (auto it = all.rbegin(); it != all.rend() && listed < kMaxEventsPerRead; ++it, ++listed)
+            out += firstGenerationEventLine(*it) + "\r\n";
+        return out;
+    }
+    for (const SimEvent& event : all) out += secondGenerationEventLine(event) + "\r\n";
+    return out;
+}
+
+std::string SimDevice::withLogLines(std::string body) {
+    if (!m_options.logLines || m_options.generation != Generation::Second) return body;
+    const LogSample& sample = kLogSamples[m_logLineCount++ % kLogSamples.size()];
+    const std::string logLine =
+        deviceLogLine(sample.level, timeOfDayText(deviceClock()), sample.source, sample.message);
+    // At the line start nearest the middle of the reply, so it lands inside longer texts.
+    std::size_t insertAt = 0;
+    const std::size_t middle = body.size() / 2;
+    for (std::size_t pos = body.find("\r\n"); pos != std::string::npos; pos = body.find("\r\n", pos + 2)) {
+        if (pos + 2 >= body.size()) break;
+        insertAt = pos + 2;
+        if (insertAt >= middle) break;
+    }
+    body.insert(insertAt, logLine);
+    return body;
+}
+
+std::vector<std::string> SimDevice::toChunks(const std::string& body) const {
+    if (m_options.chunkSize == 0 || body.size() <= m_options.chunkSize) return {body};
+    std::vector<std::string> chunks;
+    for (std::size_t pos = 0; pos < body.size(); pos += m_options.chunkSize)
+        chunks.push_back(body.substr(pos, m_options.chunkSize));
+    return chunks;
+}
+
+SimOutput SimDevice::tick() {
+    SimOutput output;
+    if (!m_options.statusLines || m_options.generation != Generation::Second) return output;
+    const auto toolLine = [](std::string_view tag, const std::string& value) {
+        return std::string(tag) + value + "\r\n";
+    };
+    std::string batch;
+    if (m_tickCount == 0) {
+        batch += toolLine(text::kToolEthernet, "Link:1 Net:1 DHCP:1");
+        batch += toolLine(text::kToolCloud, "Con:1,ETH");
+        batch += toolLine(text::kToolServers, "1---");
+        batch += toolLine(text::kToolChannels, "1---1-------");
+        batch += toolLine(text::kToolPaths, "1---");
+        batch += toolLine(text::kToolInputsOutputs, "0000/00/0");
+    }
+    ++m_tickCount;
+    batch += toolLine(text::kToolPower, "12.1");
+    if (m_tickCount % 3 == 0) {
+        const std::int64_t at = deviceClock();
+        const SimEvent& added = m_events.add(64, "1602", 0, 0, at);
+        const unsigned number = added.number;
+        m_events.acknowledge(number, 1, at + 2);
+        for (const SimEvent& event : m_events.events()) {
+            if (event.number != number) continue;
+            batch += toolLine(text::kToolEvent, liveEventValue(event));
+            batch += toolLine(text::kToolReport, pathAcknowledgementValue(event, 1));
+        }
+    }
+    batch += toolLine(text::kToolHeartbeat, "_" + (m_clockSet ? clockText(deviceClock()) : std::string()));
+    output.chunks = toChunks(withLogLines(std::move(batch)));
+    return output;
+}
+
+}  // namespace ostrel::sim

@@ -1,0 +1,108 @@
+#pragma once
+// The simulated device: a console of either generation that turns the bytes the tool writes
+// into the chunks the device would print. Nothing here touches a terminal, so every reply can
+// be tested directly; the ostrel-devsim program carries the chunks to a pseudo-terminal.
+#include "sim/SimConfig.h"
+#include "sim/SimEvents.h"
+#include "sim/SimTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel::sim {
+
+enum class SimAction {
+    None,
+    Reset,   // the device restarts: its port goes away and comes back
+    Unplug,  // the device is pulled out
+};
+
+struct SimOutput {
+    std::vector<std::string> chunks;  // in order; each at most the chunk size
+    SimAction action = SimAction::None;  // after the chunks are written
+
+    std::string joined() const;
+};
+
+class SimDevice {
+public:
+    using NowFunction = std::function<std::int64_t()>;               // seconds since 1970, UTC
+    using PersistFunction = std::function<bool(const std::string&)>;  // stores the configuration text
+
+    // The device knows the parameters of its default configuration; it starts with the stored
+    // one (the values of the last run), or the defaults when none is given.
+    SimDevice(SimOptions options, SimConfig defaults, const SimConfig* stored = nullptr,
+              NowFunction now = {}, PersistFunction persist = {});
+
+    // Handles every complete command line in the bytes (lines end "\r\n"; an incomplete line is
+    // kept for the next call) and returns what the device prints.
+    SimOutput feed(std::string_view bytes);
+    // Unsolicited status lines (second generation with status lines switched on), one batch.
+    SimOutput tick();
+
+    Generation generation() const { return m_options.generation; }
+    bool inConfigMode() const { return m_inConfigMode; }
+    bool clockSet() const { return m_clockSet; }
+    std::int64_t deviceClock() const;
+    const std::string& password() const { return m_options.password; }
+    const SimConfig& workingConfig() const { return m_working; }
+    const SimConfig& storedConfig() const { return m_stored; }
+    const SimEventLog& events() const { return m_events; }
+    int commandCount() const { return m_commandCount; }
+    // The configuration text as "getconfig" prints it.
+    std::string configText() const;
+
+    // Longest command line kept; longer input is dropped up to the next line end.
+    static constexpr std::size_t kMaxLineLength = 4096;
+    // Events listed by one first-generation "eread".
+    static constexpr unsigned kMaxEventsPerRead = 10;
+
+private:
+    struct Reply {
+        std::string text;
+        SimAction action = SimAction::None;
+    };
+
+    Reply handleLine(const std::string& line);
+    Reply handleFirst(std::string_view command, std::string_view argument);
+    Reply handleSecond(std::string_view command, std::string_view argument);
+    Reply handleCommon(std::string_view command, std::string_view argument, bool& handled);
+    Reply login(std::string_view password);
+    Reply setLine(std::string_view argument, bool remove);
+    Reply applyConfig();
+    Reply setDefaults();
+    Reply restartNow(SimAction action);
+
+    std::string withPrompt(std::string_view text) const;
+    std::string prompt() const;
+    std::string plain(std::string_view text) const;  // a line without prompt
+    std::string withLogLines(std::string text);
+    std::vector<std::string> toChunks(const std::string& text) const;
+    std::string eventList() const;
+    std::int64_t now() const;
+    bool persist();
+
+    SimOptions m_options;
+    SimConfig m_defaults;
+    SimConfig m_stored;
+    SimConfig m_working;
+    SimEventLog m_events;
+    NowFunction m_now;
+    PersistFunction m_persist;
+
+    std::string m_lineBuffer;
+    bool m_discardingLine = false;
+    bool m_inConfigMode = false;
+    bool m_clockSet = false;
+    std::int64_t m_clockOffset = 0;  // device clock minus the machine's clock
+    int m_commandCount = 0;
+    int m_logMask = 0;
+    int m_workingSim = 1;
+    int m_tickCount = 0;
+    int m_logLineCount = 0;
+};
+
+}  // namespace ostrel::sim

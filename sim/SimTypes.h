@@ -1,0 +1,53 @@
+#pragma once
+// What a simulated device is made of: its generation, identity, fault switches and options.
+#include <cstddef>
+#include <string>
+
+namespace ostrel::sim {
+
+enum class Generation { First = 1, Second = 2 };
+
+// Faults a test can switch on; each breaks exactly one thing.
+struct FaultSwitches {
+    bool wrongChecksum = false;  // configuration frames carry a checksum off by one bit
+    bool wrongLength = false;    // configuration frames announce a length one too long
+    int dropReplyAt = 0;         // the reply to the Nth command line is lost (0: never)
+    int unplugAt = 0;            // the device is unplugged at the Nth command line (0: never)
+};
+
+struct SimIdentity {
+    std::string serialPrefix;  // text before the '-' of the serial number
+    std::string serialHex;     // six hexadecimal digits
+    bool eightDigitSerial = false;  // print the two check digits after the six
+    std::string type;          // second generation: type and manufacturing code
+    std::string firmware;      // "OSTREL v.vv bbbb": version at offset 7, build at offset 12
+    std::string buildDate;     // second generation
+    std::string boot;
+    std::string cpuId;
+    std::string ethernetMac;
+    std::string wifiMac;       // second generation; all zeros when there is none
+    std::string imei;
+    std::string ccid1;
+    std::string ccid2;
+};
+
+// The identity a device of the generation has unless told otherwise.
+SimIdentity defaultIdentity(Generation generation);
+
+// The serial number as printed: prefix, '-', six digits and, for eight digits, the check byte.
+std::string serialNumberText(const SimIdentity& identity);
+// "QX-" and the eight hexadecimal digits of the device ID.
+std::string deviceIdText(const SimIdentity& identity);
+
+struct SimOptions {
+    Generation generation = Generation::Second;
+    std::string password;
+    SimIdentity identity = defaultIdentity(Generation::Second);
+    FaultSwitches faults;
+    std::size_t chunkSize = 0;  // bytes per written chunk; 0: each reply in one chunk
+    bool unsetClock = false;    // the device has not been given the time yet
+    bool logLines = false;      // second generation: device log lines inside replies
+    bool statusLines = false;   // second generation: unsolicited "TOOL>" lines
+};
+
+}  // namespace ostrel::sim

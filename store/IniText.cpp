@@ -1,0 +1,116 @@
+#include "IniText.h"
+
+#include <algorithm>
+
+namespace ostrel {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Position just after the "]" of the section's header, or npos.
+std::size_t findHeaderEnd(std::string_view text, std::string_view section) {
+    std::size_t close = 0;
+    for (std::size_t open = text.find('['); open != npos; open = text.find('[', open + 1)) {
+        // Every "[" before the last "]" found shares that "]".
+        if (open >= close) close = text.find(']', open + 1);
+        if (close == npos) return npos;  // no "]" follows any later "[" either
+        if (close - open - 1 == section.size() && text.compare(open + 1, section.size(), section) == 0) {
+            return close + 1;
+        }
+    }
+    return npos;
+}
+
+// Start of the line after the one holding position `pos`, or npos.
+std::size_t nextLineStart(std::string_view text, std::size_t pos) {
+    const std::size_t lf = text.find('\n', pos);
+    return lf == npos ? npos : lf + 1;
+}
+
+// Calls visit(keyText, valueStart) for each line of the section that starts at `line`, in
+// order, until a line that begins with "[" or the end of the text; stops when visit is true.
+template <typename Visit>
+void forEachSectionLine(std::string_view text, std::size_t line, Visit visit) {
+    while (line != npos && line < text.size() && text[line] != '[') {
+        const std::size_t lf = text.find('\n', line);
+        const std::size_t lineEnd = lf == npos ? text.size() : lf;
+        const std::size_t equals = text.substr(line, lineEnd - line).find('=');
+        if (equals != npos && visit(text.substr(line, equals), line + equals + 1)) return;
+        line = lf == npos ? npos : lf + 1;
+    }
+}
+
+// The value starting at `start`: up to the next CR or the end of the text, at most `limit`
+// characters (looked at no further than needed).
+std::string_view valueAt(std::string_view text, std::size_t start, std::size_t limit) {
+    const std::string_view rest = text.substr(start, limit + 1);
+    const std::size_t cr = rest.find('\r');
+    return rest.substr(0, cr == npos ? rest.size() : cr);
+}
+
+std::size_t putResult(std::string_view value, std::string_view defaultValue, std::string& result,
+                      std::size_t resultSize) {
+    const std::size_t limit = resultSize == 0 ? 0 : resultSize - 1;
+    const std::string_view chosen = value.empty() ? defaultValue : value;
+    result.assign(chosen.substr(0, limit));
+    return result.size();
+}
+
+}  // namespace
+
+std::size_t readIniValue(std::string_view text, std::string_view section, std::optional<std::string_view> key,
+                         std::string_view defaultValue, std::string& result, std::size_t resultSize) {
+    const std::size_t headerEnd = findHeaderEnd(text, section);
+    if (!key) {
+        result.clear();
+        return headerEnd != npos ? 1 : 0;
+    }
+    std::string_view value;
+    if (headerEnd != npos) {
+        forEachSectionLine(text, nextLineStart(text, headerEnd), [&](std::string_view lineKey, std::size_t start) {
+            if (lineKey != *key) return false;
+            value = valueAt(text, start, resultSize == 0 ? 0 : resultSize - 1);
+            return true;
+        });
+    }
+    return putResult(value, defaultValue, result, resultSize);
+}
+
+IniTextIndex::IniTextIndex(std::string_view text) : m_text(text) {
+    std::size_t nextClose = npos;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (text[i] == ']') nextClose = i;
+        if (text[i] == '[' && nextClose != npos) m_brackets.emplace_back(i, nextClose);
+    }
+    std::reverse(m_brackets.begin(), m_brackets.end());
+}
+
+const IniTextIndex::Section& IniTextIndex::section(std::string_view name) {
+    auto it = m_sections.find(std::string(name));
+    if (it != m_sections.end()) return it->second;
+    Section& entry = m_sections[std::string(name)];
+    for (const auto& [open, close] : m_brackets) {
+        if (close - open - 1 != name.size() || m_text.compare(open + 1, name.size(), name) != 0) continue;
+        entry.found = true;
+        forEachSectionLine(m_text, nextLineStart(m_text, close + 1), [&](std::string_view key, std::size_t start) {
+            entry.values.try_emplace(key, start);
+            return false;
+        });
+        break;
+    }
+    return entry;
+}
+
+bool IniTextIndex::hasSection(std::string_view name) { return section(name).found; }
+
+std::size_t IniTextIndex::lookup(std::string_view sectionName, std::string_view key, std::string_view defaultValue,
+                                 std::string& result, std::size_t resultSize) {
+    const Section& s = section(sectionName);
+    std::string_view value;
+    if (const auto it = s.values.find(key); it != s.values.end()) {
+        value = valueAt(m_text, it->second, resultSize == 0 ? 0 : resultSize - 1);
+    }
+    return putResult(value, defaultValue, result, resultSize);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,170 @@
+#include "ParameterStore.h"
+
+#include "core/CodePage.h"
+#include "core/SettingsKeys.h"
+#include "core/Shell.h"
+#include "store/IniText.h"
+#include "store/SqlDatabase.h"
+
+#include <algorithm>
+
+namespace ostrel {
+namespace {
+
+constexpr std::string_view kEveryRow = "rowid";
+constexpr std::string_view kFileLoaded = "File loaded";
+
+// The row update of a configuration text. ?1 is the value found in the text, NULL when the
+// text lacks the pair; ?2 and ?3 are the row's section and parameter.
+constexpr std::string_view kPairCondition = "section=?2 AND parameter=?3";
+constexpr std::string_view kFileAssignments =
+    "file_value=IFNULL(?1,default_value), value=IFNULL(?1,default_value)";
+constexpr std::string_view kReadAssignments =
+    "device_value=IFNULL(?1,default_value), value=IFNULL(?1,default_value)";
+// Before a write the edited values stay; a missing pair fills only an empty edited value.
+constexpr std::string_view kWriteAssignments =
+    "device_value=IFNULL(?1,default_value), "
+    "value=IIF(?1 IS NULL AND (value IS NULL OR value=''), default_value, value)";
+constexpr std::string_view kDeviceAssignments = "device_value=IFNULL(?1,default_value)";
+
+std::string_view pairAssignments(ConfigSource source, int jobCode) {
+    if (source == ConfigSource::File) return kFileAssignments;
+    if (jobCode == ParameterStore::kJobRead) return kReadAssignments;
+    if (jobCode == ParameterStore::kJobWrite) return kWriteAssignments;
+    return kDeviceAssignments;
+}
+
+std::string_view resetAssignments(ConfigSource source, int jobCode) {
+    if (source == ConfigSource::File) return "file_value=NULL, value=NULL";
+    return jobCode == ParameterStore::kJobRead ? "device_value=NULL, value=NULL" : "device_value=NULL";
+}
+
+constexpr std::string_view kWriteSetColumns = "section,parameter,default_value,value,write_default";
+constexpr std::string_view kWriteSetCondition =
+    "section IS NOT NULL AND parameter IS NOT NULL"
+    " AND ((value IS NULL AND device_value!=default_value) OR (value IS NOT NULL AND value!=device_value)"
+    " OR write_default=1)"
+    " AND enable IS 1";
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Every 8-bit code page of the program agrees with ASCII, so plain texts skip the conversion.
+std::string toEightBit(const CodePage& codePage, std::string_view utf8) {
+    return isAscii(utf8) ? std::string(utf8) : codePage.fromUtf8(utf8);
+}
+
+std::string fromEightBit(const CodePage& codePage, std::string_view eightBit) {
+    return isAscii(eightBit) ? std::string(eightBit) : codePage.toUtf8(eightBit);
+}
+
+}  // namespace
+
+ParameterStore::ParameterStore(SqlDatabase& database, Shell& shell, const CodePage& codePage, int mainVersion)
+    : m_database(database), m_shell(shell), m_codePage(codePage), m_mainVersion(mainVersion) {}
+
+void ParameterStore::setMainVersion(int mainVersion) { m_mainVersion = mainVersion; }
+
+bool ParameterStore::clearValues(std::string_view table) {
+    return m_database.updateRows(table, "value=NULL, device_value=NULL, file_value=NULL", kEveryRow);
+}
+
+bool ParameterStore::valuesToDefaults(std::string_view table) {
+    return m_database.updateRows(table, "value=default_value", kEveryRow);
+}
+
+void ParameterStore::resetAtStartUp() {
+    for (std::string_view table : {kParameterTableV1, kParameterTableV2}) {
+        clearValues(table);
+        valuesToDefaults(table);
+    }
+}
+
+bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource source, int jobCode) {
+    const std::string table(currentTable());
+    // The reset and the row updates form one transaction, so that a reader never sees a
+    // half-applied text and the file is written once.
+    m_database.beginTransaction();
+    m_database.updateRows(table, resetAssignments(source, jobCode), kEveryRow);
+    StatementPieces query;
+    query.id = sql_stmt::kSelectWhere;
+    query.a = "section,parameter,default_value,value";
+    query.b = table;
+    query.c = kParameterRowCondition;
+    if (!m_database.selectRows(m_rows, query)) {
+        m_database.commitTransaction();
+        return false;
+    }
+    StatementPieces update;
+    update.id = sql_stmt::kUpdate;
+    update.a = table;
+    update.b = pairAssignments(source, jobCode);
+    update.c = kPairCondition;
+    PreparedStatement rowUpdate = m_database.prepare(update);
+
+    IniTextIndex index(text);
+    std::string_view lastSection;
+    std::string section8;
+    std::string found;
+    SqlParams params(3);
+    for (int row = 1; rowUpdate.isValid() && row <= m_rows.rowCount(); ++row) {
+        const std::string_view section = m_rows.cellView(row, 1);
+        const std::string_view parameter = m_rows.cellView(row, 2);
+        if (row == 1 || section != lastSection) {
+            section8 = toEightBit(m_codePage, section);
+            lastSection = section;
+        }
+        index.lookup(section8, toEightBit(m_codePage, parameter), settings::kNotFoundMarker, found,
+                     kMaxValueLength + 1);
+        if (found == settings::kNotFoundMarker) {
+            params[0] = std::monostate{};
+        } else {
+            params[0] = fromEightBit(m_codePage, found);
+        }
+        params[1] = std::string(section);
+        params[2] = std::string(parameter);
+        rowUpdate.run(params);  // a failed row keeps its values; the others go on
+    }
+    rowUpdate = PreparedStatement();
+    m_database.commitTransaction();
+    refreshShownPage(true);
+    m_shell.setBottomStatus(status_colour::kSuccess, std::string(kFileLoaded));
+    return true;
+}
+
+bool ParameterStore::selectParametersToWrite(ResultSet& rows) {
+    const std::string table(currentTable());
+    StatementPieces query;
+    query.id = sql_stmt::kSelectWhere;
+    query.a = kWriteSetColumns;
+    query.b = table;
+    query.c = kWriteSetCondition;
+    return m_database.selectRows(rows, query) && rows.rowCount() > 0;
+}
+
+bool ParameterStore::markWritten() {
+    std::string statement(kMarkWrittenStatement);
+    const std::string_view storedName = "UPDATE Ostrel ";
+    statement.replace(0, storedName.size(), "UPDATE " + std::string(currentTable()) + " ");
+    const bool ok = m_database.executeStatement(statement);
+    refreshShownPage(false);
+    return ok;
+}
+
+bool ParameterStore::setParameterValue(KeyColumn key, std::int64_t number, std::string_view value) {
+    const std::string_view condition = key == KeyColumn::Id ? "id=?2" : "v1_id=?2";
+    return m_database.updateRows(currentTable(), "value=?1", condition, {std::string(value), number});
+}
+
+bool ParameterStore::setToDefault(std::int64_t id) {
+    return m_database.updateRows(currentTable(), "value=default_value",
+                                 "id=?1 AND section IS NOT NULL AND parameter IS NOT NULL", {id});
+}
+
+void ParameterStore::refreshShownPage(bool settingsToo) {
+    const int shown = m_shell.currentPage();
+    if (shown == page::kExpert || (settingsToo && shown == page::kSettings)) m_shell.refreshPage(shown);
+}
+
+}  // namespace ostrel

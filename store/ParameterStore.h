@@ -1,0 +1,79 @@
+#pragma once
+// The parameter tables and their four value columns: the edited value, the value last read
+// from the device, the value last loaded from a file, and the factory default. Every operation
+// works on the current parameter table, which follows the main version.
+#include "store/ParameterTables.h"
+#include "store/ResultSet.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+class CodePage;
+class Shell;
+class SqlDatabase;
+
+enum class ConfigSource { Device, File };
+// The key column of `setParameterValue`.
+enum class KeyColumn { Id, V1Id };
+
+class ParameterStore {
+public:
+    // Longest value taken from a configuration text, in characters.
+    static constexpr std::size_t kMaxValueLength = 1000;
+    // Job codes of the device link that change how a device text is applied.
+    static constexpr int kJobRead = 1;
+    static constexpr int kJobWrite = 2;
+    // String resource 10001: the statement that makes each written value the device's value.
+    // As stored it names table Ostrel; it runs on the current table.
+    static constexpr int kMarkWrittenResourceId = 10001;
+    static constexpr std::string_view kMarkWrittenStatement =
+        "UPDATE Ostrel SET \r\n"
+        "device_value = IIF(value IS NULL OR value='', default_value, value),\r\n"
+        "value = IIF(value IS NULL OR value='', default_value, value)\r\n"
+        "WHERE section IS NOT NULL AND parameter IS NOT NULL";
+
+    ParameterStore(SqlDatabase& database, Shell& shell, const CodePage& codePage, int mainVersion);
+
+    void setMainVersion(int mainVersion);
+    int mainVersion() const { return m_mainVersion; }
+    std::string_view currentTable() const { return parameterTableFor(m_mainVersion); }
+
+    // value, device_value and file_value become NULL in every row.
+    bool clearValues(std::string_view table);
+    // value becomes default_value in every row.
+    bool valuesToDefaults(std::string_view table);
+    // At program start, for both tables: clear the values, then set the defaults.
+    void resetAtStartUp();
+
+    // Sets the device or file column (and by the source and job code the edited value) of every
+    // parameter row from a configuration text of 8-bit characters, in one transaction; then
+    // asks the shown page to reload and shows "File loaded". False when the rows could not be
+    // read.
+    bool applyConfigurationText(std::string_view text, ConfigSource source, int jobCode);
+
+    // Fills the set with section, parameter, default_value, value, write_default of the rows to
+    // write to the device; true when the query ran and found rows.
+    bool selectParametersToWrite(ResultSet& rows);
+    // After a successful write: each written value becomes the device's value.
+    bool markWritten();
+
+    // Sets value of the row whose key column equals the number; the value is stored as given.
+    bool setParameterValue(KeyColumn key, std::int64_t number, std::string_view value);
+    // value becomes default_value in the parameter row with that id.
+    bool setToDefault(std::int64_t id);
+
+private:
+    void refreshShownPage(bool settingsToo);
+
+    SqlDatabase& m_database;
+    Shell& m_shell;
+    const CodePage& m_codePage;
+    int m_mainVersion;
+    ResultSet m_rows;  // kept for reuse between texts
+};
+
+}  // namespace ostrel

@@ -1,0 +1,363 @@
+#include "SqlDatabase.h"
+
+#include "core/DebugLog.h"
+#include "core/Shell.h"
+#include "store/NetworkShare.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <utility>
+
+namespace ostrel {
+namespace {
+
+constexpr const char* kCollateNoCase = "COLLATE NOCASE";
+constexpr const char* kCollateExtension = "COLLATE RMNOCASE";
+
+bool isBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
+
+// Measures one statement for the SQL log when [DEBUG] Sql bit 64 is set.
+class QueryTimer {
+public:
+    explicit QueryTimer(bool enabled) : m_enabled(enabled) {
+        if (m_enabled) m_start = std::chrono::steady_clock::now();
+    }
+    bool enabled() const { return m_enabled; }
+    unsigned long elapsedMs() const {
+        return static_cast<unsigned long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - m_start)
+                                              .count());
+    }
+
+private:
+    bool m_enabled;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+std::string memoryInUse() { return std::to_string(static_cast<unsigned long long>(sqlite3_memory_used())); }
+
+}  // namespace
+
+// ---- PreparedStatement ----
+
+PreparedStatement::~PreparedStatement() { finish(); }
+
+PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept { *this = std::move(other); }
+
+PreparedStatement& PreparedStatement::operator=(PreparedStatement&& other) noexcept {
+    if (this != &other) {
+        finish();
+        m_database = std::exchange(other.m_database, nullptr);
+        m_statement = std::exchange(other.m_statement, nullptr);
+    }
+    return *this;
+}
+
+void PreparedStatement::finish() {
+    if (m_statement == nullptr) return;
+    std::lock_guard lock(m_database->m_mutex);
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+}
+
+bool PreparedStatement::run(const SqlParams& params) {
+    if (m_statement == nullptr || !m_database->isOpen()) return false;
+    std::lock_guard lock(m_database->m_mutex);
+    const bool ok = m_database->bind(m_statement, params) && m_database->stepOnce(m_statement);
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    return ok;
+}
+
+// ---- SqlDatabase ----
+
+SqlDatabase::SqlDatabase(Shell& shell, DebugLog& log) : m_shell(shell), m_log(log) {
+    m_busyWait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+}
+
+SqlDatabase::~SqlDatabase() { close(); }
+
+bool SqlDatabase::isOpen() const {
+    std::lock_guard lock(m_mutex);
+    return m_db != nullptr;
+}
+
+void SqlDatabase::close() {
+    std::lock_guard lock(m_mutex);
+    if (m_db == nullptr) return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+std::string SqlDatabase::collationClause() const {
+    std::lock_guard lock(m_mutex);
+    return m_collationClause;
+}
+
+int SqlDatabase::debugBits() const { return m_log.switchBits(LogKind::Sql); }
+
+void SqlDatabase::log(const std::string& line) const { m_log.text(LogKind::Sql, line); }
+
+void SqlDatabase::reportError(const std::string& title, const std::string& text) const {
+    const int bits = debugBits();
+    if (bits & sql_bit::kLog) log("ERROR - " + title + " / " + text);
+    if (bits & sql_bit::kMessageBox) m_shell.messageBox(text, title, MessageButtons::Ok, MessageIcon::Information);
+}
+
+std::string SqlDatabase::errorText(int code) const {
+    return std::string(sqlite3_errmsg(m_db)) + " (" + std::to_string(code) + ")";
+}
+
+bool SqlDatabase::failOpen() {
+    if (debugBits() & sql_bit::kQueryTime) reportError("SQLite database", "Database is not exists!");
+    return false;
+}
+
+bool SqlDatabase::open(const std::string& databasePath, const std::string& extensionPath) {
+    std::lock_guard lock(m_mutex);
+    close();
+    const int bits = debugBits();
+    m_networkShare = isNetworkPath(databasePath);
+    if (m_networkShare) {
+        const std::string remote = networkRemoteName(databasePath);
+        disconnectNetworkShare(remote);
+        const bool connected = connectNetworkShare(remote, "", "", (bits & sql_bit::kMessageBox) != 0, m_shell);
+        log(std::string("NetDrive ") + (connected ? "connected" : "connection failed") + ": " + remote);
+        if (!connected) return failOpen();
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(databasePath, error)) return failOpen();
+
+    if (bits & sql_bit::kLog) log("SQLite database: " + databasePath);
+    const int code = sqlite3_open_v2(databasePath.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                                     nullptr);
+    m_collationClause = kCollateNoCase;
+    if (code != SQLITE_OK || !hasReadableSchema()) {
+        reportError("SQLITE OPEN", m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
+        close();
+        return false;
+    }
+    if (!extensionPath.empty()) loadExtension(extensionPath);
+    if (bits & sql_bit::kLog) {
+        log("SQLite connection open");
+        log(std::string("SQLite version: ") + sqlite3_libversion());
+    }
+    return true;
+}
+
+// A file that is not a database, or a damaged one, opens without complaint and fails at the
+// first statement: read the schema once so that such a file fails the opening instead. A
+// database locked by another program is not refused here; its statements wait and retry.
+bool SqlDatabase::hasReadableSchema() {
+    sqlite3_stmt* probe = nullptr;
+    int code = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_step(probe);
+    sqlite3_finalize(probe);
+    return code == SQLITE_OK || code == SQLITE_ROW || isBusy(code);
+}
+
+void SqlDatabase::loadExtension(const std::string& path) {
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+    char* message = nullptr;
+    const int code = sqlite3_load_extension(m_db, path.c_str(), nullptr, &message);
+    // Only the program loads extensions, once: switch loading off again.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    if (code != SQLITE_OK) {
+        reportError("UNIFUZZ", message != nullptr ? message : sqlite3_errstr(code));
+        sqlite3_free(message);
+        return;
+    }
+    if (debugBits() & sql_bit::kLog) log("Unifuzz file: " + path);
+    m_collationClause = kCollateExtension;
+}
+
+void SqlDatabase::beginTransaction() { executeStatement("BEGIN TRANSACTION"); }
+
+void SqlDatabase::commitTransaction() { executeStatement("COMMIT"); }
+
+bool SqlDatabase::executeStatement(std::string_view text, const SqlParams& params) {
+    if (text.empty()) return false;
+    StatementPieces pieces;
+    pieces.id = sql_stmt::kCallerText;
+    pieces.a = text;
+    return runStatement(pieces, params);
+}
+
+bool SqlDatabase::updateRows(std::string_view table, std::string_view assignments, std::string_view condition,
+                             const SqlParams& params) {
+    if (table.empty() || assignments.empty()) return false;
+    StatementPieces pieces;
+    pieces.id = sql_stmt::kUpdate;
+    pieces.a = table;
+    pieces.b = assignments;
+    pieces.c = condition;
+    return runStatement(pieces, params);
+}
+
+bool SqlDatabase::build(const StatementPieces& pieces, std::string& statement) const {
+    if (!buildStatement(pieces, statement)) {
+        reportError("SQLITE PREPARE", "not defined SQL_STMT_ID");
+        return false;
+    }
+    if (debugBits() & sql_bit::kLog) log(statement);
+    return true;
+}
+
+void SqlDatabase::waitBusy(int& waits) {
+    m_busyWait(kBusyWaitMs);
+    ++waits;
+}
+
+bool SqlDatabase::prepareText(const std::string& statement, sqlite3_stmt*& prepared) {
+    prepared = nullptr;
+    int code = sqlite3_prepare_v2(m_db, statement.c_str(), static_cast<int>(statement.size()), &prepared, nullptr);
+    for (int waits = 0; isBusy(code) && waits < kBusyMaxWaits;) {
+        waitBusy(waits);
+        code = sqlite3_prepare_v2(m_db, statement.c_str(), static_cast<int>(statement.size()), &prepared, nullptr);
+    }
+    if (code != SQLITE_OK) {
+        reportError("SQLITE PREPARE", errorText(code));
+        sqlite3_finalize(prepared);
+        prepared = nullptr;
+        return false;
+    }
+    return prepared != nullptr;  // a text of white space or comments holds no statement
+}
+
+bool SqlDatabase::bind(sqlite3_stmt* prepared, const SqlParams& params) {
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const SqlValue& value = params[i];
+        int code = SQLITE_OK;
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            code = sqlite3_bind_text(prepared, index, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+        } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+            code = sqlite3_bind_int64(prepared, index, *number);
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            code = sqlite3_bind_double(prepared, index, *real);
+        } else {
+            code = sqlite3_bind_null(prepared, index);
+        }
+        if (code != SQLITE_OK) {
+            reportError("SQLITE BIND", errorText(code));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Steps a statement that returns no rows. Busy and locked are retried; any other error fails
+// the statement (a constraint or a read-only database must not count as done).
+bool SqlDatabase::stepOnce(sqlite3_stmt* prepared) {
+    int code = sqlite3_step(prepared);
+    for (int waits = 0; isBusy(code) && waits < kBusyMaxWaits;) {
+        sqlite3_reset(prepared);
+        waitBusy(waits);
+        code = sqlite3_step(prepared);
+    }
+    if (code == SQLITE_DONE || code == SQLITE_ROW) return true;
+    reportError("SQLITE STEP", errorText(code));
+    return false;
+}
+
+bool SqlDatabase::runStatement(const StatementPieces& pieces, const SqlParams& params) {
+    std::lock_guard lock(m_mutex);
+    if (m_db == nullptr) return false;
+    const QueryTimer timer((debugBits() & sql_bit::kQueryTime) != 0);
+    std::string statement;
+    sqlite3_stmt* prepared = nullptr;
+    if (!build(pieces, statement) || !prepareText(statement, prepared)) return false;
+    bool ok = true;
+    if (!isQueryStatement(pieces.id)) ok = bind(prepared, params) && stepOnce(prepared);
+    sqlite3_finalize(prepared);
+    if (timer.enabled()) log("SQL query time: " + std::to_string(timer.elapsedMs()));
+    return ok;
+}
+
+PreparedStatement SqlDatabase::prepare(const StatementPieces& pieces) {
+    std::lock_guard lock(m_mutex);
+    if (m_db == nullptr) return {};
+    std::string statement;
+    sqlite3_stmt* prepared = nullptr;
+    if (!build(pieces, statement) || !prepareText(statement, prepared)) return {};
+    return PreparedStatement(this, prepared);
+}
+
+bool SqlDatabase::selectRows(ResultSet& rows, const StatementPieces& pieces, const SqlParams& params) {
+    std::lock_guard lock(m_mutex);
+    if (m_db == nullptr) return false;
+    const QueryTimer timer((debugBits() & sql_bit::kQueryTime) != 0);
+    StatementPieces query = pieces;
+    if (query.id >= sql_stmt::kSelectFrom && query.id <= sql_stmt::kCallerQuery && query.a.empty()) query.a = "*";
+    std::string statement;
+    sqlite3_stmt* prepared = nullptr;
+    if (!build(query, statement) || !prepareText(statement, prepared)) return false;
+    if (!rows.prepareForQuery() || !bind(prepared, params)) {
+        sqlite3_finalize(prepared);
+        return false;
+    }
+    if (debugBits() & sql_bit::kLog) {
+        log("INIT > Memory Size > Db: " + std::to_string(rows.poolSize()) + " | Idx: " +
+            std::to_string(rows.offsetTableSize()) + " | All: " + memoryInUse());
+    }
+    const bool ok = fillRows(rows, prepared);
+    sqlite3_finalize(prepared);
+    if (!ok) return false;
+    if (debugBits() & sql_bit::kMemoryEnd) {
+        log("END > Memory Size > Db: " + std::to_string(rows.poolUsed()) + " / " + std::to_string(rows.poolSize()) +
+            " | Idx: " + std::to_string(rows.offsetBytesUsed()) + " / " + std::to_string(rows.offsetTableSize()) +
+            " | All: " + memoryInUse());
+    }
+    if (timer.enabled()) log("SQL query time: " + std::to_string(timer.elapsedMs()));
+    return true;
+}
+
+bool SqlDatabase::fillRows(ResultSet& rows, sqlite3_stmt* prepared) {
+    for (;;) {
+        const int code = sqlite3_step(prepared);
+        if (code == SQLITE_DONE) return true;
+        if (code != SQLITE_ROW) {
+            reportError("SQLITE SELECT", sqlite3_errmsg(m_db));
+            return false;
+        }
+        const int columns = sqlite3_column_count(prepared);
+        if (rows.columnCount() < 0) {
+            if (columns == 0) {
+                reportError("SQLITE COLUMN COUNT", "-0-");
+                return true;
+            }
+            if (!rows.beginRows(columns)) return false;
+            for (int c = 0; c < columns; ++c) {
+                const char* name = sqlite3_column_name(prepared, c);
+                if (!rows.appendText(std::to_string(sqlite3_column_type(prepared, c))) ||
+                    !rows.appendText(name != nullptr ? name : "")) {
+                    return false;
+                }
+            }
+        }
+        if (!rows.addRow()) return false;
+        for (int c = 0; c < columns; ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(prepared, c));
+            const std::size_t length = text != nullptr ? std::strlen(text) : 0;  // NULL reads as empty
+            if (!rows.appendText(std::string_view(text != nullptr ? text : "", length))) return false;
+        }
+    }
+}
+
+std::string SqlDatabase::selectValue(std::string_view table, std::string_view column, std::string_view condition,
+                                     const SqlParams& params) {
+    std::lock_guard lock(m_mutex);
+    StatementPieces pieces;
+    pieces.id = sql_stmt::kSelectWhere;
+    pieces.a = column;
+    pieces.b = table;
+    pieces.c = condition;
+    if (!selectRows(m_valueRows, pieces, params)) return {};
+    return m_valueRows.cellText(1, 1);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,92 @@
+#include "core/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using ostrel::CodePage;
+
+const std::string kHungarianUtf8 = "ÁÉÍÓÖŐÚÜŰáéíóöőúüű";
+// The same letters in Windows-1250.
+const std::string kHungarian1250 =
+    "\xC1\xC9\xCD\xD3\xD6\xD5\xDA\xDC\xDB\xE1\xE9\xED\xF3\xF6\xF5\xFA\xFC\xFB";
+
+TEST(CodePageTest, HungarianLettersRoundTripThroughWindows1250) {
+    const CodePage page;
+    EXPECT_EQ(page.name(), "WINDOWS-1250");
+    EXPECT_EQ(page.fromUtf8(kHungarianUtf8), kHungarian1250);
+    EXPECT_EQ(page.toUtf8(kHungarian1250), kHungarianUtf8);
+    EXPECT_EQ(page.toUtf8(page.fromUtf8(kHungarianUtf8)), kHungarianUtf8);
+}
+
+TEST(CodePageTest, EveryDefinedByteRoundTrips) {
+    const CodePage page;
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    std::string expected = all;
+    for (unsigned char undefined : {0x81, 0x83, 0x88, 0x90, 0x98}) expected[undefined - 1] = '?';
+    EXPECT_EQ(page.fromUtf8(page.toUtf8(all)), expected);
+}
+
+struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+TEST(CodePageTest, EightBitToUtf8) {
+    const Case cases[] = {
+        {"ascii", "config 1234\r\n", "config 1234\r\n"},
+        {"undefined byte 0x81", "a\x81z", "a\xEF\xBF\xBDz"},
+        {"undefined bytes 0x98 0x90", "\x98\x90", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"euro and s caron", "\x80\x9A", "€š"},
+        {"embedded zero", std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"empty", "", ""},
+    };
+    const CodePage page;
+    for (const Case& c : cases) EXPECT_EQ(page.toUtf8(c.input), c.expected) << c.name;
+}
+
+TEST(CodePageTest, Utf8ToEightBit) {
+    const Case cases[] = {
+        {"e + combining acute", "e\xCC\x81", "\xE9"},
+        {"o + combining double acute", "o\xCC\x8B", "\xF5"},
+        {"Z + combining caron", "Z\xCC\x8C", "\x8E"},
+        {"lone combining mark", "\xCC\x81", "?"},
+        {"mark without composed form", "q\xCC\x81", "q?"},
+        {"character not in the code page", "a\xE2\x98\x83z", "a?z"},  // snowman
+        {"chinese", "\xE4\xB8\xAD", "?"},
+        {"malformed utf-8 byte", "a\xFFz", "a?z"},
+        {"cut sequence at the end", "a\xC3", "a?"},
+        {"overlong slash", "\xC0\xAF", "??"},
+        {"empty", "", ""},
+    };
+    const CodePage page;
+    for (const Case& c : cases) EXPECT_EQ(page.fromUtf8(c.input), c.expected) << c.name;
+}
+
+TEST(CodePageTest, LimitsCutLongTexts) {
+    const CodePage page;
+    const std::string longEightBit(CodePage::kMaxWideChars + 10, '\xE1');
+    EXPECT_EQ(page.toUtf8(longEightBit).size(), CodePage::kMaxWideChars * 2);  // á is 2 bytes
+    std::string longUtf8;
+    for (std::size_t i = 0; i < CodePage::kMaxBytes + 10; ++i) longUtf8 += "á";
+    EXPECT_EQ(page.fromUtf8(longUtf8), std::string(CodePage::kMaxBytes, '\xE1'));
+    const std::string longUnknown(CodePage::kMaxBytes + 10, '\xFF');
+    EXPECT_EQ(page.fromUtf8(longUnknown).size(), CodePage::kMaxBytes);
+}
+
+TEST(CodePageTest, OtherCodePagesAndUnknownNames) {
+    const CodePage latin1("ISO-8859-1");
+    EXPECT_EQ(latin1.name(), "ISO-8859-1");
+    EXPECT_EQ(latin1.toUtf8("\xF5"), "õ");
+    EXPECT_EQ(latin1.fromUtf8("ő"), "?");
+
+    const CodePage unknown("NO-SUCH-PAGE");
+    EXPECT_EQ(unknown.name(), "WINDOWS-1250");
+    EXPECT_EQ(unknown.fromUtf8("ő"), "\xF5");
+}
+
+}  // namespace

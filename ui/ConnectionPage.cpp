@@ -1,0 +1,502 @@
+#include "ConnectionPage.h"
+
+#include "AppCore.h"
+#include "DeviceIdRule.h"
+#include "Dialogs.h"
+#include "DrawingResources.h"
+#include "FactoryFields.h"
+#include "PasswordEcho.h"
+#include "SetPasswordDialog.h"
+#include "TintedIcon.h"
+#include "core/Settings.h"
+#include "platform/Scheduler.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace ostrel::ui {
+namespace {
+
+const char* const kFactoryTypes[] = {"T6A - 4G OSTREL", "T6W - 4G WIFI OSTREL PRO"};
+constexpr const char* kNoWifiMac = "00:00:00:00:00:00";
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+ConnectionPage::ConnectionPage(AppCore& core, const Settings& settings, Scheduler& scheduler,
+                               DrawingResources& resources, const Dialogs& dialogs,
+                               const QString& iconDir, ConnectionPageHost host, QWidget* parent)
+    : QWidget(parent),
+      m_core(core),
+      m_settings(settings),
+      m_scheduler(scheduler),
+      m_resources(resources),
+      m_dialogs(dialogs),
+      m_iconDir(iconDir),
+      m_host(std::move(host)) {
+    setObjectName("connectionPage");
+    setAutoFillBackground(true);
+    QPalette page = palette();
+    page.setBrush(QPalette::Window, resources.pageBrush());
+    page.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    setPalette(page);
+    m_factoryMode = settings.get(settings::kFactoryEnable) == 1;
+
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(14, 12, 14, 12);
+    columns->setSpacing(16);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(8);
+    left->addWidget(buildPasswordGroup());
+    left->addWidget(buildUsbGroup());
+    left->addWidget(buildCloudGroup());
+    left->addWidget(buildFirmwareGroup());
+    left->addWidget(buildDefaultsGroup());
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->setSpacing(8);
+    right->addWidget(buildIdentityGroup());
+    right->addWidget(buildFactoryGroup());
+    right->addStretch();
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    // Page creation: ports, the auto-read box, the port watch, "Device" shown.
+    rebuildPortList();
+    if (m_core.chosenPort() == 0 && m_ports->count() > 0) portChosen(0);
+    m_autoRead->setChecked(settings.get(settings::kSystemAutoRead) == 1);
+    m_scheduler.setTimerHandler(timer::kPortWatch, [this](int) { portWatchTick(); });
+    m_scheduler.setTimerHandler(timer::kAutoReconnect, [this](int) { autoConnectTick(); });
+    m_scheduler.startTimer(timer::kPortWatch, kPortWatchMs);
+    m_showDevice->setChecked(true);
+    setUsbFace(false);
+    enableDeviceButtons(false);
+    portWatchTick();
+}
+
+QGroupBox* ConnectionPage::group(const QString& title) {
+    auto* box = new QGroupBox(title, this);
+    box->setFont(m_resources.font(font::kHeading));
+    return box;
+}
+
+// Group titles are bold; what is inside them keeps the normal font.
+static void normalFontInside(QGroupBox* box, const QFont& font) {
+    for (QWidget* w : box->findChildren<QWidget*>()) w->setFont(font);
+}
+
+QWidget* ConnectionPage::buildPasswordGroup() {
+    QGroupBox* box = group(QStringLiteral("Device password"));
+    auto* grid = new QGridLayout(box);
+    m_passwordLabel = new QLabel(QStringLiteral("Password"), box);
+    m_passwordLabel->setObjectName("passwordLabel");
+    m_password = new QLineEdit(box);
+    m_password->setObjectName("devicePasswordEdit");
+    m_password->setMaxLength(kPasswordLimit);
+    m_password->setAutoFillBackground(true);
+    m_password->setText(q(m_core.devicePassword()).left(kPasswordLimit));
+    QCheckBox* visible = addVisiblePasswordBox(box, {m_password});
+    m_setPassword = new QPushButton(QStringLiteral("Set Password"), box);
+    m_setPassword->setObjectName("setPasswordButton");
+    grid->addWidget(m_passwordLabel, 0, 0);
+    grid->addWidget(m_password, 0, 1);
+    grid->addWidget(visible, 1, 1);
+    grid->addWidget(m_setPassword, 0, 2);
+    normalFontInside(box, font());
+    connect(m_password, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_core.setDevicePassword(text.toStdString()); });
+    connect(m_setPassword, &QPushButton::clicked, this, &ConnectionPage::setPassword);
+    return box;
+}
+
+QWidget* ConnectionPage::buildUsbGroup() {
+    QGroupBox* box = group(QStringLiteral("Serial (USB) connection"));
+    auto* grid = new QGridLayout(box);
+    m_ports = new QComboBox(box);
+    m_ports->setObjectName("portCombo");
+    m_ports->setMinimumWidth(110);
+    m_refreshPorts = new QPushButton(QStringLiteral("..."), box);
+    m_refreshPorts->setObjectName("portRefreshButton");
+    m_refreshPorts->setFixedWidth(36);
+    m_usbConnect = new QPushButton(QStringLiteral("Connect"), box);
+    m_usbConnect->setObjectName("usbConnectButton");
+    m_usbConnect->setIconSize(QSize(kIconPixels, kIconPixels));
+    m_usbConnect->setMinimumWidth(130);
+    m_autoRead = new QCheckBox(QStringLiteral("Reading after connection"), box);
+    m_autoRead->setObjectName("autoReadCheck");
+    grid->addWidget(m_ports, 0, 0);
+    grid->addWidget(m_refreshPorts, 0, 1);
+    grid->addWidget(m_usbConnect, 0, 2);
+    grid->addWidget(m_autoRead, 1, 0, 1, 3);
+    grid->setColumnStretch(0, 1);
+    normalFontInside(box, font());
+    connect(m_ports, qOverload<int>(&QComboBox::activated), this, &ConnectionPage::portChosen);
+    connect(m_refreshPorts, &QPushButton::clicked, this, &ConnectionPage::rebuildPortList);
+    connect(m_usbConnect, &QPushButton::clicked, this, &ConnectionPage::connectCommand);
+    connect(m_autoRead, &QCheckBox::toggled, this,
+            [this](bool on) { m_settings.set(settings::kSystemAutoRead, on ? 1 : 0); });
+    return box;
+}
+
+QWidget* ConnectionPage::buildCloudGroup() {
+    QGroupBox* box = group(QStringLiteral("Cloud connection"));
+    auto* grid = new QGridLayout(box);
+    auto* prefix = new QLabel(QStringLiteral("QX -"), box);
+    m_deviceId = new QLineEdit(box);
+    m_deviceId->setObjectName("deviceIdEdit");
+    m_deviceId->setMaxLength(kDeviceIdLimit);
+    m_cloudConnect = new QPushButton(QStringLiteral("Connect"), box);
+    m_cloudConnect->setObjectName("cloudConnectButton");
+    m_cloudConnect->setIconSize(QSize(kIconPixels, kIconPixels));
+    m_cloudConnect->setIcon(tintedIcon(m_iconDir, "icon_cloud", kIconPixels,
+                                       NamedPalette::qcolor(NamedPalette::kCadetBlue)));
+    m_cloudConnect->setMinimumWidth(130);
+    m_cloudConnect->setEnabled(false);
+    m_linkScout = new QLabel(QStringLiteral("<a href=\"linkscout\">linkSCOUT</a>"), box);
+    m_linkScout->setObjectName("linkScoutLink");
+    m_linkScout->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_linkScout->setVisible(false);
+    grid->addWidget(prefix, 0, 0);
+    grid->addWidget(m_deviceId, 0, 1);
+    grid->addWidget(m_cloudConnect, 0, 2);
+    grid->addWidget(m_linkScout, 1, 1);
+    grid->setColumnStretch(1, 1);
+    normalFontInside(box, font());
+    connect(m_deviceId, &QLineEdit::textChanged, this, &ConnectionPage::checkDeviceId);
+    connect(m_linkScout, &QLabel::linkActivated, this, [this] { m_core.startDiscoveryUtility(); });
+    return box;
+}
+
+QWidget* ConnectionPage::buildFirmwareGroup() {
+    QGroupBox* box = group(QStringLiteral("Firmware Upgrade"));
+    auto* row = new QHBoxLayout(box);
+    m_upgrade = new QPushButton(QStringLiteral("Upgrade"), box);
+    m_upgrade->setObjectName("upgradeButton");
+    m_upgrade->setEnabled(false);
+    m_firmwareStatus = new QLabel(box);
+    m_firmwareStatus->setObjectName("firmwareStatusText");
+    row->addWidget(m_upgrade);
+    row->addWidget(m_firmwareStatus, 1);
+    normalFontInside(box, font());
+    return box;
+}
+
+QWidget* ConnectionPage::buildDefaultsGroup() {
+    QGroupBox* box = group(QStringLiteral("Set device parameters to default"));
+    auto* row = new QHBoxLayout(box);
+    m_setDefaults = new QPushButton(QStringLiteral("Set Defaults"), box);
+    m_setDefaults->setObjectName("setDefaultsButton");
+    row->addWidget(m_setDefaults);
+    row->addStretch();
+    normalFontInside(box, font());
+    connect(m_setDefaults, &QPushButton::clicked, this, &ConnectionPage::setDefaults);
+    return box;
+}
+
+QLineEdit* ConnectionPage::identityField(const char* name) {
+    auto* field = new QLineEdit(this);
+    field->setObjectName(name);
+    field->setReadOnly(true);
+    return field;
+}
+
+QWidget* ConnectionPage::buildIdentityGroup() {
+    QGroupBox* box = group(QStringLiteral("Unit Identification"));
+    auto* layout = new QVBoxLayout(box);
+    auto* choice = new QHBoxLayout;
+    m_showDevice = new QRadioButton(QStringLiteral("Device"), box);
+    m_showDevice->setObjectName("identityDeviceRadio");
+    m_showFile = new QRadioButton(QStringLiteral("File"), box);
+    m_showFile->setObjectName("identityFileRadio");
+    choice->addWidget(m_showDevice);
+    choice->addWidget(m_showFile);
+    choice->addStretch();
+    layout->addLayout(choice);
+    auto* form = new QFormLayout;
+    m_idDeviceId = identityField("idDeviceId");
+    m_idSerial = identityField("idSerialNo");
+    m_idVersion = identityField("idVersion");
+    m_idFirmware = identityField("idFirmware");
+    m_idMac = identityField("idMac");
+    m_idWifiMac = identityField("idWifiMac");
+    m_idImei = identityField("idImei");
+    m_idCcid1 = identityField("idCcid1");
+    m_idCcid2 = identityField("idCcid2");
+    form->addRow(QStringLiteral("Device ID"), m_idDeviceId);
+    form->addRow(QStringLiteral("Serial No."), m_idSerial);
+    form->addRow(QStringLiteral("Version"), m_idVersion);
+    form->addRow(QStringLiteral("Firmware"), m_idFirmware);
+    form->addRow(QStringLiteral("MAC address"), m_idMac);
+    form->addRow(QStringLiteral("WiFi MAC address"), m_idWifiMac);
+    form->addRow(QStringLiteral("IMEI"), m_idImei);
+    form->addRow(QStringLiteral("CCID #1"), m_idCcid1);
+    form->addRow(QStringLiteral("CCID #2"), m_idCcid2);
+    layout->addLayout(form);
+    normalFontInside(box, font());
+    connect(m_showDevice, &QRadioButton::toggled, this, [this] { showIdentity(); });
+    return box;
+}
+
+QWidget* ConnectionPage::buildFactoryGroup() {
+    m_factory = group(QStringLiteral("OSTREL ÉLESZTÉS"));
+    m_factory->setObjectName("factoryGroup");
+    auto* grid = new QGridLayout(m_factory);
+    m_factoryType = new QComboBox(m_factory);
+    m_factoryType->setObjectName("factoryTypeCombo");
+    for (const char* type : kFactoryTypes) m_factoryType->addItem(QString::fromUtf8(type));
+    m_factoryType->setCurrentIndex(-1);
+    m_factoryDate = new QLineEdit(m_factory);
+    m_factoryDate->setObjectName("factoryDateEdit");
+    m_factoryDate->setMaxLength(4);
+    m_factoryDate->setFixedWidth(60);
+    const QDate today = QDate::currentDate();
+    m_factoryDate->setText(q(factoryDateCode(today.year(), today.month(), today.day())));
+
+    auto* prefix = new QLabel(m_factory);
+    prefix->setObjectName("factoryMacPrefix");
+    std::string fixed;
+    const std::string vendor = m_core.vendorMacPrefix();
+    for (std::size_t i = 0; i + 1 < vendor.size() && i < 6; i += 2) fixed += vendor.substr(i, 2) + ":";
+    prefix->setText(q(fixed + "81:"));
+    auto octet = [this](const char* name) {
+        auto* edit = new QLineEdit(m_factory);
+        edit->setObjectName(name);
+        edit->setMaxLength(2);
+        edit->setFixedWidth(36);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("^[0-9A-Fa-f]{0,2}$"), edit));
+        return edit;
+    };
+    m_macOctet1 = octet("macOctet1Edit");
+    m_macOctet2 = octet("macOctet2Edit");
+    auto* plus = new QPushButton(QStringLiteral("+"), m_factory);
+    plus->setObjectName("macIncrementButton");
+    plus->setFixedWidth(36);
+    auto* write = new QPushButton(QString::fromUtf8("Típus és Mac cím beírás"), m_factory);
+    write->setObjectName("factoryWriteButton");
+
+    grid->addWidget(new QLabel(QString::fromUtf8("Típus - Dátum"), m_factory), 0, 0);
+    grid->addWidget(m_factoryType, 0, 1, 1, 4);
+    grid->addWidget(m_factoryDate, 0, 5);
+    grid->addWidget(new QLabel(QString::fromUtf8("Mac cím"), m_factory), 1, 0);
+    grid->addWidget(prefix, 1, 1);
+    grid->addWidget(m_macOctet1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral(":"), m_factory), 1, 3);
+    grid->addWidget(m_macOctet2, 1, 4);
+    grid->addWidget(plus, 1, 5);
+    grid->addWidget(write, 2, 0, 1, 6);
+    normalFontInside(m_factory, font());
+    m_factory->setVisible(m_factoryMode);
+    if (m_factoryMode) m_deviceId->setText(q(m_settings.get(settings::kSystemLastCloudConnectSerNo)));
+
+    connect(m_macOctet1, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.size() == 2) m_macOctet2->setFocus();
+    });
+    connect(plus, &QPushButton::clicked, this, &ConnectionPage::incrementMac);
+    connect(write, &QPushButton::clicked, this, &ConnectionPage::factoryWrite);
+    return m_factory;
+}
+
+void ConnectionPage::rebuildPortList() {
+    const int chosen = m_core.chosenPort();
+    m_ports->clear();
+    for (int n : m_core.listPorts()) {
+        m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
+        if (n == chosen) m_ports->setCurrentIndex(m_ports->count() - 1);
+    }
+    if (m_core.chosenPort() != chosen) {
+        // The list chose another port (a main-version change under way).
+        const int at = m_ports->findData(m_core.chosenPort());
+        if (at >= 0) m_ports->setCurrentIndex(at);
+    }
+}
+
+void ConnectionPage::portChosen(int index) {
+    if (index < 0) return;
+    m_ports->setCurrentIndex(index);
+    m_core.choosePort(m_ports->itemData(index).toInt());
+}
+
+void ConnectionPage::setUsbConnectEnabled(bool enabled) {
+    m_usbConnect->setEnabled(enabled);
+    if (m_host.enableUsbConnect) m_host.enableUsbConnect(enabled);
+}
+
+void ConnectionPage::connectCommand() {
+    if (m_core.chosenPort() == 0) return;
+    if (!m_core.usbConnected() && !m_core.cloudConnected()) {
+        deviceConnected();
+    } else {
+        deviceDisconnected();
+    }
+}
+
+bool ConnectionPage::deviceConnected() {
+    m_showDevice->setChecked(true);
+    if (!m_core.deviceConnected()) return false;
+    setUsbFace(true);
+    clearIdentity();
+    showIdentity();
+    if (m_host.refreshPages) m_host.refreshPages();
+    return true;
+}
+
+void ConnectionPage::deviceDisconnected() {
+    m_core.deviceDisconnected();
+    setUsbFace(false);
+}
+
+void ConnectionPage::setUsbFace(bool connected) {
+    const QColor tint = NamedPalette::qcolor(connected ? NamedPalette::kIndianRed : NamedPalette::kCadetBlue);
+    m_usbConnect->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    m_usbConnect->setIcon(tintedIcon(m_iconDir, connected ? "icon_disconnect" : "icon_connect",
+                                     kIconPixels, tint));
+    if (m_host.setUsbFace) m_host.setUsbFace(connected);
+    if (m_host.setConsoleEditable) m_host.setConsoleEditable(connected);
+    if (!connected) enableDeviceButtons(false);
+}
+
+void ConnectionPage::enableDeviceButtons(bool enabled) {
+    if (m_host.enableDeviceTools) m_host.enableDeviceTools(enabled);
+    m_setPassword->setEnabled(enabled);
+    m_setDefaults->setEnabled(enabled);
+    // Upgrade waits for the firmware upgrade work; it stays disabled until then.
+    m_upgrade->setEnabled(false);
+    const bool cloud = m_cloudAvailable && !enabled && m_deviceIdValid;
+    m_cloudConnect->setEnabled(cloud);
+    if (m_host.enableCloud) m_host.enableCloud(cloud);
+}
+
+void ConnectionPage::checkDeviceId() {
+    const std::string digits = m_deviceId->text().toStdString();
+    const DeviceIdCheck check = checkDeviceId(digits);
+    if (check == DeviceIdCheck::NotHex) {
+        m_dialogs.message(this, QStringLiteral("Device ID has only HEX digits"),
+                          QStringLiteral("Device ID"), MessageButtons::Ok, MessageIcon::Information);
+    }
+    m_deviceIdValid = check == DeviceIdCheck::Valid;
+    m_core.setCloudDeviceId(digits.substr(0, 6), isNewerDevice(digits));
+    const bool cloud = m_cloudAvailable && m_deviceIdValid && !m_setDefaults->isEnabled();
+    m_cloudConnect->setEnabled(cloud);
+    if (m_host.enableCloud) m_host.enableCloud(cloud);
+}
+
+void ConnectionPage::clearIdentity() { m_core.clearDeviceIdentity(); }
+
+void ConnectionPage::showIdentity() {
+    const bool file = m_showFile->isChecked();
+    const IdentityView id = file ? m_core.fileIdentity() : m_core.deviceIdentity();
+    m_idDeviceId->setText(q(id.deviceId));
+    m_idSerial->setText(q(id.serialNumber));
+    m_idVersion->setText(q(m_factoryMode ? id.firmwareVersion : id.version));
+    m_idFirmware->setText(q(id.build));
+    m_idMac->setText(q(id.ethernetMac));
+    const bool secondGeneration = !id.version.empty() && id.version[0] == '2';
+    m_idWifiMac->setText(secondGeneration && id.wifiMac != kNoWifiMac ? q(id.wifiMac) : QString());
+    m_idImei->setText(q(id.imei));
+    m_idCcid1->setText(q(id.ccid1));
+    m_idCcid2->setText(q(id.ccid2));
+}
+
+void ConnectionPage::refreshPassword() {
+    const QString stored = q(m_core.devicePassword()).left(kPasswordLimit);
+    if (m_password->text() != stored) m_password->setText(stored);
+    const bool wrong = m_core.wrongPassword();
+    QPalette field = m_password->palette();
+    const QPalette normal = QWidget::palette();
+    field.setColor(QPalette::Base, wrong ? NamedPalette::qcolor(NamedPalette::kIndianRed) : Qt::white);
+    field.setColor(QPalette::Text, wrong ? QColor(Qt::white) : normal.color(QPalette::Text));
+    m_password->setPalette(field);
+    QPalette label = m_passwordLabel->palette();
+    label.setColor(QPalette::WindowText, wrong ? NamedPalette::qcolor(NamedPalette::kCrimson)
+                                              : NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    m_passwordLabel->setPalette(label);
+    m_password->update();
+    m_passwordLabel->update();
+}
+
+void ConnectionPage::focusPassword() { m_password->setFocus(); }
+
+void ConnectionPage::refresh() {
+    refreshPassword();
+    showIdentity();
+}
+
+void ConnectionPage::setDefaults() {
+    if (!m_core.usbConnected()) return;
+    if (m_host.clearBottomStatus) m_host.clearBottomStatus();
+    const Answer answer = m_dialogs.message(
+        this, QStringLiteral("Are you sure you want to set device parameters to default?"),
+        QStringLiteral("Set Default"), MessageButtons::YesNo, MessageIcon::Question);
+    if (answer == Answer::Yes) m_core.startSetDefaults();
+}
+
+void ConnectionPage::setPassword() {
+    if (m_host.clearBottomStatus) m_host.clearBottomStatus();
+    m_core.setDevicePassword(m_password->text().toStdString());
+    SetPasswordDialog dialog(SetPasswordDialog::Mode::Device, q(m_core.devicePassword()), m_dialogs, this);
+    if (m_dialogs.run(dialog) != QDialog::Accepted) return;
+    m_core.startSetDevicePassword(dialog.newPassword().toStdString());
+}
+
+void ConnectionPage::incrementMac() {
+    std::string first = m_macOctet1->text().toStdString();
+    std::string second = m_macOctet2->text().toStdString();
+    incrementMacOctets(first, second);
+    m_macOctet1->setText(q(first));
+    m_macOctet2->setText(q(second));
+}
+
+void ConnectionPage::factoryWrite() {
+    if (m_factoryType->currentIndex() < 0 || m_factoryDate->text().size() != 4 ||
+        m_macOctet1->text().size() != 2 || m_macOctet2->text().size() != 2) {
+        m_dialogs.message(this, QString::fromUtf8("Hiányos adatok!"), QString::fromUtf8("OSTREL élesztés"),
+                          MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
+    clearIdentity();
+    showIdentity();
+    FactoryRecord record;
+    record.manufacturing = m_factoryType->currentText().left(3).toStdString() +
+                           m_factoryDate->text().toStdString();
+    record.mac = factoryMacText(m_core.mainVersion(), m_core.vendorMacPrefix(),
+                                m_macOctet1->text().toUpper().toStdString(),
+                                m_macOctet2->text().toUpper().toStdString());
+    m_core.startFactoryWrite(record);
+}
+
+void ConnectionPage::portWatchTick() {
+    const int port = m_core.chosenPort();
+    if (port != 0 && m_core.probePort(port)) {
+        if (!m_usbConnect->isEnabled()) rebuildPortList();
+        setUsbConnectEnabled(true);
+        m_refreshPorts->setEnabled(true);
+        if (m_core.mainVersion() == 2 && m_core.reconnectAfterReset() &&
+            !m_scheduler.isRunning(timer::kAutoReconnect))
+            m_scheduler.startTimer(timer::kAutoReconnect, kAutoConnectMs);
+    } else if (!m_core.usbConnected()) {
+        if (m_usbConnect->isEnabled() || m_core.mainVersionChangeUnderWay()) rebuildPortList();
+        setUsbConnectEnabled(false);
+        m_refreshPorts->setEnabled(true);
+    }
+}
+
+void ConnectionPage::autoConnectTick() {
+    m_scheduler.stopTimer(timer::kAutoReconnect);
+    m_core.clearReconnectAfterReset();
+    connectCommand();
+}
+
+}  // namespace ostrel::ui

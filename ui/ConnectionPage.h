@@ -1,0 +1,136 @@
+#pragma once
+// The Connection page: the device password, the USB port with Connect/Disconnect and the port
+// watch, the cloud device ID, firmware upgrade, set defaults, the identification of the device
+// or of the loaded file, and the factory commissioning section.
+#include <QWidget>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ostrel {
+class Scheduler;
+class Settings;
+}  // namespace ostrel
+
+namespace ostrel::ui {
+
+class AppCore;
+class Dialogs;
+class DrawingResources;
+
+// What the page needs of the main window.
+struct ConnectionPageHost {
+    std::function<void(bool connected)> setUsbFace;      // the toolbar's Connect face
+    std::function<void(bool enabled)> enableUsbConnect;  // the toolbar's Connect button
+    std::function<void(bool enabled)> enableDeviceTools; // the toolbar's Read, Write, Reset
+    std::function<void(bool enabled)> enableCloud;       // the toolbar's Cloud button
+    std::function<void(bool editable)> setConsoleEditable;
+    std::function<void()> refreshPages;                  // Settings and Expert pages
+    std::function<void()> clearBottomStatus;
+};
+
+class ConnectionPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPasswordLimit = 15;
+    static constexpr int kDeviceIdLimit = 8;
+    static constexpr int kPortWatchMs = 500;
+    static constexpr int kAutoConnectMs = 500;
+    static constexpr int kIconPixels = 24;
+
+    ConnectionPage(AppCore& core, const Settings& settings, Scheduler& scheduler,
+                   DrawingResources& resources, const Dialogs& dialogs, const QString& iconDir,
+                   ConnectionPageHost host, QWidget* parent);
+
+    // The Connect/Disconnect command: connects when idle, otherwise disconnects.
+    void connectCommand();
+    // DeviceConnected and DeviceDisconnected.
+    bool deviceConnected();
+    void deviceDisconnected();
+    // The identification of the device or of the loaded file, whichever is selected.
+    void showIdentity();
+    void clearIdentity();
+    void enableDeviceButtons(bool enabled);
+    // The password field and label follow the wrong-password flag and the link's password.
+    void refreshPassword();
+    void focusPassword();
+    void refresh();
+
+    // Port watch (timer 116) and auto-connect (timer 117).
+    void portWatchTick();
+    void autoConnectTick();
+    void rebuildPortList();
+
+    bool deviceIdValid() const { return m_deviceIdValid; }
+
+private:
+    QWidget* buildPasswordGroup();
+    QWidget* buildUsbGroup();
+    QWidget* buildCloudGroup();
+    QWidget* buildFirmwareGroup();
+    QWidget* buildDefaultsGroup();
+    QWidget* buildIdentityGroup();
+    QWidget* buildFactoryGroup();
+    QGroupBox* group(const QString& title);
+    QLineEdit* identityField(const char* name);
+
+    void setUsbFace(bool connected);
+    void checkDeviceId();
+    void setDefaults();
+    void setPassword();
+    void incrementMac();
+    void factoryWrite();
+    void portChosen(int index);
+    void setUsbConnectEnabled(bool enabled);
+
+    AppCore& m_core;
+    const Settings& m_settings;
+    Scheduler& m_scheduler;
+    DrawingResources& m_resources;
+    const Dialogs& m_dialogs;
+    QString m_iconDir;
+    ConnectionPageHost m_host;
+
+    QLabel* m_passwordLabel = nullptr;
+    QLineEdit* m_password = nullptr;
+    QPushButton* m_setPassword = nullptr;
+    QComboBox* m_ports = nullptr;
+    QPushButton* m_refreshPorts = nullptr;
+    QPushButton* m_usbConnect = nullptr;
+    QCheckBox* m_autoRead = nullptr;
+    QLineEdit* m_deviceId = nullptr;
+    QPushButton* m_cloudConnect = nullptr;
+    QLabel* m_linkScout = nullptr;
+    QPushButton* m_upgrade = nullptr;
+    QLabel* m_firmwareStatus = nullptr;
+    QPushButton* m_setDefaults = nullptr;
+    QRadioButton* m_showDevice = nullptr;
+    QRadioButton* m_showFile = nullptr;
+    QLineEdit* m_idDeviceId = nullptr;
+    QLineEdit* m_idSerial = nullptr;
+    QLineEdit* m_idVersion = nullptr;
+    QLineEdit* m_idFirmware = nullptr;
+    QLineEdit* m_idMac = nullptr;
+    QLineEdit* m_idWifiMac = nullptr;
+    QLineEdit* m_idImei = nullptr;
+    QLineEdit* m_idCcid1 = nullptr;
+    QLineEdit* m_idCcid2 = nullptr;
+    QGroupBox* m_factory = nullptr;
+    QComboBox* m_factoryType = nullptr;
+    QLineEdit* m_factoryDate = nullptr;
+    QLineEdit* m_macOctet1 = nullptr;
+    QLineEdit* m_macOctet2 = nullptr;
+    bool m_factoryMode = false;
+    bool m_deviceIdValid = false;
+    bool m_cloudAvailable = false;  // the cloud connection comes with its own work
+};
+
+}  // namespace ostrel::ui

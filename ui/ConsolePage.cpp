@@ -1,0 +1,146 @@
+#include "ConsolePage.h"
+
+#include "AppCore.h"
+#include "ConsoleSink.h"
+#include "Dialogs.h"
+#include "DrawingResources.h"
+#include "core/AtomicFile.h"
+#include "core/Settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace ostrel::ui {
+
+void ConsoleText::keyPressEvent(QKeyEvent* event) {
+    if (beforeKey) beforeKey(event);
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+ConsolePage::ConsolePage(AppCore& core, const Settings& settings, DrawingResources& resources,
+                         const Dialogs& dialogs, bool factoryMode, QWidget* parent)
+    : QWidget(parent), m_core(core), m_settings(settings), m_dialogs(dialogs) {
+    setObjectName("consolePage");
+    setAutoFillBackground(true);
+    QPalette page = palette();
+    page.setBrush(QPalette::Window, resources.pageBrush());
+    page.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    setPalette(page);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(20);
+    m_text = new ConsoleText(this);
+    m_text->setObjectName("consoleText");
+    m_text->setFont(resources.consoleFont());
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setUndoRedoEnabled(false);
+    QPalette console = m_text->palette();
+    console.setColor(QPalette::Base, NamedPalette::qcolor(NamedPalette::kBlack));
+    console.setColor(QPalette::Text, Qt::white);
+    m_text->setPalette(console);
+    m_text->beforeKey = [this](QKeyEvent* e) { onKey(e); };
+    layout->addWidget(m_text, 1);
+
+    auto* row = new QHBoxLayout;
+    auto* save = new QPushButton(QStringLiteral("Save log file"), this);
+    save->setObjectName("saveLogButton");
+    row->addWidget(save);
+    m_configMode = new QPushButton(QStringLiteral("CONFIG MODE"), this);
+    m_configMode->setObjectName("configModeButton");
+    m_configMode->setVisible(factoryMode);
+    row->addWidget(m_configMode);
+    row->addStretch();
+    layout->addLayout(row);
+
+    // The device link ticks this box from the device's own log switch; it is never shown.
+    auto* logGroup = new QGroupBox(QStringLiteral("Device log file"), this);
+    logGroup->setVisible(false);
+    m_deviceLog = new QCheckBox(QStringLiteral("Enable"), logGroup);
+    m_deviceLog->setObjectName("deviceLogCheck");
+
+    connect(save, &QPushButton::clicked, this, &ConsolePage::saveLogFile);
+    connect(m_configMode, &QPushButton::clicked, this, [this] {
+        m_core.sendConfigMode();
+        m_text->setFocus();
+    });
+}
+
+void ConsolePage::showText(const std::string& text) {
+    ConsoleSinkState state;
+    state.jobRunning = m_core.jobCode() != 0;
+    state.debugConsole = m_settings.get(settings::kDebugConsole) != 0;
+    state.mainVersion = m_core.mainVersion();
+    state.relayHost = m_core.relayHostName();
+    const std::optional<std::string> shown = consoleTextToShow(text, state);
+    if (!shown) return;
+    QString qtext = QString::fromStdString(*shown);
+    qtext.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).remove(QLatin1Char('\r'));
+    appendAtEnd(qtext);
+}
+
+void ConsolePage::appendAtEnd(const QString& text) {
+    QTextCursor cursor = m_text->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    m_text->setTextCursor(cursor);
+    m_text->ensureCursorVisible();
+}
+
+void ConsolePage::setEditable(bool editable) { m_text->setReadOnly(!editable); }
+
+void ConsolePage::activate() {
+    m_text->setFocus();
+    m_text->moveCursor(QTextCursor::End);
+    m_text->verticalScrollBar()->setValue(m_text->verticalScrollBar()->maximum());
+}
+
+void ConsolePage::setDeviceLog(bool enabled) { m_deviceLog->setChecked(enabled); }
+
+QString ConsolePage::consoleText() const { return m_text->toPlainText(); }
+
+void ConsolePage::onKey(QKeyEvent* event) {
+    if (m_text->isReadOnly()) return;
+    // Typed text goes in at the end, where device output is appended too.
+    m_text->moveCursor(QTextCursor::End);
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (event->key() == Qt::Key_Backspace) {
+        m_typed.chop(1);
+    } else if (control && event->key() == Qt::Key_C) {
+        // the console text copies the selection
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const std::string line = (m_typed + QStringLiteral("\r\n")).toStdString();
+        m_typed.clear();
+        m_core.suppressEchoOnce();
+        m_core.sendRaw(line);
+    } else if (control && event->key() == Qt::Key_V) {
+        const QString pasted = QApplication::clipboard()->text();
+        if (m_typed.size() + pasted.size() <= kTypedLineLimit) m_typed += pasted;
+    } else if (!event->text().isEmpty() && !control && event->text().at(0).isPrint()) {
+        if (m_typed.size() + event->text().size() <= kTypedLineLimit) m_typed += event->text();
+    }
+}
+
+void ConsolePage::saveLogFile() {
+    FileChoice choice;
+    choice.title = "Save log file";
+    choice.filter = "Log files (*.log *.txt);;All files (*)";
+    choice.defaultName = "console.log";
+    const QString path = m_dialogs.saveFile(this, choice);
+    if (path.isEmpty()) return;
+    QString text = consoleText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (!writeFileAtomically(path.toStdString(), text.toStdString())) {
+        m_dialogs.message(this, QStringLiteral("The log file cannot be written!\r\n(%1)").arg(path),
+                          QStringLiteral("OSTREL Tool"), MessageButtons::Ok, MessageIcon::Warning);
+    }
+}
+
+}  // namespace ostrel::ui

@@ -1,0 +1,510 @@
+#include "MainWindow.h"
+
+#include "AppCore.h"
+#include "ConnectionPage.h"
+#include "ConsolePage.h"
+#include "Dialogs.h"
+#include "DrawingResources.h"
+#include "FilePasswordDialog.h"
+#include "LoginDialog.h"
+#include "PlaceholderPage.h"
+#include "ProgramSettingsDialog.h"
+#include "ProgressWindow.h"
+#include "QtScheduler.h"
+#include "SetPasswordDialog.h"
+#include "StatusLine.h"
+#include "TintedIcon.h"
+#include "core/Settings.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace ostrel::ui {
+namespace {
+
+constexpr int kToolButtonPixels = 56;
+constexpr int kToolLeft = 12;
+constexpr int kToolTop = 10;
+constexpr int kToolGroupGap = 14;
+constexpr int kTabLeft = 75;
+constexpr int kTabTop = 10;
+constexpr int kTabWidthLess = 85;
+constexpr int kTabHeightLess = 80;
+constexpr int kTopStatusRightGap = 28;
+constexpr int kBottomStatusAboveBottom = 65;
+constexpr int kBottomStatusLeft = 10;
+constexpr int kBottomStatusRightGap = 38;
+constexpr int kStatusLineHeight = 24;
+constexpr int kToolTipShowMs = 5000;
+
+struct ToolFace {
+    const char* objectName;
+    const char* icon;
+    int tint;
+    const char* tooltip;
+    bool enabled;
+    bool gapBefore;
+};
+
+constexpr ToolFace kToolFaces[MainWindow::kToolCount] = {
+    {"toolConnect", "icon_connect", NamedPalette::kCadetBlue, "Connect to device", false, false},
+    {"toolCloud", "icon_cloud", NamedPalette::kCadetBlue, "Connect to cloud server", false, false},
+    {"toolRead", "icon_read", NamedPalette::kSteelBlue, "Read device", false, true},
+    {"toolWrite", "icon_write", NamedPalette::kSteelBlue, "Write device", false, false},
+    {"toolReset", "icon_reset", NamedPalette::kSteelBlue, "Reset device", false, false},
+    {"toolLoad", "icon_load", NamedPalette::kSteelBlue, "Load file", true, true},
+    {"toolSave", "icon_save", NamedPalette::kSteelBlue, "Save file", true, false},
+    {"toolExport", "icon_export", NamedPalette::kSteelBlue, "Export file", true, false},
+    {"toolSettings", "icon_settings", NamedPalette::kSteelBlue, "Program settings", true, true},
+};
+
+const char* const kPageTitles[MainWindow::kPageCount] = {"Connection", "Settings", "Expert",
+                                                          "Status",     "Event",    "Console"};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+QString MainWindow::pageTitle(int page) {
+    return page >= 0 && page < kPageCount ? QString::fromLatin1(kPageTitles[page]) : QString();
+}
+
+MainWindow::MainWindow(AppCore& core, const Settings& settings, QtScheduler& scheduler,
+                       DrawingResources& resources, const Dialogs& dialogs, WindowSetup setup)
+    : QWidget(nullptr),
+      m_core(core),
+      m_settings(settings),
+      m_scheduler(scheduler),
+      m_resources(resources),
+      m_dialogs(dialogs),
+      m_setup(std::move(setup)) {
+    setObjectName("mainWindow");
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    QPalette p = palette();
+    p.setBrush(QPalette::Window, resources.dialogBrush());
+    p.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    setPalette(p);
+    setWindowIcon(plainIcon(m_setup.iconDir, "ostrel", 64));
+    buildToolbar();
+    m_top = new StatusLine(false, this);
+    m_top->setObjectName("topStatus");
+    m_bottom = new StatusLine(true, this);
+    m_bottom->setObjectName("bottomStatus");
+    m_progress = new ProgressWindow(resources, this);
+    resize(kMinimumWidth, kMinimumHeight);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setToolIcon(Tool tool, const char* iconName, int paletteIndex) {
+    const QPixmap icon = tintedIcon(m_setup.iconDir, iconName, kToolIconPixels,
+                                    NamedPalette::qcolor(paletteIndex));
+    m_tools[tool]->setIcon(icon);
+}
+
+void MainWindow::buildToolbar() {
+    int y = kToolTop;
+    for (int t = 0; t < kToolCount; ++t) {
+        const ToolFace& face = kToolFaces[t];
+        auto* button = new QPushButton(this);
+        button->setObjectName(face.objectName);
+        button->setIconSize(QSize(kToolIconPixels, kToolIconPixels));
+        button->setFocusPolicy(Qt::TabFocus);
+        if (face.gapBefore) y += kToolGroupGap;
+        button->setGeometry(kToolLeft, y, kToolButtonPixels, kToolButtonPixels);
+        y += kToolButtonPixels;
+        button->setEnabled(face.enabled);
+        m_tools[t] = button;
+    }
+    // Connect and Cloud first, then the other seven; then every tooltip.
+    for (int t = 0; t < kToolCount; ++t) setToolIcon(Tool(t), kToolFaces[t].icon, kToolFaces[t].tint);
+    for (int t = 0; t < kToolCount; ++t) {
+        m_tools[t]->setToolTip(QString::fromLatin1(kToolFaces[t].tooltip));
+        m_tools[t]->setToolTipDuration(kToolTipShowMs);
+    }
+    connect(m_tools[Connect], &QPushButton::clicked, this, &MainWindow::toolConnect);
+    connect(m_tools[Read], &QPushButton::clicked, this, &MainWindow::toolRead);
+    connect(m_tools[Write], &QPushButton::clicked, this, &MainWindow::toolWrite);
+    connect(m_tools[Reset], &QPushButton::clicked, this, &MainWindow::toolReset);
+    connect(m_tools[Load], &QPushButton::clicked, this, &MainWindow::toolLoad);
+    connect(m_tools[Save], &QPushButton::clicked, this, &MainWindow::toolSave);
+    connect(m_tools[Export], &QPushButton::clicked, this, &MainWindow::toolExport);
+    connect(m_tools[ProgramSettings], &QPushButton::clicked, this, &MainWindow::toolSettings);
+}
+
+void MainWindow::setUsbConnectedFace(bool connected) {
+    if (connected) {
+        setToolIcon(Connect, "icon_disconnect", NamedPalette::kIndianRed);
+        m_tools[Connect]->setToolTip(QStringLiteral("Disconnect to device"));
+    } else {
+        setToolIcon(Connect, "icon_connect", NamedPalette::kCadetBlue);
+        m_tools[Connect]->setToolTip(QStringLiteral("Connect to device"));
+        retintTools();
+    }
+}
+
+void MainWindow::retintTools() {
+    for (Tool t : {Read, Write, Reset, ProgramSettings, Load, Save, Export})
+        setToolIcon(t, kToolFaces[t].icon, NamedPalette::kSteelBlue);
+}
+
+bool MainWindow::start() {
+    m_core.openLogs();
+    std::string error;
+    if (!m_core.openDatabase(error)) {
+        m_dialogs.message(this, QStringLiteral("Database access failed!\r\n(%1)").arg(q(error)),
+                          QStringLiteral("OSTREL Tool"), MessageButtons::Ok, MessageIcon::Warning);
+        exitSequence();
+        return false;
+    }
+    m_core.resetParameterTables();
+    m_core.loadContactIdList();
+    m_core.setMainVersion(m_settings.get(settings::kSystemToolVer));
+    refreshTitle();
+
+    m_autoRead = m_settings.get(settings::kSystemAutoRead) == 1;
+    m_factoryMode = m_settings.get(settings::kFactoryEnable) == 1;
+    // The auto-play query and the tray property of other desktops have no counterpart on
+    // Linux: nothing to register.
+    buildTabs();
+    createPage(page::kConsole);
+    m_pages[page::kConsole]->hide();
+    m_tabs->setCurrentIndex(page::kConnection);
+    m_current = page::kConnection;
+    createPage(page::kConnection);
+    m_pages[page::kConnection]->show();
+    connect(m_tabs, &QTabBar::currentChanged, this, &MainWindow::pageSelected);
+
+    setWindowTitle(m_setup.baseTitle);
+    setTopStatus(status_colour::kPlain, {});
+    setBottomStatus(status_colour::kPlain, {});
+    layOut();
+
+    m_scheduler.setTimerHandler(timer::kLoginDialog, [this](int) {
+        m_scheduler.stopTimer(timer::kLoginDialog);
+        showLogin();
+    });
+    m_scheduler.startTimer(timer::kLoginDialog, kLoginDelayMs);
+    // TODO(cloud): timer 111 (the cloud wait countdown) and the relay choice with its first
+    // connection (job 19) start here once the cloud session exists.
+    return true;
+}
+
+void MainWindow::showLogin() {
+    LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText, q(m_core.programPassword()),
+                      q(m_core.defaultPassword()), this);
+    if (m_dialogs.run(login) != QDialog::Accepted) {
+        exitSequence();
+        return;
+    }
+    if (m_core.programPassword() == m_core.defaultPassword())
+        setBottomStatus(status_colour::kError, "Please change OSTREL Tool password in the program settings!");
+}
+
+void MainWindow::exitSequence() {
+    if (m_exited) return;
+    m_exited = true;
+    for (int id : {timer::kLoginDialog, timer::kPortWatch, timer::kAutoReconnect})
+        m_scheduler.stopTimer(id);
+    if (m_core.usbConnected()) m_core.abortJob();
+    m_core.shutdownLink();
+    m_core.closeLogs();
+    m_progress->closeWindow();
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    exitSequence();
+    event->accept();
+}
+
+void MainWindow::buildTabs() {
+    m_tabHost = new QWidget(this);
+    m_tabHost->setObjectName("tabHost");
+    m_tabs = new QTabBar(m_tabHost);
+    m_tabs->setObjectName("pageTabs");
+    m_tabs->setFont(m_resources.font(font::kTabStrip));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 10px; }"));
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    for (int i = 0; i < kPageCount; ++i) m_tabs->addTab(pageTitle(i));
+    m_pageFrame = new QFrame(m_tabHost);
+    m_pageFrame->setObjectName("pageFrame");
+    m_pageFrame->setFrameShape(QFrame::StyledPanel);
+    auto* grid = new QGridLayout(m_pageFrame);
+    grid->setContentsMargins(1, 1, 1, 1);
+    m_pages.fill(nullptr);
+    m_tabHost->show();
+}
+
+void MainWindow::createPage(int page) {
+    if (m_pages[page]) return;
+    QWidget* window = nullptr;
+    switch (page) {
+    case page::kConnection: {
+        ConnectionPageHost host;
+        host.setUsbFace = [this](bool connected) { setUsbConnectedFace(connected); };
+        host.enableUsbConnect = [this](bool on) {
+            m_tools[Connect]->setEnabled(on && !m_core.cloudConnected());
+        };
+        host.enableDeviceTools = [this](bool on) {
+            for (Tool t : {Read, Write, Reset}) m_tools[t]->setEnabled(on);
+        };
+        host.enableCloud = [this](bool on) { m_tools[Cloud]->setEnabled(m_cloudAvailable && on); };
+        host.setConsoleEditable = [this](bool on) {
+            if (ConsolePage* console = consolePage()) console->setEditable(on);
+        };
+        host.refreshPages = [this] {
+            refreshPage(page::kSettings);
+            refreshPage(page::kExpert);
+        };
+        host.clearBottomStatus = [this] { setBottomStatus(status_colour::kPlain, {}); };
+        window = new ConnectionPage(m_core, m_settings, m_scheduler, m_resources, m_dialogs,
+                                    m_setup.iconDir, std::move(host), m_pageFrame);
+        break;
+    }
+    case page::kConsole:
+        window = new ConsolePage(m_core, m_settings, m_resources, m_dialogs, m_factoryMode, m_pageFrame);
+        break;
+    default: {
+        // Settings, Expert, Status and Event come with their own work.
+        static const char* const names[] = {"", "settingsPage", "expertPage", "statusPage", "eventPage"};
+        window = new PlaceholderPage(names[page], m_resources, m_pageFrame);
+        break;
+    }
+    }
+    static_cast<QGridLayout*>(m_pageFrame->layout())->addWidget(window, 0, 0);
+    m_pages[page] = window;
+}
+
+void MainWindow::selectPage(int page) {
+    if (page < 0 || page >= kPageCount) return;
+    if (m_tabs->currentIndex() == page) {
+        pageSelected(page);
+    } else {
+        m_tabs->setCurrentIndex(page);  // runs pageSelected
+    }
+}
+
+void MainWindow::pageSelected(int page) {
+    if (page < 0 || page >= kPageCount) return;
+    setUpdatesEnabled(false);
+    for (QWidget* w : m_pages) {
+        if (w) w->hide();
+    }
+    createPage(page);
+    m_pages[page]->show();
+    m_current = page;
+    setUpdatesEnabled(true);
+    switch (page) {
+    case page::kSettings:
+    case page::kExpert: refreshPage(page); break;
+    case page::kStatus:
+    case page::kEvent:
+        // TODO(device): the status round (second generation) and the event log read (job 20)
+        // start here once the Status and Event pages exist.
+        break;
+    case page::kConsole:
+        consolePage()->activate();
+        if (m_core.mainVersion() == 2 && m_core.usbConnected()) m_scheduler.stopTimer(timer::kStatusRounds);
+        break;
+    default: break;
+    }
+}
+
+ConnectionPage* MainWindow::connectionPage() const {
+    return static_cast<ConnectionPage*>(m_pages[page::kConnection]);
+}
+
+ConsolePage* MainWindow::consolePage() const {
+    return static_cast<ConsolePage*>(m_pages[page::kConsole]);
+}
+
+void MainWindow::layOut() {
+    if (!m_tabHost) return;
+    const int w = width(), h = height();
+    m_tabHost->setGeometry(kTabLeft, kTabTop, w - kTabWidthLess, h - kTabHeightLess);
+    const int barHeight = m_tabs->sizeHint().height();
+    m_tabs->setGeometry(0, 0, m_tabHost->width(), barHeight);
+    m_pageFrame->setGeometry(0, barHeight - 1, m_tabHost->width(), m_tabHost->height() - barHeight + 1);
+    const QRect last = m_tabs->tabRect(kPageCount - 1);
+    const int topLeft = kTabLeft + last.right() + 12;
+    m_top->setGeometry(topLeft, kTabTop + 2, std::max(0, w - kTopStatusRightGap - topLeft), barHeight - 4);
+    m_bottom->setGeometry(kBottomStatusLeft, h - kBottomStatusAboveBottom,
+                          std::max(0, w - kBottomStatusRightGap - kBottomStatusLeft), kStatusLineHeight);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isMinimized()) return;
+    layOut();
+    m_top->setStatus(status_colour::kKeep, {});
+    m_bottom->setStatus(status_colour::kKeep, {});
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    m_top->update();
+    m_bottom->update();
+}
+
+// Toolbar operations.
+
+void MainWindow::toolConnect() {
+    if (ConnectionPage* page = connectionPage()) page->connectCommand();
+}
+
+void MainWindow::toolRead() {
+    setBottomStatus(status_colour::kPlain, {});
+    m_core.startRead();
+}
+
+void MainWindow::toolWrite() {
+    setBottomStatus(status_colour::kPlain, {});
+    const Answer answer = m_dialogs.message(this, QStringLiteral("Are you sure you are modifying the device?"),
+                                            QStringLiteral("Write device"), MessageButtons::YesNo,
+                                            MessageIcon::Question);
+    if (answer != Answer::Yes) return;
+    m_core.startWrite();
+}
+
+void MainWindow::toolReset() {
+    setBottomStatus(status_colour::kPlain, {});
+    if (!m_core.usbConnected()) {
+        // TODO(cloud): the cloud reset when the relay is connected.
+        return;
+    }
+    if (ConnectionPage* page = connectionPage()) {
+        page->clearIdentity();
+        page->showIdentity();
+    }
+    m_core.startReset();
+}
+
+void MainWindow::toolLoad() {
+    const int before = m_core.mainVersion();
+    if (!m_core.loadConfigurationFile()) return;
+    if (ConnectionPage* page = connectionPage()) page->showIdentity();
+    if (before == 2 && m_core.mainVersion() == 1 && (m_core.usbConnected() || m_core.cloudConnected())) {
+        m_dialogs.message(this,
+                          QStringLiteral("The file version is older than the connected device and needs "
+                                         "to be converted. Please check the converted data!"),
+                          QStringLiteral("Version problem"), MessageButtons::Ok, MessageIcon::Information);
+        m_core.convertLoadedToMainVersion2();
+        m_core.setMainVersion(2);
+        refreshTitle();
+        if (m_current == page::kExpert) refreshPage(page::kExpert);
+    }
+}
+
+void MainWindow::toolSave() { m_core.saveConfigurationFile({}); }
+
+void MainWindow::toolExport() {
+    FilePasswordDialog dialog(this);
+    if (m_dialogs.run(dialog) != QDialog::Accepted) return;
+    m_core.saveConfigurationFile(dialog.password().toStdString());
+}
+
+void MainWindow::toolSettings() {
+    ProgramSettingsDialog dialog(m_core, m_dialogs, this);
+    if (m_dialogs.run(dialog) != QDialog::Accepted) return;
+    m_core.readCredentials();
+}
+
+// Shell.
+
+void MainWindow::setTopStatus(int colour, const std::string& text) {
+    m_top->setStatus(colour, q(text));
+    if (ConnectionPage* page = connectionPage()) {
+        page->refreshPassword();
+        if (m_core.wrongPassword()) {
+            selectPage(page::kConnection);
+            page->focusPassword();
+        }
+    }
+}
+
+void MainWindow::setBottomStatus(int colour, const std::string& text) { m_bottom->setStatus(colour, q(text)); }
+
+Answer MainWindow::messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
+                              MessageIcon icon) {
+    PostedHold hold(&m_scheduler);
+    return m_dialogs.message(this, q(text), q(title), buttons, icon);
+}
+
+void MainWindow::openProgress(ProgressKind kind, std::function<void()> onCancel) {
+    setBottomStatus(status_colour::kInProgress, ProgressWindow::titleFor(kind).toStdString());
+    m_progress->open(kind, std::move(onCancel));
+}
+
+void MainWindow::setProgress(int percent) { m_progress->setPercent(percent); }
+
+void MainWindow::closeProgress() { m_progress->closeWindow(); }
+
+bool MainWindow::isProgressOpen() const { return m_progress->isVisible(); }
+
+void MainWindow::showConsoleText(const std::string& text) {
+    if (ConsolePage* console = consolePage()) console->showText(text);
+}
+
+void MainWindow::refreshPage(int page) {
+    if (page < 0 || page >= kPageCount || !m_pages[page]) return;
+    if (page == page::kConnection) connectionPage()->refresh();
+    // The Settings, Expert and Status pages reload themselves once they exist.
+}
+
+void MainWindow::refreshTitle() {
+    m_core.selectTableForMainVersion();
+    refreshPage(page::kExpert);
+    setWindowTitle(QStringLiteral("%1 (v%2)").arg(m_setup.baseTitle).arg(m_core.mainVersion()));
+}
+
+void MainWindow::enableDeviceButtons(bool enabled) {
+    if (ConnectionPage* page = connectionPage()) page->enableDeviceButtons(enabled);
+}
+
+void MainWindow::enableCloudButtons(bool enabled) {
+    m_tools[Cloud]->setEnabled(m_cloudAvailable && enabled);
+}
+
+std::string MainWindow::chooseOpenFile(const FileChoice& choice) {
+    PostedHold hold(&m_scheduler);
+    return m_dialogs.openFile(this, choice).toStdString();
+}
+
+std::string MainWindow::chooseSaveFile(const FileChoice& choice) {
+    PostedHold hold(&m_scheduler);
+    return m_dialogs.saveFile(this, choice).toStdString();
+}
+
+std::optional<std::string> MainWindow::askPassword(PasswordPrompt prompt) {
+    PostedHold hold(&m_scheduler);
+    switch (prompt) {
+    case PasswordPrompt::Login: {
+        LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText, q(m_core.programPassword()),
+                          q(m_core.defaultPassword()), this);
+        if (m_dialogs.run(login) != QDialog::Accepted) return std::nullopt;
+        return m_core.programPassword();
+    }
+    case PasswordPrompt::FilePassword: {
+        FilePasswordDialog dialog(this);
+        if (m_dialogs.run(dialog) != QDialog::Accepted) return std::nullopt;
+        return dialog.password().toStdString();
+    }
+    case PasswordPrompt::NewProgramPassword:
+    case PasswordPrompt::NewDevicePassword: {
+        const bool device = prompt == PasswordPrompt::NewDevicePassword;
+        SetPasswordDialog dialog(device ? SetPasswordDialog::Mode::Device : SetPasswordDialog::Mode::Program,
+                                 q(device ? m_core.devicePassword() : m_core.programPassword()), m_dialogs, this);
+        if (m_dialogs.run(dialog) != QDialog::Accepted) return std::nullopt;
+        return dialog.newPassword().toStdString();
+    }
+    }
+    return std::nullopt;
+}
+
+}  // namespace ostrel::ui

@@ -1,0 +1,143 @@
+#pragma once
+// The one top-level window: the toolbar column, the six pages on a tab strip, the two status
+// lines and the progress window. It is the Qt form of the Shell port; every operation the
+// toolbar starts is a call into the core.
+#include "core/Shell.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QPushButton;
+class QTabBar;
+class QFrame;
+
+namespace ostrel {
+class Settings;
+}
+
+namespace ostrel::ui {
+
+class AppCore;
+class ConnectionPage;
+class ConsolePage;
+class Dialogs;
+class DrawingResources;
+class ProgressWindow;
+class QtScheduler;
+class StatusLine;
+
+struct WindowSetup {
+    QString iconDir;
+    QString versionText;  // "v26.0901"
+    QString baseTitle;    // "OSTREL Tool v26.0901"
+};
+
+class MainWindow : public QWidget, public Shell {
+    Q_OBJECT
+public:
+    static constexpr int kMinimumWidth = 841;
+    static constexpr int kMinimumHeight = 623;
+    static constexpr int kToolIconPixels = 40;
+    static constexpr int kLoginDelayMs = 100;
+
+    // Toolbar buttons, top to bottom.
+    enum Tool { Connect, Cloud, Read, Write, Reset, Load, Save, Export, ProgramSettings, kToolCount };
+
+    MainWindow(AppCore& core, const Settings& settings, QtScheduler& scheduler,
+               DrawingResources& resources, const Dialogs& dialogs, WindowSetup setup);
+    ~MainWindow() override;
+
+    // The start-up sequence inside the window; false when the window cannot be used (the
+    // exit sequence has run).
+    bool start();
+    // Window closed, login cancelled or database failure: stop the job, close the link and the
+    // logs, end the window.
+    void exitSequence();
+    bool hasExited() const { return m_exited; }
+
+    // Page table.
+    static constexpr int kPageCount = 6;
+    static QString pageTitle(int page);
+    QWidget* pageWindow(int page) const { return m_pages[page]; }
+    int currentPage() const { return m_current; }
+    void selectPage(int page);
+    ConnectionPage* connectionPage() const;
+    ConsolePage* consolePage() const;
+
+    QPushButton* toolButton(Tool tool) const { return m_tools[tool]; }
+    StatusLine* topStatus() const { return m_top; }
+    StatusLine* bottomStatus() const { return m_bottom; }
+    ProgressWindow* progressWindow() const { return m_progress; }
+
+    // The toolbar's Connect face: "icon_disconnect" in indian red while connected.
+    void setUsbConnectedFace(bool connected);
+    // Retints Read, Write, Reset, Settings, Load, Save and Export in steel blue.
+    void retintTools();
+
+    // Toolbar operations.
+    void toolConnect();
+    void toolRead();
+    void toolWrite();
+    void toolReset();
+    void toolLoad();
+    void toolSave();
+    void toolExport();
+    void toolSettings();
+
+    // Shell.
+    void setTopStatus(int colour, const std::string& text) override;
+    void setBottomStatus(int colour, const std::string& text) override;
+    Answer messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
+                      MessageIcon icon) override;
+    void openProgress(ProgressKind kind, std::function<void()> onCancel) override;
+    void setProgress(int percent) override;
+    void closeProgress() override;
+    bool isProgressOpen() const override;
+    void showConsoleText(const std::string& text) override;
+    void refreshPage(int page) override;
+    void refreshTitle() override;
+    void enableDeviceButtons(bool enabled) override;
+    void enableCloudButtons(bool enabled) override;
+    std::string chooseOpenFile(const FileChoice& choice) override;
+    std::string chooseSaveFile(const FileChoice& choice) override;
+    std::optional<std::string> askPassword(PasswordPrompt prompt) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildTabs();
+    void createPage(int page);
+    void pageSelected(int page);
+    void layOut();
+    void showLogin();
+    void setToolIcon(Tool tool, const char* iconName, int paletteIndex);
+
+    AppCore& m_core;
+    const Settings& m_settings;
+    QtScheduler& m_scheduler;
+    DrawingResources& m_resources;
+    const Dialogs& m_dialogs;
+    WindowSetup m_setup;
+
+    std::array<QPushButton*, kToolCount> m_tools{};
+    QWidget* m_tabHost = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QFrame* m_pageFrame = nullptr;
+    std::array<QWidget*, kPageCount> m_pages{};
+    int m_current = 0;
+    StatusLine* m_top = nullptr;
+    StatusLine* m_bottom = nullptr;
+    ProgressWindow* m_progress = nullptr;
+    bool m_autoRead = true;
+    bool m_factoryMode = false;
+    bool m_cloudAvailable = false;  // the cloud connection comes with its own work
+    bool m_exited = false;
+};
+
+}  // namespace ostrel::ui

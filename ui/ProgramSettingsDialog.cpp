@@ -1,0 +1,101 @@
+#include "ProgramSettingsDialog.h"
+
+#include "Dialogs.h"
+#include "EditFilter.h"
+#include "SetPasswordDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace ostrel::ui {
+namespace {
+
+const QRegularExpression kIpv4Typing(
+    QStringLiteral("^((25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\.){0,3}(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)?$"));
+
+}  // namespace
+
+ProgramSettingsDialog::ProgramSettingsDialog(AppCore& core, const Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_core(core), m_dialogs(dialogs) {
+    setObjectName("programSettingsDialog");
+    setWindowTitle(QStringLiteral("Program settings"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* program = new QGroupBox(QStringLiteral("OSTREL Tool"), this);
+    auto* programRow = new QHBoxLayout(program);
+    programRow->addWidget(new QLabel(QStringLiteral("Program password"), program));
+    auto* setPassword = new QPushButton(QStringLiteral("Set Password"), program);
+    setPassword->setObjectName("setProgramPasswordButton");
+    programRow->addStretch();
+    programRow->addWidget(setPassword);
+    layout->addWidget(program);
+
+    const CustomRelayView relay = core.customRelay();
+    auto* cloud = new QGroupBox(QStringLiteral("Custom cloud server"), this);
+    auto* form = new QFormLayout(cloud);
+    m_enable = new QCheckBox(QStringLiteral("Enable"), cloud);
+    m_enable->setObjectName("customCloudEnableCheck");
+    m_enable->setChecked(relay.enabled);
+    form->addRow(m_enable);
+    m_ip = new QLineEdit(QString::fromStdString(relay.ip), cloud);
+    m_ip->setObjectName("ipAddressEdit");
+    m_ip->setValidator(new QRegularExpressionValidator(kIpv4Typing, m_ip));
+    form->addRow(QStringLiteral("IP address"), m_ip);
+    m_port = new QLineEdit(QString::fromStdString(relay.port), cloud);
+    m_port->setObjectName("portEdit");
+    m_port->setMaxLength(kPortLimit);
+    m_port->setValidator(new QRegularExpressionValidator(QRegularExpression("^\\d{0,5}$"), m_port));
+    form->addRow(QStringLiteral("Port"), m_port);
+    m_key = new QLineEdit(QString::fromStdString(relay.key), cloud);
+    m_key->setObjectName("encryptionKeyEdit");
+    m_key->setMaxLength(kKeyLimit);
+    form->addRow(QStringLiteral("Encryption key"), m_key);
+    layout->addWidget(cloud);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
+    connect(buttons, &QDialogButtonBox::accepted, this, &ProgramSettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ProgramSettingsDialog::reject);
+    layout->addWidget(buttons);
+
+    connect(setPassword, &QPushButton::clicked, this, &ProgramSettingsDialog::setProgramPassword);
+    connect(m_key, &QLineEdit::textEdited, this, &ProgramSettingsDialog::filterKey);
+    setMinimumWidth(380);
+}
+
+void ProgramSettingsDialog::filterKey() { applyHexKeyFilter(*m_key); }
+
+void ProgramSettingsDialog::setProgramPassword() {
+    SetPasswordDialog dialog(SetPasswordDialog::Mode::Program,
+                             QString::fromStdString(m_core.programPassword()), m_dialogs, this);
+    if (m_dialogs.run(dialog) != QDialog::Accepted) return;
+    m_core.setProgramPassword(dialog.newPassword().toStdString());
+    m_core.writeCredentials();
+}
+
+void ProgramSettingsDialog::accept() {
+    if (m_ip->text().isEmpty() || m_port->text().isEmpty()) {
+        m_dialogs.message(this, QStringLiteral("Not found IP address or port!"),
+                          QStringLiteral("OSTREL Tool"), MessageButtons::Ok, MessageIcon::Warning);
+        return;
+    }
+    CustomRelayView relay;
+    relay.enabled = m_enable->isChecked();
+    relay.ip = m_ip->text().left(100).toStdString();
+    relay.port = m_port->text().left(kPortLimit).toStdString();
+    relay.key = m_key->text().left(kKeyLimit).toStdString();
+    m_core.setCustomRelay(relay);
+    m_core.writeCredentials();
+    QDialog::accept();
+}
+
+}  // namespace ostrel::ui

@@ -1,0 +1,36 @@
+#pragma once
+// The progress window of a configuration read or write: a bar, "%d%%" and Cancel. It is modal
+// but does not block the caller; Cancel runs the handler it was opened with.
+#include "core/Shell.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+namespace ostrel::ui {
+
+class DrawingResources;
+
+class ProgressWindow : public QDialog {
+    Q_OBJECT
+public:
+    ProgressWindow(DrawingResources& resources, QWidget* parent);
+
+    static QString titleFor(ProgressKind kind);
+    void open(ProgressKind kind, std::function<void()> onCancel);
+    void setPercent(int percent);
+    void closeWindow();
+    int percent() const;
+
+    void reject() override;  // Cancel, Escape and the close box
+
+private:
+    std::function<void()> m_onCancel;
+    QProgressBar* m_bar;
+    QLabel* m_percent;
+};
+
+}  // namespace ostrel::ui

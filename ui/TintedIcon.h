@@ -1,0 +1,16 @@
+#pragma once
+// Icons of the ICON folder, loaded at a size and tinted: every pixel that is not fully
+// transparent takes the tint colour (its alpha is kept, so edges stay smooth). The files are
+// PNG images ("<name>.png") on this platform.
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+
+namespace ostrel::ui {
+
+// An empty pixmap when the file is missing: the button then simply has no image.
+QPixmap tintedIcon(const QString& iconDir, const QString& name, int size, const QColor& tint);
+// The icon at its size without tinting (the logo).
+QPixmap plainIcon(const QString& iconDir, const QString& name, int size);
+
+}  // namespace ostrel::ui
