@@ -2,7 +2,7 @@
 # Fails when a folder below the user-interface line includes a Qt header.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-below=(core platform device store files cloud discovery/protocol sim catalogue)
+below=(core platform device store files cloud discovery/protocol sim catalogue app)
 hits=""
 for d in "${below[@]}"; do
   [ -d "$d" ] || continue

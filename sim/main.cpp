@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <poll.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 

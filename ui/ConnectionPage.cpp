@@ -381,7 +381,7 @@ void ConnectionPage::enableDeviceButtons(bool enabled) {
 
 void ConnectionPage::checkDeviceId() {
     const std::string digits = m_deviceId->text().toStdString();
-    const DeviceIdCheck check = checkDeviceId(digits);
+    const DeviceIdCheck check = ui::checkDeviceId(digits);
     if (check == DeviceIdCheck::NotHex) {
         m_dialogs.message(this, QStringLiteral("Device ID has only HEX digits"),
                           QStringLiteral("Device ID"), MessageButtons::Ok, MessageIcon::Information);

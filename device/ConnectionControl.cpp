@@ -1,0 +1,120 @@
+#include "ConnectionControl.h"
+
+#include "device/Commands.h"
+#include "platform/PortHolders.h"
+
+namespace ostrel {
+
+ConnectionControl::ConnectionControl(DeviceLink& link, NodeProbe probe)
+    : m_link(link), m_probe(probe ? std::move(probe) : NodeProbe(probeNode)) {
+    Scheduler& loop = m_link.scheduler();
+    m_link.setDisconnectRequest([this] { onDisconnectRequest(); });
+    loop.setTimerHandler(timer::kStatusAnswerGuard, [this](int) { onStatusGuard(); });
+    loop.setTimerHandler(timer::kPortWatch, [this](int) { onPortWatch(); });
+    loop.setTimerHandler(timer::kAutoReconnect, [this](int) { onAutoReconnect(); });
+}
+
+bool ConnectionControl::portChosen() const {
+    const int n = m_link.settings().get(settings::kSerialPort);
+    return n >= ports::kFirstPort && n <= ports::kLastPort;
+}
+
+void ConnectionControl::toggle() {
+    if (!portChosen()) return;
+    const LinkState& s = m_link.state();
+    if (!s.inConfigMode && !m_link.isPortOpen() && !m_link.hooks().isCloudConnected())
+        connect();
+    else
+        disconnect();
+}
+
+bool ConnectionControl::connect() {
+    Shell& shell = m_link.shell();
+    LinkState& s = m_link.state();
+    shell.setBottomStatus(status_colour::kSuccess, "Device is connected");
+    m_link.replyBuffer().clear();
+    if (!m_link.openPort()) return false;
+    DeviceHooks& hooks = m_link.hooks();
+    hooks.closeFirmwareWindow();
+    m_link.sequencer().endJob();
+    s.inConfigMode = false;
+    s.writeLineIndex = 0;
+    s.identificationPending = false;
+    s.statusRoundRunning = false;
+    s.defaultsApplied = false;
+    hooks.resetEventPage();
+    hooks.resetStatusRecord();
+    shell.setConnectionFaces(true);
+    m_link.identity().clear();
+    shell.refreshIdentity();
+    shell.refreshPage(page::kSettings);
+    shell.refreshPage(page::kExpert);
+    s.mainVersion.store(0);
+    CommandSender& out = m_link.sender();
+    out.send(cmd::kLineEnd);
+    out.after(kStatusDelayMs, [&out] { out.sendStatus(); });
+    hooks.clearStatusList();
+    return true;
+}
+
+void ConnectionControl::disconnect() {
+    Shell& shell = m_link.shell();
+    m_link.sequencer().abortJob();
+    m_link.closePort();
+    m_link.scheduler().stopTimer(timer::kStatusAnswerGuard);
+    m_link.scheduler().stopTimer(timer::kIdentification);
+    shell.setConnectionFaces(false);
+    shell.enableDeviceButtons(false);
+    shell.setBottomStatus(status_colour::kInProgress, "Device is disconnected");
+    m_link.hooks().resetStatusPage();
+}
+
+// The device went away, "reset" was sent, or the password was rejected: disconnect, unless
+// the port was closed meanwhile (a Connect/Disconnect toggle would then connect again).
+void ConnectionControl::onDisconnectRequest() {
+    if (m_link.isPortOpen()) disconnect();
+}
+
+// Timer 131: the answer to "status" is overdue; start the link again.
+void ConnectionControl::onStatusGuard() {
+    m_link.scheduler().stopTimer(timer::kStatusAnswerGuard);
+    if (!m_link.isPortOpen()) return;
+    disconnect();
+    connect();
+}
+
+bool ConnectionControl::probeChosenPort() const {
+    const std::string node =
+        nodeForPort(m_link.settings(), m_link.settings().get(settings::kSerialPort));
+    return !node.empty() && m_probe(node);
+}
+
+void ConnectionControl::startPortWatch() {
+    m_link.scheduler().startTimer(timer::kPortWatch, kPortWatchMs);
+}
+
+// Timer 116: follows the chosen port coming and going without opening it.
+void ConnectionControl::onPortWatch() {
+    Shell& shell = m_link.shell();
+    const LinkState& s = m_link.state();
+    if (probeChosenPort()) {
+        if (!m_connectEnabled) shell.refreshPortList();
+        m_connectEnabled = true;
+        shell.enableConnectButtons(true);
+        if (s.version() == 2 && s.reconnectAfterReset)
+            m_link.scheduler().startTimer(timer::kAutoReconnect, kAutoReconnectMs);
+    } else if (!m_link.isPortOpen()) {
+        if (m_connectEnabled || s.mainVersionChange) shell.refreshPortList();
+        m_connectEnabled = false;
+        shell.enableConnectButtons(false);
+    }
+}
+
+// Timer 117 (once): reconnect after a reset.
+void ConnectionControl::onAutoReconnect() {
+    m_link.scheduler().stopTimer(timer::kAutoReconnect);
+    m_link.state().reconnectAfterReset = false;
+    toggle();
+}
+
+}  // namespace ostrel

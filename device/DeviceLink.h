@@ -1,0 +1,109 @@
+#pragma once
+// The USB device link: owns the serial port, the link state, the reply buffer, the command
+// sender, the sequencer and the reply parsers, and dispatches every received chunk to the
+// parser of the main version on the loop thread.
+//
+// Threads: the port's reader thread only posts chunks (and the loss of the device) to the
+// scheduler. Everything else runs on the loop thread. While a reply handler waits in a modal
+// Shell call (the loop may run meanwhile), chunks that arrive are queued and handled after it
+// returns, so a handler is never re-entered.
+#include "core/DebugLog.h"
+#include "core/Settings.h"
+#include "core/Shell.h"
+#include "device/CommandPort.h"
+#include "device/CommandSender.h"
+#include "device/DeviceHooks.h"
+#include "device/DeviceIdentity.h"
+#include "device/JobSequencer.h"
+#include "device/LinkContext.h"
+#include "device/LinkState.h"
+#include "device/ReplyBuffer.h"
+#include "device/ReplyHandlers.h"
+#include "device/ReplyParserV1.h"
+#include "device/ReplyParserV2.h"
+#include "device/VersionDetector.h"
+#include "platform/Scheduler.h"
+#include "platform/SerialPort.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ostrel {
+
+class DeviceLink final : private CommandPort {
+public:
+    DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& settings, DebugLog* log,
+               DeviceHooks& hooks);
+    ~DeviceLink() override;
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    // OpenPort: the port of [SERIAL] Port with the [SERIAL] line settings. A failure is shown
+    // in a message box titled "%lu - %s" with the failing step.
+    bool openPort();
+    // ClosePort: stops the reader, closes the port, drops commands still waiting.
+    void closePort();
+    bool isPortOpen() const { return m_port.isOpen(); }
+    int openPortNumber() const { return m_portNumber; }
+
+    // Receive dispatch by the main version (also used by tests and the fuzz harness).
+    void receive(const std::string& chunk);
+    // A line typed on the console: sent as it is and not echoed a second time.
+    void sendTypedLine(const std::string& line);
+
+    // Called (on the loop thread, outside any reply handler) when the device went away, when
+    // "reset" was sent, or when a second-generation device rejected the password.
+    void setDisconnectRequest(std::function<void()> request) { m_disconnectRequest = std::move(request); }
+
+    LinkState& state() { return m_state; }
+    DeviceIdentity& identity() { return m_identity; }
+    ReplyBuffer& replyBuffer() { return m_buffer; }
+    CommandSender& sender() { return m_sender; }
+    JobSequencer& sequencer() { return m_sequencer; }
+    ReplyHandlers& handlers() { return m_handlers; }
+    LinkContext& context() { return m_ctx; }
+    Scheduler& scheduler() { return m_ctx.scheduler; }
+    Shell& shell() { return m_ctx.shell; }
+    const Settings& settings() const { return m_ctx.settings; }
+    DeviceHooks& hooks() { return m_ctx.hooks; }
+
+    std::uint64_t bytesReceived() const { return m_bytesReceived; }
+    std::uint64_t bytesSent() const { return m_sender.bytesSent(); }
+
+private:
+    bool isOpen() const override { return m_port.isOpen(); }
+    bool writeBytes(const std::string& bytes) override;
+
+    void deliver(std::function<void()> event);
+    void postDisconnectRequest();
+    void handleChunk(const std::string& chunk);
+    void onIdentificationTimer();
+
+    LinkState m_state;
+    ReplyBuffer m_buffer;
+    DeviceIdentity m_identity;
+    SerialPort m_port;
+    LinkContext m_ctx;
+    CommandSender m_sender;
+    JobSequencer m_sequencer;
+    ReplyHandlers m_handlers;
+    VersionDetector m_detector;
+    ReplyParserV1 m_parserV1;
+    ReplyParserV2 m_parserV2;
+
+    std::function<void()> m_disconnectRequest;
+    std::deque<std::function<void()>> m_pending;
+    bool m_delivering = false;
+    int m_portNumber = 0;
+    std::uint64_t m_bytesReceived = 0;
+    // Tasks posted by the reader carry the session they belong to; a chunk of a closed
+    // session, or of a link that no longer exists, is dropped.
+    std::shared_ptr<std::atomic<std::uint64_t>> m_session;
+    std::uint64_t m_sessionCount = 0;
+};
+
+}  // namespace ostrel
