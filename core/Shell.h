@@ -100,6 +100,8 @@ public:
     virtual void refreshPortList() {}
     // The identification fields show the device record again (when "Device" is selected).
     virtual void refreshIdentity() {}
+    // The identification fields show the loaded file's record again (when "File" is selected).
+    virtual void refreshFileIdentity() {}
     // Repaints the device password field and its label (white on red while the password is wrong).
     virtual void showPasswordState(bool /*wrongPassword*/) {}
     // Switches to the Connection page and puts the focus into the device password field.

@@ -42,6 +42,7 @@ bool ConnectionControl::connect() {
     s.identificationPending = false;
     s.statusRoundRunning = false;
     s.defaultsApplied = false;
+    s.reloginPending = false;
     hooks.resetEventPage();
     hooks.resetStatusRecord();
     shell.setConnectionFaces(true);
@@ -101,7 +102,9 @@ void ConnectionControl::onPortWatch() {
         if (!m_connectEnabled) shell.refreshPortList();
         m_connectEnabled = true;
         shell.enableConnectButtons(true);
-        if (s.version() == 2 && s.reconnectAfterReset)
+        // Started once: restarting it on every tick of the watch would push it back forever.
+        if (s.version() == 2 && s.reconnectAfterReset &&
+            !m_link.scheduler().isRunning(timer::kAutoReconnect))
             m_link.scheduler().startTimer(timer::kAutoReconnect, kAutoReconnectMs);
     } else if (!m_link.isPortOpen()) {
         if (m_connectEnabled || s.mainVersionChange) shell.refreshPortList();

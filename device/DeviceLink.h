@@ -73,6 +73,8 @@ public:
 
     std::uint64_t bytesReceived() const { return m_bytesReceived; }
     std::uint64_t bytesSent() const { return m_sender.bytesSent(); }
+    // Events waiting behind the reply handler under way.
+    std::size_t queuedEvents() const { return m_pending.size(); }
 
 private:
     bool isOpen() const override { return m_port.isOpen(); }

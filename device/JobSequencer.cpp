@@ -25,6 +25,7 @@ void JobSequencer::continueJob() {
     warnAboutDefaultPassword();
     LinkState& s = m_ctx.state;
     s.inConfigMode = true;
+    s.reloginPending = false;
     CommandSender& out = m_ctx.sender;
     const int code = s.job();
     switch (code) {

@@ -47,6 +47,9 @@ struct LinkState {
     bool wrongPassword = false;
     int writeLineIndex = 0;         // next write row from 1; 0 = no write
     bool defaultsApplied = false;   // second generation set defaults: "applyconfig" sent
+    // "exit" and "config" were sent because the device was already in configuration mode:
+    // the logout they cause belongs to the new login, not to the end of the job.
+    bool reloginPending = false;
 
     bool identificationPending = false;
     bool clockUnset = false;

@@ -14,6 +14,11 @@ constexpr const char* kCheckByteTitle = "Qiuck MessageBox";
 void ReplyHandlers::onConfigOff() {
     LinkState& s = m_ctx.state;
     s.inConfigMode = false;
+    if (s.reloginPending) {
+        s.reloginPending = false;
+        m_ctx.buffer.clear();
+        return;
+    }
     const int code = s.job();
     if (code == job::kFirmware) {
         m_ctx.shell.messageBox("Upgrade failed!", kFirmwareTitle, MessageButtons::Ok,

@@ -33,6 +33,7 @@ bool ReplyParserV1::completeReply() {
         return false;  // cleared by the sequencer
     } else if (b.contains("?already in config mode")) {
         if (code != job::kNone) {
+            s.reloginPending = true;
             out.sendExit();
             out.sendConfig();
         }

@@ -30,7 +30,7 @@ inline constexpr std::string_view kV1PasswordChanged = "!password changed";
 inline constexpr std::string_view kV1PasswordMismatch = "?password mismatch";  // simulator only
 inline constexpr std::string_view kV1ConfigWritten = "EEPROM: CONFIG WRITTEN";
 inline constexpr std::string_view kV1MacSet = "!MAC set success";
-// "LOG: 0x%04X (enabled)" / "LOG: 0x%04X (disabled)"
+// "LOG: 0x%04X (enabled)" / "LOG: 0x%04X (disabled)"; the second generation answers the same.
 inline constexpr std::string_view kV1LogPrefix = "LOG: 0x";
 inline constexpr std::string_view kV1LogEnabled = " (enabled)";
 inline constexpr std::string_view kV1LogDisabled = " (disabled)";

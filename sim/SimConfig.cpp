@@ -2,6 +2,10 @@
 
 #include "sim/DeviceTexts.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
 namespace ostrel::sim {
 
 namespace {
@@ -26,38 +30,41 @@ bool isSectionLine(std::string_view line) {
 }  // namespace
 
 SimConfig SimConfig::parse(std::string_view text) {
-    SimConfig config;
-    std::string section;
+    // Sections keep the order in which they first appear; a section given twice is merged.
+    std::vector<std::string> sectionOrder;
+    std::unordered_map<std::string, std::size_t> sectionIndex;
+    std::unordered_map<std::string, std::size_t> entryIndex;  // section '\0' key -> entry
+    std::vector<std::pair<std::size_t, Entry>> entries;       // section index, entry
+    std::size_t current = 0;
+    bool inSection = false;
     const std::string endMarker(text::kV2ConfigEnd);
     for (std::string_view line : splitLines(text)) {
         if (line.empty() || line.front() == ';') continue;
         if (isSectionLine(line)) {
             if (line == endMarker) break;
-            section = std::string(line.substr(1, line.size() - 2));
+            const std::string name(line.substr(1, line.size() - 2));
+            const auto [it, added] = sectionIndex.emplace(name, sectionOrder.size());
+            if (added) sectionOrder.push_back(name);
+            current = it->second;
+            inSection = true;
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (section.empty() || equals == std::string_view::npos || equals == 0) continue;
-        const std::string_view key = line.substr(0, equals);
-        const std::string_view value = line.substr(equals + 1);
-        if (Entry* entry = config.find(section, key)) {
-            entry->value = std::string(value);
-            entry->present = true;
-        } else {
-            config.m_entries.push_back({section, std::string(key), std::string(value), true});
-        }
+        if (!inSection || equals == std::string_view::npos || equals == 0) continue;
+        const std::string key(line.substr(0, equals));
+        const std::string value(line.substr(equals + 1));
+        const auto [it, added] =
+            entryIndex.emplace(sectionOrder[current] + '\0' + key, entries.size());
+        if (added)
+            entries.push_back({current, {sectionOrder[current], key, value, true}});
+        else
+            entries[it->second].second.value = value;
     }
-    // Keep each section's parameters together, in order of first appearance of the section.
-    std::vector<Entry> grouped;
-    grouped.reserve(config.m_entries.size());
-    for (const Entry& entry : config.m_entries) {
-        bool seen = false;
-        for (const Entry& g : grouped) seen = seen || g.section == entry.section;
-        if (seen) continue;
-        for (const Entry& e : config.m_entries)
-            if (e.section == entry.section) grouped.push_back(e);
-    }
-    config.m_entries = std::move(grouped);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    SimConfig config;
+    config.m_entries.reserve(entries.size());
+    for (auto& [section, entry] : entries) config.m_entries.push_back(std::move(entry));
     return config;
 }
 

@@ -216,13 +216,7 @@ SimDevice::Reply SimDevice::handleFirst(std::string_view command, std::string_vi
         m_options.password = std::string(firstPassword);
         return {withPrompt(text::kV1PasswordChanged)};
     }
-    if (command == "log") {
-        if (!argument.empty()) m_logMask = toInt(argument) & 0xFFFF;
-        char value[48];
-        std::snprintf(value, sizeof value, "%04X", m_logMask);
-        return {withPrompt(std::string(text::kV1LogPrefix) + value +
-                           std::string(m_logMask != 0 ? text::kV1LogEnabled : text::kV1LogDisabled))};
-    }
+    if (command == "log") return logSwitch(argument);
     if (command == "eread") return {eventList() + prompt()};
     if (command == "setmac") {
         m_options.identity.ethernetMac = std::string(argument);
@@ -254,13 +248,7 @@ SimDevice::Reply SimDevice::handleSecond(std::string_view command, std::string_v
         if (field == "EMAC" || field == "Manufact") return {withPrompt(text::kV2IdentWritten)};
         return {withPrompt(text::kV2UnknownCommand)};
     }
-    if (command == "log") {
-        if (!argument.empty()) m_logMask = toInt(argument) & 0xFFFF;
-        char value[48];
-        std::snprintf(value, sizeof value, "%04X", m_logMask);
-        return {withPrompt(std::string(text::kV1LogPrefix) + value +
-                           std::string(m_logMask != 0 ? text::kV1LogEnabled : text::kV1LogDisabled))};
-    }
+    if (command == "log") return logSwitch(argument);
     if (command == "events") return {eventList() + prompt()};
     if (command == "simsel") {
         const int sim = toInt(argument);
@@ -290,6 +278,15 @@ SimDevice::Reply SimDevice::handleSecond(std::string_view command, std::string_v
     if (command == "xiostat") return {withPrompt(text::kV2ExtIoStat)};
     if (command == "telstat") return {withPrompt(text::kV2TelStat)};
     return {prompt()};  // format, drive
+}
+
+// "log" reports the device's own log switch; "log N" sets it first.
+SimDevice::Reply SimDevice::logSwitch(std::string_view argument) {
+    if (!argument.empty()) m_logMask = toInt(argument) & 0xFFFF;
+    char value[8];
+    std::snprintf(value, sizeof value, "%04X", static_cast<unsigned>(m_logMask));
+    return {withPrompt(std::string(text::kV1LogPrefix) + value +
+                       std::string(m_logMask != 0 ? text::kV1LogEnabled : text::kV1LogDisabled))};
 }
 
 SimDevice::Reply SimDevice::setLine(std::string_view argument, bool remove) {

@@ -72,6 +72,7 @@ private:
     Reply handleCommon(std::string_view command, std::string_view argument, bool& handled);
     Reply login(std::string_view password);
     Reply setLine(std::string_view argument, bool remove);
+    Reply logSwitch(std::string_view argument);
     Reply applyConfig();
     Reply setDefaults();
     Reply restartNow(SimAction action);

@@ -14,7 +14,8 @@ std::size_t findHeaderEnd(std::string_view text, std::string_view section) {
         // Every "[" before the last "]" found shares that "]".
         if (open >= close) close = text.find(']', open + 1);
         if (close == npos) return npos;  // no "]" follows any later "[" either
-        if (close - open - 1 == section.size() && text.compare(open + 1, section.size(), section) == 0) {
+        if (close - open - 1 == section.size() &&
+            text.compare(open + 1, section.size(), section) == 0) {
             return close + 1;
         }
     }
@@ -58,8 +59,9 @@ std::size_t putResult(std::string_view value, std::string_view defaultValue, std
 
 }  // namespace
 
-std::size_t readIniValue(std::string_view text, std::string_view section, std::optional<std::string_view> key,
-                         std::string_view defaultValue, std::string& result, std::size_t resultSize) {
+std::size_t readIniValue(std::string_view text, std::string_view section,
+                         std::optional<std::string_view> key, std::string_view defaultValue,
+                         std::string& result, std::size_t resultSize) {
     const std::size_t headerEnd = findHeaderEnd(text, section);
     if (!key) {
         result.clear();
@@ -67,11 +69,12 @@ std::size_t readIniValue(std::string_view text, std::string_view section, std::o
     }
     std::string_view value;
     if (headerEnd != npos) {
-        forEachSectionLine(text, nextLineStart(text, headerEnd), [&](std::string_view lineKey, std::size_t start) {
-            if (lineKey != *key) return false;
-            value = valueAt(text, start, resultSize == 0 ? 0 : resultSize - 1);
-            return true;
-        });
+        forEachSectionLine(text, nextLineStart(text, headerEnd),
+                           [&](std::string_view lineKey, std::size_t start) {
+                               if (lineKey != *key) return false;
+                               value = valueAt(text, start, resultSize == 0 ? 0 : resultSize - 1);
+                               return true;
+                           });
     }
     return putResult(value, defaultValue, result, resultSize);
 }
@@ -90,21 +93,26 @@ const IniTextIndex::Section& IniTextIndex::section(std::string_view name) {
     if (it != m_sections.end()) return it->second;
     Section& entry = m_sections[std::string(name)];
     for (const auto& [open, close] : m_brackets) {
-        if (close - open - 1 != name.size() || m_text.compare(open + 1, name.size(), name) != 0) continue;
+        if (close - open - 1 != name.size() || m_text.compare(open + 1, name.size(), name) != 0)
+            continue;
         entry.found = true;
-        forEachSectionLine(m_text, nextLineStart(m_text, close + 1), [&](std::string_view key, std::size_t start) {
-            entry.values.try_emplace(key, start);
-            return false;
-        });
+        forEachSectionLine(m_text, nextLineStart(m_text, close + 1),
+                           [&](std::string_view key, std::size_t start) {
+                               entry.values.try_emplace(key, start);
+                               return false;
+                           });
         break;
     }
     return entry;
 }
 
-bool IniTextIndex::hasSection(std::string_view name) { return section(name).found; }
+bool IniTextIndex::hasSection(std::string_view name) {
+    return section(name).found;
+}
 
-std::size_t IniTextIndex::lookup(std::string_view sectionName, std::string_view key, std::string_view defaultValue,
-                                 std::string& result, std::size_t resultSize) {
+std::size_t IniTextIndex::lookup(std::string_view sectionName, std::string_view key,
+                                 std::string_view defaultValue, std::string& result,
+                                 std::size_t resultSize) {
     const Section& s = section(sectionName);
     std::string_view value;
     if (const auto it = s.values.find(key); it != s.values.end()) {

@@ -20,8 +20,9 @@ namespace ostrel {
 // The section header is the first "[" of the text whose text up to and including the next "]"
 // is "[" + section + "]", even when that "[" stands inside a value line. The section's lines
 // run from the line after the header up to a line that begins with "[".
-std::size_t readIniValue(std::string_view text, std::string_view section, std::optional<std::string_view> key,
-                         std::string_view defaultValue, std::string& result, std::size_t resultSize);
+std::size_t readIniValue(std::string_view text, std::string_view section,
+                         std::optional<std::string_view> key, std::string_view defaultValue,
+                         std::string& result, std::size_t resultSize);
 
 // The same answers as readIniValue for many lookups in one text: the text is indexed once, each
 // section's lines the first time the section is asked for. The text must outlive the index.
@@ -30,8 +31,8 @@ public:
     explicit IniTextIndex(std::string_view text);
 
     bool hasSection(std::string_view section);
-    std::size_t lookup(std::string_view section, std::string_view key, std::string_view defaultValue,
-                       std::string& result, std::size_t resultSize);
+    std::size_t lookup(std::string_view section, std::string_view key,
+                       std::string_view defaultValue, std::string& result, std::size_t resultSize);
 
 private:
     struct Section {

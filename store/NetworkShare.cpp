@@ -7,12 +7,15 @@
 namespace ostrel {
 namespace {
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 }  // namespace
 
 bool isNetworkPath(std::string_view path) {
-    return path.size() >= 2 && ((path[0] == '/' && path[1] == '/') || (path[0] == '\\' && path[1] == '\\'));
+    return path.size() >= 2 &&
+           ((path[0] == '/' && path[1] == '/') || (path[0] == '\\' && path[1] == '\\'));
 }
 
 std::string networkRemoteName(std::string_view path) {
@@ -22,15 +25,18 @@ std::string networkRemoteName(std::string_view path) {
     return std::string(path.substr(0, end));
 }
 
-bool disconnectNetworkShare(std::string_view) { return false; }
+bool disconnectNetworkShare(std::string_view) {
+    return false;
+}
 
 bool connectNetworkShare(std::string_view, std::string_view user, std::string_view, bool showErrors,
                          Shell& shell) {
     if (showErrors) {
         char code[16];
         std::snprintf(code, sizeof code, "%08lX", kShareNotSupported);
-        shell.messageBox("Connection error code: " + std::string(code) + " (" + std::string(user) + " / ******)",
-                         "Network", MessageButtons::Ok, MessageIcon::Warning);
+        shell.messageBox(
+            "Connection error code: " + std::string(code) + " (" + std::string(user) + " / ******)",
+            "Network", MessageButtons::Ok, MessageIcon::Warning);
     }
     return false;
 }

@@ -20,7 +20,7 @@ inline constexpr unsigned long kShareNotSupported = 0x32;
 bool disconnectNetworkShare(std::string_view remoteName);
 // Always fails. With showErrors, shows "Connection error code: %08X (%s / ******)" with the
 // code and the user name, title "Network", warning icon.
-bool connectNetworkShare(std::string_view remoteName, std::string_view user, std::string_view password,
-                         bool showErrors, Shell& shell);
+bool connectNetworkShare(std::string_view remoteName, std::string_view user,
+                         std::string_view password, bool showErrors, Shell& shell);
 
 }  // namespace ostrel

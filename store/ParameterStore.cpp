@@ -12,6 +12,7 @@ namespace ostrel {
 namespace {
 
 constexpr std::string_view kEveryRow = "rowid";
+constexpr std::string_view kNotParameterRowCondition = "section IS NULL OR parameter IS NULL";
 constexpr std::string_view kFileLoaded = "File loaded";
 
 // The row update of a configuration text. ?1 is the value found in the text, NULL when the
@@ -36,18 +37,21 @@ std::string_view pairAssignments(ConfigSource source, int jobCode) {
 
 std::string_view resetAssignments(ConfigSource source, int jobCode) {
     if (source == ConfigSource::File) return "file_value=NULL, value=NULL";
-    return jobCode == ParameterStore::kJobRead ? "device_value=NULL, value=NULL" : "device_value=NULL";
+    return jobCode == ParameterStore::kJobRead ? "device_value=NULL, value=NULL"
+                                               : "device_value=NULL";
 }
 
 constexpr std::string_view kWriteSetColumns = "section,parameter,default_value,value,write_default";
 constexpr std::string_view kWriteSetCondition =
     "section IS NOT NULL AND parameter IS NOT NULL"
-    " AND ((value IS NULL AND device_value!=default_value) OR (value IS NOT NULL AND value!=device_value)"
+    " AND ((value IS NULL AND device_value!=default_value) OR (value IS NOT NULL AND "
+    "value!=device_value)"
     " OR write_default=1)"
     " AND enable IS 1";
 
 bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Every 8-bit code page of the program agrees with ASCII, so plain texts skip the conversion.
@@ -61,13 +65,17 @@ std::string fromEightBit(const CodePage& codePage, std::string_view eightBit) {
 
 }  // namespace
 
-ParameterStore::ParameterStore(SqlDatabase& database, Shell& shell, const CodePage& codePage, int mainVersion)
+ParameterStore::ParameterStore(SqlDatabase& database, Shell& shell, const CodePage& codePage,
+                               int mainVersion)
     : m_database(database), m_shell(shell), m_codePage(codePage), m_mainVersion(mainVersion) {}
 
-void ParameterStore::setMainVersion(int mainVersion) { m_mainVersion = mainVersion; }
+void ParameterStore::setMainVersion(int mainVersion) {
+    m_mainVersion = mainVersion;
+}
 
 bool ParameterStore::clearValues(std::string_view table) {
-    return m_database.updateRows(table, "value=NULL, device_value=NULL, file_value=NULL", kEveryRow);
+    return m_database.updateRows(table, "value=NULL, device_value=NULL, file_value=NULL",
+                                 kEveryRow);
 }
 
 bool ParameterStore::valuesToDefaults(std::string_view table) {
@@ -81,12 +89,15 @@ void ParameterStore::resetAtStartUp() {
     }
 }
 
-bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource source, int jobCode) {
+bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource source,
+                                            int jobCode) {
     const std::string table(currentTable());
     // The reset and the row updates form one transaction, so that a reader never sees a
-    // half-applied text and the file is written once.
+    // half-applied text and the file is written once. Every parameter row is set again below,
+    // whatever the text holds, so the reset needs to touch only the other rows (the group
+    // headers): the end state is the same, and rows are not shrunk only to grow back.
     m_database.beginTransaction();
-    m_database.updateRows(table, resetAssignments(source, jobCode), kEveryRow);
+    m_database.updateRows(table, resetAssignments(source, jobCode), kNotParameterRowCondition);
     StatementPieces query;
     query.id = sql_stmt::kSelectWhere;
     query.a = "section,parameter,default_value,value";
@@ -154,7 +165,8 @@ bool ParameterStore::markWritten() {
 
 bool ParameterStore::setParameterValue(KeyColumn key, std::int64_t number, std::string_view value) {
     const std::string_view condition = key == KeyColumn::Id ? "id=?2" : "v1_id=?2";
-    return m_database.updateRows(currentTable(), "value=?1", condition, {std::string(value), number});
+    return m_database.updateRows(currentTable(), "value=?1", condition,
+                                 {std::string(value), number});
 }
 
 bool ParameterStore::setToDefault(std::int64_t id) {
@@ -164,7 +176,8 @@ bool ParameterStore::setToDefault(std::int64_t id) {
 
 void ParameterStore::refreshShownPage(bool settingsToo) {
     const int shown = m_shell.currentPage();
-    if (shown == page::kExpert || (settingsToo && shown == page::kSettings)) m_shell.refreshPage(shown);
+    if (shown == page::kExpert || (settingsToo && shown == page::kSettings))
+        m_shell.refreshPage(shown);
 }
 
 }  // namespace ostrel

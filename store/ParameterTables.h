@@ -13,17 +13,17 @@ inline constexpr std::string_view kParameterTableV2 = "Ostrel_v2";
 std::string_view parameterTableFor(int mainVersion);
 
 namespace column {
-inline constexpr std::string_view kId = "id";                       // position 1
-inline constexpr std::string_view kSection = "section";             // position 2
-inline constexpr std::string_view kParameter = "parameter";         // position 3
-inline constexpr std::string_view kName = "name";                   // position 4
-inline constexpr std::string_view kValue = "value";                 // position 5
-inline constexpr std::string_view kType = "type";                   // position 9
-inline constexpr std::string_view kMaxLength = "max_length";        // position 10
-inline constexpr std::string_view kMinValue = "min_value";          // position 11
-inline constexpr std::string_view kMaxValue = "max_value";          // position 12
-inline constexpr std::string_view kHelp = "help";                   // position 14
-inline constexpr std::string_view kV1Id = "v1_id";                  // position 19
+inline constexpr std::string_view kId = "id";                 // position 1
+inline constexpr std::string_view kSection = "section";       // position 2
+inline constexpr std::string_view kParameter = "parameter";   // position 3
+inline constexpr std::string_view kName = "name";             // position 4
+inline constexpr std::string_view kValue = "value";           // position 5
+inline constexpr std::string_view kType = "type";             // position 9
+inline constexpr std::string_view kMaxLength = "max_length";  // position 10
+inline constexpr std::string_view kMinValue = "min_value";    // position 11
+inline constexpr std::string_view kMaxValue = "max_value";    // position 12
+inline constexpr std::string_view kHelp = "help";             // position 14
+inline constexpr std::string_view kV1Id = "v1_id";            // position 19
 inline constexpr std::string_view kDeviceValue = "device_value";
 inline constexpr std::string_view kFileValue = "file_value";
 inline constexpr std::string_view kDefaultValue = "default_value";
@@ -61,6 +61,7 @@ inline constexpr std::string_view kDifferenceClassExpression =
     "WHEN (section IS NULL AND parameter IS NULL) THEN 3 ELSE 0 END)";
 
 // Condition of the parameter rows (group header rows have neither section nor parameter).
-inline constexpr std::string_view kParameterRowCondition = "section IS NOT NULL AND parameter IS NOT NULL";
+inline constexpr std::string_view kParameterRowCondition =
+    "section IS NOT NULL AND parameter IS NOT NULL";
 
 }  // namespace ostrel

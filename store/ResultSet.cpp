@@ -31,9 +31,13 @@ bool growBlock(void*& block, std::size_t& size, std::size_t needed) {
 
 }  // namespace
 
-ResultSet::~ResultSet() { release(); }
+ResultSet::~ResultSet() {
+    release();
+}
 
-ResultSet::ResultSet(ResultSet&& other) noexcept { *this = std::move(other); }
+ResultSet::ResultSet(ResultSet&& other) noexcept {
+    *this = std::move(other);
+}
 
 ResultSet& ResultSet::operator=(ResultSet&& other) noexcept {
     if (this == &other) return *this;
@@ -103,7 +107,8 @@ bool ResultSet::beginRows(int columns) {
 
 bool ResultSet::addRow() {
     const auto columns = static_cast<std::size_t>(m_columnCount);
-    if (!reserveOffsets((static_cast<std::size_t>(m_rowCount) + 1) * columns + 2 * columns)) return false;
+    if (!reserveOffsets((static_cast<std::size_t>(m_rowCount) + 1) * columns + 2 * columns))
+        return false;
     ++m_rowCount;
     return true;
 }
@@ -126,9 +131,11 @@ std::string_view ResultSet::textAt(std::size_t index) const {
 }
 
 std::string_view ResultSet::cellView(int row, int column) const {
-    if (row < 1 || column < 1 || m_pool == nullptr || column > m_columnCount || row > m_rowCount) return {};
+    if (row < 1 || column < 1 || m_pool == nullptr || column > m_columnCount || row > m_rowCount)
+        return {};
     const auto columns = static_cast<std::size_t>(m_columnCount);
-    return textAt(2 * columns + static_cast<std::size_t>(row - 1) * columns + static_cast<std::size_t>(column - 1));
+    return textAt(2 * columns + static_cast<std::size_t>(row - 1) * columns +
+                  static_cast<std::size_t>(column - 1));
 }
 
 long long ResultSet::cellNumber(int row, int column) const {

@@ -18,7 +18,9 @@ namespace {
 constexpr const char* kCollateNoCase = "COLLATE NOCASE";
 constexpr const char* kCollateExtension = "COLLATE RMNOCASE";
 
-bool isBusy(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
+bool isBusy(int code) {
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
 
 // Measures one statement for the SQL log when [DEBUG] Sql bit 64 is set.
 class QueryTimer {
@@ -38,15 +40,21 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
-std::string memoryInUse() { return std::to_string(static_cast<unsigned long long>(sqlite3_memory_used())); }
+std::string memoryInUse() {
+    return std::to_string(static_cast<unsigned long long>(sqlite3_memory_used()));
+}
 
 }  // namespace
 
 // ---- PreparedStatement ----
 
-PreparedStatement::~PreparedStatement() { finish(); }
+PreparedStatement::~PreparedStatement() {
+    finish();
+}
 
-PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept { *this = std::move(other); }
+PreparedStatement::PreparedStatement(PreparedStatement&& other) noexcept {
+    *this = std::move(other);
+}
 
 PreparedStatement& PreparedStatement::operator=(PreparedStatement&& other) noexcept {
     if (this != &other) {
@@ -79,7 +87,9 @@ SqlDatabase::SqlDatabase(Shell& shell, DebugLog& log) : m_shell(shell), m_log(lo
     m_busyWait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 }
 
-SqlDatabase::~SqlDatabase() { close(); }
+SqlDatabase::~SqlDatabase() {
+    close();
+}
 
 bool SqlDatabase::isOpen() const {
     std::lock_guard lock(m_mutex);
@@ -98,14 +108,19 @@ std::string SqlDatabase::collationClause() const {
     return m_collationClause;
 }
 
-int SqlDatabase::debugBits() const { return m_log.switchBits(LogKind::Sql); }
+int SqlDatabase::debugBits() const {
+    return m_log.switchBits(LogKind::Sql);
+}
 
-void SqlDatabase::log(const std::string& line) const { m_log.text(LogKind::Sql, line); }
+void SqlDatabase::log(const std::string& line) const {
+    m_log.text(LogKind::Sql, line);
+}
 
 void SqlDatabase::reportError(const std::string& title, const std::string& text) const {
     const int bits = debugBits();
     if (bits & sql_bit::kLog) log("ERROR - " + title + " / " + text);
-    if (bits & sql_bit::kMessageBox) m_shell.messageBox(text, title, MessageButtons::Ok, MessageIcon::Information);
+    if (bits & sql_bit::kMessageBox)
+        m_shell.messageBox(text, title, MessageButtons::Ok, MessageIcon::Information);
 }
 
 std::string SqlDatabase::errorText(int code) const {
@@ -113,7 +128,8 @@ std::string SqlDatabase::errorText(int code) const {
 }
 
 bool SqlDatabase::failOpen() {
-    if (debugBits() & sql_bit::kQueryTime) reportError("SQLite database", "Database is not exists!");
+    if (debugBits() & sql_bit::kQueryTime)
+        reportError("SQLite database", "Database is not exists!");
     return false;
 }
 
@@ -125,16 +141,18 @@ bool SqlDatabase::open(const std::string& databasePath, const std::string& exten
     if (m_networkShare) {
         const std::string remote = networkRemoteName(databasePath);
         disconnectNetworkShare(remote);
-        const bool connected = connectNetworkShare(remote, "", "", (bits & sql_bit::kMessageBox) != 0, m_shell);
-        log(std::string("NetDrive ") + (connected ? "connected" : "connection failed") + ": " + remote);
+        const bool connected =
+            connectNetworkShare(remote, "", "", (bits & sql_bit::kMessageBox) != 0, m_shell);
+        log(std::string("NetDrive ") + (connected ? "connected" : "connection failed") + ": " +
+            remote);
         if (!connected) return failOpen();
     }
     std::error_code error;
     if (!std::filesystem::exists(databasePath, error)) return failOpen();
 
     if (bits & sql_bit::kLog) log("SQLite database: " + databasePath);
-    const int code = sqlite3_open_v2(databasePath.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                                     nullptr);
+    const int code = sqlite3_open_v2(databasePath.c_str(), &m_db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     m_collationClause = kCollateNoCase;
     if (code != SQLITE_OK || !hasReadableSchema()) {
         reportError("SQLITE OPEN", m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
@@ -175,9 +193,13 @@ void SqlDatabase::loadExtension(const std::string& path) {
     m_collationClause = kCollateExtension;
 }
 
-void SqlDatabase::beginTransaction() { executeStatement("BEGIN TRANSACTION"); }
+void SqlDatabase::beginTransaction() {
+    executeStatement("BEGIN TRANSACTION");
+}
 
-void SqlDatabase::commitTransaction() { executeStatement("COMMIT"); }
+void SqlDatabase::commitTransaction() {
+    executeStatement("COMMIT");
+}
 
 bool SqlDatabase::executeStatement(std::string_view text, const SqlParams& params) {
     if (text.empty()) return false;
@@ -187,8 +209,8 @@ bool SqlDatabase::executeStatement(std::string_view text, const SqlParams& param
     return runStatement(pieces, params);
 }
 
-bool SqlDatabase::updateRows(std::string_view table, std::string_view assignments, std::string_view condition,
-                             const SqlParams& params) {
+bool SqlDatabase::updateRows(std::string_view table, std::string_view assignments,
+                             std::string_view condition, const SqlParams& params) {
     if (table.empty() || assignments.empty()) return false;
     StatementPieces pieces;
     pieces.id = sql_stmt::kUpdate;
@@ -214,10 +236,12 @@ void SqlDatabase::waitBusy(int& waits) {
 
 bool SqlDatabase::prepareText(const std::string& statement, sqlite3_stmt*& prepared) {
     prepared = nullptr;
-    int code = sqlite3_prepare_v2(m_db, statement.c_str(), static_cast<int>(statement.size()), &prepared, nullptr);
+    int code = sqlite3_prepare_v2(m_db, statement.c_str(), static_cast<int>(statement.size()),
+                                  &prepared, nullptr);
     for (int waits = 0; isBusy(code) && waits < kBusyMaxWaits;) {
         waitBusy(waits);
-        code = sqlite3_prepare_v2(m_db, statement.c_str(), static_cast<int>(statement.size()), &prepared, nullptr);
+        code = sqlite3_prepare_v2(m_db, statement.c_str(), static_cast<int>(statement.size()),
+                                  &prepared, nullptr);
     }
     if (code != SQLITE_OK) {
         reportError("SQLITE PREPARE", errorText(code));
@@ -234,7 +258,8 @@ bool SqlDatabase::bind(sqlite3_stmt* prepared, const SqlParams& params) {
         const SqlValue& value = params[i];
         int code = SQLITE_OK;
         if (const auto* text = std::get_if<std::string>(&value)) {
-            code = sqlite3_bind_text(prepared, index, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+            code = sqlite3_bind_text(prepared, index, text->data(), static_cast<int>(text->size()),
+                                     SQLITE_STATIC);
         } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
             code = sqlite3_bind_int64(prepared, index, *number);
         } else if (const auto* real = std::get_if<double>(&value)) {
@@ -287,12 +312,14 @@ PreparedStatement SqlDatabase::prepare(const StatementPieces& pieces) {
     return PreparedStatement(this, prepared);
 }
 
-bool SqlDatabase::selectRows(ResultSet& rows, const StatementPieces& pieces, const SqlParams& params) {
+bool SqlDatabase::selectRows(ResultSet& rows, const StatementPieces& pieces,
+                             const SqlParams& params) {
     std::lock_guard lock(m_mutex);
     if (m_db == nullptr) return false;
     const QueryTimer timer((debugBits() & sql_bit::kQueryTime) != 0);
     StatementPieces query = pieces;
-    if (query.id >= sql_stmt::kSelectFrom && query.id <= sql_stmt::kCallerQuery && query.a.empty()) query.a = "*";
+    if (query.id >= sql_stmt::kSelectFrom && query.id <= sql_stmt::kCallerQuery && query.a.empty())
+        query.a = "*";
     std::string statement;
     sqlite3_stmt* prepared = nullptr;
     if (!build(query, statement) || !prepareText(statement, prepared)) return false;
@@ -301,16 +328,16 @@ bool SqlDatabase::selectRows(ResultSet& rows, const StatementPieces& pieces, con
         return false;
     }
     if (debugBits() & sql_bit::kLog) {
-        log("INIT > Memory Size > Db: " + std::to_string(rows.poolSize()) + " | Idx: " +
-            std::to_string(rows.offsetTableSize()) + " | All: " + memoryInUse());
+        log("INIT > Memory Size > Db: " + std::to_string(rows.poolSize()) +
+            " | Idx: " + std::to_string(rows.offsetTableSize()) + " | All: " + memoryInUse());
     }
     const bool ok = fillRows(rows, prepared);
     sqlite3_finalize(prepared);
     if (!ok) return false;
     if (debugBits() & sql_bit::kMemoryEnd) {
-        log("END > Memory Size > Db: " + std::to_string(rows.poolUsed()) + " / " + std::to_string(rows.poolSize()) +
-            " | Idx: " + std::to_string(rows.offsetBytesUsed()) + " / " + std::to_string(rows.offsetTableSize()) +
-            " | All: " + memoryInUse());
+        log("END > Memory Size > Db: " + std::to_string(rows.poolUsed()) + " / " +
+            std::to_string(rows.poolSize()) + " | Idx: " + std::to_string(rows.offsetBytesUsed()) +
+            " / " + std::to_string(rows.offsetTableSize()) + " | All: " + memoryInUse());
     }
     if (timer.enabled()) log("SQL query time: " + std::to_string(timer.elapsedMs()));
     return true;
@@ -342,14 +369,16 @@ bool SqlDatabase::fillRows(ResultSet& rows, sqlite3_stmt* prepared) {
         if (!rows.addRow()) return false;
         for (int c = 0; c < columns; ++c) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(prepared, c));
-            const std::size_t length = text != nullptr ? std::strlen(text) : 0;  // NULL reads as empty
-            if (!rows.appendText(std::string_view(text != nullptr ? text : "", length))) return false;
+            const std::size_t length =
+                text != nullptr ? std::strlen(text) : 0;  // NULL reads as empty
+            if (!rows.appendText(std::string_view(text != nullptr ? text : "", length)))
+                return false;
         }
     }
 }
 
-std::string SqlDatabase::selectValue(std::string_view table, std::string_view column, std::string_view condition,
-                                     const SqlParams& params) {
+std::string SqlDatabase::selectValue(std::string_view table, std::string_view column,
+                                     std::string_view condition, const SqlParams& params) {
     std::lock_guard lock(m_mutex);
     StatementPieces pieces;
     pieces.id = sql_stmt::kSelectWhere;

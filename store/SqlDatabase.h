@@ -98,16 +98,16 @@ public:
     // Runs the first statement of the text (statement id 0); an empty text does nothing.
     bool executeStatement(std::string_view text, const SqlParams& params = {});
     // UPDATE table SET assignments WHERE condition (id 6). Every row: condition "rowid".
-    bool updateRows(std::string_view table, std::string_view assignments, std::string_view condition,
-                    const SqlParams& params = {});
+    bool updateRows(std::string_view table, std::string_view assignments,
+                    std::string_view condition, const SqlParams& params = {});
     // Any statement of the template table. Query ids (8 to 13) are only prepared here.
     bool runStatement(const StatementPieces& pieces, const SqlParams& params = {});
     // A query into the caller's result set. For ids 9 to 13 an empty column list becomes "*".
     bool selectRows(ResultSet& rows, const StatementPieces& pieces, const SqlParams& params = {});
     // Cell (1, 1) of SELECT column FROM table WHERE condition; empty when the query failed or
     // found no row.
-    std::string selectValue(std::string_view table, std::string_view column, std::string_view condition,
-                            const SqlParams& params = {});
+    std::string selectValue(std::string_view table, std::string_view column,
+                            std::string_view condition, const SqlParams& params = {});
     // Prepares a statement of the template table for repeated runs; invalid on failure.
     PreparedStatement prepare(const StatementPieces& pieces);
 

@@ -70,7 +70,9 @@ std::string_view statementTemplate(int id) {
     return kTemplates[static_cast<std::size_t>(id)];
 }
 
-bool isQueryStatement(int id) { return id >= sql_stmt::kFirstQuery && id <= sql_stmt::kLastQuery; }
+bool isQueryStatement(int id) {
+    return id >= sql_stmt::kFirstQuery && id <= sql_stmt::kLastQuery;
+}
 
 bool buildStatement(const StatementPieces& p, std::string& statement) {
     statement.clear();

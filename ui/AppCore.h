@@ -59,23 +59,21 @@ public:
     virtual bool cloudConnected() const { return false; }
     virtual int jobCode() const { return 0; }
     virtual bool wrongPassword() const { return false; }
-    virtual bool reconnectAfterReset() const { return false; }
-    virtual void clearReconnectAfterReset() {}
-    virtual bool mainVersionChangeUnderWay() const { return false; }
 
-    // USB ports: the offered list ("COM%d" numbers), the chosen port, the probe.
+    // USB ports: the offered list ("COM%d" numbers) and the chosen port ([SERIAL] Port).
     virtual std::vector<int> listPorts() { return {}; }
     virtual int chosenPort() const { return 0; }
     virtual void choosePort(int /*number*/) {}
-    virtual bool probePort(int /*number*/) { return false; }
+    // The port watch (every 500 ms); its findings come back through the Shell.
+    virtual void startPortWatch() {}
 
-    // Connect / Disconnect over USB (the page decides which by the link state).
-    virtual bool deviceConnected() { return false; }
-    virtual void deviceDisconnected() {}
+    // The Connect/Disconnect command: connects when idle, disconnects otherwise.
+    virtual void toggleConnection() {}
 
     // Jobs.
     virtual void startRead() {}
-    virtual void startWrite() {}
+    // Asks the write question itself; false when the user said No.
+    virtual bool startWrite() { return false; }
     virtual void startReset() {}
     virtual void startSetDefaults() {}
     virtual void startSetDevicePassword(const std::string& /*newPassword*/) {}
@@ -88,9 +86,8 @@ public:
     virtual std::string devicePassword() const { return m_devicePassword; }
     virtual void setDevicePassword(const std::string& password) { m_devicePassword = password; }
 
-    // Console.
-    virtual void sendRaw(const std::string& /*line*/) {}
-    virtual void suppressEchoOnce() {}
+    // Console: a typed line, sent as it is and not echoed a second time.
+    virtual void sendTypedLine(const std::string& /*line*/) {}
     virtual std::string relayHostName() const { return {}; }
 
     // Identification records.

@@ -11,47 +11,179 @@
 #include "cloud/Keys.h"
 #include "core/CodePage.h"
 #include "core/DebugLog.h"
+#include "device/Commands.h"
+#include "device/ConnectionControl.h"
+#include "device/DeviceLink.h"
+#include "device/PortList.h"
+#include "platform/PortHolders.h"
 #include "platform/ProgramLauncher.h"
+#include "store/ParameterStore.h"
+#include "store/SqlDatabase.h"
+
+#include <filesystem>
 
 #include <QApplication>
 
 namespace ostrel::ui {
 namespace {
 
-// The core as the window sees it, made of the program's subsystems. Pieces whose subsystem
-// has not landed yet are marked TODO and keep the harmless defaults of AppCore.
+// What the device dialogue hands on to the modules built on it. Pieces whose module has not
+// landed yet are marked TODO and do nothing.
+class HooksWiring final : public DeviceHooks {
+public:
+    HooksWiring(Scheduler& scheduler, Shell& shell) : m_scheduler(scheduler), m_shell(shell) {
+        m_scheduler.setTimerHandler(timer::kOpenProgressWindow, [this](int) {
+            m_scheduler.stopTimer(timer::kOpenProgressWindow);
+            m_shell.openProgress(m_kind, [this] { cancelProgress(); });
+        });
+    }
+    void attach(DeviceLink& link, ParameterStore* store) {
+        m_link = &link;
+        m_store = store;
+    }
+
+    void useParameterTable(int mainVersion) override {
+        if (m_store) m_store->setMainVersion(mainVersion);
+    }
+    void openProgressWindowSoon(ProgressKind kind, int delayMs) override {
+        m_kind = kind;
+        m_scheduler.startTimer(timer::kOpenProgressWindow, delayMs);
+    }
+    bool markWrittenAvailable() const { return m_store != nullptr; }
+    void markWritten() override {
+        if (m_store) m_store->markWritten();
+    }
+    // TODO(device/config read): readConfigFrameV1/V2, sendNextWriteLine and autosave come with
+    // the configuration read and write modules; status, event and firmware hooks with theirs.
+
+private:
+    // Cancel of the progress window: the job is aborted; a write also resets the device.
+    void cancelProgress() {
+        m_scheduler.stopTimer(timer::kOpenProgressWindow);
+        if (!m_link) return;
+        m_link->sequencer().abortJob();
+        if (m_kind == ProgressKind::Read) {
+            m_shell.setBottomStatus(status_colour::kError, "Device reading canceled");
+        } else {
+            m_link->sender().send(cmd::kReset);
+            m_shell.setBottomStatus(status_colour::kError, "Device writing canceled");
+        }
+        m_shell.closeProgress();
+    }
+
+    Scheduler& m_scheduler;
+    Shell& m_shell;
+    DeviceLink* m_link = nullptr;
+    ParameterStore* m_store = nullptr;
+    ProgressKind m_kind = ProgressKind::Read;
+};
+
+// The core as the window sees it, made of the program's subsystems.
 class CoreWiring final : public AppCore {
 public:
     CoreWiring(StartUp& startUp, Shell& shell, const Clock& clock, Scheduler& scheduler)
         : m_startUp(startUp),
           m_shell(shell),
-          m_clock(clock),
           m_scheduler(scheduler),
-          m_codePage(startUp.settings.get(settings::kSystemCodePage)) {
+          m_codePage(startUp.settings.get(settings::kSystemCodePage)),
+          m_log(createDebugLog(startUp, shell, clock)),
+          m_database(shell, *m_log),
+          m_store(m_database, shell, m_codePage, startUp.settings.get(settings::kSystemToolVer)),
+          m_hooks(scheduler, shell),
+          m_link(scheduler, shell, startUp.settings, m_log.get(), m_hooks),
+          m_connection(m_link) {
         CredentialDefaults defaults;
         loadCredentialDefaults(startUp.settings, defaults);
         loadFileKey(startUp.settings, m_fileKey);
         m_credentials = std::make_unique<Credentials>(startUp.paths.systemDef, m_fileKey, defaults, m_codePage);
         m_credentials->read();
         m_relayHost = startUp.settings.get(settings::kDefaultRelayHost);
-        AppCore::setDevicePassword(m_credentials->items().devicePassword);
+        m_link.state().devicePassword = m_credentials->items().devicePassword;
+        m_hooks.attach(m_link, &m_store);
     }
 
-    void openLogs() override {
-        if (!m_log) m_log = createDebugLog(m_startUp, m_shell, m_clock);
-        m_log->open(true, &m_scheduler);
+    ~CoreWiring() override { m_database.close(); }
+
+    void openLogs() override { m_log->open(true, &m_scheduler); }
+    void closeLogs() override { m_log->close(true); }
+
+    // Parameter store.
+    bool openDatabase(std::string& error) override {
+        const AppPaths& paths = m_startUp.paths;
+        if (m_database.open(paths.dataDb, paths.collationLib)) return true;
+        std::error_code ec;
+        error = std::filesystem::exists(paths.dataDb, ec) ? "SQLITE OPEN: " + paths.dataDb
+                                                          : "Database is not exists!";
+        return false;
     }
-    void closeLogs() override {
-        if (m_log) m_log->close(true);
+    void resetParameterTables() override { m_store.resetAtStartUp(); }
+    // TODO(event page): the four-digit Contact ID list is loaded with the Event page.
+    void loadContactIdList() override {}
+    int mainVersion() const override { return m_link.state().version(); }
+    void setMainVersion(int version) override { m_link.state().mainVersion.store(version); }
+    void selectTableForMainVersion() override { m_store.setMainVersion(mainVersion()); }
+
+    // Link state.
+    bool usbConnected() const override { return m_link.isPortOpen(); }
+    bool cloudConnected() const override { return m_hooks.isCloudConnected(); }
+    int jobCode() const override { return m_link.state().job(); }
+    bool wrongPassword() const override { return m_link.state().wrongPassword; }
+
+    std::vector<int> listPorts() override {
+        const LinkState& s = m_link.state();
+        const PortListing listing =
+            ostrel::listPorts(m_startUp.settings, s.mainVersionChange, s.reconnectAfterReset, probeNode, m_log.get());
+        if (listing.startAutoConnect)
+            m_scheduler.startTimer(timer::kAutoReconnect, ConnectionControl::kAutoReconnectMs);
+        return listing.numbers;
+    }
+    int chosenPort() const override { return m_startUp.settings.get(settings::kSerialPort); }
+    void choosePort(int number) override { m_startUp.settings.set(settings::kSerialPort, number); }
+    void startPortWatch() override {
+        m_connection.startPortWatch();
+        m_connection.onPortWatch();
+    }
+    void toggleConnection() override { m_connection.toggle(); }
+
+    // Jobs.
+    void startRead() override { m_link.sequencer().startRead(); }
+    bool startWrite() override { return m_link.sequencer().startWrite(); }
+    void startReset() override { m_link.sequencer().startReset(); }
+    void startSetDefaults() override {
+        m_store.clearValues(m_store.currentTable());
+        m_link.state().defaultsApplied = false;
+        m_link.sequencer().startJob(job::kSetDefaults);
+    }
+    void startSetDevicePassword(const std::string& newPassword) override {
+        m_link.state().newDevicePassword = newPassword;
+        m_link.sequencer().startJob(job::kDevicePassword);
+    }
+    void startFactoryWrite(const FactoryRecord& record) override {
+        LinkState& s = m_link.state();
+        s.factoryManufacture = record.manufacturing;
+        s.factoryMac = record.mac;
+        m_link.identity().clear();
+        m_link.sequencer().startJob(job::kFactoryMac);
+    }
+    void sendConfigMode() override { m_link.sender().sendConfig(); }
+    void abortJob() override { m_link.sequencer().abortJob(); }
+    void shutdownLink() override { m_link.closePort(); }
+
+    std::string devicePassword() const override { return m_link.state().devicePassword; }
+    void setDevicePassword(const std::string& password) override {
+        m_link.state().devicePassword = password.substr(0, LinkState::kMaxPasswordLength);
     }
 
-    // TODO(store): open the parameter database, reset both tables, load the Contact ID list
-    // and select the table of the main version.
-
-    // TODO(device): the link state, the port list, DeviceConnected/DeviceDisconnected and the
-    // job starts.
-
+    void sendTypedLine(const std::string& line) override { m_link.sendTypedLine(line); }
     std::string relayHostName() const override { return m_relayHost; }
+
+    IdentityView deviceIdentity() const override { return view(m_link.identity()); }
+    // TODO(files): the identification recorded in the last loaded configuration file.
+    IdentityView fileIdentity() const override { return {}; }
+    void clearDeviceIdentity() override { m_link.identity().clear(); }
+
+    // TODO(files): load and save of configuration files (.qxf), and the conversion of loaded
+    // first-generation values.
 
     // Credentials.
     std::string programPassword() const override { return m_credentials->items().programPassword; }
@@ -65,22 +197,30 @@ public:
         m_credentials->setCustomRelay(relay.enabled, relay.ip, relay.port, relay.key);
     }
     void writeCredentials() override { m_credentials->write(); }
-    void readCredentials() override {
-        m_credentials->read();
-        AppCore::setDevicePassword(m_credentials->items().devicePassword);
-    }
+    void readCredentials() override { m_credentials->read(); }
+
+    // TODO(cloud): the cloud identifier of the typed device ID and the vendor MAC prefix.
 
     bool startDiscoveryUtility() override { return startProgram("linkscout", m_startUp.paths.programDir); }
 
 private:
+    static IdentityView view(const DeviceIdentity& id) {
+        return {id.deviceId, id.serialNumber, id.firmwareVersion, id.version, id.build,
+                id.ethernetMac, id.wifiMac, id.imei, id.ccid1, id.ccid2};
+    }
+
     StartUp& m_startUp;
     Shell& m_shell;
-    const Clock& m_clock;
     Scheduler& m_scheduler;
     CodePage m_codePage;
+    std::unique_ptr<DebugLog> m_log;
+    SqlDatabase m_database;
+    ParameterStore m_store;
+    HooksWiring m_hooks;
+    mutable DeviceLink m_link;  // its accessors are not const
+    ConnectionControl m_connection;
     Key128 m_fileKey{};
     std::unique_ptr<Credentials> m_credentials;
-    std::unique_ptr<DebugLog> m_log;
     std::string m_relayHost;
 };
 
@@ -109,6 +249,15 @@ public:
     std::optional<std::string> askPassword(PasswordPrompt p) override {
         return target ? target->askPassword(p) : std::nullopt;
     }
+    int currentPage() const override { return target ? target->currentPage() : -1; }
+    void setConnectionFaces(bool c) override { if (target) target->setConnectionFaces(c); }
+    void enableConnectButtons(bool e) override { if (target) target->enableConnectButtons(e); }
+    void refreshPortList() override { if (target) target->refreshPortList(); }
+    void refreshIdentity() override { if (target) target->refreshIdentity(); }
+    void showPasswordState(bool w) override { if (target) target->showPasswordState(w); }
+    void focusDevicePassword() override { if (target) target->focusDevicePassword(); }
+    void setDevicePasswordField(const std::string& p) override { if (target) target->setDevicePasswordField(p); }
+    void setDeviceLogCheckBox(bool e) override { if (target) target->setDeviceLogCheckBox(e); }
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "SetPasswordDialog.h"
 #include "TintedIcon.h"
 #include "core/Settings.h"
-#include "platform/Scheduler.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -36,13 +35,11 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-ConnectionPage::ConnectionPage(AppCore& core, const Settings& settings, Scheduler& scheduler,
-                               DrawingResources& resources, const Dialogs& dialogs,
+ConnectionPage::ConnectionPage(AppCore& core, const Settings& settings, DrawingResources& resources, const Dialogs& dialogs,
                                const QString& iconDir, ConnectionPageHost host, QWidget* parent)
     : QWidget(parent),
       m_core(core),
       m_settings(settings),
-      m_scheduler(scheduler),
       m_resources(resources),
       m_dialogs(dialogs),
       m_iconDir(iconDir),
@@ -78,13 +75,10 @@ ConnectionPage::ConnectionPage(AppCore& core, const Settings& settings, Schedule
     rebuildPortList();
     if (m_core.chosenPort() == 0 && m_ports->count() > 0) portChosen(0);
     m_autoRead->setChecked(settings.get(settings::kSystemAutoRead) == 1);
-    m_scheduler.setTimerHandler(timer::kPortWatch, [this](int) { portWatchTick(); });
-    m_scheduler.setTimerHandler(timer::kAutoReconnect, [this](int) { autoConnectTick(); });
-    m_scheduler.startTimer(timer::kPortWatch, kPortWatchMs);
     m_showDevice->setChecked(true);
     setUsbFace(false);
-    enableDeviceButtons(false);
-    portWatchTick();
+    setUsbConnectEnabled(false);
+    m_core.startPortWatch();
 }
 
 QGroupBox* ConnectionPage::group(const QString& title) {
@@ -310,17 +304,11 @@ QWidget* ConnectionPage::buildFactoryGroup() {
 }
 
 void ConnectionPage::rebuildPortList() {
-    const int chosen = m_core.chosenPort();
     m_ports->clear();
-    for (int n : m_core.listPorts()) {
-        m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
-        if (n == chosen) m_ports->setCurrentIndex(m_ports->count() - 1);
-    }
-    if (m_core.chosenPort() != chosen) {
-        // The list chose another port (a main-version change under way).
-        const int at = m_ports->findData(m_core.chosenPort());
-        if (at >= 0) m_ports->setCurrentIndex(at);
-    }
+    for (int n : m_core.listPorts()) m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
+    // Only the chosen port is selected; the listing may have chosen another one (a
+    // main-version change under way).
+    m_ports->setCurrentIndex(m_ports->findData(m_core.chosenPort()));
 }
 
 void ConnectionPage::portChosen(int index) {
@@ -335,27 +323,8 @@ void ConnectionPage::setUsbConnectEnabled(bool enabled) {
 }
 
 void ConnectionPage::connectCommand() {
-    if (m_core.chosenPort() == 0) return;
-    if (!m_core.usbConnected() && !m_core.cloudConnected()) {
-        deviceConnected();
-    } else {
-        deviceDisconnected();
-    }
-}
-
-bool ConnectionPage::deviceConnected() {
     m_showDevice->setChecked(true);
-    if (!m_core.deviceConnected()) return false;
-    setUsbFace(true);
-    clearIdentity();
-    showIdentity();
-    if (m_host.refreshPages) m_host.refreshPages();
-    return true;
-}
-
-void ConnectionPage::deviceDisconnected() {
-    m_core.deviceDisconnected();
-    setUsbFace(false);
+    m_core.toggleConnection();
 }
 
 void ConnectionPage::setUsbFace(bool connected) {
@@ -366,6 +335,7 @@ void ConnectionPage::setUsbFace(bool connected) {
     if (m_host.setUsbFace) m_host.setUsbFace(connected);
     if (m_host.setConsoleEditable) m_host.setConsoleEditable(connected);
     if (!connected) enableDeviceButtons(false);
+    if (connected && m_host.refreshPages) m_host.refreshPages();
 }
 
 void ConnectionPage::enableDeviceButtons(bool enabled) {
@@ -410,9 +380,15 @@ void ConnectionPage::showIdentity() {
     m_idCcid2->setText(q(id.ccid2));
 }
 
+void ConnectionPage::refreshDeviceIdentity() {
+    if (m_showDevice->isChecked()) showIdentity();
+}
+
+void ConnectionPage::setPasswordField(const QString& password) {
+    m_password->setText(password.left(kPasswordLimit));
+}
+
 void ConnectionPage::refreshPassword() {
-    const QString stored = q(m_core.devicePassword()).left(kPasswordLimit);
-    if (m_password->text() != stored) m_password->setText(stored);
     const bool wrong = m_core.wrongPassword();
     QPalette field = m_password->palette();
     const QPalette normal = QWidget::palette();
@@ -475,28 +451,6 @@ void ConnectionPage::factoryWrite() {
                                 m_macOctet1->text().toUpper().toStdString(),
                                 m_macOctet2->text().toUpper().toStdString());
     m_core.startFactoryWrite(record);
-}
-
-void ConnectionPage::portWatchTick() {
-    const int port = m_core.chosenPort();
-    if (port != 0 && m_core.probePort(port)) {
-        if (!m_usbConnect->isEnabled()) rebuildPortList();
-        setUsbConnectEnabled(true);
-        m_refreshPorts->setEnabled(true);
-        if (m_core.mainVersion() == 2 && m_core.reconnectAfterReset() &&
-            !m_scheduler.isRunning(timer::kAutoReconnect))
-            m_scheduler.startTimer(timer::kAutoReconnect, kAutoConnectMs);
-    } else if (!m_core.usbConnected()) {
-        if (m_usbConnect->isEnabled() || m_core.mainVersionChangeUnderWay()) rebuildPortList();
-        setUsbConnectEnabled(false);
-        m_refreshPorts->setEnabled(true);
-    }
-}
-
-void ConnectionPage::autoConnectTick() {
-    m_scheduler.stopTimer(timer::kAutoReconnect);
-    m_core.clearReconnectAfterReset();
-    connectCommand();
 }
 
 }  // namespace ostrel::ui

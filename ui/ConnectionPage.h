@@ -16,9 +16,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace ostrel {
-class Scheduler;
 class Settings;
-}  // namespace ostrel
+}
 
 namespace ostrel::ui {
 
@@ -42,31 +41,29 @@ class ConnectionPage : public QWidget {
 public:
     static constexpr int kPasswordLimit = 15;
     static constexpr int kDeviceIdLimit = 8;
-    static constexpr int kPortWatchMs = 500;
-    static constexpr int kAutoConnectMs = 500;
     static constexpr int kIconPixels = 24;
 
-    ConnectionPage(AppCore& core, const Settings& settings, Scheduler& scheduler,
-                   DrawingResources& resources, const Dialogs& dialogs, const QString& iconDir,
+    ConnectionPage(AppCore& core, const Settings& settings, DrawingResources& resources, const Dialogs& dialogs, const QString& iconDir,
                    ConnectionPageHost host, QWidget* parent);
 
     // The Connect/Disconnect command: connects when idle, otherwise disconnects.
     void connectCommand();
-    // DeviceConnected and DeviceDisconnected.
-    bool deviceConnected();
-    void deviceDisconnected();
+    // The Connect/Disconnect faces (the toolbar's follow); the console is editable while
+    // connected.
+    void setUsbFace(bool connected);
+    // The port watch's finding: both Connect buttons follow the port's presence.
+    void setUsbConnectEnabled(bool enabled);
     // The identification of the device or of the loaded file, whichever is selected.
     void showIdentity();
     void clearIdentity();
     void enableDeviceButtons(bool enabled);
-    // The password field and label follow the wrong-password flag and the link's password.
+    // The identification fields show the device record again when "Device" is selected.
+    void refreshDeviceIdentity();
+    // The password field and label follow the wrong-password flag.
     void refreshPassword();
+    void setPasswordField(const QString& password);
     void focusPassword();
     void refresh();
-
-    // Port watch (timer 116) and auto-connect (timer 117).
-    void portWatchTick();
-    void autoConnectTick();
     void rebuildPortList();
 
     bool deviceIdValid() const { return m_deviceIdValid; }
@@ -82,18 +79,15 @@ private:
     QGroupBox* group(const QString& title);
     QLineEdit* identityField(const char* name);
 
-    void setUsbFace(bool connected);
     void checkDeviceId();
     void setDefaults();
     void setPassword();
     void incrementMac();
     void factoryWrite();
     void portChosen(int index);
-    void setUsbConnectEnabled(bool enabled);
 
     AppCore& m_core;
     const Settings& m_settings;
-    Scheduler& m_scheduler;
     DrawingResources& m_resources;
     const Dialogs& m_dialogs;
     QString m_iconDir;

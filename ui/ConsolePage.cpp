@@ -118,13 +118,12 @@ void ConsolePage::onKey(QKeyEvent* event) {
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const std::string line = (m_typed + QStringLiteral("\r\n")).toStdString();
         m_typed.clear();
-        m_core.suppressEchoOnce();
-        m_core.sendRaw(line);
+        m_core.sendTypedLine(line);
     } else if (control && event->key() == Qt::Key_V) {
         const QString pasted = QApplication::clipboard()->text();
-        if (m_typed.size() + pasted.size() <= kTypedLineLimit) m_typed += pasted;
+        m_typed += pasted.left(kTypedLineLimit - m_typed.size());
     } else if (!event->text().isEmpty() && !control && event->text().at(0).isPrint()) {
-        if (m_typed.size() + event->text().size() <= kTypedLineLimit) m_typed += event->text();
+        m_typed += event->text().left(kTypedLineLimit - m_typed.size());
     }
 }
 

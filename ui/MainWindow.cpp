@@ -208,7 +208,7 @@ void MainWindow::showLogin() {
 void MainWindow::exitSequence() {
     if (m_exited) return;
     m_exited = true;
-    for (int id : {timer::kLoginDialog, timer::kPortWatch, timer::kAutoReconnect})
+    for (int id : {timer::kLoginDialog, timer::kPortWatch, timer::kAutoReconnect, timer::kOpenProgressWindow})
         m_scheduler.stopTimer(id);
     if (m_core.usbConnected()) m_core.abortJob();
     m_core.shutdownLink();
@@ -263,7 +263,7 @@ void MainWindow::createPage(int page) {
             refreshPage(page::kExpert);
         };
         host.clearBottomStatus = [this] { setBottomStatus(status_colour::kPlain, {}); };
-        window = new ConnectionPage(m_core, m_settings, m_scheduler, m_resources, m_dialogs,
+        window = new ConnectionPage(m_core, m_settings, m_resources, m_dialogs,
                                     m_setup.iconDir, std::move(host), m_pageFrame);
         break;
     }
@@ -365,10 +365,7 @@ void MainWindow::toolRead() {
 
 void MainWindow::toolWrite() {
     setBottomStatus(status_colour::kPlain, {});
-    const Answer answer = m_dialogs.message(this, QStringLiteral("Are you sure you are modifying the device?"),
-                                            QStringLiteral("Write device"), MessageButtons::YesNo,
-                                            MessageIcon::Question);
-    if (answer != Answer::Yes) return;
+    // The job start asks "Are you sure you are modifying the device?" itself.
     m_core.startWrite();
 }
 
@@ -378,10 +375,7 @@ void MainWindow::toolReset() {
         // TODO(cloud): the cloud reset when the relay is connected.
         return;
     }
-    if (ConnectionPage* page = connectionPage()) {
-        page->clearIdentity();
-        page->showIdentity();
-    }
+    // The job start clears the identification and asks the page to show it again.
     m_core.startReset();
 }
 
@@ -417,16 +411,7 @@ void MainWindow::toolSettings() {
 
 // Shell.
 
-void MainWindow::setTopStatus(int colour, const std::string& text) {
-    m_top->setStatus(colour, q(text));
-    if (ConnectionPage* page = connectionPage()) {
-        page->refreshPassword();
-        if (m_core.wrongPassword()) {
-            selectPage(page::kConnection);
-            page->focusPassword();
-        }
-    }
-}
+void MainWindow::setTopStatus(int colour, const std::string& text) { m_top->setStatus(colour, q(text)); }
 
 void MainWindow::setBottomStatus(int colour, const std::string& text) { m_bottom->setStatus(colour, q(text)); }
 
@@ -469,6 +454,41 @@ void MainWindow::enableDeviceButtons(bool enabled) {
 
 void MainWindow::enableCloudButtons(bool enabled) {
     m_tools[Cloud]->setEnabled(m_cloudAvailable && enabled);
+}
+
+int MainWindow::currentPage() const { return m_current; }
+
+void MainWindow::setConnectionFaces(bool usbConnected) {
+    if (ConnectionPage* page = connectionPage()) page->setUsbFace(usbConnected);
+}
+
+void MainWindow::enableConnectButtons(bool enabled) {
+    if (ConnectionPage* page = connectionPage()) page->setUsbConnectEnabled(enabled);
+}
+
+void MainWindow::refreshPortList() {
+    if (ConnectionPage* page = connectionPage()) page->rebuildPortList();
+}
+
+void MainWindow::refreshIdentity() {
+    if (ConnectionPage* page = connectionPage()) page->refreshDeviceIdentity();
+}
+
+void MainWindow::showPasswordState(bool /*wrongPassword*/) {
+    if (ConnectionPage* page = connectionPage()) page->refreshPassword();
+}
+
+void MainWindow::focusDevicePassword() {
+    selectPage(page::kConnection);
+    if (ConnectionPage* page = connectionPage()) page->focusPassword();
+}
+
+void MainWindow::setDevicePasswordField(const std::string& password) {
+    if (ConnectionPage* page = connectionPage()) page->setPasswordField(q(password));
+}
+
+void MainWindow::setDeviceLogCheckBox(bool enabled) {
+    if (ConsolePage* console = consolePage()) console->setDeviceLog(enabled);
 }
 
 std::string MainWindow::chooseOpenFile(const FileChoice& choice) {

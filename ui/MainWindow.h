@@ -61,7 +61,6 @@ public:
     static constexpr int kPageCount = 6;
     static QString pageTitle(int page);
     QWidget* pageWindow(int page) const { return m_pages[page]; }
-    int currentPage() const { return m_current; }
     void selectPage(int page);
     ConnectionPage* connectionPage() const;
     ConsolePage* consolePage() const;
@@ -103,6 +102,15 @@ public:
     std::string chooseOpenFile(const FileChoice& choice) override;
     std::string chooseSaveFile(const FileChoice& choice) override;
     std::optional<std::string> askPassword(PasswordPrompt prompt) override;
+    int currentPage() const override;
+    void setConnectionFaces(bool usbConnected) override;
+    void enableConnectButtons(bool enabled) override;
+    void refreshPortList() override;
+    void refreshIdentity() override;
+    void showPasswordState(bool wrongPassword) override;
+    void focusDevicePassword() override;
+    void setDevicePasswordField(const std::string& password) override;
+    void setDeviceLogCheckBox(bool enabled) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

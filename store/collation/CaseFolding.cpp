@@ -16,53 +16,30 @@ struct FoldRange {
 };
 
 constexpr FoldRange kRanges[] = {
-    {0x0041, 0x005A, 32, 1},     // Basic Latin
-    {0x00C0, 0x00D6, 32, 1},     // Latin-1
-    {0x00D8, 0x00DE, 32, 1},
-    {0x0100, 0x012F, 1, 2},      // Latin Extended-A
-    {0x0132, 0x0137, 1, 2},
-    {0x0139, 0x0148, 1, 2},
-    {0x014A, 0x0177, 1, 2},
-    {0x0179, 0x017E, 1, 2},
-    {0x0182, 0x0185, 1, 2},      // Latin Extended-B (the regular parts)
-    {0x01A0, 0x01A5, 1, 2},
-    {0x01CD, 0x01DC, 1, 2},
-    {0x01DE, 0x01EF, 1, 2},
-    {0x01F8, 0x021F, 1, 2},
-    {0x0222, 0x0233, 1, 2},
-    {0x0246, 0x024F, 1, 2},
-    {0x0370, 0x0373, 1, 2},      // Greek
-    {0x0388, 0x038A, 37, 1},
-    {0x038E, 0x038F, 63, 1},
-    {0x0391, 0x03A1, 32, 1},
-    {0x03A3, 0x03AB, 32, 1},
-    {0x03D8, 0x03EF, 1, 2},
-    {0x0400, 0x040F, 80, 1},     // Cyrillic
-    {0x0410, 0x042F, 32, 1},
-    {0x0460, 0x0481, 1, 2},
-    {0x048A, 0x04BF, 1, 2},
-    {0x04C1, 0x04CE, 1, 2},
-    {0x04D0, 0x052F, 1, 2},
-    {0x0531, 0x0556, 48, 1},     // Armenian
-    {0x10A0, 0x10C5, 7264, 1},   // Georgian
-    {0x1E00, 0x1E95, 1, 2},      // Latin Extended Additional
-    {0x1EA0, 0x1EFF, 1, 2},
-    {0x1F08, 0x1F0F, -8, 1},     // Greek Extended (the regular blocks)
-    {0x1F18, 0x1F1D, -8, 1},
-    {0x1F28, 0x1F2F, -8, 1},
-    {0x1F38, 0x1F3F, -8, 1},
-    {0x1F48, 0x1F4D, -8, 1},
-    {0x1F68, 0x1F6F, -8, 1},
-    {0x2160, 0x216F, 16, 1},     // Roman numerals
-    {0x24B6, 0x24CF, 26, 1},     // circled letters
-    {0x2C00, 0x2C2F, 48, 1},     // Glagolitic
-    {0x2C80, 0x2CE3, 1, 2},      // Coptic
-    {0xA640, 0xA66D, 1, 2},      // Cyrillic Extended-B
-    {0xA680, 0xA69B, 1, 2},
-    {0xA722, 0xA72F, 1, 2},      // Latin Extended-D
-    {0xA732, 0xA76F, 1, 2},
-    {0xFF21, 0xFF3A, 32, 1},     // full-width Latin
-    {0x10400, 0x10427, 40, 1},   // Deseret
+    {0x0041, 0x005A, 32, 1},                            // Basic Latin
+    {0x00C0, 0x00D6, 32, 1},                            // Latin-1
+    {0x00D8, 0x00DE, 32, 1},   {0x0100, 0x012F, 1, 2},  // Latin Extended-A
+    {0x0132, 0x0137, 1, 2},    {0x0139, 0x0148, 1, 2},  {0x014A, 0x0177, 1, 2},
+    {0x0179, 0x017E, 1, 2},    {0x0182, 0x0185, 1, 2},  // Latin Extended-B (the regular parts)
+    {0x01A0, 0x01A5, 1, 2},    {0x01CD, 0x01DC, 1, 2},  {0x01DE, 0x01EF, 1, 2},
+    {0x01F8, 0x021F, 1, 2},    {0x0222, 0x0233, 1, 2},  {0x0246, 0x024F, 1, 2},
+    {0x0370, 0x0373, 1, 2},  // Greek
+    {0x0388, 0x038A, 37, 1},   {0x038E, 0x038F, 63, 1}, {0x0391, 0x03A1, 32, 1},
+    {0x03A3, 0x03AB, 32, 1},   {0x03D8, 0x03EF, 1, 2},  {0x0400, 0x040F, 80, 1},  // Cyrillic
+    {0x0410, 0x042F, 32, 1},   {0x0460, 0x0481, 1, 2},  {0x048A, 0x04BF, 1, 2},
+    {0x04C1, 0x04CE, 1, 2},    {0x04D0, 0x052F, 1, 2},  {0x0531, 0x0556, 48, 1},  // Armenian
+    {0x10A0, 0x10C5, 7264, 1},                                                    // Georgian
+    {0x1E00, 0x1E95, 1, 2},                              // Latin Extended Additional
+    {0x1EA0, 0x1EFF, 1, 2},    {0x1F08, 0x1F0F, -8, 1},  // Greek Extended (the regular blocks)
+    {0x1F18, 0x1F1D, -8, 1},   {0x1F28, 0x1F2F, -8, 1}, {0x1F38, 0x1F3F, -8, 1},
+    {0x1F48, 0x1F4D, -8, 1},   {0x1F68, 0x1F6F, -8, 1}, {0x2160, 0x216F, 16, 1},  // Roman numerals
+    {0x24B6, 0x24CF, 26, 1},                                                      // circled letters
+    {0x2C00, 0x2C2F, 48, 1},                                                      // Glagolitic
+    {0x2C80, 0x2CE3, 1, 2},                                                       // Coptic
+    {0xA640, 0xA66D, 1, 2},                              // Cyrillic Extended-B
+    {0xA680, 0xA69B, 1, 2},    {0xA722, 0xA72F, 1, 2},   // Latin Extended-D
+    {0xA732, 0xA76F, 1, 2},    {0xFF21, 0xFF3A, 32, 1},  // full-width Latin
+    {0x10400, 0x10427, 40, 1},                           // Deseret
 };
 
 struct FoldPair {

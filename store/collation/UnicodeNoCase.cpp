@@ -71,7 +71,8 @@ int compareNoCase(void*, int leftSize, const void* left, int rightSize, const vo
 
 int registerCollation(sqlite3* db, char**, const sqlite3_api_routines* api) {
     SQLITE_EXTENSION_INIT2(api);
-    return sqlite3_create_collation_v2(db, "RMNOCASE", SQLITE_UTF8, nullptr, compareNoCase, nullptr);
+    return sqlite3_create_collation_v2(db, "RMNOCASE", SQLITE_UTF8, nullptr, compareNoCase,
+                                       nullptr);
 }
 
 }  // namespace

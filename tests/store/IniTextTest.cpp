@@ -31,7 +31,8 @@ const LookupCase kLookups[] = {
     {"first line of the key wins", "[A]\r\nk=1\r\nk=2\r\n", "A", "k", 100, "1"},
     {"header directly followed by another", "[A]\r\n[B]\r\nk=v\r\n", "A", "k", 100, kDefault},
     {"line beginning with [ ends the section", "[A]\r\n[junk\r\nk=v\r\n", "A", "k", 100, kDefault},
-    {"first matching header may stand in a value", "[B]\r\nx=[A]\r\nk=1\r\n[A]\r\nk=2\r\n", "A", "k", 100, "1"},
+    {"first matching header may stand in a value", "[B]\r\nx=[A]\r\nk=1\r\n[A]\r\nk=2\r\n", "A",
+     "k", 100, "1"},
     {"text after the header on its line is skipped", "[A] k=x\r\nk=v\r\n", "A", "k", 100, "v"},
     {"CR inside a line ends the value", "[A]\r\nk=ab\rcd\r\n", "A", "k", 100, "ab"},
     {"a value runs past LF up to the next CR", "[A]\nk=ab\nz=1\r\n", "A", "k", 100, "ab\nz=1"},
@@ -51,13 +52,16 @@ const LookupCase kLookups[] = {
 TEST(IniTextTest, ReaderAndIndexGiveTheSameAnswers) {
     for (const LookupCase& c : kLookups) {
         std::string result = "stale";
-        const std::size_t length = readIniValue(c.text, c.section, c.key, kDefault, result, c.resultSize);
+        const std::size_t length =
+            readIniValue(c.text, c.section, c.key, kDefault, result, c.resultSize);
         EXPECT_EQ(result, c.expected) << c.what;
         EXPECT_EQ(length, c.expected.size()) << c.what;
 
         IniTextIndex index(c.text);
         std::string indexed;
-        EXPECT_EQ(index.lookup(c.section, c.key, kDefault, indexed, c.resultSize), c.expected.size()) << c.what;
+        EXPECT_EQ(index.lookup(c.section, c.key, kDefault, indexed, c.resultSize),
+                  c.expected.size())
+            << c.what;
         EXPECT_EQ(indexed, c.expected) << c.what;
     }
 }
@@ -66,7 +70,8 @@ TEST(IniTextTest, SectionQueryWithoutKey) {
     std::string result;
     const std::string text = "x=[OTHER]\r\n[DEVICE]\r\nver=2\r\n";
     EXPECT_EQ(readIniValue(text, "DEVICE", std::nullopt, "", result, 10), 1u);
-    EXPECT_EQ(readIniValue(text, "OTHER", std::nullopt, "", result, 10), 1u);  // even inside a value
+    EXPECT_EQ(readIniValue(text, "OTHER", std::nullopt, "", result, 10),
+              1u);  // even inside a value
     EXPECT_EQ(readIniValue(text, "device", std::nullopt, "", result, 10), 0u);
     IniTextIndex index(text);
     EXPECT_TRUE(index.hasSection("DEVICE"));
@@ -102,7 +107,8 @@ TEST(IniTextTest, IndexMatchesReaderOnRandomTexts) {
                 ASSERT_EQ(indexed, expected) << "text '" << text << "' [" << section << "] " << key;
             }
             std::string unused;
-            ASSERT_EQ(index.hasSection(section), readIniValue(text, section, std::nullopt, "", unused, 0) == 1)
+            ASSERT_EQ(index.hasSection(section),
+                      readIniValue(text, section, std::nullopt, "", unused, 0) == 1)
                 << text;
         }
     }

@@ -44,7 +44,8 @@ std::string collationLibraryPath();
 // a recording shell and an open database.
 class StoreFixture {
 public:
-    explicit StoreFixture(int sqlBits = 0, const std::vector<FixtureRow>& rows = defaultFixtureRows());
+    explicit StoreFixture(int sqlBits = 0,
+                          const std::vector<FixtureRow>& rows = defaultFixtureRows());
     ~StoreFixture();
     StoreFixture(const StoreFixture&) = delete;
     StoreFixture& operator=(const StoreFixture&) = delete;
@@ -63,7 +64,8 @@ public:
     // One cell read with the bare library, nullopt for NULL or no row.
     std::optional<std::string> cell(const std::string& sql) const;
     // A column of the row with that id in a table, nullopt for NULL.
-    std::optional<std::string> column(const std::string& table, const std::string& name, int id) const;
+    std::optional<std::string> column(const std::string& table, const std::string& name,
+                                      int id) const;
     void exec(const std::string& sql) const;
 
 private:

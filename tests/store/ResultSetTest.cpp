@@ -33,8 +33,9 @@ TEST(ResultSetTest, CellsHeaderAndAccessors) {
     StoreFixture f;
     ResultSet rows;
     ASSERT_TRUE(f.db->selectRows(
-        rows, callerQuery("SELECT 42 AS n, 1.5 AS r, ' -17x' AS t, x'41' AS b, NULL AS z, 'árvíz' AS w "
-                          "UNION ALL SELECT 1, 2, 'abc', NULL, 'late', ''")));
+        rows,
+        callerQuery("SELECT 42 AS n, 1.5 AS r, ' -17x' AS t, x'41' AS b, NULL AS z, 'árvíz' AS w "
+                    "UNION ALL SELECT 1, 2, 'abc', NULL, 'late', ''")));
     ASSERT_EQ(rows.rowCount(), 2);
     ASSERT_EQ(rows.columnCount(), 6);
     // Header: type codes of the first row and the names.
@@ -82,8 +83,9 @@ TEST(ResultSetTest, GrowsInStepsAndReleasesAboveTheReuseLimit) {
     ResultSet rows;
     // Nine cells of 2 MiB each: 18 MiB of text.
     ASSERT_TRUE(f.db->selectRows(
-        rows, callerQuery("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9) "
-                          "SELECT hex(zeroblob(1048576)) FROM n")));
+        rows,
+        callerQuery("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9) "
+                    "SELECT hex(zeroblob(1048576)) FROM n")));
     ASSERT_EQ(rows.rowCount(), 9);
     EXPECT_EQ(rows.cellLength(9, 1), 2 * 1024 * 1024);
     EXPECT_GT(rows.poolSize(), ResultSet::kReuseLimit);
@@ -107,8 +109,9 @@ TEST(ResultSetTest, ManyRowsGrowTheOffsetTable) {
     StoreFixture f;
     ResultSet rows;
     ASSERT_TRUE(f.db->selectRows(
-        rows, callerQuery("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                          "SELECT i FROM n")));
+        rows, callerQuery(
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                  "SELECT i FROM n")));
     ASSERT_EQ(rows.rowCount(), 20000);
     EXPECT_EQ(rows.offsetTableSize(), 2 * ResultSet::kGrowthStep);  // 20002 offsets of 4 bytes
     EXPECT_EQ(rows.cellNumber(20000, 1), 20000);

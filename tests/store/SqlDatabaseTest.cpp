@@ -11,9 +11,11 @@ using namespace ostrel;
 using ostrel::test::StoreFixture;
 
 constexpr int kLogAndBox = sql_bit::kLog | sql_bit::kMessageBox;
-constexpr int kAllBits = sql_bit::kLog | sql_bit::kMessageBox | sql_bit::kQueryTime | sql_bit::kMemoryEnd;
+constexpr int kAllBits =
+    sql_bit::kLog | sql_bit::kMessageBox | sql_bit::kQueryTime | sql_bit::kMemoryEnd;
 
-StatementPieces query(int id, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+StatementPieces query(int id, std::string_view a, std::string_view b = {},
+                      std::string_view c = {}) {
     StatementPieces p;
     p.id = id;
     p.a = a;
@@ -34,12 +36,24 @@ struct OpenCase {
 
 TEST(SqlDatabaseTest, OpeningRefusesWhatCannotBeUsed) {
     const OpenCase cases[] = {
-        {"missing file, bit 64 reports", kAllBits, "", "", false,
+        {"missing file, bit 64 reports",
+         kAllBits,
+         "",
+         "",
+         false,
          {"message [SQLite database] Database is not exists!"}},
         {"missing file, quiet without bit 64", kLogAndBox, "", "", false, {}},
-        {"not a database", kLogAndBox, std::string(4096, 'x'), "", false,
+        {"not a database",
+         kLogAndBox,
+         std::string(4096, 'x'),
+         "",
+         false,
          {"message [SQLITE OPEN] file is not a database"}},
-        {"network path fails cleanly", kAllBits, "", "//server/share/data.db", false,
+        {"network path fails cleanly",
+         kAllBits,
+         "",
+         "//server/share/data.db",
+         false,
          {"message [Network] Connection error code: 00000032 ( / ******)",
           "message [SQLite database] Database is not exists!"}},
         {"backslash network path", 0, "", "\\\\server\\share\\data.db", false, {}},
@@ -67,7 +81,8 @@ TEST(SqlDatabaseTest, NetworkPathIsLoggedWithItsRemoteName) {
     f.db->close();
     EXPECT_FALSE(f.db->open("//fileserver/configs/data.db", ""));
     EXPECT_TRUE(f.db->isNetworkShare());
-    EXPECT_NE(f.sqlLog().find("NetDrive connection failed: //fileserver\r\n"), std::string::npos) << f.sqlLog();
+    EXPECT_NE(f.sqlLog().find("NetDrive connection failed: //fileserver\r\n"), std::string::npos)
+        << f.sqlLog();
 }
 
 TEST(SqlDatabaseTest, OpensWithTheCollationExtension) {
@@ -75,7 +90,8 @@ TEST(SqlDatabaseTest, OpensWithTheCollationExtension) {
     EXPECT_EQ(f.db->collationClause(), "COLLATE RMNOCASE");
     const std::string log = f.sqlLog();
     EXPECT_NE(log.find("SQLite database: " + f.dbPath + "\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("Unifuzz file: " + test::collationLibraryPath() + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Unifuzz file: " + test::collationLibraryPath() + "\r\n"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("SQLite connection open\r\nSQLite version: 3."), std::string::npos) << log;
     EXPECT_TRUE(f.shell.calls.empty());
 }
@@ -88,13 +104,20 @@ TEST(SqlDatabaseTest, CollationComparesUnicodeWithoutCase) {
         bool equal;
     };
     const Pair pairs[] = {
-        {"É", "é", true},         {"Ő", "ő", true},        {"ÁRVÍZTŰRŐ", "árvíztűrő", true},
-        {"Straße", "STRASSE", false}, {"Ωμέγα", "ΩΜΈΓΑ", true}, {"Жук", "жук", true},
-        {"abc", "abd", false},    {"a", "ab", false},      {"\xFF", "\xFF", true},
+        {"É", "é", true},
+        {"Ő", "ő", true},
+        {"ÁRVÍZTŰRŐ", "árvíztűrő", true},
+        {"Straße", "STRASSE", false},
+        {"Ωμέγα", "ΩΜΈΓΑ", true},
+        {"Жук", "жук", true},
+        {"abc", "abd", false},
+        {"a", "ab", false},
+        {"\xFF", "\xFF", true},
     };
     for (const Pair& p : pairs) {
-        const std::string equal = f.db->selectValue("(SELECT ?1 AS a, ?2 AS b)", "a = b COLLATE RMNOCASE", "1",
-                                                    {std::string(p.a), std::string(p.b)});
+        const std::string equal =
+            f.db->selectValue("(SELECT ?1 AS a, ?2 AS b)", "a = b COLLATE RMNOCASE", "1",
+                              {std::string(p.a), std::string(p.b)});
         EXPECT_EQ(equal, p.equal ? "1" : "0") << p.a << " / " << p.b;
     }
     // Plain NOCASE folds only ASCII: this is what the extension adds.
@@ -102,11 +125,13 @@ TEST(SqlDatabaseTest, CollationComparesUnicodeWithoutCase) {
     // Sorting puts accented capitals next to their small letters.
     ResultSet rows;
     ASSERT_TRUE(f.db->selectRows(
-        rows, query(13, "SELECT x FROM (SELECT 'éb' AS x UNION SELECT 'Éa' UNION SELECT 'f') ORDER BY x "
-                        "COLLATE RMNOCASE")));
+        rows,
+        query(13,
+              "SELECT x FROM (SELECT 'éb' AS x UNION SELECT 'Éa' UNION SELECT 'ÉC') ORDER BY x "
+              "COLLATE RMNOCASE")));
     EXPECT_EQ(rows.cellText(1, 1), "Éa");
     EXPECT_EQ(rows.cellText(2, 1), "éb");
-    EXPECT_EQ(rows.cellText(3, 1), "f");
+    EXPECT_EQ(rows.cellText(3, 1), "ÉC");
 }
 
 TEST(SqlDatabaseTest, WorksWithoutTheExtension) {
@@ -121,14 +146,16 @@ TEST(SqlDatabaseTest, WorksWithoutTheExtension) {
     EXPECT_TRUE(f.db->updateRows("Ostrel", "value=?1", "id=1001", {std::string("x")}));
     EXPECT_EQ(f.db->selectValue("Ostrel", "value", "id=1001"), "x");
     ResultSet rows;
-    EXPECT_TRUE(f.db->selectRows(rows, query(12, "name", "Ostrel", "ORDER BY name " + f.db->collationClause())));
+    EXPECT_TRUE(f.db->selectRows(
+        rows, query(12, "name", "Ostrel", "ORDER BY name " + f.db->collationClause())));
     EXPECT_EQ(rows.rowCount(), 8);
 }
 
 TEST(SqlDatabaseTest, ExecuteRunsOnlyTheFirstStatement) {
     StoreFixture f;
-    EXPECT_TRUE(f.db->executeStatement("UPDATE Ostrel SET value='first' WHERE id=1001; "
-                                       "UPDATE Ostrel SET value='second' WHERE id=1002"));
+    EXPECT_TRUE(
+        f.db->executeStatement("UPDATE Ostrel SET value='first' WHERE id=1001; "
+                               "UPDATE Ostrel SET value='second' WHERE id=1002"));
     EXPECT_EQ(f.column("Ostrel", "value", 1001), "first");
     EXPECT_EQ(f.column("Ostrel", "value", 1002), std::nullopt);
     EXPECT_FALSE(f.db->executeStatement(""));
@@ -154,8 +181,10 @@ TEST(SqlDatabaseTest, ErrorsAreReportedByTitle) {
         std::string expectedCall;
     };
     const ErrorCase cases[] = {
-        {"statement id 17", query(17, "x"), false, "message [SQLITE PREPARE] not defined SQL_STMT_ID"},
-        {"statement id 17 as query", query(17, "x"), true, "message [SQLITE PREPARE] not defined SQL_STMT_ID"},
+        {"statement id 17", query(17, "x"), false,
+         "message [SQLITE PREPARE] not defined SQL_STMT_ID"},
+        {"statement id 17 as query", query(17, "x"), true,
+         "message [SQLITE PREPARE] not defined SQL_STMT_ID"},
         {"unknown table", query(6, "Nope", "value=1", "rowid"), false,
          "message [SQLITE PREPARE] no such table: Nope (1)"},
         {"unknown column", query(10, "nope", "Ostrel", "rowid"), true,
@@ -207,7 +236,8 @@ TEST(SqlDatabaseTest, BusyDatabaseIsRetriedThenGivenUp) {
     f.db->setBusyWait([&](int) { ++waits; });
     EXPECT_FALSE(f.db->updateRows("Ostrel", "value='never'", "id=1001"));
     EXPECT_EQ(waits, SqlDatabase::kBusyMaxWaits);
-    EXPECT_EQ(f.shell.calls, std::vector<std::string>{"message [SQLITE STEP] database is locked (5)"});
+    EXPECT_EQ(f.shell.calls,
+              std::vector<std::string>{"message [SQLITE STEP] database is locked (5)"});
     f.exec("COMMIT");
     EXPECT_EQ(f.column("Ostrel", "value", 1001), "after");
 }
@@ -217,8 +247,10 @@ TEST(SqlDatabaseTest, QueryTimesAndMemoryAreLogged) {
     ResultSet rows;
     ASSERT_TRUE(f.db->selectRows(rows, query(9, "", "Ostrel")));
     const std::string log = f.sqlLog();
-    EXPECT_NE(log.find("SELECT *\r\nFROM Ostrel\r\n"), std::string::npos) << log;  // empty list became *
-    EXPECT_NE(log.find("INIT > Memory Size > Db: 65536 | Idx: 65536 | All: "), std::string::npos) << log;
+    EXPECT_NE(log.find("SELECT *\r\nFROM Ostrel\r\n"), std::string::npos)
+        << log;  // empty list became *
+    EXPECT_NE(log.find("INIT > Memory Size > Db: 65536 | Idx: 65536 | All: "), std::string::npos)
+        << log;
     EXPECT_NE(log.find("END > Memory Size > Db: "), std::string::npos) << log;
     EXPECT_NE(log.find("SQL query time: "), std::string::npos) << log;
 }

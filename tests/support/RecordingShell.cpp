@@ -94,6 +94,8 @@ void RecordingShell::refreshPortList() { calls.push_back("refresh port list"); }
 
 void RecordingShell::refreshIdentity() { calls.push_back("refresh identity"); }
 
+void RecordingShell::refreshFileIdentity() { calls.push_back("refresh file identity"); }
+
 void RecordingShell::showPasswordState(bool wrongPassword) {
     calls.push_back(wrongPassword ? "password state wrong" : "password state ok");
 }

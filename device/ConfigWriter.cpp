@@ -1,0 +1,108 @@
+#include "ConfigWriter.h"
+
+#include "core/CodePage.h"
+#include "core/ProfileFile.h"
+#include "device/CommandSender.h"
+#include "device/Commands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ostrel {
+namespace {
+
+constexpr const char* kFileLineEnd = "\r\n";
+
+bool appendToFile(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return (::close(fd) == 0) && ok;
+}
+
+}  // namespace
+
+std::string writeLineFor(const WriteRow& row) {
+    if (!row.writeDefault) {
+        if (row.value.empty() || row.value == row.defaultValue)
+            return cmd::removeParameter(row.section, row.parameter);
+        return cmd::setParameter(row.section, row.parameter, row.value);
+    }
+    return cmd::setParameter(row.section, row.parameter,
+                             row.value.empty() ? row.defaultValue : row.value);
+}
+
+ConfigWriter::ConfigWriter(LinkContext& ctx, WriteSetSource& source, const CodePage& codePage,
+                           std::string writeSetPath)
+    : m_ctx(ctx), m_source(source), m_codePage(codePage), m_writeSetPath(std::move(writeSetPath)) {}
+
+bool ConfigWriter::sendNextWriteLine() {
+    int& index = m_ctx.state.writeLineIndex;
+    if (index <= 0) return false;
+    if (index == 1) {
+        m_rows.clear();
+        if (m_source.selectParametersToWrite(m_rows))
+            startWriteSetFile();
+        else
+            m_rows.clear();
+    }
+    const int count = rowCount();
+    if (count == 0) return false;  // the job stays open until the user cancels
+    if (index <= count) {
+        const WriteRow& row = m_rows[static_cast<std::size_t>(index - 1)];
+        recordInWriteSetFile(row.section, row.parameter, row.value);
+        m_ctx.sender.send(m_codePage.fromUtf8(writeLineFor(row)));
+        m_ctx.shell.setProgress(index * 100 / count);
+        ++index;
+        return true;
+    }
+    m_ctx.sender.send(cmd::kApplyConfig);
+    deleteWriteSetFile();
+    return true;
+}
+
+void ConfigWriter::startWriteSetFile() {
+    deleteWriteSetFile();
+    m_fileSections.clear();
+}
+
+// ostrel.ini is a profile file of the rows sent. Rows come grouped by section, so a line is
+// appended while the row's section is the file's last one; a section met again after another
+// is updated in place through the profile writer, so the file never holds a section twice.
+void ConfigWriter::recordInWriteSetFile(const std::string& section, const std::string& parameter,
+                                        const std::string& value) {
+    if (m_writeSetPath.empty()) return;
+    const std::string narrowSection = m_codePage.fromUtf8(section);
+    const std::string line = m_codePage.fromUtf8(parameter) + "=" + m_codePage.fromUtf8(value) + kFileLineEnd;
+    if (!m_fileSections.empty() && m_fileSections.back() == narrowSection) {
+        appendToFile(m_writeSetPath, line);
+    } else if (std::find(m_fileSections.begin(), m_fileSections.end(), narrowSection) ==
+               m_fileSections.end()) {
+        m_fileSections.push_back(narrowSection);
+        appendToFile(m_writeSetPath, "[" + narrowSection + "]" + kFileLineEnd + line);
+    } else {
+        ProfileFile(m_writeSetPath)
+            .write(narrowSection, m_codePage.fromUtf8(parameter), m_codePage.fromUtf8(value));
+    }
+}
+
+void ConfigWriter::deleteWriteSetFile() {
+    if (!m_writeSetPath.empty()) std::remove(m_writeSetPath.c_str());
+}
+
+}  // namespace ostrel

@@ -1,0 +1,57 @@
+#include "ProgressWindow.h"
+
+#include "device/CommandSender.h"
+#include "device/Commands.h"
+
+namespace ostrel {
+
+const char* ProgressWindow::titleFor(ProgressKind kind) {
+    return kind == ProgressKind::Read ? kReadTitle : kWriteTitle;
+}
+
+ProgressWindow::ProgressWindow(LinkContext& ctx, JobSequencer& sequencer)
+    : m_ctx(ctx), m_sequencer(sequencer) {
+    m_ctx.scheduler.setTimerHandler(timer::kOpenProgressWindow, [this](int) { onTimer(); });
+}
+
+void ProgressWindow::openSoon(ProgressKind kind, int delayMs) {
+    m_kind = kind;
+    m_ctx.scheduler.startTimer(timer::kOpenProgressWindow, delayMs);
+}
+
+bool ProgressWindow::isPending() const { return m_ctx.scheduler.isRunning(timer::kOpenProgressWindow); }
+
+// A fast device may finish before the delay is over; the window then stays shut, since nobody
+// would close it.
+bool ProgressWindow::jobStillWants(ProgressKind kind) const {
+    const int code = m_ctx.state.job();
+    return kind == ProgressKind::Read ? code == job::kRead : code == job::kWrite;
+}
+
+void ProgressWindow::onTimer() {
+    m_ctx.scheduler.stopTimer(timer::kOpenProgressWindow);
+    if (!jobStillWants(m_kind)) return;
+    m_ctx.shell.setBottomStatus(status_colour::kInProgress, titleFor(m_kind));
+    m_ctx.shell.openProgress(m_kind, [this] { cancel(); });
+}
+
+void ProgressWindow::close() {
+    stopPending();
+    m_ctx.shell.closeProgress();
+}
+
+void ProgressWindow::stopPending() { m_ctx.scheduler.stopTimer(timer::kOpenProgressWindow); }
+
+void ProgressWindow::cancel() {
+    const ProgressKind kind = m_kind;
+    m_sequencer.abortJob();
+    if (kind == ProgressKind::Read) {
+        m_ctx.shell.setBottomStatus(status_colour::kError, kReadCanceled);
+    } else {
+        m_ctx.sender.send(cmd::kReset);
+        m_ctx.shell.setBottomStatus(status_colour::kError, kWriteCanceled);
+    }
+    close();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,33 @@
+#pragma once
+// The configuration files' view of the USB device link, the credentials and the parameter
+// store. The cloud state comes from the device hooks until the cloud session has its own.
+#include "files/ConfigFileHost.h"
+
+namespace ostrel {
+
+class Credentials;
+class DeviceLink;
+class ParameterStore;
+
+class LinkConfigFileHost final : public ConfigFileHost {
+public:
+    LinkConfigFileHost(DeviceLink& link, const Credentials& credentials, ParameterStore& store)
+        : m_link(link), m_credentials(credentials), m_store(store) {}
+
+    int mainVersion() const override;
+    void setMainVersion(int version) override;
+    bool usbPortOpen() const override;
+    bool relayConnected() const override;
+    bool cloudDeviceLoggedIn() const override;
+    std::string programPassword() const override;
+    std::string devicePassword() const override;
+    void setDevicePassword(const std::string& password) override;
+    const DeviceIdentity& deviceIdentity() const override;
+
+private:
+    DeviceLink& m_link;
+    const Credentials& m_credentials;
+    ParameterStore& m_store;
+};
+
+}  // namespace ostrel

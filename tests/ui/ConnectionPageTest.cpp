@@ -1,0 +1,234 @@
+// The Connection page: the device ID rule, and the page against the simulated device of each
+// generation (connect, identification, the wrong password, reset and reconnection).
+#include "GuiTestSupport.h"
+
+#include "core/Checksums.h"
+#include "core/HexText.h"
+#include "ui/ConnectionPage.h"
+#include "ui/ConsolePage.h"
+#include "ui/NamedPalette.h"
+#include "ui/StatusLine.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::ui::test {
+namespace {
+
+constexpr int kDeviceWaitMs = 20000;
+
+std::string withCheckByte(const std::string& six) {
+    std::uint8_t bytes[3];
+    hexToBytes(six, bytes, 3);
+    return six + byteToHex(crc8(bytes, 3));
+}
+
+TEST(ConnectionPageDeviceId, ValidityRuleAndItsMessage) {
+    GuiApp gui;
+    ASSERT_TRUE(gui.startAndLogin());
+    ConnectionPage* page = gui.window().connectionPage();
+    auto* id = child<QLineEdit>(*page, "deviceIdEdit");
+    EXPECT_EQ(id->maxLength(), 8);
+    struct Case {
+        std::string typed;
+        bool valid;
+        bool message;
+    } cases[] = {
+        {withCheckByte("810E21"), true, false},
+        {withCheckByte("810E21").substr(0, 6) + "00", false, false},
+        {"810012", true, false},
+        {"810212", false, false},
+        {"12", false, false},
+        {"81Z", false, true},
+    };
+    for (const Case& c : cases) {
+        gui.messages.clear();
+        id->setText(QString::fromStdString(c.typed));
+        EXPECT_EQ(page->deviceIdValid(), c.valid) << c.typed;
+        EXPECT_EQ(gui.messages.size(), c.message ? 1u : 0u) << c.typed;
+        if (c.message) EXPECT_EQ(gui.messages[0], "[Device ID] Device ID has only HEX digits");
+        // The cloud connection comes with its own work: its buttons stay disabled.
+        EXPECT_FALSE(child<QPushButton>(*page, "cloudConnectButton")->isEnabled());
+        EXPECT_FALSE(gui.window().toolButton(MainWindow::Cloud)->isEnabled());
+    }
+}
+
+TEST(ConnectionPageNoDevice, NoPortMeansConnectStaysDisabled) {
+    GuiApp gui("[SERIAL]\r\nPort=1\r\nNode1=/nonexistent/ostrel-tty\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    ConnectionPage* page = gui.window().connectionPage();
+    EXPECT_FALSE(child<QPushButton>(*page, "usbConnectButton")->isEnabled());
+    EXPECT_FALSE(gui.window().toolButton(MainWindow::Connect)->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*page, "portRefreshButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*page, "upgradeButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*page, "setDefaultsButton")->isEnabled());
+    EXPECT_FALSE(child<QLabel>(*page, "linkScoutLink")->isVisible());
+    EXPECT_FALSE(child<QWidget>(*page, "factoryGroup")->isVisible());
+}
+
+TEST(ConnectionPageFactory, FactorySectionInFactoryMode) {
+    GuiApp gui("[ELESZTES]\r\nEnable=1\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    ConnectionPage* page = gui.window().connectionPage();
+    EXPECT_TRUE(child<QWidget>(*page, "factoryGroup")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(gui.window(), "configModeButton")->isVisibleTo(gui.window().consolePage()));
+    auto* first = child<QLineEdit>(*page, "macOctet1Edit");
+    auto* second = child<QLineEdit>(*page, "macOctet2Edit");
+    first->setText("00");
+    second->setText("FF");
+    child<QPushButton>(*page, "macIncrementButton")->click();
+    EXPECT_EQ(first->text(), "01");
+    EXPECT_EQ(second->text(), "00");
+    second->clear();
+    child<QPushButton>(*page, "factoryWriteButton")->click();
+    ASSERT_EQ(gui.messages.size(), 1u);
+    EXPECT_EQ(gui.messages[0], "[OSTREL élesztés] Hiányos adatok!");
+    EXPECT_EQ(child<QLineEdit>(*page, "factoryDateEdit")->text().size(), 4);
+    saveScreenshot(gui.window(), "page-0-connection-factory");
+}
+
+// The page against the simulated device.
+class ConnectionPageDevice : public ::testing::TestWithParam<int> {
+protected:
+    int generation() const { return GetParam(); }
+
+    void connect(GuiApp& gui) {
+        ConnectionPage* page = gui.window().connectionPage();
+        auto* button = child<QPushButton>(*page, "usbConnectButton");
+        ASSERT_TRUE(waitFor([&] { return button->isEnabled(); })) << "the port watch did not find the device";
+        button->click();
+        ASSERT_TRUE(waitFor([&] { return gui.window().toolButton(MainWindow::Read)->isEnabled(); }, kDeviceWaitMs))
+            << "not identified";
+        auto* deviceId = child<QLineEdit>(*page, "idDeviceId");
+        ASSERT_TRUE(waitFor([&] { return !deviceId->text().isEmpty(); }, kDeviceWaitMs));
+        // Identification ends with the device out of configuration mode.
+        ASSERT_TRUE(waitFor([&] { return gui.window().consolePage()->consoleText().contains(
+                                             generation() == 1 ? "< CONFIG OFF >" : "NORMAL MODE"); },
+                            kDeviceWaitMs));
+    }
+};
+
+TEST_P(ConnectionPageDevice, ConnectIdentifiesTheDevice) {
+    DevSim sim(generation());
+    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    MainWindow& w = gui.window();
+    ConnectionPage* page = w.connectionPage();
+    EXPECT_EQ(child<QPushButton>(*page, "usbConnectButton")->text(), "Disconnect");
+    EXPECT_EQ(w.toolButton(MainWindow::Connect)->toolTip(), "Disconnect to device");
+    EXPECT_TRUE(child<QLineEdit>(*page, "idDeviceId")->text().startsWith("QX-"));
+    EXPECT_FALSE(child<QLineEdit>(*page, "idSerialNo")->text().isEmpty());
+    EXPECT_EQ(child<QLineEdit>(*page, "idVersion")->text().left(1), QString::number(generation()));
+    EXPECT_FALSE(child<QLineEdit>(*page, "idMac")->text().isEmpty());
+    EXPECT_TRUE(child<QPushButton>(*page, "setPasswordButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*page, "setDefaultsButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*page, "upgradeButton")->isEnabled());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("OSTREL Tool v26.0901 (v%1)").arg(generation()));
+    EXPECT_EQ(w.topStatus()->text(), "Change device password!");
+    const QString tag = QStringLiteral("gen%1").arg(generation());
+    const char* names[] = {"connection", "settings", "expert", "status", "event", "console"};
+    for (int p = 0; p < MainWindow::kPageCount; ++p) {
+        w.selectPage(p);
+        QApplication::processEvents();
+        saveScreenshot(w, QStringLiteral("connected-%1-page-%2-%3").arg(tag).arg(p).arg(names[p]));
+    }
+
+    w.toolButton(MainWindow::Connect)->click();
+    EXPECT_EQ(child<QPushButton>(*page, "usbConnectButton")->text(), "Connect");
+    EXPECT_EQ(w.bottomStatus()->text(), "Device is disconnected");
+    EXPECT_FALSE(w.toolButton(MainWindow::Read)->isEnabled());
+}
+
+TEST_P(ConnectionPageDevice, WrongPasswordColoursTheField) {
+    DevSim sim(generation(), {"--password", "4321"});
+    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    ConnectionPage* page = gui.window().connectionPage();
+    auto* button = child<QPushButton>(*page, "usbConnectButton");
+    ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }));
+    button->click();
+    ASSERT_TRUE(waitFor([&] { return gui.window().topStatus()->text() == "Wrong device password!"; }, kDeviceWaitMs));
+    auto* field = child<QLineEdit>(*page, "devicePasswordEdit");
+    EXPECT_EQ(field->palette().color(QPalette::Base), QColor(205, 92, 92));
+    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(child<QLabel>(*page, "passwordLabel")->palette().color(QPalette::WindowText), QColor(220, 20, 60));
+    EXPECT_EQ(gui.window().currentPage(), 0);
+    EXPECT_FALSE(gui.window().toolButton(MainWindow::Read)->isEnabled());
+    saveScreenshot(gui.window(), QStringLiteral("connection-wrong-password-gen%1").arg(generation()));
+
+    // The right password: the next identification takes it and the colours go back.
+    if (generation() == 1) {
+        field->setText("4321");
+        gui.window().toolButton(MainWindow::Connect)->click();  // disconnect
+    } else {
+        field->setText("4321");  // the second generation disconnected by itself
+    }
+    ASSERT_TRUE(waitFor([&] { return button->isEnabled() && button->text() == "Connect"; }, kDeviceWaitMs));
+    button->click();
+    ASSERT_TRUE(waitFor([&] { return gui.window().toolButton(MainWindow::Read)->isEnabled(); }, kDeviceWaitMs));
+    EXPECT_EQ(field->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(gui.window().topStatus()->text(), "");
+}
+
+TEST_P(ConnectionPageDevice, ResetReconnectsOnlyTheSecondGeneration) {
+    DevSim sim(generation());
+    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    MainWindow& w = gui.window();
+    auto* button = child<QPushButton>(*w.connectionPage(), "usbConnectButton");
+    auto* deviceId = child<QLineEdit>(*w.connectionPage(), "idDeviceId");
+    w.toolButton(MainWindow::Reset)->click();
+    ASSERT_TRUE(waitFor([&] { return button->text() == "Connect"; }, kDeviceWaitMs)) << "no disconnect on reset";
+    EXPECT_TRUE(deviceId->text().isEmpty());
+    if (generation() == 2) {
+        ASSERT_TRUE(waitFor([&] { return button->text() == "Disconnect"; }, kDeviceWaitMs)) << "no reconnection";
+        ASSERT_TRUE(waitFor([&] { return w.toolButton(MainWindow::Read)->isEnabled(); }, kDeviceWaitMs));
+        EXPECT_FALSE(deviceId->text().isEmpty());
+    } else {
+        // The first generation comes back as a port only; nothing connects by itself.
+        ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }, kDeviceWaitMs));
+        QTest::qWait(1500);
+        EXPECT_EQ(button->text(), "Connect");
+    }
+}
+
+TEST_P(ConnectionPageDevice, ConsoleShowsTypedCommandsOnce) {
+    DevSim sim(generation());
+    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    MainWindow& w = gui.window();
+    w.selectPage(5);
+    ConsolePage* console = w.consolePage();
+    auto* text = child<ConsoleText>(*console, "consoleText");
+    EXPECT_FALSE(text->isReadOnly());
+    const int before = console->consoleText().count("ident");
+    QTest::keyClicks(text, "idenx");
+    QTest::keyClick(text, Qt::Key_Backspace);
+    QTest::keyClicks(text, "t");
+    EXPECT_EQ(console->typedLine(), "ident");
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_TRUE(console->typedLine().isEmpty());
+    const char* answer = generation() == 1 ? "Unit Identification" : "UNIT IDENTIFICATION";
+    ASSERT_TRUE(waitFor([&] { return console->consoleText().contains(answer); }, kDeviceWaitMs));
+    QTest::qWait(300);
+    // The typed line appears once (as typed), with no second copy from the sender.
+    EXPECT_EQ(console->consoleText().count("ident\n") - console->consoleText().count("ident\n" "ident\n"),
+              console->consoleText().count("ident\n"));
+    EXPECT_EQ(console->consoleText().count("ident") - before, 1 + console->consoleText().count(answer) -
+                                                                  console->consoleText().count(answer));
+    saveScreenshot(w, QStringLiteral("console-typed-gen%1").arg(generation()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, ConnectionPageDevice, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Gen" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace ostrel::ui::test

@@ -1,0 +1,196 @@
+// The dialogs of the program password, the settings, the new passwords and the file password.
+#include "GuiTestSupport.h"
+
+#include "ui/AppCore.h"
+#include "ui/DrawingResources.h"
+#include "ui/FilePasswordDialog.h"
+#include "ui/LoginDialog.h"
+#include "ui/ProgramSettingsDialog.h"
+#include "ui/SetPasswordDialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::ui::test {
+namespace {
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureQApplication();
+        resources = std::make_unique<DrawingResources>();
+        dialogs.setMessageHook([this](const MessageRequest& r) {
+            messages.push_back("[" + r.title.toStdString() + "] " + r.text.toStdString());
+            return Answer::Ok;
+        });
+    }
+    std::unique_ptr<DrawingResources> resources;
+    Dialogs dialogs;
+    std::vector<std::string> messages;
+};
+
+TEST_F(DialogTest, LoginKeepsTheDialogOnAWrongPassword) {
+    LoginDialog login(*resources, OSTREL_PROGRAM_DIR "/ICON", "v26.0901", "6817", "6817");
+    login.show();
+    auto* field = child<QLineEdit>(login, "passwordEdit");
+    auto* label = child<QLabel>(login, "passwordLabel");
+    EXPECT_EQ(field->placeholderText(), "Default: 6817");
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    child<QCheckBox>(login, "visiblePasswordCheck")->setChecked(true);
+    EXPECT_EQ(field->echoMode(), QLineEdit::Normal);
+    EXPECT_FALSE(child<QLabel>(login, "logo")->pixmap().isNull());
+    EXPECT_EQ(child<QLabel>(login, "versionText")->text(), "v26.0901");
+
+    field->setText("1234");
+    child<QPushButton>(login, "okButton")->click();
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_EQ(label->text(), "Wrong password!");
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(220, 20, 60));
+    EXPECT_TRUE(field->text().isEmpty());
+    saveScreenshot(login, "dialog-login-wrong-password");
+
+    field->setText("6817");
+    child<QPushButton>(login, "okButton")->click();
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_FALSE(login.isVisible());
+}
+
+TEST_F(DialogTest, SetPasswordChecksInOrder) {
+    struct Case {
+        const char *current, *fresh, *confirm;
+        const char* message;     // empty: accepted
+        const char* focusField;  // the field that gets the focus
+    } cases[] = {
+        {"", "new1", "new1", "Old password is not defined!", "currentPasswordEdit"},
+        {"6817", "", "new1", "New password is not defined!", "newPasswordEdit"},
+        {"6817", "new1", "", "'Confirm new password' is not defined!", "confirmPasswordEdit"},
+        {"6817", "new1", "new2", "New password and its confirm is not match!", "newPasswordEdit"},
+        {"1111", "new1", "new1", "Wrong password!", "currentPasswordEdit"},
+        {"6817", "new1", "new1", "", ""},
+    };
+    for (const auto mode : {SetPasswordDialog::Mode::Device, SetPasswordDialog::Mode::Program}) {
+        const std::string title = mode == SetPasswordDialog::Mode::Device ? "Device password" : "Program password";
+        for (const Case& c : cases) {
+            messages.clear();
+            SetPasswordDialog dialog(mode, "6817", dialogs);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            child<QLineEdit>(dialog, "currentPasswordEdit")->setText(c.current);
+            child<QLineEdit>(dialog, "newPasswordEdit")->setText(c.fresh);
+            child<QLineEdit>(dialog, "confirmPasswordEdit")->setText(c.confirm);
+            child<QPushButton>(dialog, "okButton")->click();
+            if (*c.message == '\0') {
+                EXPECT_EQ(dialog.result(), QDialog::Accepted);
+                EXPECT_TRUE(messages.empty());
+                EXPECT_EQ(dialog.currentPassword(), "6817");
+                EXPECT_EQ(dialog.newPassword(), "new1");
+                continue;
+            }
+            ASSERT_EQ(messages.size(), 1u) << c.message;
+            EXPECT_EQ(messages[0], "[" + title + "] " + c.message);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.focusWidget(), child<QLineEdit>(dialog, c.focusField)) << c.message;
+        }
+    }
+    SetPasswordDialog dialog(SetPasswordDialog::Mode::Device, "6817", dialogs);
+    EXPECT_EQ(dialog.windowTitle(), "Set device password");
+    EXPECT_EQ(child<QLineEdit>(dialog, "newPasswordEdit")->maxLength(), 15);
+}
+
+TEST_F(DialogTest, WrongCurrentPasswordEmptiesTheField) {
+    SetPasswordDialog dialog(SetPasswordDialog::Mode::Program, "6817", dialogs);
+    dialog.show();
+    child<QLineEdit>(dialog, "currentPasswordEdit")->setText("0000");
+    child<QLineEdit>(dialog, "newPasswordEdit")->setText("abc");
+    child<QLineEdit>(dialog, "confirmPasswordEdit")->setText("abc");
+    child<QPushButton>(dialog, "okButton")->click();
+    EXPECT_TRUE(child<QLineEdit>(dialog, "currentPasswordEdit")->text().isEmpty());
+    saveScreenshot(dialog, "dialog-set-password");
+}
+
+// Program settings on the core's items.
+class SettingsCore : public AppCore {
+public:
+    CustomRelayView relay{false, "", "", ""};
+    std::string password = "6817";
+    int writes = 0;
+    CustomRelayView customRelay() const override { return relay; }
+    void setCustomRelay(const CustomRelayView& r) override { relay = r; }
+    std::string programPassword() const override { return password; }
+    void setProgramPassword(const std::string& p) override { password = p; }
+    void writeCredentials() override { ++writes; }
+};
+
+TEST_F(DialogTest, ProgramSettingsNeedAnAddressAndAPortEvenWhenDisabled) {
+    SettingsCore core;
+    ProgramSettingsDialog dialog(core, dialogs);
+    dialog.show();
+    child<QLineEdit>(dialog, "ipAddressEdit")->setText("127.0.0.1");
+    child<QPushButton>(dialog, "okButton")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "[OSTREL Tool] Not found IP address or port!");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(core.writes, 0);  // nothing stored
+
+    child<QLineEdit>(dialog, "portEdit")->setText("46181");
+    child<QCheckBox>(dialog, "customCloudEnableCheck")->setChecked(true);
+    child<QPushButton>(dialog, "okButton")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(core.writes, 1);
+    EXPECT_TRUE(core.relay.enabled);
+    EXPECT_EQ(core.relay.ip, "127.0.0.1");
+    EXPECT_EQ(core.relay.port, "46181");
+}
+
+TEST_F(DialogTest, KeyFieldKeepsUpperCaseHexDigitsOnly) {
+    SettingsCore core;
+    core.relay.key = "7F3A";
+    ProgramSettingsDialog dialog(core, dialogs);
+    dialog.show();
+    auto* key = child<QLineEdit>(dialog, "encryptionKeyEdit");
+    key->setFocus();
+    key->setCursorPosition(2);
+    QTest::keyClicks(key, "x");
+    EXPECT_EQ(key->text(), "7F3A");
+    EXPECT_EQ(key->cursorPosition(), 2);  // where it was before the keystroke
+    QTest::keyClicks(key, "b");
+    EXPECT_EQ(key->text(), "7FB3A");
+    EXPECT_EQ(key->maxLength(), 32);
+    saveScreenshot(dialog, "dialog-program-settings");
+}
+
+TEST_F(DialogTest, ProgramSettingsSetPasswordStoresAtOnce) {
+    SettingsCore core;
+    ProgramSettingsDialog dialog(core, dialogs);
+    dialogs.setDialogHook([](QDialog& d) {
+        d.show();
+        child<QLineEdit>(d, "currentPasswordEdit")->setText("6817");
+        child<QLineEdit>(d, "newPasswordEdit")->setText("2468");
+        child<QLineEdit>(d, "confirmPasswordEdit")->setText("2468");
+        child<QPushButton>(d, "okButton")->click();
+        return d.result();
+    });
+    child<QPushButton>(dialog, "setProgramPasswordButton")->click();
+    EXPECT_EQ(core.password, "2468");
+    EXPECT_EQ(core.writes, 1);
+}
+
+TEST_F(DialogTest, FilePasswordNeedsText) {
+    FilePasswordDialog dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "File password");
+    child<QPushButton>(dialog, "okButton")->click();
+    EXPECT_TRUE(dialog.isVisible());
+    child<QLineEdit>(dialog, "filePasswordEdit")->setText("secret");
+    child<QPushButton>(dialog, "okButton")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.password(), "secret");
+}
+
+}  // namespace
+}  // namespace ostrel::ui::test

@@ -1,0 +1,120 @@
+#include "GuiTestSupport.h"
+
+#include "ui/LoginDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+namespace ostrel::ui::test {
+
+void ensureQApplication() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "ostrel-gui-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return done();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void saveScreenshot(QWidget& widget, const QString& name) {
+    QDir().mkpath(QStringLiteral(OSTREL_SCREENSHOT_DIR));
+    widget.grab().save(QStringLiteral(OSTREL_SCREENSHOT_DIR "/%1.png").arg(name));
+}
+
+DevSim::DevSim(int generation, const QStringList& extraArguments)
+    : m_link(QString::fromStdString(m_dir.file("tty"))), m_process(std::make_unique<QProcess>()) {
+    QStringList args{"--generation", QString::number(generation), "--link", m_link, "--reset-delay", "300"};
+    args += extraArguments;
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(QStringLiteral(OSTREL_PROGRAM_DIR "/ostrel-devsim"), args);
+    m_process->waitForStarted(5000);
+    m_process->waitForReadyRead(5000);  // the first line is the terminal's path
+    waitFor([this] { return QFileInfo::exists(m_link); }, 5000);
+}
+
+DevSim::~DevSim() {
+    m_process->terminate();
+    if (!m_process->waitForFinished(3000)) m_process->kill();
+    m_process->waitForFinished(3000);
+}
+
+bool DevSim::isRunning() const { return m_process->state() == QProcess::Running; }
+
+std::string DevSim::initIni() const {
+    return "[SERIAL]\r\nPort=1\r\nNode1=" + m_link.toStdString() + "\r\n";
+}
+
+GuiApp::GuiApp(const std::string& initIni) {
+    ensureQApplication();
+    if (!initIni.empty()) m_documents.write("OSTREL/init.ini", initIni);
+    ApplicationOptions options;
+    options.startUp.programDir = OSTREL_PROGRAM_DIR;
+    options.startUp.documentsDir = m_documents.str();
+    options.startUp.shortDateSample = "30.10.2000";
+    options.instanceFolder = QString::fromStdString(m_runtime.str());
+    m_app = std::make_unique<Application>(options);
+    Dialogs& dialogs = m_app->dialogs();
+    dialogs.setMessageHook([this](const MessageRequest& r) {
+        messages.push_back("[" + r.title.toStdString() + "] " + r.text.toStdString());
+        if (!answers.empty()) {
+            const Answer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return r.buttons == MessageButtons::YesNo || r.buttons == MessageButtons::YesNoCancel ? Answer::Yes
+                                                                                             : Answer::Ok;
+    });
+    dialogs.setFileHook([this](const FileChoice&, bool) {
+        if (fileAnswers.empty()) return QString();
+        const QString path = fileAnswers.front();
+        fileAnswers.pop_front();
+        return path;
+    });
+    dialogs.setDialogHook([this](QDialog& dialog) {
+        if (auto* login = qobject_cast<LoginDialog*>(&dialog)) {
+            ++loginAttempts;
+            login->show();
+            child<QLineEdit>(*login, "passwordEdit")->setText(m_loginPassword);
+            child<QPushButton>(*login, "okButton")->click();
+            const int result = login->result();
+            login->hide();
+            return result;
+        }
+        if (dialogDrivers.empty()) return int(QDialog::Rejected);
+        auto driver = std::move(dialogDrivers.front());
+        dialogDrivers.pop_front();
+        dialog.show();
+        const int result = driver(dialog);
+        dialog.hide();
+        return result;
+    });
+}
+
+GuiApp::~GuiApp() = default;
+
+bool GuiApp::startAndLogin(const QString& password) {
+    m_loginPassword = password;
+    if (!m_app->start()) return false;
+    return waitFor([this] { return loginAttempts > 0; }) && !window().hasExited();
+}
+
+}  // namespace ostrel::ui::test

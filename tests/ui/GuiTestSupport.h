@@ -1,0 +1,83 @@
+#pragma once
+// The window under test: a whole OSTREL Tool (the real composition root) on a temporary
+// documents folder, with every message box, file choice and modal dialog answered by the test.
+#include "support/TempDir.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace ostrel::ui::test {
+
+// The one QApplication of a test program (offscreen platform).
+void ensureQApplication();
+
+// Processes events until done() holds or timeoutMs have passed; returns done().
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Writes a PNG of the widget into the build tree's screenshots folder.
+void saveScreenshot(QWidget& widget, const QString& name);
+
+template <typename T>
+T* child(QWidget& parent, const char* name) {
+    return parent.findChild<T*>(QString::fromLatin1(name));
+}
+
+// ostrel-devsim on a pseudo-terminal, reached through a symbolic link that follows it across
+// resets; [SERIAL] Node1 points port COM1 at the link.
+class DevSim {
+public:
+    DevSim(int generation, const QStringList& extraArguments = {});
+    ~DevSim();
+    bool isRunning() const;
+    // The init.ini lines that make COM1 this device.
+    std::string initIni() const;
+    QString linkPath() const { return m_link; }
+
+private:
+    test::TempDir m_dir;
+    QString m_link;
+    std::unique_ptr<class QProcess> m_process;
+};
+
+class GuiApp {
+public:
+    // initIni: lines written into the working directory's init.ini before the start.
+    explicit GuiApp(const std::string& initIni = {});
+    ~GuiApp();
+
+    // Starts the window; the login dialog is answered with the password (the shipped default
+    // when empty). Returns whether the window started and the login was accepted.
+    bool startAndLogin(const QString& password = QStringLiteral("6817"));
+
+    Application& app() { return *m_app; }
+    MainWindow& window() { return m_app->window(); }
+    const test::TempDir& documents() const { return m_documents; }
+    std::string workDir() const { return m_documents.str() + "/OSTREL"; }
+
+    // Every message box shown, as "[title] text"; answers come from the queue (else Ok/Yes).
+    std::vector<std::string> messages;
+    std::deque<Answer> answers;
+    // Drives the next modal dialog (login is handled by startAndLogin); default: Cancel.
+    std::deque<std::function<int(QDialog&)>> dialogDrivers;
+    std::deque<QString> fileAnswers;
+    int loginAttempts = 0;
+
+private:
+    test::TempDir m_documents;
+    test::TempDir m_runtime;
+    std::unique_ptr<Application> m_app;
+    QString m_loginPassword;
+};
+
+}  // namespace ostrel::ui::test

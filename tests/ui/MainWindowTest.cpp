@@ -1,0 +1,200 @@
+// The main window: start-up and login, toolbar, pages, status lines, the database failure.
+#include "GuiTestSupport.h"
+
+#include "ui/ConsolePage.h"
+#include "ui/NamedPalette.h"
+#include "ui/StatusLine.h"
+#include "ui/TintedIcon.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::ui::test {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    GuiApp gui;
+};
+
+TEST_F(MainWindowTest, DefaultPasswordIsAcceptedAndAsksForAChange) {
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    EXPECT_EQ(gui.loginAttempts, 1);
+    EXPECT_EQ(w.bottomStatus()->text(), "Please change OSTREL Tool password in the program settings!");
+    EXPECT_EQ(w.bottomStatus()->code(), 1);
+    EXPECT_EQ(w.windowTitle(), "OSTREL Tool v26.0901");
+    EXPECT_EQ(w.minimumSize(), QSize(841, 623));
+    saveScreenshot(w, "main-window-after-login");
+}
+
+TEST_F(MainWindowTest, WrongLoginPasswordEndsTheProgramOnlyWhenCancelled) {
+    // The hook gives a wrong password: the dialog stays, so the hook's result is a rejection
+    // (as if the user then pressed Cancel) and the window runs its exit sequence.
+    ASSERT_FALSE(gui.startAndLogin("wrong"));
+    EXPECT_TRUE(gui.window().hasExited());
+}
+
+TEST_F(MainWindowTest, PagesInTheirOrderWithTheConsoleMadeFirstAndHidden) {
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    auto* tabs = child<QTabBar>(w, "pageTabs");
+    ASSERT_NE(tabs, nullptr);
+    const QStringList titles{"Connection", "Settings", "Expert", "Status", "Event", "Console"};
+    ASSERT_EQ(tabs->count(), titles.size());
+    for (int i = 0; i < tabs->count(); ++i) EXPECT_EQ(tabs->tabText(i), titles[i]);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    ASSERT_NE(w.pageWindow(5), nullptr);
+    EXPECT_FALSE(w.pageWindow(5)->isVisible());
+    EXPECT_TRUE(w.pageWindow(0)->isVisible());
+    for (int page = 1; page <= 4; ++page) EXPECT_EQ(w.pageWindow(page), nullptr) << page;
+
+    // Text that reached the console before the page was opened is there when it opens.
+    w.showConsoleText("early text\r\n");
+    w.selectPage(2);
+    QWidget* expert = w.pageWindow(2);
+    ASSERT_NE(expert, nullptr);
+    w.selectPage(0);
+    w.selectPage(2);
+    EXPECT_EQ(w.pageWindow(2), expert);  // the same page again
+    w.selectPage(5);
+    EXPECT_TRUE(w.consolePage()->isVisible());
+    EXPECT_TRUE(w.consolePage()->consoleText().contains("early text"));
+}
+
+TEST_F(MainWindowTest, ToolbarFacesTooltipsAndEnabling) {
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    struct Face {
+        MainWindow::Tool tool;
+        const char* tooltip;
+        bool enabled;
+        int tint;
+    } faces[] = {
+        {MainWindow::Connect, "Connect to device", false, NamedPalette::kCadetBlue},
+        {MainWindow::Cloud, "Connect to cloud server", false, NamedPalette::kCadetBlue},
+        {MainWindow::Read, "Read device", false, NamedPalette::kSteelBlue},
+        {MainWindow::Write, "Write device", false, NamedPalette::kSteelBlue},
+        {MainWindow::Reset, "Reset device", false, NamedPalette::kSteelBlue},
+        {MainWindow::Load, "Load file", true, NamedPalette::kSteelBlue},
+        {MainWindow::Save, "Save file", true, NamedPalette::kSteelBlue},
+        {MainWindow::Export, "Export file", true, NamedPalette::kSteelBlue},
+        {MainWindow::ProgramSettings, "Program settings", true, NamedPalette::kSteelBlue},
+    };
+    for (const Face& f : faces) {
+        QPushButton* b = w.toolButton(f.tool);
+        EXPECT_EQ(b->toolTip(), f.tooltip);
+        EXPECT_EQ(b->toolTipDuration(), 5000);
+        EXPECT_EQ(b->isEnabled(), f.enabled) << f.tooltip;
+        EXPECT_EQ(b->iconSize(), QSize(40, 40));
+        const QImage image = b->icon().pixmap(40, 40).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull()) << f.tooltip;
+        // Every visible pixel has the tint colour.
+        int visible = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb px = image.pixel(x, y);
+                if (qAlpha(px) == 0) continue;
+                ++visible;
+                if (qAlpha(px) == 255) EXPECT_EQ(px & 0xFFFFFF, QRgb(NamedPalette::colour(f.tint))) << f.tooltip;
+            }
+        }
+        EXPECT_GT(visible, 100) << f.tooltip;
+    }
+    w.setUsbConnectedFace(true);
+    EXPECT_EQ(w.toolButton(MainWindow::Connect)->toolTip(), "Disconnect to device");
+    w.setUsbConnectedFace(false);
+    EXPECT_EQ(w.toolButton(MainWindow::Connect)->toolTip(), "Connect to device");
+}
+
+TEST(TintedIcon, MissingFileGivesNoImageAndTransparentPixelsStay) {
+    ensureQApplication();
+    EXPECT_TRUE(tintedIcon(OSTREL_PROGRAM_DIR "/ICON", "no_such_icon", 40, Qt::red).isNull());
+    const QImage image =
+        tintedIcon(OSTREL_PROGRAM_DIR "/ICON", "icon_settings", 24, Qt::red).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(24, 24));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);  // the corner of the gear is transparent
+}
+
+TEST_F(MainWindowTest, StatusLineColours) {
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    struct Case {
+        int code;
+        QColor background;
+        QColor text;
+    } cases[] = {
+        {1, QColor(205, 92, 92), Qt::white},
+        {2, QColor(95, 158, 160), Qt::white},
+        {3, QColor(70, 130, 180), Qt::white},
+    };
+    for (const Case& c : cases) {
+        w.setBottomStatus(c.code, "text " + std::to_string(c.code));
+        EXPECT_EQ(w.bottomStatus()->background(), c.background) << c.code;
+        EXPECT_EQ(w.bottomStatus()->foreground(), c.text) << c.code;
+    }
+    w.setBottomStatus(-1, "ignored");
+    EXPECT_EQ(w.bottomStatus()->text(), "text 3");  // -1 only repaints
+    w.setBottomStatus(0, "plain");
+    EXPECT_EQ(w.bottomStatus()->foreground(), QColor(70, 130, 180));
+    // The top line knows no "in progress" colour.
+    w.setTopStatus(3, "never done");
+    EXPECT_EQ(w.topStatus()->foreground(), QColor(70, 130, 180));
+    w.setTopStatus(1, "Change device password!");
+    EXPECT_EQ(w.topStatus()->background(), QColor(205, 92, 92));
+    saveScreenshot(w, "main-window-status-lines");
+}
+
+TEST_F(MainWindowTest, StatusLinesFollowTheWindowSize) {
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    w.resize(1000, 700);
+    QApplication::processEvents();
+    const QRect bottom = w.bottomStatus()->geometry();
+    EXPECT_EQ(bottom.left(), 10);
+    EXPECT_EQ(bottom.top(), 700 - 65);
+    EXPECT_EQ(bottom.right() + 1, 1000 - 38);
+    EXPECT_EQ(w.topStatus()->geometry().right() + 1, 1000 - 28);
+    auto* tabs = child<QTabBar>(w, "pageTabs");
+    EXPECT_GT(w.topStatus()->geometry().left(), tabs->mapTo(&w, tabs->tabRect(5).topRight()).x());
+}
+
+TEST_F(MainWindowTest, ScreenshotsOfEveryPage) {
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    const char* names[] = {"connection", "settings", "expert", "status", "event", "console"};
+    for (int page = 0; page < MainWindow::kPageCount; ++page) {
+        w.selectPage(page);
+        QApplication::processEvents();
+        saveScreenshot(w, QStringLiteral("page-%1-%2").arg(page).arg(names[page]));
+    }
+}
+
+TEST(MainWindowDatabase, AFailingDatabaseIsReportedAndEndsTheWindow) {
+    ensureQApplication();
+    // A program folder without data.db.
+    TempDir program;
+    QFile::copy(OSTREL_PROGRAM_DIR "/defaults.ini", QString::fromStdString(program.file("defaults.ini")));
+    TempDir documents, runtime;
+    ApplicationOptions options;
+    options.startUp.programDir = program.str();
+    options.startUp.documentsDir = documents.str();
+    options.startUp.shortDateSample = "30.10.2000";
+    options.instanceFolder = QString::fromStdString(runtime.str());
+    Application app(options);
+    std::vector<std::string> messages;
+    app.dialogs().setMessageHook([&](const MessageRequest& r) {
+        messages.push_back("[" + r.title.toStdString() + "] " + r.text.toStdString());
+        return Answer::Ok;
+    });
+    EXPECT_FALSE(app.start());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("[OSTREL Tool] Database access failed!\r\n(", 0), 0u) << messages[0];
+    EXPECT_TRUE(app.window().hasExited());
+}
+
+}  // namespace
+}  // namespace ostrel::ui::test
