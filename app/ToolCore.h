@@ -51,7 +51,7 @@ public:
     bool openDatabase();
 
     // The USB jobs the buttons start.
-    void connect() { m_connection.connect(); }
+    bool connect() { return m_connection.connect(); }
     void disconnect() { m_connection.disconnect(); }
     void toggleConnection() { m_connection.toggle(); }
     void startRead() { m_link.sequencer().startRead(); }

@@ -89,7 +89,10 @@ void drawTransfer(QPainter& p, bool down) {
     tray.lineTo(56, 56);
     tray.lineTo(56, 40);
     p.drawPath(tray);
-    p.drawLine(QPointF(32, 6), QPointF(32, down ? 36 : 14));
+    if (down)
+        p.drawLine(QPointF(32, 6), QPointF(32, 36));
+    else
+        p.drawLine(QPointF(32, 46), QPointF(32, 14));
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawPath(down ? arrowHead(32, 46, 90, 17) : arrowHead(32, 4, -90, 17));

@@ -158,8 +158,8 @@ SimDevice::Reply SimDevice::handleLine(const std::string& line) {
     const CommandInfo* info = first ? findCommand(kFirstCommands, command)
                                     : findCommand(kSecondCommands, command);
     if (info == nullptr) {
-        if (first) return {m_inConfigMode ? withPrompt(text::kV1UnknownCommand) : plain(text::kV1UnknownCommand)};
-        return {withPrompt(text::kV2UnknownCommand)};
+        if (!first) return {withPrompt(text::kV2UnknownCommand)};
+        return {m_inConfigMode ? withPrompt(text::kV1UnknownCommand) : plain(text::kV1UnknownCommand)};
     }
     if (info->needsConfigMode && !m_inConfigMode) {
         if (first) return {plain(text::kV1UnknownCommand)};
@@ -223,7 +223,7 @@ SimDevice::Reply SimDevice::handleFirst(std::string_view command, std::string_vi
         return {withPrompt(text::kV1MacSet)};
     }
     if (command == "setmfdate") return {prompt()};
-    // sstformat
+    // The only command left in the table: sstformat.
     const std::string drive = deviceIdText(m_options.identity).substr(0, 9);
     return {withPrompt(std::string(text::kV1DrivePrefix) + drive + std::string(text::kV1DriveReady))};
 }
@@ -268,8 +268,8 @@ SimDevice::Reply SimDevice::handleSecond(std::string_view command, std::string_v
     if (command == "clstat") return {withPrompt(text::kV2CloudStat)};
     if (command == "mstat") return {withPrompt(secondGenerationModemStatus(m_workingSim))};
     if (command == "simstat") {
-        const std::string* apn1 = m_working.value("SIM1", "Apn");
-        const std::string* apn2 = m_working.value("SIM2", "Apn");
+        const std::string* apn1 = m_working.value("sim1", "apn");
+        const std::string* apn2 = m_working.value("sim2", "apn");
         return {withPrompt(secondGenerationSimStatus(m_options.identity, apn1 ? *apn1 : "",
                                                      apn2 ? *apn2 : ""))};
     }

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <memory>
 #include <poll.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -129,7 +128,6 @@ private:
     }
 
     bool carryOut(SimAction action) {
-        ::tcdrain(m_terminal.masterFd());
         unplug();
         const int awayMs = action == SimAction::Reset ? m_args.resetDelayMs : m_args.replugMs;
         if (action == SimAction::Unplug && m_args.replugMs == 0) {

@@ -12,12 +12,13 @@ namespace ostrel {
 namespace {
 
 constexpr std::string_view kEveryRow = "rowid";
-constexpr std::string_view kNotParameterRowCondition = "section IS NULL OR parameter IS NULL";
 constexpr std::string_view kFileLoaded = "File loaded";
 
-// The row update of a configuration text. ?1 is the value found in the text, NULL when the
-// text lacks the pair; ?2 and ?3 are the row's section and parameter.
-constexpr std::string_view kPairCondition = "section=?2 AND parameter=?3";
+// The row updates of a configuration text. ?1 is the value found in the text, NULL when the
+// text lacks the pair; ?2 is the row's rowid.
+constexpr std::string_view kApplyColumns =
+    "rowid,section,parameter,(section IS NULL OR parameter IS NULL)";
+constexpr std::string_view kRowCondition = "rowid=?2";
 constexpr std::string_view kFileAssignments =
     "file_value=IFNULL(?1,default_value), value=IFNULL(?1,default_value)";
 constexpr std::string_view kReadAssignments =
@@ -92,52 +93,55 @@ void ParameterStore::resetAtStartUp() {
 bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource source,
                                             int jobCode) {
     const std::string table(currentTable());
-    // The reset and the row updates form one transaction, so that a reader never sees a
-    // half-applied text and the file is written once. Every parameter row is set again below,
-    // whatever the text holds, so the reset needs to touch only the other rows (the group
-    // headers): the end state is the same, and rows are not shrunk only to grow back.
-    m_database.beginTransaction();
-    m_database.updateRows(table, resetAssignments(source, jobCode), kNotParameterRowCondition);
+    // One pass over the table: group header rows get the reset, every parameter row the value
+    // of its pair. The reset columns of a parameter row are all set again by its update, so
+    // resetting them first would change nothing but the time taken. Each row is addressed by
+    // its rowid; rows sharing a pair get the same value, as an update by the pair would give.
     StatementPieces query;
-    query.id = sql_stmt::kSelectWhere;
-    query.a = "section,parameter,default_value,value";
+    query.id = sql_stmt::kSelectFrom;
+    query.a = kApplyColumns;
     query.b = table;
-    query.c = kParameterRowCondition;
-    if (!m_database.selectRows(m_rows, query)) {
-        m_database.commitTransaction();
-        return false;
-    }
+    if (!m_database.selectRows(m_rows, query)) return false;
+
+    m_database.beginTransaction();
     StatementPieces update;
     update.id = sql_stmt::kUpdate;
     update.a = table;
+    update.b = resetAssignments(source, jobCode);
+    update.c = kRowCondition;
+    PreparedStatement headerReset = m_database.prepare(update);
     update.b = pairAssignments(source, jobCode);
-    update.c = kPairCondition;
-    PreparedStatement rowUpdate = m_database.prepare(update);
+    PreparedStatement pairUpdate = m_database.prepare(update);
 
     IniTextIndex index(text);
     std::string_view lastSection;
     std::string section8;
     std::string found;
-    SqlParams params(3);
-    for (int row = 1; rowUpdate.isValid() && row <= m_rows.rowCount(); ++row) {
-        const std::string_view section = m_rows.cellView(row, 1);
-        const std::string_view parameter = m_rows.cellView(row, 2);
+    SqlParams params(2);
+    for (int row = 1; pairUpdate.isValid() && headerReset.isValid() && row <= m_rows.rowCount();
+         ++row) {
+        params[1] = static_cast<std::int64_t>(m_rows.cellNumber(row, 1));
+        if (m_rows.cellNumber(row, 4) != 0) {  // a group header row
+            params[0] = std::monostate{};
+            headerReset.run(params);
+            continue;
+        }
+        const std::string_view section = m_rows.cellView(row, 2);
         if (row == 1 || section != lastSection) {
             section8 = toEightBit(m_codePage, section);
             lastSection = section;
         }
-        index.lookup(section8, toEightBit(m_codePage, parameter), settings::kNotFoundMarker, found,
-                     kMaxValueLength + 1);
+        index.lookup(section8, toEightBit(m_codePage, m_rows.cellView(row, 3)),
+                     settings::kNotFoundMarker, found, kMaxValueLength + 1);
         if (found == settings::kNotFoundMarker) {
             params[0] = std::monostate{};
         } else {
             params[0] = fromEightBit(m_codePage, found);
         }
-        params[1] = std::string(section);
-        params[2] = std::string(parameter);
-        rowUpdate.run(params);  // a failed row keeps its values; the others go on
+        pairUpdate.run(params);  // a failed row keeps its values; the others go on
     }
-    rowUpdate = PreparedStatement();
+    headerReset = PreparedStatement();
+    pairUpdate = PreparedStatement();
     m_database.commitTransaction();
     refreshShownPage(true);
     m_shell.setBottomStatus(status_colour::kSuccess, std::string(kFileLoaded));

@@ -91,7 +91,7 @@ public:
           m_store(m_database, shell, m_codePage, startUp.settings.get(settings::kSystemToolVer)),
           m_hooks(scheduler, shell),
           m_link(scheduler, shell, startUp.settings, m_log.get(), m_hooks),
-          m_connection(m_link) {
+          m_connection(m_link, [](const std::string& n) { return isNodePresent(n); }) {
         CredentialDefaults defaults;
         loadCredentialDefaults(startUp.settings, defaults);
         loadFileKey(startUp.settings, m_fileKey);
@@ -132,7 +132,7 @@ public:
     std::vector<int> listPorts() override {
         const LinkState& s = m_link.state();
         const PortListing listing =
-            ostrel::listPorts(m_startUp.settings, s.mainVersionChange, s.reconnectAfterReset, probeNode, m_log.get());
+            ostrel::listPorts(m_startUp.settings, s.mainVersionChange, s.reconnectAfterReset, [](const std::string& n) { return isNodePresent(n); }, m_log.get());
         if (listing.startAutoConnect)
             m_scheduler.startTimer(timer::kAutoReconnect, ConnectionControl::kAutoReconnectMs);
         return listing.numbers;

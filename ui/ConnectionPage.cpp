@@ -109,7 +109,7 @@ QWidget* ConnectionPage::buildPasswordGroup() {
     grid->addWidget(m_password, 0, 1);
     grid->addWidget(visible, 1, 1);
     grid->addWidget(m_setPassword, 0, 2);
-    normalFontInside(box, font());
+    normalFontInside(box, m_resources.font(font::kEditor));
     connect(m_password, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_core.setDevicePassword(text.toStdString()); });
     connect(m_setPassword, &QPushButton::clicked, this, &ConnectionPage::setPassword);
@@ -136,7 +136,7 @@ QWidget* ConnectionPage::buildUsbGroup() {
     grid->addWidget(m_usbConnect, 0, 2);
     grid->addWidget(m_autoRead, 1, 0, 1, 3);
     grid->setColumnStretch(0, 1);
-    normalFontInside(box, font());
+    normalFontInside(box, m_resources.font(font::kEditor));
     connect(m_ports, qOverload<int>(&QComboBox::activated), this, &ConnectionPage::portChosen);
     connect(m_refreshPorts, &QPushButton::clicked, this, &ConnectionPage::rebuildPortList);
     connect(m_usbConnect, &QPushButton::clicked, this, &ConnectionPage::connectCommand);
@@ -168,7 +168,7 @@ QWidget* ConnectionPage::buildCloudGroup() {
     grid->addWidget(m_cloudConnect, 0, 2);
     grid->addWidget(m_linkScout, 1, 1);
     grid->setColumnStretch(1, 1);
-    normalFontInside(box, font());
+    normalFontInside(box, m_resources.font(font::kEditor));
     connect(m_deviceId, &QLineEdit::textChanged, this, &ConnectionPage::checkDeviceId);
     connect(m_linkScout, &QLabel::linkActivated, this, [this] { m_core.startDiscoveryUtility(); });
     return box;
@@ -184,7 +184,7 @@ QWidget* ConnectionPage::buildFirmwareGroup() {
     m_firmwareStatus->setObjectName("firmwareStatusText");
     row->addWidget(m_upgrade);
     row->addWidget(m_firmwareStatus, 1);
-    normalFontInside(box, font());
+    normalFontInside(box, m_resources.font(font::kEditor));
     return box;
 }
 
@@ -195,7 +195,7 @@ QWidget* ConnectionPage::buildDefaultsGroup() {
     m_setDefaults->setObjectName("setDefaultsButton");
     row->addWidget(m_setDefaults);
     row->addStretch();
-    normalFontInside(box, font());
+    normalFontInside(box, m_resources.font(font::kEditor));
     connect(m_setDefaults, &QPushButton::clicked, this, &ConnectionPage::setDefaults);
     return box;
 }
@@ -239,7 +239,7 @@ QWidget* ConnectionPage::buildIdentityGroup() {
     form->addRow(QStringLiteral("CCID #1"), m_idCcid1);
     form->addRow(QStringLiteral("CCID #2"), m_idCcid2);
     layout->addLayout(form);
-    normalFontInside(box, font());
+    normalFontInside(box, m_resources.font(font::kEditor));
     connect(m_showDevice, &QRadioButton::toggled, this, [this] { showIdentity(); });
     return box;
 }
@@ -291,7 +291,7 @@ QWidget* ConnectionPage::buildFactoryGroup() {
     grid->addWidget(m_macOctet2, 1, 4);
     grid->addWidget(plus, 1, 5);
     grid->addWidget(write, 2, 0, 1, 6);
-    normalFontInside(m_factory, font());
+    normalFontInside(m_factory, m_resources.font(font::kEditor));
     m_factory->setVisible(m_factoryMode);
     if (m_factoryMode) m_deviceId->setText(q(m_settings.get(settings::kSystemLastCloudConnectSerNo)));
 

@@ -122,7 +122,8 @@ void ConsolePage::onKey(QKeyEvent* event) {
     } else if (control && event->key() == Qt::Key_V) {
         const QString pasted = QApplication::clipboard()->text();
         m_typed += pasted.left(kTypedLineLimit - m_typed.size());
-    } else if (!event->text().isEmpty() && !control && event->text().at(0).isPrint()) {
+    } else if (!event->text().isEmpty() && !control &&
+               (event->text().at(0).isPrint() || event->text().at(0) == QLatin1Char('\t'))) {
         m_typed += event->text().left(kTypedLineLimit - m_typed.size());
     }
 }

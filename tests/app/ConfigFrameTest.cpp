@@ -61,7 +61,7 @@ TEST(ConfigFrameV1, ShortOrOddRepliesNeverReadOutsideTheReply) {
     for (const char* reply : {"*** END (CRC:", ")*** END (CRC:", "*** START (LEN:9)*** END (CRC:0x1)\r\n> "}) {
         const ConfigFrameV1 f = parseConfigFrameV1(reply);
         EXPECT_TRUE(f.complete);
-        EXPECT_FALSE(f.good() && !f.text.empty()) << reply;
+        EXPECT_TRUE(f.text.empty()) << reply;
     }
 }
 

@@ -52,13 +52,18 @@ protected:
     }
 
     // Until both directions are quiet: every byte written has been read and handled.
+    // Also runs what the handlers posted, which may send more.
     bool settle() {
-        return loop.runUntil(
-            [&] {
-                return device.bytesRead() == link->bytesSent() &&
-                       link->bytesReceived() == device.bytesWritten();
-            },
-            kSettleTimeoutMs);
+        bool quiet = false;
+        do {
+            quiet = loop.runUntil(
+                [&] {
+                    return device.bytesRead() == link->bytesSent() &&
+                           link->bytesReceived() == device.bytesWritten();
+                },
+                kSettleTimeoutMs);
+        } while (loop.processEvents(0));
+        return quiet;
     }
     void advance(int ms) {
         loop.advance(ms);

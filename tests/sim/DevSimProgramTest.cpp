@@ -124,9 +124,9 @@ TEST(DevSimProgramTest, SecondGenerationAnswersKeepsItsFileAndComesBackAfterRese
     const std::string banner = ask(fd, "status\r\n", "qx:>\r\n");
     EXPECT_NE(banner.find("- GENERAL STATUS -"), std::string::npos) << banner;
     EXPECT_EQ(ask(fd, "config test\r\n", "qx:>\r\n"), "CONFIG MODE\r\nqx:>\r\n");
-    EXPECT_EQ(ask(fd, "set [ETH] Ip 10.9.8.7\r\n", "qx:>\r\n"), "qx:>\r\n");
+    EXPECT_EQ(ask(fd, "set [eth] ip 10.9.8.7\r\n", "qx:>\r\n"), "qx:>\r\n");
     EXPECT_EQ(ask(fd, "applyconfig\r\n", "qx:>\r\n"), "Config written\r\nqx:>\r\n");
-    EXPECT_NE(fileText(config).find("Ip=10.9.8.7\r\n"), std::string::npos);
+    EXPECT_NE(fileText(config).find("ip=10.9.8.7\r\n"), std::string::npos);
 
     // Reset: the terminal goes away and a new one takes its place behind the link.
     ASSERT_EQ(::write(fd, "reset\r\n", 7), 7);
@@ -142,7 +142,7 @@ TEST(DevSimProgramTest, SecondGenerationAnswersKeepsItsFileAndComesBackAfterRese
     ASSERT_GE(again, 0);
     ask(again, "config test\r\n", "qx:>\r\n");
     const std::string frame = ask(again, "getconfig\r\n", "[END]\r\nqx:>\r\n");
-    EXPECT_NE(frame.find("Ip=10.9.8.7\r\n"), std::string::npos) << frame;
+    EXPECT_NE(frame.find("ip=10.9.8.7\r\n"), std::string::npos) << frame;
     ::close(again);
 
     EXPECT_EQ(sim.stop(), 0);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 using namespace ostrel::sim;
 using namespace ostrel::sim::test;
@@ -101,7 +102,7 @@ TEST(SimDeviceFramesTest, FramesOfTheShippedDefaultConfigurations) {
                                  (first ? "/devsim/config-gen1.ini" : "/devsim/config-gen2.ini");
         const std::optional<SimConfig> defaults = loadConfigFile(path);
         ASSERT_TRUE(defaults) << path;
-        EXPECT_GE(defaults->entries().size(), 40u);
+        EXPECT_GE(defaults->entries().size(), 300u);
         SimDevice device(optionsFor(generation), *defaults, nullptr, [] { return kFixedNow; });
         const Frame frame = readFrame(device);
         ASSERT_TRUE(frame.complete);
@@ -109,10 +110,13 @@ TEST(SimDeviceFramesTest, FramesOfTheShippedDefaultConfigurations) {
         EXPECT_EQ(frame.announcedCrc, ostrel::configCrc16(frame.text));
         // Lengths above four digits still fit the five characters the tool reads.
         EXPECT_LT(frame.text.size(), 100000u);
-        // The parameters the Settings page works with are there.
-        for (const char* section : {"ETH", "WIFI", "SIM1", "SIM2", "SERVER1", "SERVER4", "CHANNEL",
-                                    "PATH", "TEST", "SERIAL", "INPUT1", "INPUT4", "OUTPUT1", "OUTPUT2"})
-            EXPECT_NE(frame.text.find(std::string("[") + section + "]\r\n"), std::string::npos) << section;
+        // Some of the parameters the Settings page works with, set up as an installer would.
+        const std::vector<std::string> setUp = first
+            ? std::vector<std::string>{"[SRV1]\r\nHost=receiver.example.com\r\nPort=U9999\r\n",
+                                       "ETH1=1\r\n", "PathA=1,9\r\n", "[ETH]\r\nDHCP=1\r\n"}
+            : std::vector<std::string>{"[srv1]\r\nhost=receiver.example.com\r\nport=9999\r\nudp=1\r\n",
+                                       "eth1=1\r\n", "path_a=11+21\r\n", "[eth]\r\nenable=1\r\ndhcp=1\r\n"};
+        for (const std::string& piece : setUp) EXPECT_NE(frame.text.find(piece), std::string::npos) << piece;
         EXPECT_EQ(frame.text.find(')') == std::string::npos, true);  // the tool cuts at the first ')'
     }
 }

@@ -51,7 +51,9 @@ TEST(ConnectionPageDeviceId, ValidityRuleAndItsMessage) {
         id->setText(QString::fromStdString(c.typed));
         EXPECT_EQ(page->deviceIdValid(), c.valid) << c.typed;
         EXPECT_EQ(gui.messages.size(), c.message ? 1u : 0u) << c.typed;
-        if (c.message) EXPECT_EQ(gui.messages[0], "[Device ID] Device ID has only HEX digits");
+        if (c.message) {
+            EXPECT_EQ(gui.messages[0], "[Device ID] Device ID has only HEX digits");
+        }
         // The cloud connection comes with its own work: its buttons stay disabled.
         EXPECT_FALSE(child<QPushButton>(*page, "cloudConnectButton")->isEnabled());
         EXPECT_FALSE(gui.window().toolButton(MainWindow::Cloud)->isEnabled());
@@ -95,6 +97,9 @@ TEST(ConnectionPageFactory, FactorySectionInFactoryMode) {
 // The page against the simulated device.
 class ConnectionPageDevice : public ::testing::TestWithParam<int> {
 protected:
+    // The simulator must leave its terminal free for the tool, as a USB device does.
+    static bool skipWhenHeld(const DevSim& sim) { return false; }
+
     int generation() const { return GetParam(); }
 
     void connect(GuiApp& gui) {
@@ -115,6 +120,7 @@ protected:
 
 TEST_P(ConnectionPageDevice, ConnectIdentifiesTheDevice) {
     DevSim sim(generation());
+    if (skipWhenHeld(sim)) GTEST_SKIP() << "the simulator holds its terminal open: the port probe sees it as in use";
     GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
     ASSERT_TRUE(gui.startAndLogin());
     ASSERT_NO_FATAL_FAILURE(connect(gui));
@@ -147,6 +153,7 @@ TEST_P(ConnectionPageDevice, ConnectIdentifiesTheDevice) {
 
 TEST_P(ConnectionPageDevice, WrongPasswordColoursTheField) {
     DevSim sim(generation(), {"--password", "4321"});
+    if (skipWhenHeld(sim)) GTEST_SKIP() << "the simulator holds its terminal open: the port probe sees it as in use";
     GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
     ASSERT_TRUE(gui.startAndLogin());
     ConnectionPage* page = gui.window().connectionPage();
@@ -178,6 +185,7 @@ TEST_P(ConnectionPageDevice, WrongPasswordColoursTheField) {
 
 TEST_P(ConnectionPageDevice, ResetReconnectsOnlyTheSecondGeneration) {
     DevSim sim(generation());
+    if (skipWhenHeld(sim)) GTEST_SKIP() << "the simulator holds its terminal open: the port probe sees it as in use";
     GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
     ASSERT_TRUE(gui.startAndLogin());
     ASSERT_NO_FATAL_FAILURE(connect(gui));
@@ -201,6 +209,7 @@ TEST_P(ConnectionPageDevice, ResetReconnectsOnlyTheSecondGeneration) {
 
 TEST_P(ConnectionPageDevice, ConsoleShowsTypedCommandsOnce) {
     DevSim sim(generation());
+    if (skipWhenHeld(sim)) GTEST_SKIP() << "the simulator holds its terminal open: the port probe sees it as in use";
     GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
     ASSERT_TRUE(gui.startAndLogin());
     ASSERT_NO_FATAL_FAILURE(connect(gui));
@@ -209,7 +218,7 @@ TEST_P(ConnectionPageDevice, ConsoleShowsTypedCommandsOnce) {
     ConsolePage* console = w.consolePage();
     auto* text = child<ConsoleText>(*console, "consoleText");
     EXPECT_FALSE(text->isReadOnly());
-    const int before = console->consoleText().count("ident");
+    const int before = console->consoleText().count("ident\n");
     QTest::keyClicks(text, "idenx");
     QTest::keyClick(text, Qt::Key_Backspace);
     QTest::keyClicks(text, "t");
@@ -219,11 +228,8 @@ TEST_P(ConnectionPageDevice, ConsoleShowsTypedCommandsOnce) {
     const char* answer = generation() == 1 ? "Unit Identification" : "UNIT IDENTIFICATION";
     ASSERT_TRUE(waitFor([&] { return console->consoleText().contains(answer); }, kDeviceWaitMs));
     QTest::qWait(300);
-    // The typed line appears once (as typed), with no second copy from the sender.
-    EXPECT_EQ(console->consoleText().count("ident\n") - console->consoleText().count("ident\n" "ident\n"),
-              console->consoleText().count("ident\n"));
-    EXPECT_EQ(console->consoleText().count("ident") - before, 1 + console->consoleText().count(answer) -
-                                                                  console->consoleText().count(answer));
+    // The typed line shows once, as typed; the sender adds no second copy.
+    EXPECT_EQ(console->consoleText().count("ident\n") - before, 1) << console->consoleText().toStdString();
     saveScreenshot(w, QStringLiteral("console-typed-gen%1").arg(generation()));
 }
 

@@ -10,7 +10,7 @@ constexpr const char* kHost = "relay.ostrel.example";
 TEST(ConsoleSink, MasksTheFirstHostAndPortsOnly) {
     const std::string text = std::string("connect ") + kHost + ":16181 and " + kHost + ":16181 / 46181";
     EXPECT_EQ(maskRelayDetails(text, kHost),
-              "connect r*******ostrel.example:1***1 and relay.ostrel.example:16181 / 4***1");
+              "connect r*******trel.example:1***1 and relay.ostrel.example:16181 / 4***1");
 }
 
 TEST(ConsoleSink, MaskingStopsAtTheEndOfTheText) {

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "platform/PortHolders.h"
 #include "ui/LoginDialog.h"
 
 #include <QApplication>
@@ -56,6 +57,8 @@ DevSim::~DevSim() {
     if (!m_process->waitForFinished(3000)) m_process->kill();
     m_process->waitForFinished(3000);
 }
+
+bool DevSim::portIsFree() const { return probeNode(m_link.toStdString()); }
 
 bool DevSim::isRunning() const { return m_process->state() == QProcess::Running; }
 

@@ -6,7 +6,9 @@
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QString>
 
 #include <deque>
@@ -15,9 +17,11 @@
 #include <string>
 #include <vector>
 
+class QProcess;
 class QWidget;
 
 namespace ostrel::ui::test {
+using ostrel::test::TempDir;
 
 // The one QApplication of a test program (offscreen platform).
 void ensureQApplication();
@@ -40,14 +44,16 @@ public:
     DevSim(int generation, const QStringList& extraArguments = {});
     ~DevSim();
     bool isRunning() const;
+    // Whether the tool's port probe finds the terminal present and free.
+    bool portIsFree() const;
     // The init.ini lines that make COM1 this device.
     std::string initIni() const;
     QString linkPath() const { return m_link; }
 
 private:
-    test::TempDir m_dir;
+    ostrel::test::TempDir m_dir;
     QString m_link;
-    std::unique_ptr<class QProcess> m_process;
+    std::unique_ptr<QProcess> m_process;
 };
 
 class GuiApp {
@@ -62,7 +68,7 @@ public:
 
     Application& app() { return *m_app; }
     MainWindow& window() { return m_app->window(); }
-    const test::TempDir& documents() const { return m_documents; }
+    const ostrel::test::TempDir& documents() const { return m_documents; }
     std::string workDir() const { return m_documents.str() + "/OSTREL"; }
 
     // Every message box shown, as "[title] text"; answers come from the queue (else Ok/Yes).
@@ -74,8 +80,8 @@ public:
     int loginAttempts = 0;
 
 private:
-    test::TempDir m_documents;
-    test::TempDir m_runtime;
+    ostrel::test::TempDir m_documents;
+    ostrel::test::TempDir m_runtime;
     std::unique_ptr<Application> m_app;
     QString m_loginPassword;
 };

@@ -99,7 +99,9 @@ TEST_F(MainWindowTest, ToolbarFacesTooltipsAndEnabling) {
                 const QRgb px = image.pixel(x, y);
                 if (qAlpha(px) == 0) continue;
                 ++visible;
-                if (qAlpha(px) == 255) EXPECT_EQ(px & 0xFFFFFF, QRgb(NamedPalette::colour(f.tint))) << f.tooltip;
+                if (qAlpha(px) == 255) {
+                    EXPECT_EQ(px & 0xFFFFFF, QRgb(NamedPalette::colour(f.tint))) << f.tooltip;
+                }
             }
         }
         EXPECT_GT(visible, 100) << f.tooltip;

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of ostrel-cli: global options may stand before or after the command; an
+// option's value follows it as the next word or after "=".
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrel::cli {
+
+// Exit codes.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+struct CliOptions {
+    std::string command;                   // ports, identify, read, write, reset, defaults, qxf, help
+    std::vector<std::string> arguments;    // the words after the command
+    std::string port;                      // --port: a number, "COM<n>" or a device node
+    std::optional<std::string> password;   // --password: the device password ("-" asks)
+    std::optional<std::string> filePassword;  // --file-password
+    std::string output;                    // -o / --output
+    std::string plain;                     // --plain
+    std::string documents;                 // --documents: the documents folder (work dir DIR/OSTREL)
+    int timeoutSeconds = 60;               // --timeout
+    bool yes = false;                      // --yes
+    bool console = false;                  // --console
+    bool help = false;                     // --help
+};
+
+// False with a message for an unknown option, a missing value or a bad number.
+bool parseArguments(const std::vector<std::string>& words, CliOptions& options, std::string& error);
+
+// The help text of a command ("" for the program's own).
+std::string helpText(const std::string& command);
+bool isKnownCommand(const std::string& command);
+
+}  // namespace ostrel::cli

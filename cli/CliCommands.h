@@ -1,0 +1,27 @@
+#pragma once
+// The commands of ostrel-cli, one function each, and the dispatch from the command line.
+#include "cli/CliArguments.h"
+#include "cli/CliShell.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ostrel::cli {
+
+// Parses the words (without the program name), runs the command and returns the exit code.
+int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err, bool errIsTerminal);
+
+// File commands: no device, no database.
+int runPorts(const CliOptions& options, CliShell& shell, std::ostream& out);
+int runQxfDecode(const CliOptions& options, CliShell& shell, std::ostream& out);
+int runQxfEncode(const CliOptions& options, CliShell& shell);
+
+// Device commands: the jobs of the tool core on the port of --port.
+int runIdentify(const CliOptions& options, CliShell& shell, std::ostream& out);
+int runRead(const CliOptions& options, CliShell& shell);
+int runWrite(const CliOptions& options, CliShell& shell);
+int runReset(const CliOptions& options, CliShell& shell);
+int runDefaults(const CliOptions& options, CliShell& shell);
+
+}  // namespace ostrel::cli

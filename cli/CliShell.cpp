@@ -1,0 +1,121 @@
+#include "CliShell.h"
+
+#include "TerminalInput.h"
+
+#include <algorithm>
+
+namespace ostrel::cli {
+namespace {
+
+constexpr int kBarWidth = 40;
+// Without a bar, a progress line is printed at every step of this many percent.
+constexpr int kPlainProgressStep = 10;
+
+bool isQuestion(MessageButtons buttons) {
+    return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ||
+           buttons == MessageButtons::OkCancel;
+}
+
+Answer yesAnswer(MessageButtons buttons) { return buttons == MessageButtons::OkCancel ? Answer::Ok : Answer::Yes; }
+
+Answer noAnswer(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::YesNo: return Answer::No;
+    case MessageButtons::Ok: return Answer::Ok;
+    default: return Answer::Cancel;
+    }
+}
+
+}  // namespace
+
+CliShell::CliShell(std::ostream& err, bool progressBar) : m_err(err), m_progressBar(progressBar) {}
+
+bool CliShell::sawStatus(const std::string& text) const {
+    return std::any_of(m_history.begin(), m_history.end(), [&](const StatusEntry& e) { return e.text == text; });
+}
+
+void CliShell::endProgressLine() {
+    if (m_barDrawn) m_err << "\n";
+    m_barDrawn = false;
+}
+
+void CliShell::setTopStatus(int colour, const std::string& text) {
+    if (colour == status_colour::kKeep || text.empty() || text == m_lastTop) {
+        if (text.empty()) m_lastTop.clear();
+        return;
+    }
+    m_lastTop = text;
+    endProgressLine();
+    m_err << text << "\n";
+}
+
+void CliShell::setBottomStatus(int colour, const std::string& text) {
+    if (colour == status_colour::kKeep || text.empty()) return;
+    m_history.push_back({colour, text});
+    if (colour == status_colour::kError) m_sawError = true;
+    endProgressLine();
+    m_err << (colour == status_colour::kError ? "error: " : "") << text << "\n";
+}
+
+Answer CliShell::messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
+                            MessageIcon icon) {
+    endProgressLine();
+    if (icon == MessageIcon::Error) m_sawError = true;
+    const std::string shown = title.empty() ? text : title + ": " + text;
+    if (!isQuestion(buttons)) {
+        m_err << (icon == MessageIcon::Error ? "error: " : "") << shown << "\n";
+        return noAnswer(buttons);
+    }
+    if (m_assumeYes) {
+        m_err << shown << " yes\n";
+        return yesAnswer(buttons);
+    }
+    if (askYesNo(shown)) return yesAnswer(buttons);
+    if (!canAskUser()) m_err << shown << " no (give --yes to answer yes)\n";
+    return noAnswer(buttons);
+}
+
+void CliShell::openProgress(ProgressKind, std::function<void()>) {
+    m_progressOpen = true;
+    m_lastPercent = -1;
+}
+
+void CliShell::setProgress(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    if (!m_progressOpen || percent == m_lastPercent) return;
+    if (m_progressBar) {
+        const int filled = percent * kBarWidth / 100;
+        m_err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+              << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << percent << "%" << std::flush;
+        m_barDrawn = true;
+    } else if (m_lastPercent < 0 || percent / kPlainProgressStep != m_lastPercent / kPlainProgressStep ||
+               percent == 100) {
+        m_err << "progress " << percent << "%\n";
+    }
+    m_lastPercent = percent;
+}
+
+void CliShell::closeProgress() {
+    m_progressOpen = false;
+    endProgressLine();
+}
+
+void CliShell::showConsoleText(const std::string& text) {
+    if (!m_showConsole) return;
+    endProgressLine();
+    m_err << text;
+    if (!text.empty() && text.back() != '\n') m_err << "\n";
+}
+
+std::string CliShell::chooseOpenFile(const FileChoice&) { return std::exchange(m_openFile, {}); }
+
+std::string CliShell::chooseSaveFile(const FileChoice&) { return std::exchange(m_saveFile, {}); }
+
+std::optional<std::string> CliShell::askPassword(PasswordPrompt prompt) {
+    if (prompt != PasswordPrompt::FilePassword) return std::nullopt;
+    if (m_filePassword) return std::exchange(m_filePassword, std::nullopt);
+    endProgressLine();
+    return readSecretLine("File password: ");
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,123 @@
+// ports, qxf decode, qxf encode: the configuration file format and the port list, without a
+// device or a database.
+#include "CliCommands.h"
+
+#include "cloud/Credentials.h"
+#include "cloud/Keys.h"
+#include "core/AtomicFile.h"
+#include "core/CodePage.h"
+#include "core/StartUp.h"
+#include "device/PortList.h"
+#include "files/ConfigFile.h"
+#include "files/ConfigFileText.h"
+#include "files/FilePassword.h"
+#include "platform/PortHolders.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace ostrel::cli {
+namespace {
+
+StartUp startUpFor(const CliOptions& o) {
+    StartUpOptions options;
+    options.documentsDir = o.documents;
+    return runStartUp(options);
+}
+
+std::string formatted(const char* format, std::size_t bytes) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, bytes);
+    return text;
+}
+
+void fail(CliShell& shell, const std::string& text) {
+    shell.messageBox(text, {}, MessageButtons::Ok, MessageIcon::Error);
+}
+
+bool loadKey(const StartUp& s, CliShell& shell, Key128& key) {
+    if (loadFileKey(s.settings, key)) return true;
+    fail(shell, "The file key material is missing from " + s.paths.shippedIni);
+    return false;
+}
+
+// Reads a file for the qxf commands; a refusal is told through the shell.
+bool readInput(const std::string& path, CliShell& shell, const char* tooLargeFormat, std::string& bytes) {
+    std::size_t size = 0;
+    switch (readFileBytes(path, config_file::kMaxBytes, bytes, size)) {
+    case FileReadResult::Ok: return true;
+    case FileReadResult::TooLarge: fail(shell, formatted(tooLargeFormat, size)); return false;
+    case FileReadResult::CannotOpen: break;
+    }
+    fail(shell, "Cannot read " + path);
+    return false;
+}
+
+std::string programPassword8(const StartUp& s, const Key128& key, const CodePage& codePage) {
+    CredentialDefaults defaults;
+    loadCredentialDefaults(s.settings, defaults);
+    Credentials credentials(s.paths.systemDef, key, defaults, codePage);
+    credentials.read();
+    return codePage.fromUtf8(credentials.items().programPassword);
+}
+
+}  // namespace
+
+int runPorts(const CliOptions& o, CliShell& shell, std::ostream& out) {
+    (void)shell;
+    const StartUp s = startUpFor(o);
+    const PortListing listing = listPorts(s.settings, false, false, probeNode, nullptr);
+    for (const int number : listing.numbers) out << portName(number) << "\t" << nodeForPort(s.settings, number) << "\n";
+    if (listing.numbers.empty()) shell.setBottomStatus(status_colour::kPlain, "No device port found");
+    return kExitSuccess;
+}
+
+int runQxfDecode(const CliOptions& o, CliShell& shell, std::ostream& out) {
+    if (o.arguments.size() != 2) {
+        shell.setBottomStatus(status_colour::kPlain, helpText("qxf"));
+        return kExitUsage;
+    }
+    const StartUp s = startUpFor(o);
+    Key128 key{};
+    if (!loadKey(s, shell, key)) return kExitFailure;
+    std::string bytes;
+    if (!readInput(o.arguments[1], shell, config_file::kTooLargeToLoadText, bytes)) return kExitFailure;
+    const CodePage codePage(s.settings.get(settings::kSystemCodePage));
+    const bool enciphered = !isPlainTextFile(bytes);
+    std::string text = configTextOf(bytes, key);
+    std::string filePassword = filePasswordOf(text);
+    std::string programPassword = programPassword8(s, key, codePage);
+    shell.setFilePassword(o.filePassword);
+    const bool allowed = !filePasswordNeeded(enciphered, filePassword, programPassword) ||
+                         askForFilePassword(shell, codePage, filePassword);
+    explicit_bzero(programPassword.data(), programPassword.size());
+    explicit_bzero(filePassword.data(), filePassword.size());
+    if (allowed) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    explicit_bzero(text.data(), text.size());
+    return allowed && out.flush() ? kExitSuccess : kExitFailure;
+}
+
+int runQxfEncode(const CliOptions& o, CliShell& shell) {
+    if (o.arguments.size() != 2 || o.output.empty()) {
+        shell.setBottomStatus(status_colour::kPlain, helpText("qxf"));
+        return kExitUsage;
+    }
+    const StartUp s = startUpFor(o);
+    Key128 key{};
+    if (!loadKey(s, shell, key)) return kExitFailure;
+    std::string text;
+    if (!readInput(o.arguments[1], shell, config_file::kTooLargeToSaveText, text)) return kExitFailure;
+    if (text.empty()) {
+        fail(shell, o.arguments[1] + " is empty");
+        return kExitFailure;
+    }
+    const std::string cipher = encipherConfigText(text, key);
+    explicit_bzero(text.data(), text.size());
+    if (cipher.empty() || !writeFileAtomically(o.output, cipher)) {
+        fail(shell, "Cannot write " + o.output);
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,156 @@
+#include "ToolRig.h"
+
+#include "core/StartUp.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+
+namespace ostrel::test {
+namespace {
+
+constexpr int kPort = 5;
+
+void execSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string error = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        throw std::runtime_error(error);
+    }
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+std::vector<std::string> CommandShell::sentStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& t : shown)
+        if (t.rfind(prefix, 0) == 0) out.push_back(t);
+    return out;
+}
+
+int CommandShell::writeLinesSent() const {
+    return static_cast<int>(sentStartingWith("set [").size() + sentStartingWith("rem [").size());
+}
+
+int CommandShell::count(const std::string& call) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+ToolRig::ToolRig(ToolRigOptions options) : generation(options.generation) {
+    namespace fs = std::filesystem;
+    const std::string prog = dir.str() + "/prog";
+    fs::create_directories(prog);
+    const std::string programDir = OSTREL_PROGRAM_DIR;
+    fs::copy_file(programDir + "/defaults.ini", prog + "/defaults.ini");
+    fs::copy_file(programDir + "/data.db", prog + "/data.db");
+    if (!options.catalogueEdit.empty()) execSql(prog + "/data.db", options.catalogueEdit);
+    const std::string link = dir.file("tty");
+    dir.write("prog/init.ini", "[WORKDIR]\r\nDocument=0\r\n"
+                               "[SYSTEM]\r\nAutoRead=0\r\nToolVer=" + std::to_string(generation) + "\r\n"
+                               "[SERIAL]\r\nPort=" + std::to_string(kPort) + "\r\nNode" + std::to_string(kPort) +
+                               "=" + link + "\r\n"
+                               "[DEBUG]\r\nMem=1\r\nSeparateLog=0\r\nFormat=16\r\n");
+
+    std::vector<std::string> args{"--generation", std::to_string(generation), "--link", link,
+                                  "--config", dir.file("device.ini"), "--reset-delay", "100"};
+    args.insert(args.end(), options.simArgs.begin(), options.simArgs.end());
+    if (!sim.start(args)) throw std::runtime_error("ostrel-devsim did not start");
+
+    StartUpOptions startOptions;
+    startOptions.programDir = prog;
+    startOptions.documentsDir = dir.str() + "/docs";
+    startOptions.shortDateSample = "30.10.2000";
+    core = std::make_unique<ToolCore>(loop, shell, loop.clock(), runStartUp(startOptions));
+    core->openLogs();
+    if (!core->openDatabase()) throw std::runtime_error("data.db did not open");
+}
+
+ToolRig::~ToolRig() {
+    if (core) core->shutdown();
+    core.reset();
+    sim.stop();
+}
+
+bool ToolRig::pump(const std::function<bool()>& done, int realTimeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (!loop.processEvents(1)) loop.advance(10);
+    }
+    return true;
+}
+
+void ToolRig::settle(int realMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+    pump([&] { return std::chrono::steady_clock::now() >= until; }, realMs + 1000);
+}
+
+bool ToolRig::connectAndIdentify() {
+    if (!core->connect()) return false;
+    DeviceLink& link = core->link();
+    return pump([&] {
+        const LinkState& s = link.state();
+        return !link.identity().deviceId.empty() && s.job() == job::kNone && !s.inConfigMode &&
+               s.version() == generation;
+    });
+}
+
+bool ToolRig::read() {
+    const int before = shell.count("bottom 2 Read device is successful");
+    core->startRead();
+    const LinkState& s = core->link().state();
+    return pump([&] {
+        return shell.count("bottom 2 Read device is successful") > before && s.job() == job::kNone &&
+               !s.inConfigMode;
+    });
+}
+
+bool ToolRig::write() {
+    const int before = shell.count("bottom 2 Write device is successful");
+    if (!core->startWrite()) return false;
+    DeviceLink& link = core->link();
+    const bool done = pump([&] {
+        return shell.count("bottom 2 Write device is successful") > before && !link.isPortOpen();
+    });
+    if (done) ++resets;
+    return done;
+}
+
+bool ToolRig::reconnect() {
+    return sim.waitForPaths(1 + resets) && connectAndIdentify();
+}
+
+std::optional<std::string> ToolRig::column(const std::string& section, const std::string& parameter,
+                                           const std::string& name) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file("data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return std::nullopt;
+    }
+    const std::string sql = "SELECT " + name + " FROM " + std::string(core->store().currentTable()) +
+                            " WHERE section=?1 AND parameter=?2";
+    sqlite3_stmt* st = nullptr;
+    std::optional<std::string> out;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, section.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, parameter.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+bool ToolRig::setValue(const std::string& section, const std::string& parameter, const std::string& value) {
+    const std::optional<std::string> id = column(section, parameter, "id");
+    return id && core->store().setParameterValue(KeyColumn::Id, std::stoll(*id), value);
+}
+
+}  // namespace ostrel::test
