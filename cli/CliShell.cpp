@@ -3,6 +3,7 @@
 #include "TerminalInput.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ostrel::cli {
 namespace {

@@ -92,7 +92,10 @@ int runQxfDecode(const CliOptions& o, CliShell& shell, std::ostream& out) {
                          askForFilePassword(shell, codePage, filePassword);
     explicit_bzero(programPassword.data(), programPassword.size());
     explicit_bzero(filePassword.data(), filePassword.size());
-    if (allowed) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (allowed)
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    else
+        fail(shell, "The file has a password of its own: it was not given (--file-password) or not right");
     explicit_bzero(text.data(), text.size());
     return allowed && out.flush() ? kExitSuccess : kExitFailure;
 }

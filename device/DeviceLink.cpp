@@ -21,7 +21,6 @@ DeviceLink::DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& setti
     m_state.mainVersion.store(settings.get(settings::kSystemToolVer));
     m_sender.setDisconnectRequest([this] { postDisconnectRequest(); });
     m_parserV2.setDisconnectRequest([this] { postDisconnectRequest(); });
-    scheduler.setTimerHandler(timer::kIdentification, [this](int) { onIdentificationTimer(); });
 }
 
 DeviceLink::~DeviceLink() {
@@ -127,13 +126,6 @@ void DeviceLink::handleChunk(const std::string& chunk) {
     case 2: m_parserV2.feed(chunk); break;
     default: break;
     }
-}
-
-// Timer 130 (one-shot): log in for the identification.
-void DeviceLink::onIdentificationTimer() {
-    m_ctx.scheduler.stopTimer(timer::kIdentification);
-    m_state.setJob(m_state.firmwareCheckPending ? job::kIdentifyAfterFirmware : job::kIdentify);
-    m_sender.sendConfig();
 }
 
 }  // namespace ostrel

@@ -83,7 +83,6 @@ private:
     void deliver(std::function<void()> event);
     void postDisconnectRequest();
     void handleChunk(const std::string& chunk);
-    void onIdentificationTimer();
 
     LinkState m_state;
     ReplyBuffer m_buffer;

@@ -55,7 +55,9 @@ bool ReplyParserV2::completeReply() {
     const int code = s.job();
 
     if (b.contains("ACCESS DENIED") || b.contains("USER MODE")) {
-        if (code == job::kNone) return false;
+        // At rest the rejection answers a command typed on the console; it is dropped, so
+        // that it cannot be taken for the answer to the next login.
+        if (code == job::kNone) return true;
         m_handlers.onWrongPassword();
         b.clear();
         if (m_disconnect) m_disconnect();

@@ -1,5 +1,7 @@
 #include "VersionDetector.h"
 
+#include "device/CommandSender.h"
+
 namespace ostrel {
 namespace {
 constexpr const char* kV2Banner = "- GENERAL STATUS -";
@@ -7,6 +9,17 @@ constexpr const char* kV2Prompt = "qx:>\r\n";
 constexpr const char* kV2ClockUnset = "Machine time      :  0000:00:00:00";
 constexpr const char* kV1Banner = "- Status Information -";
 }  // namespace
+
+VersionDetector::VersionDetector(LinkContext& ctx) : m_ctx(ctx) {
+    m_ctx.scheduler.setTimerHandler(timer::kIdentification, [this](int) { onIdentificationTimer(); });
+}
+
+void VersionDetector::onIdentificationTimer() {
+    m_ctx.scheduler.stopTimer(timer::kIdentification);
+    LinkState& s = m_ctx.state;
+    s.setJob(s.firmwareCheckPending ? job::kIdentifyAfterFirmware : job::kIdentify);
+    m_ctx.sender.sendConfig();
+}
 
 void VersionDetector::feed(std::string_view chunk) {
     LinkState& s = m_ctx.state;

@@ -15,12 +15,14 @@ public:
     static constexpr int kIdentifyDelayClockSetMs = 1;
     static constexpr int kStatusRoundsClockSet = 12;
 
-    explicit VersionDetector(LinkContext& ctx) : m_ctx(ctx) {}
+    explicit VersionDetector(LinkContext& ctx);
 
     void feed(std::string_view chunk);
 
 private:
     void versionKnown(int mainVersion);
+    // Timer 130 (one-shot): log in for the identification.
+    void onIdentificationTimer();
 
     LinkContext& m_ctx;
 };

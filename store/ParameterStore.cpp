@@ -36,6 +36,7 @@ std::string_view pairAssignments(ConfigSource source, int jobCode) {
     return kDeviceAssignments;
 }
 
+// The reset of a group header row.
 std::string_view resetAssignments(ConfigSource source, int jobCode) {
     if (source == ConfigSource::File) return "file_value=NULL, value=NULL";
     return jobCode == ParameterStore::kJobRead ? "device_value=NULL, value=NULL"
@@ -45,9 +46,8 @@ std::string_view resetAssignments(ConfigSource source, int jobCode) {
 constexpr std::string_view kWriteSetColumns = "section,parameter,default_value,value,write_default";
 constexpr std::string_view kWriteSetCondition =
     "section IS NOT NULL AND parameter IS NOT NULL"
-    " AND ((value IS NULL AND device_value!=default_value) OR (value IS NOT NULL AND "
-    "value!=device_value)"
-    " OR write_default=1)"
+    " AND ((value IS NULL AND device_value!=default_value)"
+    " OR (value IS NOT NULL AND value!=device_value) OR write_default=1)"
     " AND enable IS 1";
 
 bool isAscii(std::string_view text) {

@@ -42,6 +42,7 @@ inline constexpr int kOrderNone = 0;
 inline constexpr int kOrderNewestFirst = -1;
 inline constexpr int kOrderOldestFirst = 1;
 
+// The pieces are views: the texts they name must live until the statement has been built.
 struct StatementPieces {
     int id = sql_stmt::kCallerText;
     std::string_view a;

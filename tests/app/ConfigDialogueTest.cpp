@@ -55,6 +55,7 @@ TEST_P(ConfigDialogueTest, ReadChangeOneValueWriteAndReadItBack) {
     EXPECT_EQ(autosaveCount(rig), 1);
 
     ASSERT_TRUE(rig.setValue(p.section, p.name, kNewName));
+    rig.loop.advance(1000);  // autosave names tell seconds apart
     ASSERT_TRUE(rig.write());
     const std::string line = "set [" + p.section + "] " + p.name + " " + kNewName + "\r\n";
     EXPECT_EQ(rig.shell.sentStartingWith(line).size(), 1u);
@@ -110,7 +111,7 @@ TEST_P(ConfigDialogueTest, CancelDuringAWriteResetsTheDeviceAndKeepsTheRecord) {
     ASSERT_TRUE(rig.setValue(p.section, p.name, kNewName));
     ASSERT_TRUE(rig.core->startWrite());
     ASSERT_TRUE(rig.pump([&] { return rig.shell.progressOpen && rig.shell.writeLinesSent() >= 1; }));
-    EXPECT_EQ(rig.shell.bottomText, "Writing parameters in progress...");
+    EXPECT_TRUE(rig.shell.hasCall("bottom 3 Writing parameters in progress..."));
 
     rig.shell.progressCancel();
     EXPECT_EQ(rig.shell.bottomText, "Device writing canceled");

@@ -42,7 +42,10 @@ int CommandShell::count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
-ToolRig::ToolRig(ToolRigOptions options) : generation(options.generation) {
+ToolRig::ToolRig(ToolRigOptions options)
+    : loop(options.realTime ? LoopScheduler::Time::Real : LoopScheduler::Time::Virtual),
+      generation(options.generation),
+      realTime(options.realTime) {
     namespace fs = std::filesystem;
     const std::string prog = dir.str() + "/prog";
     fs::create_directories(prog);
@@ -81,7 +84,7 @@ bool ToolRig::pump(const std::function<bool()>& done, int realTimeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        if (!loop.processEvents(1)) loop.advance(10);
+        if (!loop.processEvents(1) && !realTime) loop.advance(10);
     }
     return true;
 }

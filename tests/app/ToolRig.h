@@ -36,6 +36,8 @@ struct ToolRigOptions {
     std::vector<std::string> simArgs;  // further ostrel-devsim options
     // A statement run on the copied data.db before the tool opens it.
     std::string catalogueEdit;
+    // Timers in real time, as the CLI runs them (benchmarks); tests use virtual time.
+    bool realTime = false;
 };
 
 class ToolRig {
@@ -43,8 +45,8 @@ public:
     explicit ToolRig(ToolRigOptions options);
     ~ToolRig();
 
-    // Runs the loop (real I/O; when idle, virtual time moves 10 ms) until done() holds or
-    // realTimeoutMs passed.
+    // Runs the loop (real I/O; when idle in virtual time, the clock moves 10 ms) until done()
+    // holds or realTimeoutMs passed.
     bool pump(const std::function<bool()>& done, int realTimeoutMs = 20000);
     // Lets the loop run for a while of real time.
     void settle(int realMs);
@@ -65,11 +67,12 @@ public:
     std::string file(const std::string& name) const { return dir.file("prog/" + name); }
 
     TempDir dir;
-    LoopScheduler loop{LoopScheduler::Time::Virtual};
+    LoopScheduler loop;
     CommandShell shell;
     DevSimProcess sim;
     std::unique_ptr<ToolCore> core;
     int generation;
+    bool realTime;
     int resets = 0;
 };
 

@@ -32,6 +32,7 @@ struct ParserRig {
     explicit ParserRig(const std::string& init = "[SYSTEM]\r\nAutoRead=0\r\n")
         : settings(makeSettings(dir, init)) {
         state.devicePassword = "6817";
+        state.newDevicePassword = "9999";
         sender.setDisconnectRequest([this] { ++disconnects; });
         v2.setDisconnectRequest([this] { ++disconnects; });
     }

@@ -31,7 +31,9 @@ TEST_P(ReplyTable, SendsTheNextCommandAndMovesTheJob) {
     rig.feed(c.reply);
     rig.loop.advance(CommandSender::kExitPauseMs);
     EXPECT_EQ(rig.sent(), c.sent);
-    if (*c.hook) EXPECT_TRUE(rig.hooks.called(c.hook)) << c.hook;
+    if (*c.hook) {
+        EXPECT_TRUE(rig.hooks.called(c.hook)) << c.hook;
+    }
     EXPECT_EQ(rig.state.job(), c.jobAfter);
 }
 
@@ -106,9 +108,6 @@ const ReplyCase kReplies[] = {
 
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyTable, ::testing::ValuesIn(kReplies),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Jobs 10 need the new password, set by the Connection page before the job starts.
-class PasswordRig : public ::testing::Test {};
 
 TEST(ReplyParserV1, PasswordCommandRepeatsTheNewPasswordAndMasksBoth) {
     ParserRig rig;

@@ -1,0 +1,50 @@
+#include "CliCommands.h"
+
+
+namespace ostrel::cli {
+namespace {
+
+int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
+    const std::string& c = o.command;
+    if (c == "ports") return runPorts(o, shell, out);
+    if (c == "identify") return runIdentify(o, shell, out);
+    if (c == "read") return runRead(o, shell);
+    if (c == "write") return runWrite(o, shell);
+    if (c == "reset") return runReset(o, shell);
+    if (c == "defaults") return runDefaults(o, shell);
+    if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "decode") return runQxfDecode(o, shell, out);
+    if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "encode") return runQxfEncode(o, shell);
+    return -1;
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+    CliOptions options;
+    std::string error;
+    if (!parseArguments(words, options, error)) {
+        err << "ostrel-cli: " << error << "\n" << helpText({});
+        return kExitUsage;
+    }
+    if (options.command == "help") {
+        out << helpText(options.arguments.empty() ? std::string() : options.arguments[0]);
+        return kExitSuccess;
+    }
+    if (options.help || options.command.empty()) {
+        (options.help ? out : err) << helpText(options.command);
+        return options.help ? kExitSuccess : kExitUsage;
+    }
+    if (!isKnownCommand(options.command)) {
+        err << "ostrel-cli: unknown command " << options.command << "\n" << helpText({});
+        return kExitUsage;
+    }
+    CliShell shell(err, errIsTerminal);
+    shell.setShowConsole(options.console);
+    shell.setAssumeYes(options.yes);
+    const int code = runCommand(options, shell, out);
+    if (code >= 0) return code;
+    err << helpText(options.command);
+    return kExitUsage;
+}
+
+}  // namespace ostrel::cli

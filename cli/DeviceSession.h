@@ -1,0 +1,54 @@
+#pragma once
+// One device session of ostrel-cli: the tool core on a real-time event loop with the terminal
+// shell, the port and password of the command line, and waiting for the jobs to end.
+#include "app/ToolCore.h"
+#include "cli/CliArguments.h"
+#include "cli/CliShell.h"
+#include "platform/Clock.h"
+#include "platform/LoopScheduler.h"
+
+#include <functional>
+#include <memory>
+
+namespace ostrel::cli {
+
+class DeviceSession {
+public:
+    DeviceSession(const CliOptions& options, CliShell& shell);
+    ~DeviceSession();
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    // Opens the database, chooses the port and takes the device password. False with a message.
+    bool prepare();
+    // Connects and waits until the device has been identified after the right password.
+    bool connectAndIdentify();
+    // Runs the loop until done() holds; false (with a message) after the time-out.
+    bool waitFor(const std::function<bool()>& done, const std::string& what);
+    // Runs the loop until done() or the given time, without a message.
+    void settle(const std::function<bool()>& done, int ms);
+
+    // The job under way has ended and the device is out of configuration mode.
+    bool jobEnded() const;
+    // The device was lost, or it refused the password.
+    bool linkFailed() const;
+
+    // Leaves configuration mode, closes the port and the logs.
+    void finish();
+
+    ToolCore& core() { return *m_core; }
+    CliShell& shell() { return m_shell; }
+
+private:
+    bool choosePort();
+    bool takePassword();
+
+    const CliOptions& m_options;
+    CliShell& m_shell;
+    LoopScheduler m_loop{LoopScheduler::Time::Real};
+    SystemClock m_clock;
+    std::unique_ptr<ToolCore> m_core;
+    bool m_finished = false;
+};
+
+}  // namespace ostrel::cli
