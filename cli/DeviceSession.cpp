@@ -113,6 +113,8 @@ bool DeviceSession::linkFailed() const {
 
 bool DeviceSession::connectAndIdentify() {
     m_shell.clearError();
+    // A device that is resetting comes back after a moment: wait for its port to be there.
+    settle([&] { return m_core->connection().probeChosenPort(); }, m_options.timeoutSeconds * 1000);
     if (!m_core->connect()) return false;
     DeviceLink& link = m_core->link();
     const bool settled = waitFor(

@@ -42,11 +42,13 @@ void forEachSectionLine(std::string_view text, std::size_t line, Visit visit) {
 }
 
 // The value starting at `start`: up to the next CR or the end of the text, at most `limit`
-// characters (looked at no further than needed).
+// characters (looked at no further than needed). An LF ends it too: in a text with bare LF
+// line ends (a plain file edited on Linux) a value must not swallow the lines after it. Texts
+// with CR LF line ends read the same either way.
 std::string_view valueAt(std::string_view text, std::size_t start, std::size_t limit) {
     const std::string_view rest = text.substr(start, limit + 1);
-    const std::size_t cr = rest.find('\r');
-    return rest.substr(0, cr == npos ? rest.size() : cr);
+    const std::size_t end = rest.find_first_of("\r\n");
+    return rest.substr(0, end == npos ? rest.size() : end);
 }
 
 std::size_t putResult(std::string_view value, std::string_view defaultValue, std::string& result,
