@@ -87,7 +87,7 @@ void CommandSender::writeNow(const std::string& text) {
     if (m_ctx.state.suppressEchoOnce)
         m_ctx.state.suppressEchoOnce = false;
     else
-        m_ctx.shell.showConsoleText(shown);
+        m_ctx.shell.showConsoleText(m_ctx.forDisplay(shown));
     if (text == cmd::kReset) {
         m_ctx.state.reconnectAfterReset = true;
         m_ctx.buffer.clear();

@@ -16,6 +16,12 @@ namespace {
 
 constexpr const char* kFileLineEnd = "\r\n";
 
+bool isAscii(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 bool appendToFile(const std::string& path, const std::string& text) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return false;
@@ -66,7 +72,7 @@ bool ConfigWriter::sendNextWriteLine() {
     if (index <= count) {
         const WriteRow& row = m_rows[static_cast<std::size_t>(index - 1)];
         recordInWriteSetFile(row.section, row.parameter, row.value);
-        m_ctx.sender.send(m_codePage.fromUtf8(writeLineFor(row)));
+        m_ctx.sender.send(toDeviceText(writeLineFor(row)));
         m_ctx.shell.setProgress(index * 100 / count);
         ++index;
         return true;
@@ -87,8 +93,10 @@ void ConfigWriter::startWriteSetFile() {
 void ConfigWriter::recordInWriteSetFile(const std::string& section, const std::string& parameter,
                                         const std::string& value) {
     if (m_writeSetPath.empty()) return;
-    const std::string narrowSection = m_codePage.fromUtf8(section);
-    const std::string line = m_codePage.fromUtf8(parameter) + "=" + m_codePage.fromUtf8(value) + kFileLineEnd;
+    const std::string narrowSection = toDeviceText(section);
+    const std::string narrowParameter = toDeviceText(parameter);
+    const std::string narrowValue = toDeviceText(value);
+    const std::string line = narrowParameter + "=" + narrowValue + kFileLineEnd;
     if (!m_fileSections.empty() && m_fileSections.back() == narrowSection) {
         appendToFile(m_writeSetPath, line);
     } else if (std::find(m_fileSections.begin(), m_fileSections.end(), narrowSection) ==
@@ -96,9 +104,14 @@ void ConfigWriter::recordInWriteSetFile(const std::string& section, const std::s
         m_fileSections.push_back(narrowSection);
         appendToFile(m_writeSetPath, "[" + narrowSection + "]" + kFileLineEnd + line);
     } else {
-        ProfileFile(m_writeSetPath)
-            .write(narrowSection, m_codePage.fromUtf8(parameter), m_codePage.fromUtf8(value));
+        ProfileFile(m_writeSetPath).write(narrowSection, narrowParameter, narrowValue);
     }
+}
+
+// The code pages of the device are ASCII-compatible, so plain ASCII (nearly every line) needs no
+// conversion; the converter is costly per call and a write sends hundreds of lines.
+std::string ConfigWriter::toDeviceText(const std::string& utf8) const {
+    return isAscii(utf8) ? utf8 : m_codePage.fromUtf8(utf8);
 }
 
 void ConfigWriter::deleteWriteSetFile() {

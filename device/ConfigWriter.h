@@ -54,6 +54,7 @@ private:
     void recordInWriteSetFile(const std::string& section, const std::string& parameter,
                               const std::string& value);
     void deleteWriteSetFile();
+    std::string toDeviceText(const std::string& utf8) const;
 
     LinkContext& m_ctx;
     WriteSetSource& m_source;

@@ -10,7 +10,8 @@ constexpr std::uint64_t kNoSession = 0;
 
 DeviceLink::DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& settings,
                        DebugLog* log, DeviceHooks& hooks)
-    : m_ctx{scheduler, shell, settings, log, hooks, *this, m_state, m_buffer, m_identity, m_sender},
+    : m_codePage(settings.get(settings::kSystemCodePage)),
+      m_ctx{scheduler, shell, settings, log, hooks, *this, m_state, m_buffer, m_identity, m_sender, &m_codePage},
       m_sender(m_ctx),
       m_sequencer(m_ctx),
       m_handlers(m_ctx),
@@ -118,7 +119,7 @@ void DeviceLink::handleChunk(const std::string& chunk) {
         if (m_ctx.log)
             m_ctx.log->data(LogKind::Serial, serial_log::readHeader(chunk.size()), chunk.data(),
                             chunk.size());
-        m_ctx.shell.showConsoleText(chunk);
+        m_ctx.shell.showConsoleText(m_ctx.forDisplay(chunk));
     }
     switch (m_state.version()) {
     case 0: m_detector.feed(chunk); break;

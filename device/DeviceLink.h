@@ -84,6 +84,7 @@ private:
     void postDisconnectRequest();
     void handleChunk(const std::string& chunk);
 
+    CodePage m_codePage;
     LinkState m_state;
     ReplyBuffer m_buffer;
     DeviceIdentity m_identity;

@@ -2,6 +2,7 @@
 // The objects every part of the device dialogue works with, handed around as one bundle.
 // All are owned by the DeviceLink (or by the program, for scheduler, shell, settings, log and
 // hooks) and outlive the parts that hold this bundle.
+#include "core/CodePage.h"
 #include "core/DebugLog.h"
 #include "core/Settings.h"
 #include "core/Shell.h"
@@ -27,7 +28,13 @@ struct LinkContext {
     ReplyBuffer& buffer;
     DeviceIdentity& identity;
     CommandSender& sender;
+    // The code page of the device's 8-bit text; null shows the bytes as they are.
+    const CodePage* codePage = nullptr;
 
+    // Device text (8-bit) as the windows show it (UTF-8).
+    std::string forDisplay(const std::string& eightBit) const {
+        return codePage ? codePage->toUtf8(eightBit) : eightBit;
+    }
     bool factoryEnabled() const { return settings.get(settings::kFactoryEnable) == 1; }
     bool autoRead() const { return settings.get(settings::kSystemAutoRead) == 1; }
     bool logEveryExchange() const { return settings.get(settings::kDebugLog) == 1; }

@@ -9,6 +9,12 @@ namespace ostrel {
 namespace {
 constexpr const char* kFirmwareTitle = "Firmware Upgrade";
 constexpr const char* kCheckByteTitle = "Qiuck MessageBox";
+constexpr std::string DeviceIdentity::*kIdentityTexts[] = {
+    &DeviceIdentity::serialNumber, &DeviceIdentity::type,        &DeviceIdentity::firmwareVersion,
+    &DeviceIdentity::version,      &DeviceIdentity::build,       &DeviceIdentity::buildDate,
+    &DeviceIdentity::bootVersion,  &DeviceIdentity::cpuId,       &DeviceIdentity::ethernetMac,
+    &DeviceIdentity::wifiMac,      &DeviceIdentity::imei,        &DeviceIdentity::ccid1,
+    &DeviceIdentity::ccid2};
 }  // namespace
 
 void ReplyHandlers::onConfigOff() {
@@ -36,6 +42,8 @@ void ReplyHandlers::parseIdentity(const std::string& reply) {
         parseIdentityV1(reply, m_ctx.identity);
     else
         parseIdentityV2(reply, m_ctx.identity);
+    for (std::string DeviceIdentity::*field : kIdentityTexts)
+        m_ctx.identity.*field = m_ctx.forDisplay(m_ctx.identity.*field);
     if (auto mismatch = deriveDeviceId(m_ctx.identity))
         m_ctx.shell.messageBox(checkByteMessage(*mismatch), kCheckByteTitle, MessageButtons::Ok,
                                MessageIcon::None);

@@ -36,20 +36,26 @@ void ReplyParserV2::feed(std::string_view chunk) {
     std::string text = b.text();
     removeDeviceLogLines(text);
     b.assign(std::move(text));
-    if (b.empty()) return;
-    const std::size_t prompt = b.text().find(kPrompt);
-    if (prompt == std::string::npos) {
-        if (b.endsWith("\r\n")) partialReply();
-        return;
+    // One reply per prompt, in order. Text after a prompt is either pushed "TOOL>" lines or
+    // the start of the next reply, which is kept rather than lost.
+    while (!b.empty()) {
+        const std::size_t prompt = b.text().find(kPrompt);
+        if (prompt == std::string::npos) {
+            if (b.endsWith("\r\n")) partialReply();
+            return;
+        }
+        std::string after = b.text().substr(prompt + kPrompt.size());
+        b.cut(prompt);
+        const bool toolLines = after.size() > 2 && after.find("TOOL>") != std::string::npos;
+        if (toolLines) m_ctx.hooks.parseToolLines(after);
+        completeReply();
+        b.clear();
+        if (toolLines) return;
+        b.assign(std::move(after));
     }
-    const std::string after = b.text().substr(prompt + kPrompt.size());
-    b.cut(prompt);
-    if (after.size() > 2 && after.find("TOOL>") != std::string::npos)
-        m_ctx.hooks.parseToolLines(after);
-    if (completeReply()) b.clear();
 }
 
-bool ReplyParserV2::completeReply() {
+void ReplyParserV2::completeReply() {
     ReplyBuffer& b = m_ctx.buffer;
     LinkState& s = m_ctx.state;
     const int code = s.job();
@@ -57,9 +63,8 @@ bool ReplyParserV2::completeReply() {
     if (b.contains("ACCESS DENIED") || b.contains("USER MODE")) {
         // At rest the rejection answers a command typed on the console; it is dropped, so
         // that it cannot be taken for the answer to the next login.
-        if (code == job::kNone) return true;
+        if (code == job::kNone) return;
         m_handlers.onWrongPassword();
-        b.clear();
         if (m_disconnect) m_disconnect();
     } else if (b.contains("CONFIG MODE")) {
         m_sequencer.continueJob();
@@ -94,7 +99,6 @@ bool ReplyParserV2::completeReply() {
     } else {
         replyByJob();
     }
-    return true;
 }
 
 void ReplyParserV2::replyByJob() {

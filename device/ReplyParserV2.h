@@ -31,8 +31,8 @@ public:
     void feed(std::string_view chunk);
 
 private:
-    // Returns false when the reply stays in the buffer.
-    bool completeReply();
+    // The reply before a prompt; the caller clears the buffer afterwards.
+    void completeReply();
     void replyByJob();
     void partialReply();
 

@@ -26,7 +26,10 @@ void VersionDetector::feed(std::string_view chunk) {
     s.identificationPending = false;
     if (!m_ctx.buffer.append(chunk)) return;
     const ReplyBuffer& b = m_ctx.buffer;
-    if (b.contains(kV2Banner) && b.contains(kV2Prompt)) {
+    // The prompt must follow the banner: a prompt left from before "status" (the answer to the
+    // first line end) must not let half a banner count, or its clock line would be missed.
+    const std::size_t banner = b.text().find(kV2Banner);
+    if (banner != std::string::npos && b.text().find(kV2Prompt, banner) != std::string::npos) {
         s.clockUnset = b.contains(kV2ClockUnset);
         s.statusRoundCounter = s.clockUnset ? 0 : kStatusRoundsClockSet;
         versionKnown(2);

@@ -17,7 +17,13 @@
 #include "device/PortList.h"
 #include "platform/PortHolders.h"
 #include "platform/ProgramLauncher.h"
+#include "device/ConfigReader.h"
+#include "device/ConfigWriter.h"
+#include "device/ProgressWindow.h"
+#include "files/ConfigFile.h"
+#include "files/LinkConfigFileHost.h"
 #include "store/ParameterStore.h"
+#include "store/ResultSet.h"
 #include "store/SqlDatabase.h"
 
 #include <filesystem>
@@ -27,55 +33,65 @@
 namespace ostrel::ui {
 namespace {
 
+// The parameter store as the configuration reader and writer see it.
+class StoreForLink final : public ConfigReadTarget, public WriteSetSource {
+public:
+    explicit StoreForLink(ParameterStore& store) : m_store(store) {}
+    bool applyDeviceConfiguration(std::string_view text, int jobCode) override {
+        return m_store.applyConfigurationText(text, ConfigSource::Device, jobCode);
+    }
+    // TODO(store/conversion): job 8 with the main-version change converts the first-generation
+    // parameters and sends the drive format command (firmware upgrade work).
+    bool selectParametersToWrite(std::vector<WriteRow>& rows) override {
+        ResultSet set;
+        if (!m_store.selectParametersToWrite(set)) return false;
+        rows.clear();
+        for (int r = 1; r <= set.rowCount(); ++r)
+            rows.push_back({set.cellText(r, 1), set.cellText(r, 2), set.cellText(r, 3), set.cellText(r, 4),
+                            set.cellNumber(r, 5) != 0});
+        return !rows.empty();
+    }
+
+private:
+    ParameterStore& m_store;
+};
+
 // What the device dialogue hands on to the modules built on it. Pieces whose module has not
 // landed yet are marked TODO and do nothing.
 class HooksWiring final : public DeviceHooks {
 public:
-    HooksWiring(Scheduler& scheduler, Shell& shell) : m_scheduler(scheduler), m_shell(shell) {
-        m_scheduler.setTimerHandler(timer::kOpenProgressWindow, [this](int) {
-            m_scheduler.stopTimer(timer::kOpenProgressWindow);
-            m_shell.openProgress(m_kind, [this] { cancelProgress(); });
-        });
-    }
-    void attach(DeviceLink& link, ParameterStore* store) {
-        m_link = &link;
-        m_store = store;
-    }
+    struct Modules {
+        ParameterStore* store = nullptr;
+        ConfigReader* reader = nullptr;
+        ConfigWriter* writer = nullptr;
+        ProgressWindow* progress = nullptr;
+        ConfigFiles* files = nullptr;
+    };
+    void attach(Modules modules) { m = modules; }
 
     void useParameterTable(int mainVersion) override {
-        if (m_store) m_store->setMainVersion(mainVersion);
+        if (m.store) m.store->setMainVersion(mainVersion);
+    }
+    void readConfigFrameV1(ReplyBuffer& buffer) override {
+        if (m.reader) m.reader->readFrameV1(buffer);
+    }
+    void readConfigFrameV2(ReplyBuffer& buffer) override {
+        if (m.reader) m.reader->readFrameV2(buffer);
     }
     void openProgressWindowSoon(ProgressKind kind, int delayMs) override {
-        m_kind = kind;
-        m_scheduler.startTimer(timer::kOpenProgressWindow, delayMs);
+        if (m.progress) m.progress->openSoon(kind, delayMs);
     }
-    bool markWrittenAvailable() const { return m_store != nullptr; }
+    bool sendNextWriteLine() override { return m.writer && m.writer->sendNextWriteLine(); }
     void markWritten() override {
-        if (m_store) m_store->markWritten();
+        if (m.store) m.store->markWritten();
     }
-    // TODO(device/config read): readConfigFrameV1/V2, sendNextWriteLine and autosave come with
-    // the configuration read and write modules; status, event and firmware hooks with theirs.
+    void autosave() override {
+        if (m.files) m.files->autosave();
+    }
+    // TODO(status, event and firmware pages): their hooks come with their own work.
 
 private:
-    // Cancel of the progress window: the job is aborted; a write also resets the device.
-    void cancelProgress() {
-        m_scheduler.stopTimer(timer::kOpenProgressWindow);
-        if (!m_link) return;
-        m_link->sequencer().abortJob();
-        if (m_kind == ProgressKind::Read) {
-            m_shell.setBottomStatus(status_colour::kError, "Device reading canceled");
-        } else {
-            m_link->sender().send(cmd::kReset);
-            m_shell.setBottomStatus(status_colour::kError, "Device writing canceled");
-        }
-        m_shell.closeProgress();
-    }
-
-    Scheduler& m_scheduler;
-    Shell& m_shell;
-    DeviceLink* m_link = nullptr;
-    ParameterStore* m_store = nullptr;
-    ProgressKind m_kind = ProgressKind::Read;
+    Modules m;
 };
 
 // The core as the window sees it, made of the program's subsystems.
@@ -86,23 +102,28 @@ public:
           m_shell(shell),
           m_scheduler(scheduler),
           m_codePage(startUp.settings.get(settings::kSystemCodePage)),
+          m_fileKey(fileKeyOf(startUp.settings)),
+          m_credentials(startUp.paths.systemDef, m_fileKey, credentialDefaultsOf(startUp.settings), m_codePage),
           m_log(createDebugLog(startUp, shell, clock)),
           m_database(shell, *m_log),
           m_store(m_database, shell, m_codePage, startUp.settings.get(settings::kSystemToolVer)),
-          m_hooks(scheduler, shell),
           m_link(scheduler, shell, startUp.settings, m_log.get(), m_hooks),
-          m_connection(m_link, [](const std::string& n) { return isNodePresent(n); }) {
-        CredentialDefaults defaults;
-        loadCredentialDefaults(startUp.settings, defaults);
-        loadFileKey(startUp.settings, m_fileKey);
-        m_credentials = std::make_unique<Credentials>(startUp.paths.systemDef, m_fileKey, defaults, m_codePage);
-        m_credentials->read();
+          m_connection(m_link, [](const std::string& n) { return isNodePresent(n); }),
+          m_progress(m_link.context(), m_link.sequencer()),
+          m_storeForLink(m_store),
+          m_reader(m_link.context(), m_storeForLink, m_progress, startUp.paths.getConfigIni),
+          m_writer(m_link.context(), m_storeForLink, m_codePage, startUp.paths.writeSetIni),
+          m_fileHost(m_link, m_credentials, m_store),
+          m_files(m_database, m_store, shell, m_codePage, m_fileKey, startUp.paths, clock, m_fileHost) {
+        m_credentials.read();
         m_relayHost = startUp.settings.get(settings::kDefaultRelayHost);
-        m_link.state().devicePassword = m_credentials->items().devicePassword;
-        m_hooks.attach(m_link, &m_store);
+        m_link.state().devicePassword = m_credentials.items().devicePassword;
+        m_hooks.attach({&m_store, &m_reader, &m_writer, &m_progress, &m_files});
     }
 
     ~CoreWiring() override { m_database.close(); }
+
+    ParameterStore& store() { return m_store; }
 
     void openLogs() override { m_log->open(true, &m_scheduler); }
     void closeLogs() override { m_log->close(true); }
@@ -132,7 +153,7 @@ public:
     std::vector<int> listPorts() override {
         const LinkState& s = m_link.state();
         const PortListing listing =
-            ostrel::listPorts(m_startUp.settings, s.mainVersionChange, s.reconnectAfterReset, [](const std::string& n) { return isNodePresent(n); }, m_log.get());
+            ostrel::listPorts(m_startUp.settings, s.mainVersionChange, s.reconnectAfterReset, probeNode, m_log.get());
         if (listing.startAutoConnect)
             m_scheduler.startTimer(timer::kAutoReconnect, ConnectionControl::kAutoReconnectMs);
         return listing.numbers;
@@ -178,26 +199,28 @@ public:
     std::string relayHostName() const override { return m_relayHost; }
 
     IdentityView deviceIdentity() const override { return view(m_link.identity()); }
-    // TODO(files): the identification recorded in the last loaded configuration file.
-    IdentityView fileIdentity() const override { return {}; }
+    IdentityView fileIdentity() const override { return view(m_files.fileIdentity()); }
     void clearDeviceIdentity() override { m_link.identity().clear(); }
 
-    // TODO(files): load and save of configuration files (.qxf), and the conversion of loaded
-    // first-generation values.
+    // Configuration files.
+    bool loadConfigurationFile() override { return m_files.load(); }
+    // TODO(store/conversion): the conversion of loaded first-generation values to the second
+    // main version comes with the conversion work.
+    void saveConfigurationFile(const std::string& filePassword) override { m_files.save(false, filePassword); }
 
     // Credentials.
-    std::string programPassword() const override { return m_credentials->items().programPassword; }
-    std::string defaultPassword() const override { return m_credentials->defaults().password; }
-    void setProgramPassword(const std::string& password) override { m_credentials->setProgramPassword(password); }
+    std::string programPassword() const override { return m_credentials.items().programPassword; }
+    std::string defaultPassword() const override { return m_credentials.defaults().password; }
+    void setProgramPassword(const std::string& password) override { m_credentials.setProgramPassword(password); }
     CustomRelayView customRelay() const override {
-        const CredentialItems& items = m_credentials->items();
+        const CredentialItems& items = m_credentials.items();
         return {items.customRelayEnabled, items.customRelayIp, items.customRelayPort, items.customRelayKey};
     }
     void setCustomRelay(const CustomRelayView& relay) override {
-        m_credentials->setCustomRelay(relay.enabled, relay.ip, relay.port, relay.key);
+        m_credentials.setCustomRelay(relay.enabled, relay.ip, relay.port, relay.key);
     }
-    void writeCredentials() override { m_credentials->write(); }
-    void readCredentials() override { m_credentials->read(); }
+    void writeCredentials() override { m_credentials.write(); }
+    void readCredentials() override { m_credentials.read(); }
 
     // TODO(cloud): the cloud identifier of the typed device ID and the vendor MAC prefix.
 
@@ -209,18 +232,35 @@ private:
                 id.ethernetMac, id.wifiMac, id.imei, id.ccid1, id.ccid2};
     }
 
+    static Key128 fileKeyOf(const Settings& settings) {
+        Key128 key{};
+        loadFileKey(settings, key);
+        return key;
+    }
+    static CredentialDefaults credentialDefaultsOf(const Settings& settings) {
+        CredentialDefaults defaults;
+        loadCredentialDefaults(settings, defaults);
+        return defaults;
+    }
+
     StartUp& m_startUp;
     Shell& m_shell;
     Scheduler& m_scheduler;
     CodePage m_codePage;
+    Key128 m_fileKey;
+    Credentials m_credentials;
     std::unique_ptr<DebugLog> m_log;
     SqlDatabase m_database;
     ParameterStore m_store;
     HooksWiring m_hooks;
     mutable DeviceLink m_link;  // its accessors are not const
     ConnectionControl m_connection;
-    Key128 m_fileKey{};
-    std::unique_ptr<Credentials> m_credentials;
+    ProgressWindow m_progress;
+    StoreForLink m_storeForLink;
+    ConfigReader m_reader;
+    ConfigWriter m_writer;
+    LinkConfigFileHost m_fileHost;
+    ConfigFiles m_files;
     std::string m_relayHost;
 };
 
@@ -317,6 +357,7 @@ bool Application::start() {
 MainWindow& Application::window() { return *m->window; }
 Dialogs& Application::dialogs() { return m->dialogs; }
 const StartUp& Application::startUp() const { return m->startUp; }
+ParameterStore& Application::parameterStore() { return m->core->store(); }
 
 int runOstrelTool(int argc, char** argv) {
     QApplication qapp(argc, argv);

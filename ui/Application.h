@@ -7,6 +7,10 @@
 
 #include <memory>
 
+namespace ostrel {
+class ParameterStore;
+}
+
 namespace ostrel::ui {
 
 class Dialogs;
@@ -33,6 +37,8 @@ public:
     MainWindow& window();
     Dialogs& dialogs();
     const StartUp& startUp() const;
+    // The parameter store of the program (edits made as the pages make them).
+    ParameterStore& parameterStore();
 
     struct Parts;
 

@@ -9,7 +9,7 @@
 #include "LoginDialog.h"
 #include "PlaceholderPage.h"
 #include "ProgramSettingsDialog.h"
-#include "ProgressWindow.h"
+#include "ProgressDialog.h"
 #include "QtScheduler.h"
 #include "SetPasswordDialog.h"
 #include "StatusLine.h"
@@ -94,7 +94,7 @@ MainWindow::MainWindow(AppCore& core, const Settings& settings, QtScheduler& sch
     m_top->setObjectName("topStatus");
     m_bottom = new StatusLine(true, this);
     m_bottom->setObjectName("bottomStatus");
-    m_progress = new ProgressWindow(resources, this);
+    m_progress = new ProgressDialog(resources, this);
     resize(kMinimumWidth, kMinimumHeight);
 }
 
@@ -422,7 +422,7 @@ Answer MainWindow::messageBox(const std::string& text, const std::string& title,
 }
 
 void MainWindow::openProgress(ProgressKind kind, std::function<void()> onCancel) {
-    setBottomStatus(status_colour::kInProgress, ProgressWindow::titleFor(kind).toStdString());
+    setBottomStatus(status_colour::kInProgress, ProgressDialog::titleFor(kind).toStdString());
     m_progress->open(kind, std::move(onCancel));
 }
 

@@ -24,7 +24,7 @@ class ConnectionPage;
 class ConsolePage;
 class Dialogs;
 class DrawingResources;
-class ProgressWindow;
+class ProgressDialog;
 class QtScheduler;
 class StatusLine;
 
@@ -68,7 +68,7 @@ public:
     QPushButton* toolButton(Tool tool) const { return m_tools[tool]; }
     StatusLine* topStatus() const { return m_top; }
     StatusLine* bottomStatus() const { return m_bottom; }
-    ProgressWindow* progressWindow() const { return m_progress; }
+    ProgressDialog* progressWindow() const { return m_progress; }
 
     // The toolbar's Connect face: "icon_disconnect" in indian red while connected.
     void setUsbConnectedFace(bool connected);
@@ -141,7 +141,7 @@ private:
     int m_current = 0;
     StatusLine* m_top = nullptr;
     StatusLine* m_bottom = nullptr;
-    ProgressWindow* m_progress = nullptr;
+    ProgressDialog* m_progress = nullptr;
     bool m_autoRead = true;
     bool m_factoryMode = false;
     bool m_cloudAvailable = false;  // the cloud connection comes with its own work

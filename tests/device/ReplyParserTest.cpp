@@ -253,6 +253,30 @@ TEST(ReplyParserV2, SetDefaultsAppliesOnceOnTheFirstPrompt) {
     EXPECT_TRUE(rig.hooks.called("mark written"));
 }
 
+TEST(ReplyParserV2, RepliesInOneChunkAreHandledInOrder) {
+    ParserRig rig;
+    rig.state.mainVersion = 2;
+    rig.state.setJob(job::kIdentify);
+    rig.feed("\r\n--- rest of a banner ---\r\nqx:>\r\nCONFIG MODE\r\nqx:>\r\nUNIT IDENTIF");
+    EXPECT_EQ(rig.sent(), (Strings{"ident\r\n"})) << "the second reply is not lost";
+    rig.feed("ICATION\r\nSerial No         :  HX-81AB12\r\nqx:>\r\nNORMAL MODE\r\nqx:>\r\n");
+    EXPECT_EQ(rig.identity.deviceId, "QX-81AB12EF");
+    EXPECT_EQ(rig.sent(), (Strings{"exit\r\n"}));
+    EXPECT_EQ(rig.state.job(), job::kNone);
+    EXPECT_TRUE(rig.buffer.empty());
+}
+
+TEST(ReplyParserV2, IdentityAndConsoleTextsAreConvertedFromTheCodePage) {
+    ParserRig rig;
+    const CodePage windows1250("WINDOWS-1250");
+    rig.ctx.codePage = &windows1250;
+    rig.state.mainVersion = 2;
+    rig.state.setJob(job::kIdentify);
+    rig.feed("UNIT IDENTIFICATION\r\nType/MFT          :  T\xE9st\r\nqx:>\r\n");
+    EXPECT_EQ(rig.identity.type, "T\xC3\xA9st");
+    EXPECT_EQ(rig.shell.console, "exit\r\n");
+}
+
 TEST(ReplyParserV2, ConfigReadyAsksForTheIdentification) {
     ParserRig rig;
     rig.state.mainVersion = 2;
@@ -301,6 +325,16 @@ TEST(VersionDetector, ClockStateSetsTheRoundCounterAndTheIdentificationDelay) {
         EXPECT_EQ(rig.sent(), (Strings{"config 6817\r\n"})) << c.delay;
         EXPECT_EQ(rig.state.job(), job::kIdentify);
     }
+}
+
+TEST(VersionDetector, APromptBeforeTheBannerDoesNotCount) {
+    ParserRig rig;
+    rig.feed("I 11:21:45 MODEM   ::registered\r\nqx:>\r\n");
+    rig.feed("\r\n------ GENERAL STATUS ------\r\n");
+    EXPECT_EQ(rig.state.version(), 0);
+    rig.feed("Machine time      :  0000:00:00:00\r\nqx:>\r\n");
+    EXPECT_EQ(rig.state.version(), 2);
+    EXPECT_TRUE(rig.state.clockUnset);
 }
 
 TEST(VersionDetector, FirmwareCheckIdentifiesWithJob9) {

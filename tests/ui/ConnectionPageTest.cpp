@@ -4,6 +4,7 @@
 
 #include "core/Checksums.h"
 #include "core/HexText.h"
+#include "store/ParameterStore.h"
 #include "ui/ConnectionPage.h"
 #include "ui/ConsolePage.h"
 #include "ui/NamedPalette.h"
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +103,7 @@ TEST(ConnectionPageFactory, FactorySectionInFactoryMode) {
 class ConnectionPageDevice : public ::testing::TestWithParam<int> {
 protected:
     // The simulator must leave its terminal free for the tool, as a USB device does.
-    static bool skipWhenHeld(const DevSim& sim) { return false; }
+    static bool skipWhenHeld(const DevSim&) { return false; }
 
     int generation() const { return GetParam(); }
 
@@ -217,19 +221,85 @@ TEST_P(ConnectionPageDevice, ConsoleShowsTypedCommandsOnce) {
     ConsolePage* console = w.consolePage();
     auto* text = child<ConsoleText>(*console, "consoleText");
     EXPECT_FALSE(text->isReadOnly());
-    const int before = console->consoleText().count("ident\n");
-    QTest::keyClicks(text, "idenx");
+    const int before = console->consoleText().count("status\n");
+    QTest::keyClicks(text, "statux");
     QTest::keyClick(text, Qt::Key_Backspace);
-    QTest::keyClicks(text, "t");
-    EXPECT_EQ(console->typedLine(), "ident");
+    QTest::keyClicks(text, "s");
+    EXPECT_EQ(console->typedLine(), "status");
     QTest::keyClick(text, Qt::Key_Return);
     EXPECT_TRUE(console->typedLine().isEmpty());
-    const char* answer = generation() == 1 ? "Unit Identification" : "UNIT IDENTIFICATION";
+    const char* answer = generation() == 1 ? "Status Information" : "GENERAL STATUS";
     ASSERT_TRUE(waitFor([&] { return console->consoleText().contains(answer); }, kDeviceWaitMs));
     QTest::qWait(300);
     // The typed line shows once, as typed; the sender adds no second copy.
-    EXPECT_EQ(console->consoleText().count("ident\n") - before, 1) << console->consoleText().toStdString();
+    EXPECT_EQ(console->consoleText().count("status\n") - before, 1) << console->consoleText().toStdString();
     saveScreenshot(w, QStringLiteral("console-typed-gen%1").arg(generation()));
+}
+
+// The device value of one parameter in the working copy of the database.
+std::string deviceValue(const GuiApp& gui, int generation) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2((gui.workDir() + "/data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const char* sql = generation == 1
+                              ? "SELECT device_value FROM Ostrel WHERE section='Ostrel' AND parameter='DevName'"
+                              : "SELECT device_value FROM Ostrel_v2 WHERE section='system' AND parameter='name'";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+            sqlite3_column_text(st, 0))
+            value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+std::int64_t nameRowId(const GuiApp& gui, int generation) {
+    sqlite3* db = nullptr;
+    std::int64_t id = 0;
+    if (sqlite3_open_v2((gui.workDir() + "/data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const char* sql = generation == 1 ? "SELECT id FROM Ostrel WHERE section='Ostrel' AND parameter='DevName'"
+                                          : "SELECT id FROM Ostrel_v2 WHERE section='system' AND parameter='name'";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            id = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return id;
+}
+
+TEST_P(ConnectionPageDevice, ReadThenWriteAChangeMadeThroughTheStore) {
+    DevSim sim(generation());
+    if (skipWhenHeld(sim)) GTEST_SKIP() << "the simulator holds its terminal open: the port probe sees it as in use";
+    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    MainWindow& w = gui.window();
+    bool progressSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { progressSeen = progressSeen || w.isProgressOpen(); });
+    watch.start(1);
+
+    w.toolButton(MainWindow::Read)->click();
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Read device is successful"; }, kDeviceWaitMs))
+        << w.bottomStatus()->text().toStdString();
+    EXPECT_EQ(w.bottomStatus()->code(), 2);
+    EXPECT_TRUE(progressSeen);
+    EXPECT_FALSE(w.isProgressOpen());
+    EXPECT_EQ(deviceValue(gui, generation()), "OSTREL");
+    QTest::qWait(kSettleMs);
+
+    const std::int64_t id = nameRowId(gui, generation());
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(gui.app().parameterStore().setParameterValue(KeyColumn::Id, id, "GUITEST"));
+    gui.messages.clear();
+    w.toolButton(MainWindow::Write)->click();
+    ASSERT_FALSE(gui.messages.empty());
+    EXPECT_EQ(gui.messages[0], "[Write device] Are you sure you are modifying the device?");
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Write device is successful"; }, kDeviceWaitMs))
+        << w.bottomStatus()->text().toStdString();
+    EXPECT_EQ(deviceValue(gui, generation()), "GUITEST");
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, ConnectionPageDevice, ::testing::Values(1, 2),

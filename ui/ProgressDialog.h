@@ -14,10 +14,10 @@ namespace ostrel::ui {
 
 class DrawingResources;
 
-class ProgressWindow : public QDialog {
+class ProgressDialog : public QDialog {
     Q_OBJECT
 public:
-    ProgressWindow(DrawingResources& resources, QWidget* parent);
+    ProgressDialog(DrawingResources& resources, QWidget* parent);
 
     static QString titleFor(ProgressKind kind);
     void open(ProgressKind kind, std::function<void()> onCancel);

@@ -1,4 +1,4 @@
-#include "ProgressWindow.h"
+#include "ProgressDialog.h"
 
 #include "DrawingResources.h"
 
@@ -9,7 +9,7 @@
 
 namespace ostrel::ui {
 
-ProgressWindow::ProgressWindow(DrawingResources& resources, QWidget* parent) : QDialog(parent) {
+ProgressDialog::ProgressDialog(DrawingResources& resources, QWidget* parent) : QDialog(parent) {
     setObjectName("progressWindow");
     setModal(true);
     auto* layout = new QVBoxLayout(this);
@@ -25,17 +25,17 @@ ProgressWindow::ProgressWindow(DrawingResources& resources, QWidget* parent) : Q
     layout->addWidget(m_percent);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName("cancelButton");
-    connect(cancel, &QPushButton::clicked, this, &ProgressWindow::reject);
+    connect(cancel, &QPushButton::clicked, this, &ProgressDialog::reject);
     layout->addWidget(cancel, 0, Qt::AlignCenter);
     setMinimumWidth(380);
 }
 
-QString ProgressWindow::titleFor(ProgressKind kind) {
+QString ProgressDialog::titleFor(ProgressKind kind) {
     return kind == ProgressKind::Read ? QStringLiteral("Reading parameters in progress...")
                                       : QStringLiteral("Writing parameters in progress...");
 }
 
-void ProgressWindow::open(ProgressKind kind, std::function<void()> onCancel) {
+void ProgressDialog::open(ProgressKind kind, std::function<void()> onCancel) {
     m_onCancel = std::move(onCancel);
     setWindowTitle(titleFor(kind));
     setPercent(0);
@@ -43,19 +43,19 @@ void ProgressWindow::open(ProgressKind kind, std::function<void()> onCancel) {
     raise();
 }
 
-void ProgressWindow::setPercent(int percent) {
+void ProgressDialog::setPercent(int percent) {
     m_bar->setValue(percent);
     m_percent->setText(QStringLiteral("%1%").arg(percent));
 }
 
-int ProgressWindow::percent() const { return m_bar->value(); }
+int ProgressDialog::percent() const { return m_bar->value(); }
 
-void ProgressWindow::closeWindow() {
+void ProgressDialog::closeWindow() {
     m_onCancel = nullptr;
     hide();
 }
 
-void ProgressWindow::reject() {
+void ProgressDialog::reject() {
     auto cancel = std::move(m_onCancel);
     m_onCancel = nullptr;
     hide();

@@ -1,0 +1,80 @@
+// Configuration frames of either generation into the configuration reader: the first byte
+// chooses the generation and the job, the rest is the reply. A frame is stored only when its
+// length and checksum hold, and nothing may read outside the reply.
+#include "core/Checksums.h"
+#include "device/CommandPort.h"
+#include "device/CommandSender.h"
+#include "device/ConfigReader.h"
+#include "device/JobSequencer.h"
+#include "device/ProgressWindow.h"
+#include "platform/LoopScheduler.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace ostrel;
+
+class NullPort final : public CommandPort {
+public:
+    bool isOpen() const override { return true; }
+    bool writeBytes(const std::string&) override { return true; }
+};
+
+class CheckingTarget final : public ConfigReadTarget {
+public:
+    bool applyDeviceConfiguration(std::string_view text, int) override {
+        applied = std::string(text);
+        return true;
+    }
+    std::string applied;
+};
+
+// The reader and the link objects around it, with nothing outside the process.
+struct Rig {
+    LoopScheduler loop{LoopScheduler::Time::Virtual};
+    Shell shell;
+    Settings settings{SettingsFiles{"/nonexistent/prog-init.ini", "/nonexistent/init.ini",
+                                    "/nonexistent/gui.ini", "/nonexistent/defaults.ini"}};
+    DeviceHooks hooks;
+    NullPort port;
+    LinkState state;
+    ReplyBuffer buffer;
+    DeviceIdentity identity;
+    LinkContext ctx{loop, shell, settings, nullptr, hooks, port, state, buffer, identity, sender};
+    CommandSender sender{ctx};
+    JobSequencer sequencer{ctx};
+    ProgressWindow progress{ctx, sequencer};
+    CheckingTarget target;
+    ConfigReader reader{ctx, target, progress, std::string()};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const bool firstGeneration = (data[0] & 1) != 0;
+    const int jobs[] = {job::kNone, job::kRead, job::kWrite, job::kFirmware};
+    const std::string reply(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    Rig rig;
+    rig.state.mainVersion.store(firstGeneration ? 1 : 2);
+    rig.state.setJob(jobs[(data[0] >> 1) % 4]);
+    rig.state.mainVersionChange = (data[0] & 8) != 0;
+    rig.buffer.assign(reply);
+    const std::string& applied = rig.target.applied;
+    if (firstGeneration) {
+        const ConfigFrameV1 frame = parseConfigFrameV1(reply);
+        rig.reader.readFrameV1(rig.buffer);
+        if (!applied.empty() && (!frame.good() || applied != frame.text)) std::abort();
+    } else {
+        const ConfigFrameV2 frame = parseConfigFrameV2(reply);
+        rig.reader.readFrameV2(rig.buffer);
+        if (!applied.empty() && (!frame.lengthMatches() || !frame.crcMatches() || applied != frame.text))
+            std::abort();
+        if (!applied.empty() && configCrc16(applied) != frame.deviceCrc) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,124 @@
+// ostrel-cli as a user runs it, against ostrel-devsim on a pseudo-terminal: exit codes, the
+// identification on standard output, files written, values that reach the device.
+#include "ChildProcess.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace ostrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCli = std::string(OSTREL_PROGRAM_DIR) + "/ostrel-cli";
+const std::string kDevsim = std::string(OSTREL_PROGRAM_DIR) + "/ostrel-devsim";
+
+class CliDialogueTest : public ::testing::Test {
+protected:
+    // Starts a simulated device of the generation with its own password and stored configuration.
+    void startDevice(int generation, const std::string& password) {
+        link = dir.file("device" + std::to_string(generation));
+        device = std::make_unique<BackgroundProgram>(
+            kDevsim,
+            std::vector<std::string>{"--generation", std::to_string(generation), "--link", link, "--password", password,
+                                     "--config", dir.file("devsim" + std::to_string(generation) + ".ini"),
+                                     "--reset-delay", "300"},
+            dir.file("devsim.out"));
+        ASSERT_TRUE(device->started());
+        ASSERT_TRUE(waitForPath(link)) << TempDir::read(dir.file("devsim.out"));
+    }
+    ProgramRun cli(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--documents", dir.file("Documents"), "--timeout", "20"});
+        return runProgram(kCli, args, {"HOME=" + dir.str(), "XDG_CONFIG_HOME=" + dir.file(".config")}, dir.str());
+    }
+    ProgramRun onDevice(std::vector<std::string> args, const std::string& password) {
+        args.insert(args.end(), {"--port", link, "--password", password});
+        return cli(std::move(args));
+    }
+    std::string autoSaveDir() const { return dir.file("Documents/OSTREL/QXF/AutoSave"); }
+
+    TempDir dir;
+    std::string link;
+    std::unique_ptr<BackgroundProgram> device;
+};
+
+TEST_F(CliDialogueTest, SecondGenerationReadWriteDefaultsAndReset) {
+    startDevice(2, "4321");
+
+    ProgramRun id = onDevice({"identify"}, "4321");
+    ASSERT_EQ(id.exitCode, 0) << id.err;
+    EXPECT_NE(id.out.find("main_version: 2\n"), std::string::npos) << id.out;
+    EXPECT_NE(id.out.find("device_id: QX-"), std::string::npos) << id.out;
+
+    ProgramRun wrong = onDevice({"identify"}, "nope");
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_NE(wrong.err.find("Wrong device password!"), std::string::npos) << wrong.err;
+    EXPECT_EQ(wrong.out, "");
+
+    const std::string qxf = dir.file("read.qxf"), plain = dir.file("read.ini");
+    ProgramRun read = onDevice({"read", "-o", qxf, "--plain", plain}, "4321");
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_NE(read.err.find("Read device is successful"), std::string::npos);
+    const std::string text = TempDir::read(plain);
+    ProgramRun decoded = cli({"qxf", "decode", qxf});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, text);
+    bool autosaved = false;
+    for (const auto& entry : fs::directory_iterator(autoSaveDir()))
+        autosaved |= entry.path().filename().string().rfind("QX-", 0) == 0;
+    EXPECT_TRUE(autosaved);
+
+    // A changed value goes to the device only when the question is answered yes.
+    const std::string before = "\r\nname=OSTREL\r\n";
+    const std::size_t at = text.find(before);
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 200);
+    std::string changed = text;
+    changed.replace(at, before.size(), "\r\nname=CLITEST\r\n");
+    const std::string changedQxf = dir.file("changed.qxf");
+    ASSERT_EQ(cli({"qxf", "encode", dir.write("changed.ini", changed), "-o", changedQxf}).exitCode, 0);
+    ProgramRun unconfirmed = onDevice({"write", changedQxf}, "4321");
+    EXPECT_EQ(unconfirmed.exitCode, 1);
+    EXPECT_NE(unconfirmed.err.find("Are you sure you are modifying the device?"), std::string::npos);
+    ProgramRun write = onDevice({"write", changedQxf, "--yes"}, "4321");
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    EXPECT_NE(write.err.find("Write device is successful"), std::string::npos);
+    ASSERT_EQ(onDevice({"read", "--plain", plain}, "4321").exitCode, 0);
+    EXPECT_NE(TempDir::read(plain).find("\r\nname=CLITEST\r\n"), std::string::npos);
+
+    ProgramRun defaults = onDevice({"defaults", "--yes"}, "4321");
+    ASSERT_EQ(defaults.exitCode, 0) << defaults.err;
+    ASSERT_EQ(onDevice({"read", "--plain", plain}, "4321").exitCode, 0);
+    EXPECT_NE(TempDir::read(plain).find(before), std::string::npos);
+
+    ProgramRun reset = onDevice({"reset"}, "4321");
+    EXPECT_EQ(reset.exitCode, 0) << reset.err;
+}
+
+TEST_F(CliDialogueTest, FirstGenerationRefusesANewerFile) {
+    startDevice(1, "1111");
+    const std::string v1 = dir.file("v1.qxf");
+    ProgramRun read = onDevice({"read", "-o", v1}, "1111");
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    ProgramRun decoded = cli({"qxf", "decode", v1});
+    EXPECT_NE(decoded.out.find("\r\nver=1"), std::string::npos);
+
+    const std::string newer = dir.write("newer.qxf", "[system]\r\nname=X\r\n[DEVICE]\r\nver=2104\r\n");
+    ProgramRun refused = onDevice({"write", newer, "--yes"}, "1111");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("The file version is newer than the connected device, so it cannot be used!"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.err.find("Write device is successful"), std::string::npos);
+}
+
+TEST_F(CliDialogueTest, NoDeviceOrNoPortFails) {
+    EXPECT_EQ(cli({"identify", "--port", dir.file("nothing-here"), "--timeout", "1"}).exitCode, 1);
+    EXPECT_EQ(cli({"read", "--port", "COM0"}).exitCode, 1);
+    ProgramRun ports = cli({"ports"});
+    EXPECT_EQ(ports.exitCode, 0);
+}
+
+}  // namespace
+}  // namespace ostrel::test

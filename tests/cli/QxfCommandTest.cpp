@@ -1,0 +1,83 @@
+// qxf encode and decode through the command line, in a working directory of their own.
+#include "cli/CliCommands.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace ostrel::cli {
+namespace {
+
+using test::TempDir;
+
+class QxfCommandTest : public ::testing::Test {
+protected:
+    int run(std::vector<std::string> words) {
+        words.push_back("--documents=" + dir.str());
+        out.str({});
+        err.str({});
+        return runCli(words, out, err, false);
+    }
+    TempDir dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(QxfCommandTest, EncodeThenDecodeGivesTheTextBack) {
+    const std::string text = "[SERVER]\r\nip=10.0.0.1\r\nname=Gy\xF5r\r\n[LOGIN]\r\nPassword=6817\r\n";
+    const std::string ini = dir.write("a.ini", text);
+    const std::string qxf = dir.file("a.qxf");
+    ASSERT_EQ(run({"qxf", "encode", ini, "-o", qxf}), kExitSuccess) << err.str();
+    const std::string bytes = TempDir::read(qxf);
+    EXPECT_EQ(bytes.size() % 16, 0u);
+    EXPECT_NE(bytes.front(), '[');
+    ASSERT_EQ(run({"qxf", "decode", qxf}), kExitSuccess) << err.str();
+    EXPECT_EQ(out.str(), text);  // no password asked: it is the program password
+}
+
+TEST_F(QxfCommandTest, DecodeAsksForAnotherFilePassword) {
+    const std::string qxf = dir.file("p.qxf");
+    ASSERT_EQ(run({"qxf", "encode", dir.write("p.ini", "[LOGIN]\r\nPassword=secret\r\n"), "-o", qxf}), kExitSuccess);
+    EXPECT_EQ(run({"qxf", "decode", qxf}), kExitFailure);  // no terminal to ask
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(run({"qxf", "decode", qxf, "--file-password", "wrong"}), kExitFailure);
+    EXPECT_NE(err.str().find("error: Invalid file password!"), std::string::npos);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(run({"qxf", "decode", qxf, "--file-password", "secret"}), kExitSuccess);
+    EXPECT_EQ(out.str(), "[LOGIN]\r\nPassword=secret\r\n");
+}
+
+TEST_F(QxfCommandTest, PlainTextFilesDecodeAsTheyAre) {
+    const std::string plain = "[A]\r\nx=1\r\n[LOGIN]\r\nPassword=other\r\n";
+    EXPECT_EQ(run({"qxf", "decode", dir.write("plain.qxf", plain)}), kExitSuccess);
+    EXPECT_EQ(out.str(), plain);
+}
+
+TEST_F(QxfCommandTest, OverLongEmptyAndMissingInputsAreRefused) {
+    const std::string big = dir.write("big.ini", "[A]\r\n" + std::string(65536, 'x'));
+    EXPECT_EQ(run({"qxf", "encode", big, "-o", dir.file("big.qxf")}), kExitFailure);
+    EXPECT_NE(err.str().find("The configuration is too large to save (65541 bytes, at most 65536)."), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("big.qxf")));
+
+    EXPECT_EQ(run({"qxf", "decode", dir.write("big.qxf", std::string(65537, '\x01'))}), kExitFailure);
+    EXPECT_NE(err.str().find("The file is too large to load (65537 bytes, at most 65536)."), std::string::npos);
+    EXPECT_EQ(out.str(), "");
+
+    EXPECT_EQ(run({"qxf", "encode", dir.write("empty.ini", ""), "-o", dir.file("e.qxf")}), kExitFailure);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("e.qxf")));
+    EXPECT_EQ(run({"qxf", "decode", dir.file("missing.qxf")}), kExitFailure);
+    EXPECT_EQ(run({"qxf", "encode", dir.file("a.ini")}), kExitUsage);  // no -o
+}
+
+TEST_F(QxfCommandTest, WrongKeyOrTruncatedFilesNeverPrintText) {
+    // Bytes that do not decipher to a file of this program: the file password is the marker.
+    EXPECT_EQ(run({"qxf", "decode", dir.write("noise.qxf", std::string(48, '\x5a')), "--file-password", "6817"}),
+              kExitFailure);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(run({"qxf", "decode", dir.write("cut.qxf", std::string(7, '\x01'))}), kExitFailure);
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
+}  // namespace ostrel::cli
