@@ -117,6 +117,11 @@ std::size_t utf8CharLength(const char* text, std::size_t left) {
     return pos;
 }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 CodePage::CodePage(std::string name) : m_name(std::move(name)) {
@@ -126,6 +131,8 @@ CodePage::CodePage(std::string name) : m_name(std::move(name)) {
 std::string CodePage::toUtf8(std::string_view eightBit) const {
     // Every byte is at most one character, so the character limit holds for the input.
     if (eightBit.size() > kMaxWideChars) eightBit = eightBit.substr(0, kMaxWideChars);
+    // The code pages in use are supersets of ASCII: plain texts need no conversion.
+    if (isAscii(eightBit)) return std::string(eightBit);
     Converter converter("UTF-8", m_name);
     if (!converter.isOpen()) return {};
 
@@ -150,11 +157,13 @@ std::string CodePage::toUtf8(std::string_view eightBit) const {
 }
 
 std::string CodePage::fromUtf8(std::string_view utf8Text) const {
+    if (isAscii(utf8Text)) return std::string(utf8Text.substr(0, kMaxBytes));
     const std::string composed = composedUtf8(utf8Text);
     Converter converter(m_name, "UTF-8");
     if (!converter.isOpen()) return {};
 
-    std::string out(kMaxBytes, '\0');
+    // Every character becomes at most one byte.
+    std::string out(std::min(composed.size(), kMaxBytes), '\0');
     const char* in = composed.data();
     std::size_t inLeft = composed.size();
     char* outPtr = out.data();

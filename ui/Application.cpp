@@ -108,7 +108,7 @@ public:
           m_database(shell, *m_log),
           m_store(m_database, shell, m_codePage, startUp.settings.get(settings::kSystemToolVer)),
           m_link(scheduler, shell, startUp.settings, m_log.get(), m_hooks),
-          m_connection(m_link, [](const std::string& n) { return isNodePresent(n); }),
+          m_connection(m_link),
           m_progress(m_link.context(), m_link.sequencer()),
           m_storeForLink(m_store),
           m_reader(m_link.context(), m_storeForLink, m_progress, startUp.paths.getConfigIni),

@@ -11,6 +11,29 @@ using Strings = std::vector<std::string>;
 
 class ConnectDialogue : public DialogueFixture {};
 
+class LoggedDialogue : public DialogueFixture {
+protected:
+    LoggedDialogue()
+        : DialogueFixture("[DEBUG]\r\nSerial=1\r\nFormat=16\r\nSeparateLog=0\r\nShowAllChars=1\r\n") {}
+};
+
+// Every serial log line as written, the password masked.
+TEST_F(LoggedDialogue, SerialLogLines) {
+    script.generation = 1;
+    connectAndIdentify();
+    control->disconnect();
+    const std::string text = TempDir::read(log->fileName(LogKind::Serial));
+    const std::string expected =
+        "AMS - COM3 Create (9600:8,None,1)\r\n"
+        "Write (2 bytes) - '\r\n'\r\n"
+        "Write (8 bytes) - 'status\r\n'\r\n";
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    EXPECT_NE(text.find("Write (13 bytes) - 'config ****\r\n'"), std::string::npos);
+    EXPECT_EQ(text.find("6817"), std::string::npos);
+    EXPECT_NE(text.find("Read  ("), std::string::npos) << "received text once the job has ended";
+    EXPECT_NE(text.find("AMS - COM3 Close\r\n"), std::string::npos);
+}
+
 TEST_F(ConnectDialogue, FirstGenerationBannerSplitOverChunksThenIdentifies) {
     script.generation = 1;
     script.answerStatus = false;

@@ -41,7 +41,10 @@ protected:
                                                             dir.file("init.ini"),
                                                             dir.file("gui.ini"),
                                                             dir.file("defaults.ini")});
-        link = std::make_unique<DeviceLink>(loop, shell, *settings, nullptr, hooks);
+        log = std::make_unique<DebugLog>(*settings, dir.str(), shell, loop.clock());
+        log->setUp();
+        log->open(false, nullptr);
+        link = std::make_unique<DeviceLink>(loop, shell, *settings, log.get(), hooks);
         control = std::make_unique<ConnectionControl>(*link);
         link->state().devicePassword = "6817";
         device.setResponder([this](const std::string& line) { return script(line); });
@@ -49,6 +52,7 @@ protected:
     ~DialogueFixture() override {
         control.reset();
         link.reset();
+        log->close(false);
     }
 
     // Until both directions are quiet: every byte written has been read and handled.
@@ -90,6 +94,7 @@ protected:
     ModalShell shell;
     RecordingHooks hooks;
     std::unique_ptr<Settings> settings;
+    std::unique_ptr<DebugLog> log;
     std::unique_ptr<DeviceLink> link;
     std::unique_ptr<ConnectionControl> control;
 };
