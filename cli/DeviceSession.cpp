@@ -3,6 +3,7 @@
 #include "TerminalInput.h"
 #include "core/StartUp.h"
 #include "device/PortList.h"
+#include "platform/PortHolders.h"
 
 #include <cctype>
 #include <charconv>
@@ -114,7 +115,8 @@ bool DeviceSession::linkFailed() const {
 bool DeviceSession::connectAndIdentify() {
     m_shell.clearError();
     // A device that is resetting comes back after a moment: wait for its port to be there.
-    settle([&] { return m_core->connection().probeChosenPort(); }, m_options.timeoutSeconds * 1000);
+    const std::string node = nodeForPort(m_core->settings(), m_core->settings().get(settings::kSerialPort));
+    settle([&] { return isNodePresent(node); }, m_options.timeoutSeconds * 1000);
     if (!m_core->connect()) return false;
     DeviceLink& link = m_core->link();
     const bool settled = waitFor(

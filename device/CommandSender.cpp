@@ -10,6 +10,11 @@ CommandSender::CommandSender(LinkContext& ctx) : m_ctx(ctx) {
     m_ctx.scheduler.setTimerHandler(timer::kCommandPause, [this](int) { onPauseOver(); });
 }
 
+CommandSender::~CommandSender() {
+    m_ctx.scheduler.stopTimer(timer::kCommandPause);
+    m_ctx.scheduler.setTimerHandler(timer::kCommandPause, {});
+}
+
 void CommandSender::send(const std::string& text) {
     enqueue(Step{Step::Kind::Write, text, {}, 0});
 }

@@ -18,6 +18,9 @@ public:
     static constexpr int kStatusGuardMs = 10000;
 
     explicit CommandSender(LinkContext& ctx);
+    ~CommandSender();
+    CommandSender(const CommandSender&) = delete;
+    CommandSender& operator=(const CommandSender&) = delete;
 
     // SendCommand: sends the text (after any pause under way); nothing when no port is open.
     void send(const std::string& text);

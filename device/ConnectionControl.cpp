@@ -14,6 +14,15 @@ ConnectionControl::ConnectionControl(DeviceLink& link, NodeProbe probe)
     loop.setTimerHandler(timer::kAutoReconnect, [this](int) { onAutoReconnect(); });
 }
 
+ConnectionControl::~ConnectionControl() {
+    Scheduler& loop = m_link.scheduler();
+    m_link.setDisconnectRequest({});
+    for (int id : {timer::kStatusAnswerGuard, timer::kPortWatch, timer::kAutoReconnect}) {
+        loop.stopTimer(id);
+        loop.setTimerHandler(id, {});
+    }
+}
+
 bool ConnectionControl::portChosen() const {
     const int n = m_link.settings().get(settings::kSerialPort);
     return n >= ports::kFirstPort && n <= ports::kLastPort;
@@ -31,9 +40,10 @@ void ConnectionControl::toggle() {
 bool ConnectionControl::connect() {
     Shell& shell = m_link.shell();
     LinkState& s = m_link.state();
-    shell.setBottomStatus(status_colour::kSuccess, "Device is connected");
     m_link.replyBuffer().clear();
     if (!m_link.openPort()) return false;
+    // Only a port that opened counts as connected.
+    shell.setBottomStatus(status_colour::kSuccess, "Device is connected");
     DeviceHooks& hooks = m_link.hooks();
     hooks.closeFirmwareWindow();
     m_link.sequencer().endJob();

@@ -15,6 +15,9 @@ public:
 
     // probe: whether a node can be opened (defaults to the sysfs/proc probe).
     explicit ConnectionControl(DeviceLink& link, NodeProbe probe = {});
+    ~ConnectionControl();
+    ConnectionControl(const ConnectionControl&) = delete;
+    ConnectionControl& operator=(const ConnectionControl&) = delete;
 
     // The Connect/Disconnect command (control 4001): connects when no port is open, the device
     // is not in configuration mode and the cloud is not connected; disconnects otherwise.

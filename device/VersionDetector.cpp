@@ -14,6 +14,11 @@ VersionDetector::VersionDetector(LinkContext& ctx) : m_ctx(ctx) {
     m_ctx.scheduler.setTimerHandler(timer::kIdentification, [this](int) { onIdentificationTimer(); });
 }
 
+VersionDetector::~VersionDetector() {
+    m_ctx.scheduler.stopTimer(timer::kIdentification);
+    m_ctx.scheduler.setTimerHandler(timer::kIdentification, {});
+}
+
 void VersionDetector::onIdentificationTimer() {
     m_ctx.scheduler.stopTimer(timer::kIdentification);
     LinkState& s = m_ctx.state;

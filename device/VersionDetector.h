@@ -16,6 +16,9 @@ public:
     static constexpr int kStatusRoundsClockSet = 12;
 
     explicit VersionDetector(LinkContext& ctx);
+    ~VersionDetector();
+    VersionDetector(const VersionDetector&) = delete;
+    VersionDetector& operator=(const VersionDetector&) = delete;
 
     void feed(std::string_view chunk);
 

@@ -14,10 +14,11 @@ class ConnectDialogue : public DialogueFixture {};
 class LoggedDialogue : public DialogueFixture {
 protected:
     LoggedDialogue()
-        : DialogueFixture("[DEBUG]\r\nSerial=1\r\nFormat=16\r\nSeparateLog=0\r\nShowAllChars=1\r\n") {}
+        : DialogueFixture("[DEBUG]\r\nSerial=1\r\nLog=1\r\nFormat=16\r\nSeparateLog=0\r\n") {}
 };
 
-// Every serial log line as written, the password masked.
+// Every serial log line as written, the password masked. ([DEBUG] Log=1 logs the exchanges of
+// running jobs too.)
 TEST_F(LoggedDialogue, SerialLogLines) {
     script.generation = 1;
     connectAndIdentify();
@@ -30,7 +31,7 @@ TEST_F(LoggedDialogue, SerialLogLines) {
     EXPECT_EQ(text.substr(0, expected.size()), expected);
     EXPECT_NE(text.find("Write (13 bytes) - 'config ****\r\n'"), std::string::npos);
     EXPECT_EQ(text.find("6817"), std::string::npos);
-    EXPECT_NE(text.find("Read  ("), std::string::npos) << "received text once the job has ended";
+    EXPECT_NE(text.find("Read  (19 bytes) - '\r\n< CONFIG ON >\r\n> '"), std::string::npos);
     EXPECT_NE(text.find("AMS - COM3 Close\r\n"), std::string::npos);
 }
 
@@ -235,6 +236,7 @@ TEST_F(ConnectDialogue, OpenFailureShowsTheErrorWithTheFailingStep) {
     EXPECT_EQ(shell.callsStartingWith("message"),
               (Strings{"message [2 - OpenPort()] No such file or directory"}));
     EXPECT_FALSE(link->isPortOpen());
+    EXPECT_NE(shell.bottomText, "Device is connected");
 }
 
 TEST_F(ConnectDialogue, PortHeldByAnotherUserCannotBeOpened) {

@@ -52,6 +52,8 @@ struct Case {
     int identifyDelayMs;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class DevSimDialogue : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DevSimDialogue, ConnectsDetectsAndIdentifies) {

@@ -21,6 +21,8 @@ struct ReplyCase {
     int jobAfter;
 };
 
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
 class ReplyTable : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(ReplyTable, SendsTheNextCommandAndMovesTheJob) {

@@ -22,7 +22,10 @@ void ensureQApplication() {
     static int argc = 1;
     static char name[] = "ostrel-gui-test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Kept until the process ends: destroying it among the other static objects at exit
+    // would tear down Qt after the fonts and styles it still refers to.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
