@@ -43,6 +43,11 @@ bool PseudoTerminal::open(std::string& error) {
         ::cfmakeraw(&settings);
         ::tcsetattr(m_slave, TCSANOW, &settings);
     }
+    // The simulator must not hold the port itself: the tool's port watch takes a node held by
+    // another process for a port in use. The settings stay with the terminal while the master
+    // is open.
+    ::close(m_slave);
+    m_slave = -1;
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 // A pseudo-terminal pair in raw mode: the simulator talks on the master side, the tool opens
-// the slave path as its serial port. The simulator keeps one slave descriptor of its own, so
-// the tool may open and close the port as often as it likes without the master seeing a
-// hang-up; closing the master is what makes the port go away for the tool.
+// the slave path as its serial port. The simulator holds no slave descriptor, so the port looks
+// free to the tool's port watch, as a plugged-in device does; while nobody has the port open the
+// master reports a hang-up, which the simulator sits out. Closing the master is what makes the
+// port go away for the tool.
 #include <string>
 
 namespace ostrel::sim {

@@ -87,9 +87,15 @@ private:
         pollfd watch{m_terminal.masterFd(), POLLIN, 0};
         if (!m_queue.empty() && Clock::now() >= m_nextWrite) watch.events |= POLLOUT;
         ::poll(&watch, 1, timeoutMs());
-        if ((watch.revents & POLLIN) == 0) return;
+        constexpr auto kNoPeerPause = std::chrono::milliseconds(20);
+        if ((watch.revents & POLLIN) == 0) {
+            // Nobody has the port open: the master hangs up until someone does.
+            if (watch.revents & (POLLHUP | POLLERR)) std::this_thread::sleep_for(kNoPeerPause);
+            return;
+        }
         char buffer[4096];
         const ssize_t n = ::read(m_terminal.masterFd(), buffer, sizeof buffer);
+        if (n < 0 && errno == EIO) std::this_thread::sleep_for(kNoPeerPause);
         if (n <= 0) return;
         enqueue(m_device.feed(std::string_view(buffer, static_cast<std::size_t>(n))));
     }
