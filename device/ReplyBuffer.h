@@ -21,6 +21,9 @@ public:
     void assign(std::string text);
 
     const std::string& text() const { return m_text; }
+    // For edits in place (removing the device's log lines); the capacity rule still holds as
+    // an edit only shortens the text.
+    std::string& editableText() { return m_text; }
     bool empty() const { return m_text.empty(); }
     bool contains(std::string_view marker) const { return m_text.find(marker) != std::string::npos; }
     bool endsWith(std::string_view tail) const;

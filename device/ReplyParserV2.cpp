@@ -16,8 +16,13 @@ bool isDeviceLogLineAt(const std::string& t, std::size_t p) {
 }
 }  // namespace
 
-void removeDeviceLogLines(std::string& text) {
+void removeDeviceLogLines(std::string& text, std::size_t from) {
     std::size_t p = 0;
+    if (from > kLogLineMinLength) {
+        // The first line start at or after from - 22: lines before it were already judged.
+        const std::size_t nl = text.rfind('\n', from - kLogLineMinLength);
+        p = nl == std::string::npos ? 0 : nl + 1;
+    }
     while (p < text.size()) {
         if (isDeviceLogLineAt(text, p)) {
             const std::size_t end = text.find("\r\n", p);
@@ -32,10 +37,9 @@ void removeDeviceLogLines(std::string& text) {
 
 void ReplyParserV2::feed(std::string_view chunk) {
     ReplyBuffer& b = m_ctx.buffer;
+    const std::size_t before = b.text().size();
     if (!b.append(chunk)) return;
-    std::string text = b.text();
-    removeDeviceLogLines(text);
-    b.assign(std::move(text));
+    removeDeviceLogLines(b.editableText(), before);
     // One reply per prompt, in order. Text after a prompt is either pushed "TOOL>" lines or
     // the start of the next reply, which is kept rather than lost.
     while (!b.empty()) {

@@ -14,7 +14,9 @@ namespace ostrel {
 // Removes the device's log lines ("I 12:34:56 SOURCE__::text\r\n": level D, I or E, a blank,
 // the time, a blank, an 8-character source and "::") that start a line of the text, each up to
 // and including its "\r\n" or to the end of the text.
-void removeDeviceLogLines(std::string& text);
+// Lines starting before `from` minus the length of a log line head are taken as already
+// checked (the parser passes the length the text had before the last chunk).
+void removeDeviceLogLines(std::string& text, std::size_t from = 0);
 
 class ReplyParserV2 {
 public:
