@@ -26,7 +26,10 @@ void removeDeviceLogLines(std::string& text, std::size_t from) {
     while (p < text.size()) {
         if (isDeviceLogLineAt(text, p)) {
             const std::size_t end = text.find("\r\n", p);
-            text.erase(p, end == std::string::npos ? std::string::npos : end + 2 - p);
+            // A log line whose end has not arrived stays until it has: cutting it to the end of
+            // the text would leave the rest of it, read as reply text, in the next chunk.
+            if (end == std::string::npos) return;
+            text.erase(p, end + 2 - p);
             continue;  // the next line now starts at p
         }
         const std::size_t nl = text.find('\n', p);

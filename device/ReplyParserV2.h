@@ -13,7 +13,7 @@ namespace ostrel {
 
 // Removes the device's log lines ("I 12:34:56 SOURCE__::text\r\n": level D, I or E, a blank,
 // the time, a blank, an 8-character source and "::") that start a line of the text, each up to
-// and including its "\r\n" or to the end of the text.
+// and including its "\r\n"; a log line still without its "\r\n" is left for the next call.
 // Lines starting before `from` minus the length of a log line head are taken as already
 // checked (the parser passes the length the text had before the last chunk).
 void removeDeviceLogLines(std::string& text, std::size_t from = 0);

@@ -293,7 +293,7 @@ TEST(RemoveDeviceLogLines, RemovesWholeLogLinesAtLineStarts) {
     } cases[] = {
         {"I 12:34:56 NETWORK_::link up\r\nCONFIG MODE\r\n", "CONFIG MODE\r\n"},
         {"CONFIG MODE\r\nD 00:00:01 MODEM___::AT\r\nqx:>\r\n", "CONFIG MODE\r\nqx:>\r\n"},
-        {"E 12:34:56 CLOUD___::no line end", ""},
+        {"E 12:34:56 CLOUD___::no line end yet", "E 12:34:56 CLOUD___::no line end yet"},
         {"X 12:34:56 CLOUD___::other level\r\n", "X 12:34:56 CLOUD___::other level\r\n"},
         {"I 12:34:56 SHORT", "I 12:34:56 SHORT"},  // not yet long enough to tell
         {"text I 12:34:56 NETWORK_::inside a line\r\n", "text I 12:34:56 NETWORK_::inside a line\r\n"},
@@ -304,6 +304,19 @@ TEST(RemoveDeviceLogLines, RemovesWholeLogLinesAtLineStarts) {
         removeDeviceLogLines(t);
         EXPECT_EQ(t, c.out) << c.in;
     }
+}
+
+TEST(ReplyParserV2, LogLinesCutIntoSmallChunksLeaveNothingBehind) {
+    ParserRig rig;
+    rig.state.mainVersion = 2;
+    rig.state.setJob(job::kIdentify);
+    // A piece of the log line left in the reply would make it read as "NORMAL MODE".
+    const std::string reply = "UNIT IDENTIFICATION\r\nSerial No         :  HX-81AB12\r\n"
+                              "I 12:34:56 SYSTEM__::back in NORMAL MODE\r\nqx:>\r\n";
+    for (std::size_t i = 0; i < reply.size(); i += 3) rig.feed(reply.substr(i, 3));
+    EXPECT_EQ(rig.identity.deviceId, "QX-81AB12EF");
+    EXPECT_EQ(rig.sent(), (Strings{"exit\r\n"}));
+    EXPECT_EQ(rig.state.job(), job::kIdentify);
 }
 
 TEST(VersionDetector, ClockStateSetsTheRoundCounterAndTheIdentificationDelay) {
