@@ -11,7 +11,8 @@ constexpr std::uint64_t kNoSession = 0;
 DeviceLink::DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& settings,
                        DebugLog* log, DeviceHooks& hooks)
     : m_codePage(settings.get(settings::kSystemCodePage)),
-      m_ctx{scheduler, shell, settings, log, hooks, *this, m_state, m_buffer, m_identity, m_sender, &m_codePage},
+      m_ctx{scheduler, shell, settings, log, hooks, *this, m_state, m_buffer, m_identity, m_sender, &m_codePage,
+            settings.get(settings::kDebugLog) == 1},
       m_sender(m_ctx),
       m_sequencer(m_ctx),
       m_handlers(m_ctx),

@@ -30,6 +30,9 @@ struct LinkContext {
     CommandSender& sender;
     // The code page of the device's 8-bit text; null shows the bytes as they are.
     const CodePage* codePage = nullptr;
+    // [DEBUG] Log, read once when the link is made (start-up reads it once too); it is asked
+    // for every chunk and command.
+    bool logAlways = false;
 
     // Device text (8-bit) as the windows show it (UTF-8).
     std::string forDisplay(const std::string& eightBit) const {
@@ -37,7 +40,7 @@ struct LinkContext {
     }
     bool factoryEnabled() const { return settings.get(settings::kFactoryEnable) == 1; }
     bool autoRead() const { return settings.get(settings::kSystemAutoRead) == 1; }
-    bool logEveryExchange() const { return settings.get(settings::kDebugLog) == 1; }
+    bool logEveryExchange() const { return logAlways; }
 };
 
 }  // namespace ostrel
