@@ -100,6 +100,23 @@ std::optional<std::string> ProfileFile::read(const std::string& section, const s
     return std::nullopt;
 }
 
+std::vector<std::pair<std::string, std::string>> ProfileFile::readSection(
+    const std::string& section) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    const auto data = loadFile(m_path);
+    if (!data) return entries;
+    bool inSection = false;
+    for (const std::string& line : splitLines(*data)) {
+        if (const auto name = sectionName(line)) {
+            inSection = equalNoCase(*name, section);
+            continue;
+        }
+        if (!inSection) continue;
+        if (const auto k = keyOf(line)) entries.emplace_back(*k, valueOf(line));
+    }
+    return entries;
+}
+
 std::string ProfileFile::readString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, std::size_t maxLength) const {
     std::string value = read(section, key).value_or(defaultValue);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ostrel {
 
@@ -20,6 +22,10 @@ public:
 
     // The value of the key, or nullopt when the file, section or key is missing.
     std::optional<std::string> read(const std::string& section, const std::string& key) const;
+
+    // Every key = value line of the section, in file order (a repeated key appears again; the
+    // first one is the one read() gives). Empty when the file or section is missing.
+    std::vector<std::pair<std::string, std::string>> readSection(const std::string& section) const;
 
     // The value cut to maxLength bytes, or the default when missing.
     std::string readString(const std::string& section, const std::string& key,

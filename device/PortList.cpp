@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <vector>
 #include <system_error>
 
 namespace ostrel {
@@ -20,10 +21,27 @@ bool containsNoCase(const std::string& haystack, const std::string& needle) {
     return lower(haystack).find(lower(needle)) != std::string::npos;
 }
 
-std::string nodeSetting(const Settings& settings, int number) {
-    const std::string key = settings::kSerialNodeKeyPrefix + std::to_string(number);
-    return settings.file(SettingsFileId::Init)
-        .readString(settings::kSerialPort.section, key, "", settings::kSerialNodeMaxLength);
+bool equalNoCase(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+
+// The [SERIAL] Node<n> overrides, read from the file once: index n holds the node of port n,
+// empty where no override is set.
+std::vector<std::string> nodeOverrides(const Settings& settings) {
+    std::vector<std::string> nodes(ports::kLastPort + 1);
+    const auto entries = settings.file(SettingsFileId::Init).readSection(settings::kSerialPort.section);
+    for (int n = ports::kFirstPort; n <= ports::kLastPort; ++n) {
+        const std::string key = settings::kSerialNodeKeyPrefix + std::to_string(n);
+        for (const auto& [k, v] : entries) {
+            if (!equalNoCase(k, key)) continue;
+            nodes[static_cast<std::size_t>(n)] = v.substr(0, settings::kSerialNodeMaxLength);
+            break;  // the first line of a key counts
+        }
+    }
+    return nodes;
+}
+
+std::string nodeOf(const std::vector<std::string>& overrides, int number) {
+    const std::string& configured = overrides[static_cast<std::size_t>(number)];
+    return configured.empty() ? ports::kDefaultNodePrefix + std::to_string(number - 1) : configured;
 }
 
 std::string canonicalOrSame(const std::string& path) {
@@ -59,24 +77,31 @@ std::string portName(int number) { return "COM" + std::to_string(number); }
 
 std::string nodeForPort(const Settings& settings, int number) {
     if (number < ports::kFirstPort || number > ports::kLastPort) return {};
-    const std::string configured = nodeSetting(settings, number);
-    if (!configured.empty()) return configured;
-    return ports::kDefaultNodePrefix + std::to_string(number - 1);
+    return nodeOf(nodeOverrides(settings), number);
 }
 
-int portForNode(const Settings& settings, const std::string& node) {
+namespace {
+
+int portForNodeIn(const std::vector<std::string>& overrides, const std::string& node) {
     const std::string target = canonicalOrSame(node);
     for (int n = ports::kFirstPort; n <= ports::kLastPort; ++n) {
-        const std::string configured = nodeSetting(settings, n);
+        const std::string& configured = overrides[static_cast<std::size_t>(n)];
         if (!configured.empty() && canonicalOrSame(configured) == target) return n;
     }
     return defaultRulePort(node);
+}
+
+}  // namespace
+
+int portForNode(const Settings& settings, const std::string& node) {
+    return portForNodeIn(nodeOverrides(settings), node);
 }
 
 PortFlags findDevicePorts(const Settings& settings, const std::string& service,
                           const std::string& vid, const std::string& pid, DebugLog* log) {
     PortFlags flags;
     const std::string root = settings.get(settings::kUsbSysfsRoot);
+    const std::vector<std::string> overrides = nodeOverrides(settings);
     int index = 0;
     for (const UsbSerialDevice& d : listUsbSerialDevices(root)) {
         if (log) {
@@ -88,7 +113,7 @@ PortFlags findDevicePorts(const Settings& settings, const std::string& service,
         std::string name;
         if (!readTtyNodeName(root, d.ttyName, name)) break;  // devices after it are not examined
         if (name.empty()) continue;
-        const int n = portForNode(settings, ports::kDevFolder + name);
+        const int n = portForNodeIn(overrides, ports::kDevFolder + name);
         if (n > 0 && n <= ports::kMaxFlaggedPort) flags.set(static_cast<std::size_t>(n));
     }
     return flags;
@@ -100,13 +125,18 @@ PortListing listPorts(const Settings& settings, bool mainVersionChange, bool rec
     const std::string vid = settings.get(settings::kUsbVid);
     const std::string pid = settings.get(settings::kUsbPid);
     const bool discover = !service.empty() || !vid.empty() || !pid.empty();
-    const PortFlags candidates = discover ? findDevicePorts(settings, service, vid, pid, log)
-                                          : PortFlags().set();
+    PortFlags candidates = discover ? findDevicePorts(settings, service, vid, pid, log)
+                                    : PortFlags().set();
+    // A number the user pointed at a node of their choice (a simulated device, a converter) is
+    // offered whatever USB discovery finds.
+    const std::vector<std::string> overrides = nodeOverrides(settings);
+    for (int n = ports::kFirstPort; n <= ports::kLastPort; ++n)
+        if (!overrides[static_cast<std::size_t>(n)].empty()) candidates.set(static_cast<std::size_t>(n));
     int chosen = settings.get(settings::kSerialPort);
     PortListing listing;
     for (int n = ports::kFirstPort; n <= ports::kLastPort; ++n) {
         if (!candidates.test(static_cast<std::size_t>(n))) continue;
-        if (!probe(nodeForPort(settings, n))) continue;
+        if (!probe(nodeOf(overrides, n))) continue;
         listing.numbers.push_back(n);
         if (mainVersionChange && chosen != n) {
             chosen = n;

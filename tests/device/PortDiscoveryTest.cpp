@@ -132,6 +132,15 @@ TEST_F(PortDiscovery, ListOffersOnlyDiscoveredPortsThatOpen) {
     EXPECT_TRUE(l.startAutoConnect) << "reconnect after reset and the chosen port is back";
 }
 
+TEST_F(PortDiscovery, AnOverriddenNumberIsOfferedBesideDiscoveredPorts) {
+    sysfs.add({"ttyACM0", "cdc_acm", "04d8", "0057", "OSTREL", "ttyACM0"});
+    const Settings s = settings("[SERIAL]\r\nPort=5\r\nnode5=/tmp/devsim-tty\r\nNode5=/other\r\n");
+    const PortListing l = listPorts(s, false, false, [](const std::string&) { return true; }, nullptr);
+    EXPECT_EQ(l.numbers, (std::vector<int>{1, 5}));
+    EXPECT_EQ(l.selected, 1);
+    EXPECT_EQ(nodeForPort(s, 5), "/tmp/devsim-tty") << "the first line of the key counts";
+}
+
 TEST_F(PortDiscovery, MainVersionChangeChoosesTheListedPort) {
     sysfs.add({"ttyACM5", "cdc_acm", "04d8", "0057", "OSTREL", "ttyACM5"});
     const Settings s = settings("[SERIAL]\r\nPort=1\r\n");
