@@ -8,4 +8,7 @@ namespace ostrel {
 
 bool writeFileAtomically(const std::string& path, std::string_view contents);
 
+// Appends to a file (created when missing); for records that grow line by line.
+bool appendToFile(const std::string& path, std::string_view contents);
+
 }  // namespace ostrel

@@ -1,45 +1,18 @@
 #include "ConfigWriter.h"
 
 #include "core/CodePage.h"
+#include "core/AtomicFile.h"
 #include "core/ProfileFile.h"
 #include "device/CommandSender.h"
 #include "device/Commands.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace ostrel {
 namespace {
 
 constexpr const char* kFileLineEnd = "\r\n";
-
-bool isAscii(const std::string& text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-bool appendToFile(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return (::close(fd) == 0) && ok;
-}
 
 }  // namespace
 
@@ -108,10 +81,8 @@ void ConfigWriter::recordInWriteSetFile(const std::string& section, const std::s
     }
 }
 
-// The code pages of the device are ASCII-compatible, so plain ASCII (nearly every line) needs no
-// conversion; the converter is costly per call and a write sends hundreds of lines.
 std::string ConfigWriter::toDeviceText(const std::string& utf8) const {
-    return isAscii(utf8) ? utf8 : m_codePage.fromUtf8(utf8);
+    return m_codePage.fromUtf8(utf8);
 }
 
 void ConfigWriter::deleteWriteSetFile() {
