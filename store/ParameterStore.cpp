@@ -97,11 +97,15 @@ bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource 
     // of its pair. The reset columns of a parameter row are all set again by its update, so
     // resetting them first would change nothing but the time taken. Each row is addressed by
     // its rowid; rows sharing a pair get the same value, as an update by the pair would give.
-    StatementPieces query;
-    query.id = sql_stmt::kSelectFrom;
-    query.a = kApplyColumns;
-    query.b = table;
-    if (!m_database.selectRows(m_rows, query)) return false;
+    if (m_rowsTable != table) {
+        StatementPieces query;
+        query.id = sql_stmt::kSelectFrom;
+        query.a = kApplyColumns;
+        query.b = table;
+        m_rowsTable.clear();
+        if (!m_database.selectRows(m_rows, query)) return false;
+        m_rowsTable = table;
+    }
 
     m_database.beginTransaction();
     StatementPieces update;

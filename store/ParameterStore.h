@@ -73,7 +73,11 @@ private:
     Shell& m_shell;
     const CodePage& m_codePage;
     int m_mainVersion;
-    ResultSet m_rows;  // kept for reuse between texts
+    // The rows (rowid, section, parameter, header flag) of the table last applied to. The
+    // catalogue's rows do not change while the program runs, only their values, so the list is
+    // read once per table rather than for every text.
+    ResultSet m_rows;
+    std::string m_rowsTable;
 };
 
 }  // namespace ostrel
