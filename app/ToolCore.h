@@ -49,6 +49,67 @@ public:
     // parameter tables and selects the table of the main version. False when the database
     // cannot be used.
     bool openDatabase();
+    // The error text of the last openDatabase that failed.
+    const std::string& databaseError() const { return m_databaseError; }
+    // The start-up of a session with a window: opens the logs and the database (a database that
+    // cannot be used is reported as "Database access failed!\r\n(%s)" through the Shell), resets
+    // both parameter tables, loads the Contact ID list, takes the main version from [SYSTEM]
+    // ToolVer and refreshes the title. False when the database cannot be used; the caller then
+    // ends the program.
+    bool startSession();
+
+    // The four-character Contact ID codes with their text in the language of [SYSTEM] Lang, for
+    // the event code picker; loaded once at start-up.
+    struct ContactIdEntry {
+        std::string code;
+        std::string text;
+    };
+    bool loadContactIdList();
+    const std::vector<ContactIdEntry>& contactIds() const { return m_contactIds; }
+
+    // The main version of the link; the current parameter table follows it.
+    int mainVersion() { return m_link.state().version(); }
+    void setMainVersion(int version);
+
+    // USB ports: the port list of the Connection page (ListPorts), the chosen port ([SERIAL]
+    // Port) and the port watch, which looks once at once and then every 500 ms.
+    std::vector<int> listPorts();
+    int chosenPort() const;
+    void choosePort(int number);
+    void startPortWatch();
+
+    // The device password the link sends with "config" (the Connection page's field).
+    const std::string& devicePassword() { return m_link.state().devicePassword; }
+    void setDevicePassword(const std::string& password);
+    // Set Defaults (USB only): asks "Are you sure you want to set device parameters to
+    // default?"; on Yes clears the values of the current table and starts job 17.
+    bool startSetDefaults();
+    // Set Password: asks for the new device password through the Shell and starts job 10.
+    bool startSetDevicePassword();
+    // The factory write (job 13): the manufacturing text (type and date code) and the MAC text.
+    void startFactoryWrite(const std::string& manufacturing, const std::string& mac);
+    // "config" with the device password (the console's CONFIG MODE button).
+    void sendConfigMode();
+    // The vendor MAC prefix (six hex digits) of the shipped settings; empty when not shipped.
+    std::string vendorMacPrefix() const;
+    // The host name of the built-in relay, masked on the console.
+    std::string relayHostName() const;
+
+    // Configuration files. Load asks for a file and loads it; a first-generation file loaded
+    // while a second-generation device is connected is converted to the second main version
+    // (after the message "The file version is older than ..."). Save writes with the program
+    // password; Export asks for a file password first. True when a file was loaded or written.
+    bool loadConfigurationFile();
+    bool saveConfigurationFile();
+    bool exportConfigurationFile();
+
+    // Reads the credentials file again (after the Program settings dialog ended with OK).
+    bool reloadCredentials();
+    // Starts linkSCOUT (beside this program, else on the PATH); false when it cannot be started.
+    bool startDiscoveryUtility();
+    // Set Defaults without the question: the values of the current table become NULL and job
+    // 17 starts.
+    void startSetDefaultsJob();
 
     // The USB jobs the buttons start.
     bool connect() { return m_connection.connect(); }
@@ -94,6 +155,9 @@ private:
     // WriteSetSource
     bool selectParametersToWrite(std::vector<WriteRow>& rows) override;
 
+    void convertLoadedValuesToMainVersion2();
+    bool selectContactIds(const std::string& languageColumn, ResultSet& rows);
+
     StartUp m_startUp;
     Shell& m_shell;
     CodePage m_codePage;
@@ -111,6 +175,8 @@ private:
     LinkConfigFileHost m_fileHost;
     ConfigFiles m_files;
     ResultSet m_writeSet;
+    std::string m_databaseError;
+    std::vector<ContactIdEntry> m_contactIds;
 };
 
 }  // namespace ostrel

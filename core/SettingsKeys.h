@@ -141,3 +141,10 @@ inline constexpr std::size_t kSerialNodeMaxLength = 4096;
 // [USB] SysfsRoot: where the USB serial devices are looked up (tests point it at a fake tree).
 inline constexpr TextSetting kUsbSysfsRoot{"USB", "SysfsRoot", SettingsFileId::Init, "/sys", 4096};
 }  // namespace ostrel::settings
+
+// The window and its composition root (ui/, app/).
+namespace ostrel::settings {
+// The vendor MAC prefix: six hexadecimal digits, the first three octets of the MAC addresses the
+// factory section writes. Shipped only.
+inline constexpr TextSetting kVendorMacPrefix{"VENDOR", "MacPrefix", SettingsFileId::Shipped, "", 6};
+}  // namespace ostrel::settings

@@ -1,8 +1,8 @@
 #pragma once
-// The operations of the core that the window calls. The widgets only gather input and show
-// results; every job step, store update and file operation is behind these calls. The
-// composition root (Application) implements them with the device link, the parameter store,
-// the configuration files and the credentials. Each has a harmless default.
+// The core as the widgets see it. The widgets only gather input and show results; every job,
+// question, store update and file operation is the core's (app/ToolCore), which the program
+// reaches through ToolCoreAdapter. Each method has a harmless default, so a test can stand in
+// for the core with the few calls a dialog makes.
 #include <string>
 #include <vector>
 
@@ -39,19 +39,13 @@ class AppCore {
 public:
     virtual ~AppCore() = default;
 
-    // Start-up inside the window.
-    virtual void openLogs() {}
-    virtual void closeLogs() {}
-    // False with the database's error text when it cannot be opened.
-    virtual bool openDatabase(std::string& /*error*/) { return true; }
-    // Both parameter tables: every value column NULL, then the edited value the default.
-    virtual void resetParameterTables() {}
-    virtual void loadContactIdList() {}
+    // The start-up inside the window (logs, database, tables, Contact ID list, main version and
+    // title); false when the database cannot be used. The exit: job, port and logs closed.
+    virtual bool startSession() { return true; }
+    virtual void shutdown() {}
 
-    // Main version and the current parameter table.
-    virtual int mainVersion() const { return m_mainVersion; }
-    virtual void setMainVersion(int version) { m_mainVersion = version; }
-    // Selects the parameter table of the main version (1: Ostrel, else Ostrel_v2).
+    // Main version; the title refresh selects the table that follows it.
+    virtual int mainVersion() const { return 2; }
     virtual void selectTableForMainVersion() {}
 
     // Link state.
@@ -66,25 +60,21 @@ public:
     virtual void choosePort(int /*number*/) {}
     // The port watch (every 500 ms); its findings come back through the Shell.
     virtual void startPortWatch() {}
-
     // The Connect/Disconnect command: connects when idle, disconnects otherwise.
     virtual void toggleConnection() {}
 
-    // Jobs.
+    // Jobs. The core asks its questions itself (through the Shell).
     virtual void startRead() {}
-    // Asks the write question itself; false when the user said No.
     virtual bool startWrite() { return false; }
     virtual void startReset() {}
-    virtual void startSetDefaults() {}
-    virtual void startSetDevicePassword(const std::string& /*newPassword*/) {}
+    virtual bool startSetDefaults() { return false; }
+    virtual bool startSetDevicePassword() { return false; }
     virtual void startFactoryWrite(const FactoryRecord& /*record*/) {}
     virtual void sendConfigMode() {}
-    virtual void abortJob() {}
-    virtual void shutdownLink() {}
 
     // The device password the link sends with "config".
-    virtual std::string devicePassword() const { return m_devicePassword; }
-    virtual void setDevicePassword(const std::string& password) { m_devicePassword = password; }
+    virtual std::string devicePassword() const { return {}; }
+    virtual void setDevicePassword(const std::string& /*password*/) {}
 
     // Console: a typed line, sent as it is and not echoed a second time.
     virtual void sendTypedLine(const std::string& /*line*/) {}
@@ -93,12 +83,11 @@ public:
     // Identification records.
     virtual IdentityView deviceIdentity() const { return {}; }
     virtual IdentityView fileIdentity() const { return {}; }
-    virtual void clearDeviceIdentity() {}
 
-    // Configuration files. Load reports whether a file was loaded.
+    // Configuration files; true when a file was loaded or written.
     virtual bool loadConfigurationFile() { return false; }
-    virtual void convertLoadedToMainVersion2() {}
-    virtual void saveConfigurationFile(const std::string& /*filePassword*/) {}
+    virtual bool saveConfigurationFile() { return false; }
+    virtual bool exportConfigurationFile() { return false; }
 
     // Credentials.
     virtual std::string programPassword() const { return defaultPassword(); }
@@ -107,20 +96,15 @@ public:
     virtual CustomRelayView customRelay() const { return {}; }
     virtual void setCustomRelay(const CustomRelayView& /*relay*/) {}
     virtual void writeCredentials() {}
+    // Reads the credentials file again (after the Program settings dialog's OK).
     virtual void readCredentials() {}
 
     // Cloud identifier of a device ID typed on the Connection page (its first six digits).
     virtual void setCloudDeviceId(const std::string& /*sixDigits*/, bool /*newerDevice*/) {}
-
     // The vendor MAC prefix (six hex digits) of the factory MAC address and the cloud identifier.
     virtual std::string vendorMacPrefix() const { return {}; }
-
     // Starts the discovery utility; false when it cannot be started.
     virtual bool startDiscoveryUtility() { return false; }
-
-private:
-    int m_mainVersion = 2;
-    std::string m_devicePassword;
 };
 
 }  // namespace ostrel::ui

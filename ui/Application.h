@@ -1,6 +1,6 @@
 #pragma once
-// The composition root of OSTREL Tool: runs the start-up, creates every subsystem once, hands
-// each the ports it needs (the window as Shell, the Qt scheduler) and opens the main window.
+// OSTREL Tool with its window: runs the start-up, creates the core (app/ToolCore, which owns
+// every subsystem) on the Qt scheduler with the window as its Shell, and opens the main window.
 #include "core/StartUp.h"
 
 #include <QString>
@@ -9,6 +9,7 @@
 
 namespace ostrel {
 class ParameterStore;
+class ToolCore;
 }
 
 namespace ostrel::ui {
@@ -39,6 +40,8 @@ public:
     const StartUp& startUp() const;
     // The parameter store of the program (edits made as the pages make them).
     ParameterStore& parameterStore();
+    // The window-less core: every subsystem and its wiring.
+    ToolCore& core();
 
     struct Parts;
 

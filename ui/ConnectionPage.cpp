@@ -5,8 +5,8 @@
 #include "Dialogs.h"
 #include "DrawingResources.h"
 #include "FactoryFields.h"
+#include "LineEditFilter.h"
 #include "PasswordEcho.h"
-#include "SetPasswordDialog.h"
 #include "TintedIcon.h"
 #include "core/Settings.h"
 
@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace ostrel::ui {
@@ -270,7 +269,7 @@ QWidget* ConnectionPage::buildFactoryGroup() {
         edit->setObjectName(name);
         edit->setMaxLength(2);
         edit->setFixedWidth(36);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("^[0-9A-Fa-f]{0,2}$"), edit));
+        installEditFilter(*edit, filterHex, true);
         return edit;
     };
     m_macOctet1 = octet("macOctet1Edit");
@@ -281,16 +280,27 @@ QWidget* ConnectionPage::buildFactoryGroup() {
     auto* write = new QPushButton(QString::fromUtf8("Típus és Mac cím beírás"), m_factory);
     write->setObjectName("factoryWriteButton");
 
+    // The long type names must not push the labels out of sight.
+    m_factoryType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_factoryType->setMinimumContentsLength(12);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(m_factoryType, 1);
+    typeRow->addWidget(m_factoryDate);
+    auto* macRow = new QHBoxLayout;
+    macRow->setSpacing(4);
+    macRow->addWidget(prefix);
+    macRow->addWidget(m_macOctet1);
+    macRow->addWidget(new QLabel(QStringLiteral(":"), m_factory));
+    macRow->addWidget(m_macOctet2);
+    macRow->addSpacing(8);
+    macRow->addWidget(plus);
+    macRow->addStretch();
     grid->addWidget(new QLabel(QString::fromUtf8("Típus - Dátum"), m_factory), 0, 0);
-    grid->addWidget(m_factoryType, 0, 1, 1, 4);
-    grid->addWidget(m_factoryDate, 0, 5);
+    grid->addLayout(typeRow, 0, 1);
     grid->addWidget(new QLabel(QString::fromUtf8("Mac cím"), m_factory), 1, 0);
-    grid->addWidget(prefix, 1, 1);
-    grid->addWidget(m_macOctet1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral(":"), m_factory), 1, 3);
-    grid->addWidget(m_macOctet2, 1, 4);
-    grid->addWidget(plus, 1, 5);
-    grid->addWidget(write, 2, 0, 1, 6);
+    grid->addLayout(macRow, 1, 1);
+    grid->addWidget(write, 2, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
     normalFontInside(m_factory, m_resources.font(font::kEditor));
     m_factory->setVisible(m_factoryMode);
     if (m_factoryMode) m_deviceId->setText(q(m_settings.get(settings::kSystemLastCloudConnectSerNo)));
@@ -363,8 +373,6 @@ void ConnectionPage::checkDeviceId() {
     if (m_host.enableCloud) m_host.enableCloud(cloud);
 }
 
-void ConnectionPage::clearIdentity() { m_core.clearDeviceIdentity(); }
-
 void ConnectionPage::showIdentity() {
     const bool file = m_showFile->isChecked();
     const IdentityView id = file ? m_core.fileIdentity() : m_core.deviceIdentity();
@@ -382,6 +390,10 @@ void ConnectionPage::showIdentity() {
 
 void ConnectionPage::refreshDeviceIdentity() {
     if (m_showDevice->isChecked()) showIdentity();
+}
+
+void ConnectionPage::refreshFileIdentity() {
+    if (m_showFile->isChecked()) showIdentity();
 }
 
 void ConnectionPage::setPasswordField(const QString& password) {
@@ -410,21 +422,12 @@ void ConnectionPage::refresh() {
     showIdentity();
 }
 
-void ConnectionPage::setDefaults() {
-    if (!m_core.usbConnected()) return;
-    if (m_host.clearBottomStatus) m_host.clearBottomStatus();
-    const Answer answer = m_dialogs.message(
-        this, QStringLiteral("Are you sure you want to set device parameters to default?"),
-        QStringLiteral("Set Default"), MessageButtons::YesNo, MessageIcon::Question);
-    if (answer == Answer::Yes) m_core.startSetDefaults();
-}
+void ConnectionPage::setDefaults() { m_core.startSetDefaults(); }
 
 void ConnectionPage::setPassword() {
-    if (m_host.clearBottomStatus) m_host.clearBottomStatus();
+    // The field's text is the device password the dialog checks and the job logs in with.
     m_core.setDevicePassword(m_password->text().toStdString());
-    SetPasswordDialog dialog(SetPasswordDialog::Mode::Device, q(m_core.devicePassword()), m_dialogs, this);
-    if (m_dialogs.run(dialog) != QDialog::Accepted) return;
-    m_core.startSetDevicePassword(dialog.newPassword().toStdString());
+    m_core.startSetDevicePassword();
 }
 
 void ConnectionPage::incrementMac() {
@@ -442,8 +445,6 @@ void ConnectionPage::factoryWrite() {
                           MessageButtons::Ok, MessageIcon::Information);
         return;
     }
-    clearIdentity();
-    showIdentity();
     FactoryRecord record;
     record.manufacturing = m_factoryType->currentText().left(3).toStdString() +
                            m_factoryDate->text().toStdString();

@@ -33,7 +33,6 @@ struct ConnectionPageHost {
     std::function<void(bool enabled)> enableCloud;       // the toolbar's Cloud button
     std::function<void(bool editable)> setConsoleEditable;
     std::function<void()> refreshPages;                  // Settings and Expert pages
-    std::function<void()> clearBottomStatus;
 };
 
 class ConnectionPage : public QWidget {
@@ -55,10 +54,11 @@ public:
     void setUsbConnectEnabled(bool enabled);
     // The identification of the device or of the loaded file, whichever is selected.
     void showIdentity();
-    void clearIdentity();
     void enableDeviceButtons(bool enabled);
     // The identification fields show the device record again when "Device" is selected.
     void refreshDeviceIdentity();
+    // The same for the loaded file's record when "File" is selected.
+    void refreshFileIdentity();
     // The password field and label follow the wrong-password flag.
     void refreshPassword();
     void setPasswordField(const QString& password);

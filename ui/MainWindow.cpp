@@ -153,18 +153,12 @@ void MainWindow::retintTools() {
 }
 
 bool MainWindow::start() {
-    m_core.openLogs();
-    std::string error;
-    if (!m_core.openDatabase(error)) {
-        m_dialogs.message(this, QStringLiteral("Database access failed!\r\n(%1)").arg(q(error)),
-                          QStringLiteral("OSTREL Tool"), MessageButtons::Ok, MessageIcon::Warning);
+    // Logs, database (its failure is reported by the core), both tables reset, the Contact ID
+    // list, the main version of [SYSTEM] ToolVer and the title.
+    if (!m_core.startSession()) {
         exitSequence();
         return false;
     }
-    m_core.resetParameterTables();
-    m_core.loadContactIdList();
-    m_core.setMainVersion(m_settings.get(settings::kSystemToolVer));
-    refreshTitle();
 
     m_autoRead = m_settings.get(settings::kSystemAutoRead) == 1;
     m_factoryMode = m_settings.get(settings::kFactoryEnable) == 1;
@@ -208,11 +202,8 @@ void MainWindow::showLogin() {
 void MainWindow::exitSequence() {
     if (m_exited) return;
     m_exited = true;
-    for (int id : {timer::kLoginDialog, timer::kPortWatch, timer::kAutoReconnect, timer::kOpenProgressWindow})
-        m_scheduler.stopTimer(id);
-    if (m_core.usbConnected()) m_core.abortJob();
-    m_core.shutdownLink();
-    m_core.closeLogs();
+    m_scheduler.stopTimer(timer::kLoginDialog);
+    m_core.shutdown();
     m_progress->closeWindow();
     close();
 }
@@ -262,7 +253,6 @@ void MainWindow::createPage(int page) {
             refreshPage(page::kSettings);
             refreshPage(page::kExpert);
         };
-        host.clearBottomStatus = [this] { setBottomStatus(status_colour::kPlain, {}); };
         window = new ConnectionPage(m_core, m_settings, m_resources, m_dialogs,
                                     m_setup.iconDir, std::move(host), m_pageFrame);
         break;
@@ -379,29 +369,11 @@ void MainWindow::toolReset() {
     m_core.startReset();
 }
 
-void MainWindow::toolLoad() {
-    const int before = m_core.mainVersion();
-    if (!m_core.loadConfigurationFile()) return;
-    if (ConnectionPage* page = connectionPage()) page->showIdentity();
-    if (before == 2 && m_core.mainVersion() == 1 && (m_core.usbConnected() || m_core.cloudConnected())) {
-        m_dialogs.message(this,
-                          QStringLiteral("The file version is older than the connected device and needs "
-                                         "to be converted. Please check the converted data!"),
-                          QStringLiteral("Version problem"), MessageButtons::Ok, MessageIcon::Information);
-        m_core.convertLoadedToMainVersion2();
-        m_core.setMainVersion(2);
-        refreshTitle();
-        if (m_current == page::kExpert) refreshPage(page::kExpert);
-    }
-}
+void MainWindow::toolLoad() { m_core.loadConfigurationFile(); }
 
-void MainWindow::toolSave() { m_core.saveConfigurationFile({}); }
+void MainWindow::toolSave() { m_core.saveConfigurationFile(); }
 
-void MainWindow::toolExport() {
-    FilePasswordDialog dialog(this);
-    if (m_dialogs.run(dialog) != QDialog::Accepted) return;
-    m_core.saveConfigurationFile(dialog.password().toStdString());
-}
+void MainWindow::toolExport() { m_core.exportConfigurationFile(); }
 
 void MainWindow::toolSettings() {
     ProgramSettingsDialog dialog(m_core, m_dialogs, this);
@@ -472,6 +444,10 @@ void MainWindow::refreshPortList() {
 
 void MainWindow::refreshIdentity() {
     if (ConnectionPage* page = connectionPage()) page->refreshDeviceIdentity();
+}
+
+void MainWindow::refreshFileIdentity() {
+    if (ConnectionPage* page = connectionPage()) page->refreshFileIdentity();
 }
 
 void MainWindow::showPasswordState(bool /*wrongPassword*/) {

@@ -107,6 +107,7 @@ public:
     void enableConnectButtons(bool enabled) override;
     void refreshPortList() override;
     void refreshIdentity() override;
+    void refreshFileIdentity() override;
     void showPasswordState(bool wrongPassword) override;
     void focusDevicePassword() override;
     void setDevicePasswordField(const std::string& password) override;

@@ -19,6 +19,7 @@ public:
     static constexpr int kCadetBlue = 56;
     static constexpr int kSteelBlue = 57;
     static constexpr int kBlack = 130;
+    static constexpr int kDarkGray = 133;
     static constexpr int kWhite = 138;
 
     // The colour of an index, kNone from kCount on (and for negative indexes).

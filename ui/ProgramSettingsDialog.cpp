@@ -1,7 +1,7 @@
 #include "ProgramSettingsDialog.h"
 
 #include "Dialogs.h"
-#include "EditFilter.h"
+#include "LineEditFilter.h"
 #include "SetPasswordDialog.h"
 
 #include <QCheckBox>
@@ -12,17 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace ostrel::ui {
-namespace {
-
-const QRegularExpression kIpv4Typing(
-    QStringLiteral("^((25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)\\.){0,3}(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)?$"));
-
-}  // namespace
-
 ProgramSettingsDialog::ProgramSettingsDialog(AppCore& core, const Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_core(core), m_dialogs(dialogs) {
     setObjectName("programSettingsDialog");
@@ -47,12 +39,15 @@ ProgramSettingsDialog::ProgramSettingsDialog(AppCore& core, const Dialogs& dialo
     form->addRow(m_enable);
     m_ip = new QLineEdit(QString::fromStdString(relay.ip), cloud);
     m_ip->setObjectName("ipAddressEdit");
-    m_ip->setValidator(new QRegularExpressionValidator(kIpv4Typing, m_ip));
+    m_ip->setMaxLength(kIpLimit);
+    installEditFilter(*m_ip, [](std::string_view text, int caret) {
+        return filterAddress(text, caret, address_flag::kIp);
+    });
     form->addRow(QStringLiteral("IP address"), m_ip);
     m_port = new QLineEdit(QString::fromStdString(relay.port), cloud);
     m_port->setObjectName("portEdit");
     m_port->setMaxLength(kPortLimit);
-    m_port->setValidator(new QRegularExpressionValidator(QRegularExpression("^\\d{0,5}$"), m_port));
+    installEditFilter(*m_port, filterDigits);
     form->addRow(QStringLiteral("Port"), m_port);
     m_key = new QLineEdit(QString::fromStdString(relay.key), cloud);
     m_key->setObjectName("encryptionKeyEdit");
@@ -68,11 +63,9 @@ ProgramSettingsDialog::ProgramSettingsDialog(AppCore& core, const Dialogs& dialo
     layout->addWidget(buttons);
 
     connect(setPassword, &QPushButton::clicked, this, &ProgramSettingsDialog::setProgramPassword);
-    connect(m_key, &QLineEdit::textEdited, this, &ProgramSettingsDialog::filterKey);
+    installEditFilter(*m_key, filterHex, true);
     setMinimumWidth(380);
 }
-
-void ProgramSettingsDialog::filterKey() { applyHexKeyFilter(*m_key); }
 
 void ProgramSettingsDialog::setProgramPassword() {
     SetPasswordDialog dialog(SetPasswordDialog::Mode::Program,

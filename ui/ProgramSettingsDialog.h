@@ -15,6 +15,7 @@ class Dialogs;
 class ProgramSettingsDialog : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kIpLimit = 15;  // an IPv4 address in dotted form
     static constexpr int kPortLimit = 5;
     static constexpr int kKeyLimit = 32;
 
@@ -23,7 +24,6 @@ public:
 
 private:
     void setProgramPassword();
-    void filterKey();
 
     AppCore& m_core;
     const Dialogs& m_dialogs;

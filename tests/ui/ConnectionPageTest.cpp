@@ -4,12 +4,14 @@
 
 #include "core/Checksums.h"
 #include "core/HexText.h"
+#include "app/ToolCore.h"
 #include "store/ParameterStore.h"
 #include "ui/ConnectionPage.h"
 #include "ui/ConsolePage.h"
 #include "ui/NamedPalette.h"
 #include "ui/StatusLine.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,12 +101,27 @@ TEST(ConnectionPageFactory, FactorySectionInFactoryMode) {
     saveScreenshot(gui.window(), "page-0-connection-factory");
 }
 
+// The device value of one parameter in the working copy of the database.
+std::string deviceValue(const GuiApp& gui, int generation) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2((gui.workDir() + "/data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const char* sql = generation == 1
+                              ? "SELECT device_value FROM Ostrel WHERE section='Ostrel' AND parameter='DevName'"
+                              : "SELECT device_value FROM Ostrel_v2 WHERE section='system' AND parameter='name'";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+            sqlite3_column_text(st, 0))
+            value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 // The page against the simulated device.
 class ConnectionPageDevice : public ::testing::TestWithParam<int> {
 protected:
-    // The simulator must leave its terminal free for the tool, as a USB device does.
-    static bool skipWhenHeld(const DevSim& sim) { return !sim.portIsFree(); }
-
     int generation() const { return GetParam(); }
 
     void connect(GuiApp& gui) {
@@ -123,7 +140,8 @@ protected:
 
 TEST_P(ConnectionPageDevice, ConnectIdentifiesTheDevice) {
     DevSim sim(generation());
-    if (skipWhenHeld(sim)) GTEST_SKIP() << "the simulator holds its terminal open: the port probe sees it as in use";
+    // The simulator leaves its terminal free for the tool, as a USB device does.
+    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
     GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
     ASSERT_TRUE(gui.startAndLogin());
     ASSERT_NO_FATAL_FAILURE(connect(gui));
@@ -156,7 +174,8 @@ TEST_P(ConnectionPageDevice, ConnectIdentifiesTheDevice) {
 
 TEST_P(ConnectionPageDevice, WrongPasswordColoursTheField) {
     DevSim sim(generation(), {"--password", "4321"});
-    if (skipWhenHeld(sim)) GTEST_SKIP() << "the simulator holds its terminal open: the port probe sees it as in use";
+    // The simulator leaves its terminal free for the tool, as a USB device does.
+    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
     GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
     ASSERT_TRUE(gui.startAndLogin());
     ConnectionPage* page = gui.window().connectionPage();
@@ -188,7 +207,8 @@ TEST_P(ConnectionPageDevice, WrongPasswordColoursTheField) {
 
 TEST_P(ConnectionPageDevice, ResetReconnectsOnlyTheSecondGeneration) {
     DevSim sim(generation());
-    if (skipWhenHeld(sim)) GTEST_SKIP() << "the simulator holds its terminal open: the port probe sees it as in use";
+    // The simulator leaves its terminal free for the tool, as a USB device does.
+    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
     GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
     ASSERT_TRUE(gui.startAndLogin());
     ASSERT_NO_FATAL_FAILURE(connect(gui));
@@ -201,7 +221,8 @@ TEST_P(ConnectionPageDevice, ResetReconnectsOnlyTheSecondGeneration) {
     if (generation() == 2) {
         ASSERT_TRUE(waitFor([&] { return button->text() == "Disconnect"; }, kDeviceWaitMs)) << "no reconnection";
         ASSERT_TRUE(waitFor([&] { return w.toolButton(MainWindow::Read)->isEnabled(); }, kDeviceWaitMs));
-        EXPECT_FALSE(deviceId->text().isEmpty());
+        // The buttons come with the login; the identification follows it.
+        EXPECT_TRUE(waitFor([&] { return !deviceId->text().isEmpty(); }, kDeviceWaitMs));
     } else {
         // The first generation comes back as a port only; nothing connects by itself.
         ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }, kDeviceWaitMs));
@@ -212,7 +233,8 @@ TEST_P(ConnectionPageDevice, ResetReconnectsOnlyTheSecondGeneration) {
 
 TEST_P(ConnectionPageDevice, ConsoleShowsTypedCommandsOnce) {
     DevSim sim(generation());
-    if (skipWhenHeld(sim)) GTEST_SKIP() << "the simulator holds its terminal open: the port probe sees it as in use";
+    // The simulator leaves its terminal free for the tool, as a USB device does.
+    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
     GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
     ASSERT_TRUE(gui.startAndLogin());
     ASSERT_NO_FATAL_FAILURE(connect(gui));
@@ -236,22 +258,73 @@ TEST_P(ConnectionPageDevice, ConsoleShowsTypedCommandsOnce) {
     saveScreenshot(w, QStringLiteral("console-typed-gen%1").arg(generation()));
 }
 
-// The device value of one parameter in the working copy of the database.
-std::string deviceValue(const GuiApp& gui, int generation) {
-    sqlite3* db = nullptr;
-    std::string value;
-    if (sqlite3_open_v2((gui.workDir() + "/data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const char* sql = generation == 1
-                              ? "SELECT device_value FROM Ostrel WHERE section='Ostrel' AND parameter='DevName'"
-                              : "SELECT device_value FROM Ostrel_v2 WHERE section='system' AND parameter='name'";
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
-            sqlite3_column_text(st, 0))
-            value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return value;
+TEST_P(ConnectionPageDevice, ReadingAfterConnectionReadsByItself) {
+    DevSim sim(generation());
+    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
+    GuiApp gui(sim.initIni());  // [SYSTEM] AutoRead is 1 by default
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    ConnectionPage* page = w.connectionPage();
+    EXPECT_TRUE(child<QCheckBox>(*page, "autoReadCheck")->isChecked());
+    auto* button = child<QPushButton>(*page, "usbConnectButton");
+    ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }));
+    button->click();
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Read device is successful"; }, kDeviceWaitMs))
+        << w.bottomStatus()->text().toStdString();
+    EXPECT_EQ(deviceValue(gui, generation()), "OSTREL");
+    EXPECT_FALSE(child<QLineEdit>(*page, "idDeviceId")->text().isEmpty());
+}
+
+TEST_P(ConnectionPageDevice, SetDefaultsAsksFirstAndWritesTheDefaults) {
+    DevSim sim(generation());
+    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
+    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    MainWindow& w = gui.window();
+    auto* button = child<QPushButton>(*w.connectionPage(), "setDefaultsButton");
+    const std::vector<std::string> question{
+        "[Set Default] Are you sure you want to set device parameters to default?"};
+
+    gui.messages.clear();
+    gui.answers.push_back(Answer::No);
+    button->click();
+    EXPECT_EQ(gui.messages, question);
+    EXPECT_EQ(w.bottomStatus()->text(), "");  // cleared, and nothing started
+    EXPECT_EQ(gui.app().core().link().state().job(), 0);
+
+    gui.messages.clear();
+    button->click();
+    EXPECT_EQ(gui.messages, question);
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Write device is successful"; }, kDeviceWaitMs))
+        << w.bottomStatus()->text().toStdString();
+}
+
+TEST_P(ConnectionPageDevice, SetPasswordChangesTheDevicePassword) {
+    DevSim sim(generation());
+    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
+    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    MainWindow& w = gui.window();
+    gui.dialogDrivers.push_back([](QDialog& d) {
+        child<QLineEdit>(d, "currentPasswordEdit")->setText("6817");
+        child<QLineEdit>(d, "newPasswordEdit")->setText("2468");
+        child<QLineEdit>(d, "confirmPasswordEdit")->setText("2468");
+        child<QPushButton>(d, "okButton")->click();
+        return d.result();
+    });
+    child<QPushButton>(*w.connectionPage(), "setPasswordButton")->click();
+    EXPECT_TRUE(gui.dialogDrivers.empty());
+    ASSERT_TRUE(waitFor([&] { return w.topStatus()->text() == "Device password changed!"; }, kDeviceWaitMs))
+        << w.topStatus()->text().toStdString();
+    EXPECT_EQ(w.topStatus()->code(), 2);
+    EXPECT_EQ(child<QLineEdit>(*w.connectionPage(), "devicePasswordEdit")->text(), "2468");
+
+    // The next login takes the new password.
+    w.toolButton(MainWindow::Connect)->click();
+    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    EXPECT_NE(w.topStatus()->text(), "Wrong device password!");
 }
 
 std::int64_t nameRowId(const GuiApp& gui, int generation) {
@@ -271,7 +344,8 @@ std::int64_t nameRowId(const GuiApp& gui, int generation) {
 
 TEST_P(ConnectionPageDevice, ReadThenWriteAChangeMadeThroughTheStore) {
     DevSim sim(generation());
-    if (skipWhenHeld(sim)) GTEST_SKIP() << "the simulator holds its terminal open: the port probe sees it as in use";
+    // The simulator leaves its terminal free for the tool, as a USB device does.
+    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
     GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
     ASSERT_TRUE(gui.startAndLogin());
     ASSERT_NO_FATAL_FAILURE(connect(gui));
@@ -304,6 +378,47 @@ TEST_P(ConnectionPageDevice, ReadThenWriteAChangeMadeThroughTheStore) {
 
 INSTANTIATE_TEST_SUITE_P(Generations, ConnectionPageDevice, ::testing::Values(1, 2),
                          [](const auto& info) { return "Gen" + std::to_string(info.param); });
+
+// A first-generation file loaded while a second-generation device is connected is converted,
+// and the title keeps the device's main version.
+TEST(ConnectionPageLoad, OlderFileIsTakenIntoTheConnectedDevicesVersion) {
+    DevSim first(1), second(2);
+    GuiApp gui("[SERIAL]\r\nPort=1\r\nNode1=" + first.linkPath().toStdString() + "\r\nNode2=" +
+               second.linkPath().toStdString() + "\r\n[SYSTEM]\r\nAutoRead=0\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    ConnectionPage* page = w.connectionPage();
+    auto* button = child<QPushButton>(*page, "usbConnectButton");
+    auto* deviceId = child<QLineEdit>(*page, "idDeviceId");
+    auto connectAndIdentify = [&] {
+        EXPECT_TRUE(waitFor([&] { return button->isEnabled(); }));
+        button->click();
+        EXPECT_TRUE(waitFor([&] { return !deviceId->text().isEmpty(); }, kDeviceWaitMs));
+        QTest::qWait(kSettleMs);
+    };
+
+    connectAndIdentify();
+    ASSERT_EQ(w.windowTitle(), "OSTREL Tool v26.0901 (v1)");
+    const QString file = QString::fromStdString(gui.documents().file("first.qxf"));
+    gui.fileAnswers.push_back(file);
+    w.toolButton(MainWindow::Save)->click();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    w.toolButton(MainWindow::Connect)->click();  // disconnect
+
+    gui.app().core().choosePort(2);
+    connectAndIdentify();
+    ASSERT_EQ(w.windowTitle(), "OSTREL Tool v26.0901 (v2)");
+    gui.messages.clear();
+    gui.fileAnswers.push_back(file);
+    w.toolButton(MainWindow::Load)->click();
+    ASSERT_EQ(gui.messages.size(), 1u);
+    EXPECT_EQ(gui.messages[0],
+              "[Version problem] The file version is older than the connected device and needs to be converted. "
+              "Please check the converted data!");
+    EXPECT_EQ(w.windowTitle(), "OSTREL Tool v26.0901 (v2)");
+    EXPECT_EQ(gui.app().core().mainVersion(), 2);
+    EXPECT_EQ(gui.app().parameterStore().currentTable(), "Ostrel_v2");
+}
 
 }  // namespace
 }  // namespace ostrel::ui::test

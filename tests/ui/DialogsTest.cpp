@@ -164,6 +164,29 @@ TEST_F(DialogTest, KeyFieldKeepsUpperCaseHexDigitsOnly) {
     saveScreenshot(dialog, "dialog-program-settings");
 }
 
+TEST_F(DialogTest, ProgramSettingsFieldsFilterWhatIsTyped) {
+    SettingsCore core;
+    ProgramSettingsDialog dialog(core, dialogs);
+    dialog.show();
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"portEdit", "4x61 81", "46181"},
+        {"ipAddressEdit", "10..0.a0.1", "10.0.0.1"},
+        {"ipAddressEdit", "300.1.1.1", "255.1.1.1"},
+        {"encryptionKeyEdit", "7f3g", "7F3"},
+    };
+    for (const Case& c : cases) {
+        auto* edit = child<QLineEdit>(dialog, c.field);
+        edit->clear();
+        edit->setFocus();
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->text().toStdString(), c.shown) << c.field << " " << c.typed;
+    }
+}
+
 TEST_F(DialogTest, ProgramSettingsSetPasswordStoresAtOnce) {
     SettingsCore core;
     ProgramSettingsDialog dialog(core, dialogs);

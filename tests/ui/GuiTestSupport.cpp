@@ -13,6 +13,9 @@
 #include <QTest>
 
 #include <filesystem>
+
+#include <csignal>
+#include <sys/prctl.h>
 #include <fstream>
 
 namespace ostrel::ui::test {
@@ -46,9 +49,13 @@ void saveScreenshot(QWidget& widget, const QString& name) {
 
 DevSim::DevSim(int generation, const QStringList& extraArguments)
     : m_link(QString::fromStdString(m_dir.file("tty"))), m_process(std::make_unique<QProcess>()) {
+    // A test program that cannot show windows ends right here, before a simulator is left behind.
+    ensureQApplication();
     QStringList args{"--generation", QString::number(generation), "--link", m_link, "--reset-delay", "300"};
     args += extraArguments;
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The simulator ends with the test program, also when that one crashes.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process->start(QStringLiteral(OSTREL_PROGRAM_DIR "/ostrel-devsim"), args);
     m_process->waitForStarted(5000);
     m_process->waitForReadyRead(5000);  // the first line is the terminal's path

@@ -1,16 +1,20 @@
 // The main window: start-up and login, toolbar, pages, status lines, the database failure.
 #include "GuiTestSupport.h"
 
+#include "app/ToolCore.h"
 #include "ui/ConsolePage.h"
 #include "ui/NamedPalette.h"
 #include "ui/StatusLine.h"
 #include "ui/TintedIcon.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ostrel::ui::test {
 namespace {
@@ -172,6 +176,63 @@ TEST_F(MainWindowTest, ScreenshotsOfEveryPage) {
         w.selectPage(page);
         QApplication::processEvents();
         saveScreenshot(w, QStringLiteral("page-%1-%2").arg(page).arg(names[page]));
+    }
+}
+
+TEST_F(MainWindowTest, SaveExportAndLoadConfigurationFiles) {
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    const QString saved = QString::fromStdString(gui.documents().file("saved.qxf"));
+    const QString exported = QString::fromStdString(gui.documents().file("exported.qxf"));
+    auto typePassword = [](const QString& password) {
+        return [password](QDialog& d) {
+            child<QLineEdit>(d, "filePasswordEdit")->setText(password);
+            child<QPushButton>(d, "okButton")->click();
+            return d.result();
+        };
+    };
+
+    gui.fileAnswers.push_back(saved);
+    w.toolButton(MainWindow::Save)->click();
+    EXPECT_TRUE(QFileInfo::exists(saved));
+
+    // Export: Cancel in the file password dialog saves nothing and asks for no file.
+    gui.dialogDrivers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    gui.fileAnswers.push_back(exported);
+    w.toolButton(MainWindow::Export)->click();
+    EXPECT_FALSE(QFileInfo::exists(exported));
+    EXPECT_EQ(gui.fileAnswers.size(), 1u);
+    gui.dialogDrivers.push_back(typePassword("secret"));
+    w.toolButton(MainWindow::Export)->click();
+    EXPECT_TRUE(QFileInfo::exists(exported));
+
+    // The exported file asks for its own password when it is loaded.
+    gui.fileAnswers.push_back(exported);
+    gui.dialogDrivers.push_back(typePassword("secret"));
+    w.toolButton(MainWindow::Load)->click();
+    EXPECT_TRUE(gui.dialogDrivers.empty());
+    EXPECT_EQ(w.bottomStatus()->text(), "File loaded");
+}
+
+TEST(MainWindowContactIds, ListOfTheLanguageLoadedAtStart) {
+    struct Case {
+        std::string lang;
+        std::string text1110;
+    } cases[] = {
+        {"", "Fire Alarm"},
+        {"de", "Feueralarm"},
+        {"e'", "Fire Alarm"},  // not a language code: never part of a statement
+        {"fr", "Fire Alarm"},  // no column of its own
+    };
+    for (const Case& c : cases) {
+        GuiApp gui(c.lang.empty() ? std::string() : "[SYSTEM]\r\nLang=" + c.lang + "\r\n");
+        ASSERT_TRUE(gui.startAndLogin());
+        const auto& list = gui.app().core().contactIds();
+        EXPECT_GE(list.size(), 400u) << c.lang;
+        const auto fire = std::find_if(list.begin(), list.end(), [](const auto& e) { return e.code == "1110"; });
+        ASSERT_NE(fire, list.end()) << c.lang;
+        EXPECT_EQ(fire->text, c.text1110) << c.lang;
+        EXPECT_TRUE(std::all_of(list.begin(), list.end(), [](const auto& e) { return e.code.size() == 4; }));
     }
 }
 
