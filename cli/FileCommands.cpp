@@ -85,7 +85,7 @@ int runQxfDecode(const CliOptions& o, CliShell& shell, std::ostream& out) {
     const CodePage codePage(s.settings.get(settings::kSystemCodePage));
     const bool enciphered = !isPlainTextFile(bytes);
     std::string text = configTextOf(bytes, key);
-    std::string filePassword = filePasswordOf(text);
+    std::string filePassword = filePasswordOf(text, s.settings.get(settings::kNotFoundMarker));
     std::string programPassword = programPassword8(s, key, codePage);
     shell.setFilePassword(o.filePassword);
     const bool allowed = !filePasswordNeeded(enciphered, filePassword, programPassword) ||

@@ -126,10 +126,10 @@ inline constexpr TextSetting kDefaultRelayHost{"RELAY", "Host", SettingsFileId::
 
 // Parameter store (store/).
 namespace ostrel::settings {
-// The default handed to the ini reader where "not found" must be told from every real value:
-// 36 characters that no configuration text holds. A build setting: every copy has the same.
-inline constexpr const char* kNotFoundMarker = "5f0c9e27-b3a8-4d61-9e4f-7a2c81d03b6e";
-inline constexpr std::size_t kNotFoundMarkerLength = 36;
+// The not-found marker: 36 characters that no configuration text holds. A configuration file
+// without a file password has it as its password, so it is a built-in secret and is shipped, not
+// written in code; every copy ships the same.
+inline constexpr TextSetting kNotFoundMarker{"DEFAULTS", "NotFoundMarker", SettingsFileId::Shipped, "", 36};
 }  // namespace ostrel::settings
 
 // Device link over USB (device/, platform/SerialPort).

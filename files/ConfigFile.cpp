@@ -159,7 +159,7 @@ bool ConfigFiles::loadPath(const std::string& path) {
     if (fileMainVersion != 0) m_host.setMainVersion(fileMainVersion);
     m_shell.refreshTitle();
 
-    std::string filePassword = filePasswordOf(text);
+    std::string filePassword = filePasswordOf(text, m_host.notFoundMarker());
     std::string programPassword = programPassword8();
     const bool ask = filePasswordNeeded(enciphered, filePassword, programPassword);
     const bool allowed = !ask || askForFilePassword(m_shell, m_codePage, filePassword);

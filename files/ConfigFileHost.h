@@ -29,6 +29,9 @@ public:
     virtual void setDevicePassword(const std::string& password) = 0;
 
     virtual const DeviceIdentity& deviceIdentity() const = 0;
+
+    // The password of a file that names none (the shipped not-found marker, 8-bit).
+    virtual std::string notFoundMarker() const = 0;
 };
 
 }  // namespace ostrel

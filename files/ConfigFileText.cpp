@@ -110,9 +110,9 @@ int mainVersionOfFileVersion(std::string_view version) {
     return 0;
 }
 
-std::string filePasswordOf(std::string_view text) {
+std::string filePasswordOf(std::string_view text, std::string_view notFoundMarker) {
     std::string password;
-    readIniValue(text, kLoginSection, std::string_view(kPasswordKey), settings::kNotFoundMarker, password,
+    readIniValue(text, kLoginSection, std::string_view(kPasswordKey), notFoundMarker, password,
                  kMaxKeyLength + 1);
     return password;
 }

@@ -54,7 +54,7 @@ std::string fileVersionOf(std::string_view text);
 int mainVersionOfFileVersion(std::string_view version);
 
 // [LOGIN] Password, with the not-found marker for a missing or empty value.
-std::string filePasswordOf(std::string_view text);
+std::string filePasswordOf(std::string_view text, std::string_view notFoundMarker);
 
 // Adds [LOGIN] Password and the [DEVICE] keys in their order by the ini writing rule. The
 // identity and the device password are UTF-8; `ver` falls back to the main version ("%d", or

@@ -1,6 +1,7 @@
 #include "LinkConfigFileHost.h"
 
 #include "cloud/Credentials.h"
+#include "core/SettingsKeys.h"
 #include "device/DeviceLink.h"
 #include "store/ParameterStore.h"
 
@@ -28,5 +29,9 @@ void LinkConfigFileHost::setDevicePassword(const std::string& password) {
 }
 
 const DeviceIdentity& LinkConfigFileHost::deviceIdentity() const { return m_link.identity(); }
+
+std::string LinkConfigFileHost::notFoundMarker() const {
+    return m_link.settings().get(settings::kNotFoundMarker);
+}
 
 }  // namespace ostrel

@@ -23,6 +23,7 @@ public:
     std::string devicePassword() const override;
     void setDevicePassword(const std::string& password) override;
     const DeviceIdentity& deviceIdentity() const override;
+    std::string notFoundMarker() const override;
 
 private:
     DeviceLink& m_link;

@@ -14,7 +14,7 @@ namespace {
 
 void readLikeALoad(std::string_view text, const ostrel::CodePage& codePage, const ostrel::Key128& key) {
     (void)ostrel::mainVersionOfFileVersion(ostrel::fileVersionOf(text));
-    (void)ostrel::filePasswordOf(text);
+    (void)ostrel::filePasswordOf(text, "marker");
     const ostrel::DeviceIdentity identity = ostrel::fileIdentityOf(text, codePage);
     std::string copy(text);
     ostrel::addLoginAndDeviceKeys(copy, "pw", identity, identity.serialNumber, 2, codePage);

@@ -135,9 +135,11 @@ bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource 
             section8 = toEightBit(m_codePage, section);
             lastSection = section;
         }
-        index.lookup(section8, toEightBit(m_codePage, m_rows.cellView(row, 3)),
-                     settings::kNotFoundMarker, found, kMaxValueLength + 1);
-        if (found == settings::kNotFoundMarker) {
+        // The reader gives its default (here empty) for a missing pair and for an empty value
+        // alike; both take the row's default.
+        index.lookup(section8, toEightBit(m_codePage, m_rows.cellView(row, 3)), "", found,
+                     kMaxValueLength + 1);
+        if (found.empty()) {
             params[0] = std::monostate{};
         } else {
             params[0] = fromEightBit(m_codePage, found);

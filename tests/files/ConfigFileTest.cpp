@@ -34,8 +34,10 @@ public:
     std::string devicePassword() const override { return device; }
     void setDevicePassword(const std::string& p) override { device = p; }
     const DeviceIdentity& deviceIdentity() const override { return identity; }
+    std::string notFoundMarker() const override { return marker; }
 
     int version = 2;
+    std::string marker = "0123456789abcdef0123456789abcdef0123";
     bool usb = false, relay = false, cloudDevice = false;
     std::string program = "6817", device = "1234";
     DeviceIdentity identity;
@@ -205,12 +207,12 @@ TEST_F(ConfigFileTest, FirstGenerationLayoutWithoutVersionSwitchesToMainVersion1
 
 TEST_F(ConfigFileTest, EncipheredFileWithoutPasswordAcceptsOnlyTheMarker) {
     const std::string path = fx.dir.write("nologin.qxf", encipherConfigText("[SERVER]\r\nip=2.2.2.2\r\n", kTestFileKey));
-    fx.shell.passwords = {host.program, std::string(settings::kNotFoundMarker)};
+    fx.shell.passwords = {host.program, host.marker};
     ASSERT_TRUE(loadPath(path));
     EXPECT_EQ(prompts(), 2u);
     EXPECT_EQ(value(1001), "2.2.2.2");
 
-    host.program = settings::kNotFoundMarker;
+    host.program = host.marker;
     fx.shell.calls.clear();
     ASSERT_TRUE(loadPath(path));
     EXPECT_EQ(prompts(), 0u);

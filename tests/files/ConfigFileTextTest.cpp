@@ -53,9 +53,10 @@ TEST(FileVersion, FromTheDeviceSectionOrTheFileLayout) {
 }
 
 TEST(FilePassword, TheMarkerStandsForAMissingOrEmptyPassword) {
-    EXPECT_EQ(filePasswordOf("[LOGIN]\r\nPassword=abc\r\n"), "abc");
-    EXPECT_EQ(filePasswordOf("[LOGIN]\r\nPassword=\r\n"), settings::kNotFoundMarker);
-    EXPECT_EQ(filePasswordOf("[A]\r\nPassword=abc\r\n"), settings::kNotFoundMarker);
+    const std::string marker = "M";
+    EXPECT_EQ(filePasswordOf("[LOGIN]\r\nPassword=abc\r\n", marker), "abc");
+    EXPECT_EQ(filePasswordOf("[LOGIN]\r\nPassword=\r\n", marker), marker);
+    EXPECT_EQ(filePasswordOf("[A]\r\nPassword=abc\r\n", marker), marker);
 }
 
 TEST(ConfigText, PlainTextFilesAreTakenAsTheyAre) {

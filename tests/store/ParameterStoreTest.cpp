@@ -1,5 +1,6 @@
 #include "ParameterFixture.h"
 
+#include "core/ProfileFile.h"
 #include "core/SettingsKeys.h"
 
 #include <gtest/gtest.h>
@@ -282,8 +283,11 @@ TEST_F(StoreTest, DifferenceClass) {
     EXPECT_EQ(rows.cellNumber(4, 2), difference_class::kEqual);
 }
 
-TEST(NotFoundMarkerTest, HasItsFixedLength) {
-    EXPECT_EQ(std::string(settings::kNotFoundMarker).size(), settings::kNotFoundMarkerLength);
+TEST(NotFoundMarkerTest, TheShippedMarkerHasItsFixedLength) {
+    const ProfileFile shipped(std::string(OSTREL_PROGRAM_DIR) + "/" + settings::kShippedFileName);
+    const auto marker = shipped.read(settings::kNotFoundMarker.section, settings::kNotFoundMarker.key);
+    ASSERT_TRUE(marker.has_value());
+    EXPECT_EQ(marker->size(), settings::kNotFoundMarker.maxLength);
 }
 
 }  // namespace
