@@ -102,27 +102,12 @@ std::string dateOrTimeText(const CalendarTime& t, bool date) {
 }
 
 CalendarTime utcToLocal(const CalendarTime& utc) {
-    std::tm broken{};
-    broken.tm_year = utc.year - 1900;
-    broken.tm_mon = utc.month - 1;
-    broken.tm_mday = utc.day;
-    broken.tm_hour = utc.hour;
-    broken.tm_min = utc.minute;
-    broken.tm_sec = utc.second;
+    std::tm broken = toTm(utc);
     const std::time_t seconds = timegm(&broken);
     tzset();  // pick up a zone changed since the last call
     std::tm local{};
     if (!localtime_r(&seconds, &local)) return utc;
-    CalendarTime out;
-    out.year = local.tm_year + 1900;
-    out.month = local.tm_mon + 1;
-    out.day = local.tm_mday;
-    out.hour = local.tm_hour;
-    out.minute = local.tm_min;
-    out.second = local.tm_sec;
-    out.millisecond = utc.millisecond;
-    out.dayOfWeek = local.tm_wday;
-    return out;
+    return fromTm(local, utc.millisecond);
 }
 
 std::int64_t toFileTime(const CalendarTime& t) {

@@ -39,15 +39,7 @@ std::string dayText(const CalendarTime& t) {
 }
 
 std::string dateText(const CalendarTime& t, const std::string& pattern) {
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    tm.tm_wday = t.dayOfWeek;
-    tm.tm_isdst = -1;
+    const std::tm tm = toTm(t);
     char text[256];
     const std::size_t n = std::strftime(text, sizeof text, pattern.c_str(), &tm);
     return std::string(text, n);

@@ -4,7 +4,19 @@
 #include <ctime>
 
 namespace ostrel {
-namespace {
+
+std::tm toTm(const CalendarTime& t) {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    tm.tm_wday = t.dayOfWeek;
+    tm.tm_isdst = -1;
+    return tm;
+}
 
 CalendarTime fromTm(const std::tm& tm, int millisecond) {
     CalendarTime t;
@@ -18,6 +30,8 @@ CalendarTime fromTm(const std::tm& tm, int millisecond) {
     t.dayOfWeek = tm.tm_wday;
     return t;
 }
+
+namespace {
 
 CalendarTime now(bool local) {
     using namespace std::chrono;

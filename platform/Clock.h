@@ -1,6 +1,7 @@
 #pragma once
 // The wall clock behind a seam, so day changes and time stamps can be tested.
 #include <cstdint>
+#include <ctime>
 
 namespace ostrel {
 
@@ -15,6 +16,10 @@ struct CalendarTime {
     int dayOfWeek = 0;  // 0 = Sunday
     bool operator==(const CalendarTime&) const = default;
 };
+
+// Between a calendar time and the C library's broken-down time (tm_isdst left to the library).
+std::tm toTm(const CalendarTime& t);
+CalendarTime fromTm(const std::tm& tm, int millisecond = 0);
 
 class Clock {
 public:

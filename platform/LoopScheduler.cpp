@@ -18,14 +18,7 @@ std::int64_t steadyMs() {
 }
 
 CalendarTime addMilliseconds(const CalendarTime& start, std::int64_t ms, bool local) {
-    std::tm tm{};
-    tm.tm_year = start.year - 1900;
-    tm.tm_mon = start.month - 1;
-    tm.tm_mday = start.day;
-    tm.tm_hour = start.hour;
-    tm.tm_min = start.minute;
-    tm.tm_sec = start.second;
-    tm.tm_isdst = -1;
+    std::tm tm = toTm(start);
     const std::int64_t totalMs = start.millisecond + ms;
     const std::time_t base = local ? std::mktime(&tm) : timegm(&tm);
     const std::time_t t = base + static_cast<std::time_t>(totalMs / 1000);
@@ -34,16 +27,7 @@ CalendarTime addMilliseconds(const CalendarTime& start, std::int64_t ms, bool lo
         localtime_r(&t, &out);
     else
         gmtime_r(&t, &out);
-    CalendarTime r;
-    r.year = out.tm_year + 1900;
-    r.month = out.tm_mon + 1;
-    r.day = out.tm_mday;
-    r.hour = out.tm_hour;
-    r.minute = out.tm_min;
-    r.second = out.tm_sec;
-    r.millisecond = static_cast<int>(totalMs % 1000);
-    r.dayOfWeek = out.tm_wday;
-    return r;
+    return fromTm(out, static_cast<int>(totalMs % 1000));
 }
 
 }  // namespace
@@ -267,20 +251,11 @@ CalendarTime LoopScheduler::LoopClock::localNow() const {
 CalendarTime LoopScheduler::LoopClock::utcNow() const {
     if (m_loop.m_mode == Time::Real) return m_loop.m_system.utcNow();
     // Virtual: the local start converted to UTC, moved on by the virtual time.
-    std::tm tm{};
-    tm.tm_year = start.year - 1900;
-    tm.tm_mon = start.month - 1;
-    tm.tm_mday = start.day;
-    tm.tm_hour = start.hour;
-    tm.tm_min = start.minute;
-    tm.tm_sec = start.second;
-    tm.tm_isdst = -1;
+    std::tm tm = toTm(start);
     const std::time_t t = std::mktime(&tm);
     std::tm utc{};
     gmtime_r(&t, &utc);
-    CalendarTime u{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
-                   utc.tm_sec, start.millisecond, utc.tm_wday};
-    return addMilliseconds(u, m_loop.nowMs() - startMs, false);
+    return addMilliseconds(fromTm(utc, start.millisecond), m_loop.nowMs() - startMs, false);
 }
 
 std::uint64_t LoopScheduler::LoopClock::tickMs() const {
