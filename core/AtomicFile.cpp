@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 namespace ostrel {
-namespace {
 
 bool writeAll(int fd, std::string_view contents) {
     const char* p = contents.data();
@@ -21,8 +20,6 @@ bool writeAll(int fd, std::string_view contents) {
     }
     return true;
 }
-
-}  // namespace
 
 bool appendToFile(const std::string& path, std::string_view contents) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

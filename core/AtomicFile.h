@@ -8,6 +8,9 @@ namespace ostrel {
 
 bool writeFileAtomically(const std::string& path, std::string_view contents);
 
+// Writes all of contents to an open descriptor, going on after interrupted or partial writes.
+bool writeAll(int fd, std::string_view contents);
+
 // Appends to a file (created when missing); for records that grow line by line.
 bool appendToFile(const std::string& path, std::string_view contents);
 

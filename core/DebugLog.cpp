@@ -1,5 +1,6 @@
 #include "DebugLog.h"
 
+#include "core/AtomicFile.h"
 #include "core/HexText.h"
 
 #include <array>
@@ -73,19 +74,6 @@ std::string dataText(const unsigned char* bytes, std::size_t length, bool showAl
             if (b < 32 || b > 127) c = '.';
         }
     return out;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
