@@ -122,7 +122,23 @@ std::string deviceValue(const GuiApp& gui, int generation) {
 // The page against the simulated device.
 class ConnectionPageDevice : public ::testing::TestWithParam<int> {
 protected:
+    static constexpr const char* kNoAutoRead = "[SYSTEM]\r\nAutoRead=0\r\n";
+
     int generation() const { return GetParam(); }
+
+    // A simulated device of the test's generation and a window logged in beside it.
+    void startWindow(const std::string& extraIni = kNoAutoRead, const QStringList& simArguments = {}) {
+        m_sim = std::make_unique<DevSim>(generation(), simArguments);
+        // The simulator leaves its terminal free for the tool, as a USB device does.
+        ASSERT_TRUE(m_sim->portIsFree()) << "the port watch sees the simulator's terminal as in use";
+        m_gui = std::make_unique<GuiApp>(m_sim->initIni() + extraIni);
+        ASSERT_TRUE(m_gui->startAndLogin());
+    }
+    // The same, connected to the device and identified.
+    void startConnected() {
+        ASSERT_NO_FATAL_FAILURE(startWindow());
+        ASSERT_NO_FATAL_FAILURE(connect(*m_gui));
+    }
 
     void connect(GuiApp& gui) {
         ConnectionPage* page = gui.window().connectionPage();
@@ -136,15 +152,15 @@ protected:
         // The identification ends with "exit"; the console shows nothing while a job runs.
         QTest::qWait(kSettleMs);
     }
+
+    std::unique_ptr<DevSim> m_sim;  // destroyed after the window
+    std::unique_ptr<GuiApp> m_gui;
+
 };
 
 TEST_P(ConnectionPageDevice, ConnectIdentifiesTheDevice) {
-    DevSim sim(generation());
-    // The simulator leaves its terminal free for the tool, as a USB device does.
-    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
-    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
-    ASSERT_TRUE(gui.startAndLogin());
-    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    ASSERT_NO_FATAL_FAILURE(startConnected());
+    GuiApp& gui = *m_gui;
     MainWindow& w = gui.window();
     ConnectionPage* page = w.connectionPage();
     EXPECT_EQ(child<QPushButton>(*page, "usbConnectButton")->text(), "Disconnect");
@@ -173,11 +189,8 @@ TEST_P(ConnectionPageDevice, ConnectIdentifiesTheDevice) {
 }
 
 TEST_P(ConnectionPageDevice, WrongPasswordColoursTheField) {
-    DevSim sim(generation(), {"--password", "4321"});
-    // The simulator leaves its terminal free for the tool, as a USB device does.
-    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
-    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
-    ASSERT_TRUE(gui.startAndLogin());
+    ASSERT_NO_FATAL_FAILURE(startWindow(kNoAutoRead, {"--password", "4321"}));
+    GuiApp& gui = *m_gui;
     ConnectionPage* page = gui.window().connectionPage();
     auto* button = child<QPushButton>(*page, "usbConnectButton");
     ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }));
@@ -206,12 +219,8 @@ TEST_P(ConnectionPageDevice, WrongPasswordColoursTheField) {
 }
 
 TEST_P(ConnectionPageDevice, ResetReconnectsOnlyTheSecondGeneration) {
-    DevSim sim(generation());
-    // The simulator leaves its terminal free for the tool, as a USB device does.
-    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
-    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
-    ASSERT_TRUE(gui.startAndLogin());
-    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    ASSERT_NO_FATAL_FAILURE(startConnected());
+    GuiApp& gui = *m_gui;
     MainWindow& w = gui.window();
     auto* button = child<QPushButton>(*w.connectionPage(), "usbConnectButton");
     auto* deviceId = child<QLineEdit>(*w.connectionPage(), "idDeviceId");
@@ -232,12 +241,8 @@ TEST_P(ConnectionPageDevice, ResetReconnectsOnlyTheSecondGeneration) {
 }
 
 TEST_P(ConnectionPageDevice, ConsoleShowsTypedCommandsOnce) {
-    DevSim sim(generation());
-    // The simulator leaves its terminal free for the tool, as a USB device does.
-    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
-    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
-    ASSERT_TRUE(gui.startAndLogin());
-    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    ASSERT_NO_FATAL_FAILURE(startConnected());
+    GuiApp& gui = *m_gui;
     MainWindow& w = gui.window();
     w.selectPage(5);
     ConsolePage* console = w.consolePage();
@@ -259,10 +264,8 @@ TEST_P(ConnectionPageDevice, ConsoleShowsTypedCommandsOnce) {
 }
 
 TEST_P(ConnectionPageDevice, ReadingAfterConnectionReadsByItself) {
-    DevSim sim(generation());
-    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
-    GuiApp gui(sim.initIni());  // [SYSTEM] AutoRead is 1 by default
-    ASSERT_TRUE(gui.startAndLogin());
+    ASSERT_NO_FATAL_FAILURE(startWindow(""));  // [SYSTEM] AutoRead is 1 by default
+    GuiApp& gui = *m_gui;
     MainWindow& w = gui.window();
     ConnectionPage* page = w.connectionPage();
     EXPECT_TRUE(child<QCheckBox>(*page, "autoReadCheck")->isChecked());
@@ -276,11 +279,8 @@ TEST_P(ConnectionPageDevice, ReadingAfterConnectionReadsByItself) {
 }
 
 TEST_P(ConnectionPageDevice, SetDefaultsAsksFirstAndWritesTheDefaults) {
-    DevSim sim(generation());
-    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
-    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
-    ASSERT_TRUE(gui.startAndLogin());
-    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    ASSERT_NO_FATAL_FAILURE(startConnected());
+    GuiApp& gui = *m_gui;
     MainWindow& w = gui.window();
     auto* button = child<QPushButton>(*w.connectionPage(), "setDefaultsButton");
     const std::vector<std::string> question{
@@ -301,11 +301,8 @@ TEST_P(ConnectionPageDevice, SetDefaultsAsksFirstAndWritesTheDefaults) {
 }
 
 TEST_P(ConnectionPageDevice, SetPasswordChangesTheDevicePassword) {
-    DevSim sim(generation());
-    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
-    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
-    ASSERT_TRUE(gui.startAndLogin());
-    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    ASSERT_NO_FATAL_FAILURE(startConnected());
+    GuiApp& gui = *m_gui;
     MainWindow& w = gui.window();
     gui.dialogDrivers.push_back([](QDialog& d) {
         child<QLineEdit>(d, "currentPasswordEdit")->setText("6817");
@@ -343,12 +340,8 @@ std::int64_t nameRowId(const GuiApp& gui, int generation) {
 }
 
 TEST_P(ConnectionPageDevice, ReadThenWriteAChangeMadeThroughTheStore) {
-    DevSim sim(generation());
-    // The simulator leaves its terminal free for the tool, as a USB device does.
-    ASSERT_TRUE(sim.portIsFree()) << "the port watch sees the simulator's terminal as in use";
-    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
-    ASSERT_TRUE(gui.startAndLogin());
-    ASSERT_NO_FATAL_FAILURE(connect(gui));
+    ASSERT_NO_FATAL_FAILURE(startConnected());
+    GuiApp& gui = *m_gui;
     MainWindow& w = gui.window();
     bool progressSeen = false;
     QTimer watch;
