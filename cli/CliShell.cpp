@@ -31,8 +31,11 @@ Answer noAnswer(MessageButtons buttons) {
 
 CliShell::CliShell(std::ostream& err, bool progressBar) : m_err(err), m_progressBar(progressBar) {}
 
-bool CliShell::sawStatus(const std::string& text) const {
-    return std::any_of(m_history.begin(), m_history.end(), [&](const StatusEntry& e) { return e.text == text; });
+const JobResult* CliShell::resultOf(std::initializer_list<int> jobs) const {
+    for (auto it = m_results.rbegin(); it != m_results.rend(); ++it) {
+        if (std::find(jobs.begin(), jobs.end(), it->job) != jobs.end()) return &*it;
+    }
+    return nullptr;
 }
 
 void CliShell::endProgressLine() {
@@ -52,7 +55,6 @@ void CliShell::setTopStatus(int colour, const std::string& text) {
 
 void CliShell::setBottomStatus(int colour, const std::string& text) {
     if (colour == status_colour::kKeep || text.empty()) return;
-    m_history.push_back({colour, text});
     if (colour == status_colour::kError) m_sawError = true;
     endProgressLine();
     m_err << (colour == status_colour::kError ? "error: " : "") << text << "\n";

@@ -5,17 +5,13 @@
 // and the file dialogs answer with the names given on the command line.
 #include "core/Shell.h"
 
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace ostrel::cli {
-
-struct StatusEntry {
-    int colour;
-    std::string text;
-};
 
 class CliShell final : public Shell {
 public:
@@ -32,11 +28,12 @@ public:
     void answerOpenFile(std::string path) { m_openFile = std::move(path); }
     void answerSaveFile(std::string path) { m_saveFile = std::move(path); }
 
-    // Bottom status lines since the last clearHistory (plain empty ones left out).
-    const std::vector<StatusEntry>& history() const { return m_history; }
-    void clearHistory() { m_history.clear(); }
-    bool sawStatus(const std::string& text) const;
-    // An error: a bottom status line with the error colour or an error message box.
+    // The job results since the last clearResults, in order.
+    const std::vector<JobResult>& results() const { return m_results; }
+    void clearResults() { m_results.clear(); }
+    // The last result of one of the jobs, or null.
+    const JobResult* resultOf(std::initializer_list<int> jobs) const;
+    // An error was shown: a bottom status line with the error colour or an error message box.
     bool sawError() const { return m_sawError; }
     void clearError() { m_sawError = false; }
 
@@ -52,6 +49,7 @@ public:
     std::string chooseOpenFile(const FileChoice& choice) override;
     std::string chooseSaveFile(const FileChoice& choice) override;
     std::optional<std::string> askPassword(PasswordPrompt prompt) override;
+    void jobFinished(const JobResult& result) override { m_results.push_back(result); }
 
 private:
     void endProgressLine();
@@ -63,7 +61,7 @@ private:
     std::optional<std::string> m_filePassword;
     std::string m_openFile, m_saveFile;
     std::string m_lastTop;
-    std::vector<StatusEntry> m_history;
+    std::vector<JobResult> m_results;
     bool m_sawError = false;
     bool m_progressOpen = false;
     bool m_barDrawn = false;

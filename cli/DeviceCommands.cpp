@@ -1,9 +1,9 @@
-// identify, read, write, reset, defaults: the tool core's jobs on a device over USB.
+// identify, read, write, reset, defaults: the tool core's jobs on a device over USB. Each
+// command starts the job the window starts and decides by the job's result.
 #include "CliCommands.h"
 #include "DeviceSession.h"
 
 #include "core/AtomicFile.h"
-#include "device/ConfigReader.h"
 #include "files/ConfigFile.h"
 
 #include <cstring>
@@ -11,11 +11,6 @@
 namespace ostrel::cli {
 namespace {
 
-// Shown by the parameter store whenever a configuration text has been applied.
-constexpr const char* kTextAppliedStatus = "File loaded";
-constexpr const char* kWriteSuccessText = "Write device is successful";
-constexpr const char* kOlderFileText =
-    "The file version is older than the connected device and needs to be converted. Please check the converted data!";
 // After a successful write or set defaults the device is reset a moment later and goes away.
 constexpr int kResetAfterWriteMs = 5000;
 
@@ -37,25 +32,17 @@ void printIdentity(const DeviceIdentity& id, int mainVersion, std::ostream& out)
     }
 }
 
-// Waits for the end of a write or set-defaults job: the success message, then the device's reset.
-bool waitForWriteEnd(DeviceSession& session, const std::string& what) {
+// Waits for the end of a write or set-defaults job, then for the device's reset.
+bool waitForWriteEnd(DeviceSession& session, int jobCode, const std::string& what) {
     CliShell& shell = session.shell();
-    const LinkState& s = session.core().link().state();
-    bool nothingToWrite = false;
-    const bool ended = session.waitFor(
-        [&] {
-            // The device's text was applied and no first line went out: every value is equal.
-            nothingToWrite = s.job() == job::kWrite && s.inConfigMode && s.writeLineIndex == 1 &&
-                             shell.sawStatus(kTextAppliedStatus);
-            return nothingToWrite || shell.sawStatus(kWriteSuccessText) || shell.sawError() || session.linkFailed();
-        },
-        what);
-    if (nothingToWrite) {
-        shell.setBottomStatus(status_colour::kSuccess, "Nothing to write: the device holds these values");
+    const JobResult* result = session.waitForResult({jobCode}, "the " + what);
+    if (!result) return false;
+    if (result->outcome == JobOutcome::NothingToDo) {
+        shell.setBottomStatus(status_colour::kSuccess, result->text);
         return true;
     }
-    if (!ended || !shell.sawStatus(kWriteSuccessText)) {
-        if (ended && !shell.sawError()) fail(shell, "The device did not confirm the " + what);
+    if (!result->succeeded()) {
+        if (!shell.sawError()) fail(shell, result->text);
         return false;
     }
     session.settle([&] { return !session.core().link().isPortOpen(); }, kResetAfterWriteMs);
@@ -86,24 +73,16 @@ bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell) {
     return true;
 }
 
-// Loads the file as "Load file" does. A first-generation file for a second-generation device
-// would need the conversion between main versions, which this front end does not offer yet: the
-// main version goes back and the load counts as failed.
+// Loads the file as the window's Load does.
 bool loadForWrite(const std::string& path, ToolCore& core, CliShell& shell) {
-    const int before = core.link().state().version();
     shell.answerOpenFile(path);
-    if (!core.configFiles().load()) {
-        if (!shell.sawError()) fail(shell, "The file was not loaded: " + path);
-        return false;
+    switch (core.loadConfigurationFile()) {
+    case LoadResult::Loaded: return true;
+    case LoadResult::ConversionUnavailable: return false;  // the reason is shown
+    case LoadResult::NotLoaded: break;
     }
-    if (before == 2 && core.link().state().version() == 1) {
-        shell.messageBox(kOlderFileText, "Version problem", MessageButtons::Ok, MessageIcon::Information);
-        core.link().state().mainVersion.store(before);
-        core.store().setMainVersion(before);
-        fail(shell, "Converting a first-generation file is not available in ostrel-cli");
-        return false;
-    }
-    return true;
+    if (!shell.sawError()) fail(shell, "The file was not loaded: " + path);
+    return false;
 }
 
 }  // namespace
@@ -118,16 +97,17 @@ int runIdentify(const CliOptions& o, CliShell& shell, std::ostream& out) {
 int runRead(const CliOptions& o, CliShell& shell) {
     DeviceSession session(o, shell);
     if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    shell.clearHistory();
+    shell.clearResults();
     shell.clearError();
-    session.core().startRead();
-    const bool ended = session.waitFor(
-        [&] {
-            return (shell.sawStatus(ConfigReader::kSuccessText) && session.jobEnded()) || shell.sawError() ||
-                   session.linkFailed();
-        },
-        "the configuration");
-    if (!ended || !shell.sawStatus(ConfigReader::kSuccessText)) return kExitFailure;
+    session.core().jobs().startRead();
+    const JobResult* result = session.waitForResult({job::kRead}, "the configuration");
+    if (!result) return kExitFailure;
+    if (!result->succeeded()) {
+        if (!shell.sawError()) fail(shell, result->text);
+        return kExitFailure;
+    }
+    if (!session.waitFor([&] { return session.jobEnded() || session.linkFailed(); }, "the device to leave configuration mode"))
+        return kExitFailure;
     return saveOutputs(o, session.core(), shell) ? kExitSuccess : kExitFailure;
 }
 
@@ -140,43 +120,39 @@ int runWrite(const CliOptions& o, CliShell& shell) {
     if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
     shell.setFilePassword(o.filePassword);
     if (!loadForWrite(o.arguments[0], session.core(), shell)) return kExitFailure;
-    shell.clearHistory();
+    shell.clearResults();
     shell.clearError();
     shell.setAssumeYes(o.yes);
-    if (!session.core().startWrite()) {
+    if (!session.core().jobs().startWrite()) {
         fail(shell, "Write cancelled");
         return kExitFailure;
     }
-    return waitForWriteEnd(session, "write") ? kExitSuccess : kExitFailure;
+    return waitForWriteEnd(session, job::kWrite, "write") ? kExitSuccess : kExitFailure;
 }
 
 int runReset(const CliOptions& o, CliShell& shell) {
     DeviceSession session(o, shell);
     if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    DeviceLink& link = session.core().link();
-    session.core().startReset();
+    shell.clearResults();
+    session.core().jobs().startReset();
+    const JobResult* result = session.waitForResult({job::kReset}, "the device to reset");
+    if (!result || !result->succeeded()) return kExitFailure;
     // "reset" sent: the device goes away and the link is closed.
-    if (!session.waitFor([&] { return session.linkFailed(); }, "the device to reset")) return kExitFailure;
-    return link.state().wrongPassword ? kExitFailure : kExitSuccess;
+    session.settle([&] { return !session.core().link().isPortOpen(); }, kResetAfterWriteMs);
+    return kExitSuccess;
 }
 
 int runDefaults(const CliOptions& o, CliShell& shell) {
     DeviceSession session(o, shell);
     if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    shell.clearHistory();
+    shell.clearResults();
     shell.clearError();
     shell.setAssumeYes(o.yes);
-    if (shell.messageBox("Are you sure you want to set device parameters to default?", "Set Default",
-                         MessageButtons::YesNo, MessageIcon::Question) != Answer::Yes) {
+    if (!session.core().transfer().startSetDefaults()) {
         fail(shell, "Set defaults cancelled");
         return kExitFailure;
     }
-    // The Connection page's Set Defaults: clear the values, then job 17.
-    ToolCore& core = session.core();
-    core.store().clearValues(core.store().currentTable());
-    core.link().state().defaultsApplied = false;
-    core.link().sequencer().startJob(job::kSetDefaults);
-    return waitForWriteEnd(session, "set defaults") ? kExitSuccess : kExitFailure;
+    return waitForWriteEnd(session, job::kSetDefaults, "set defaults") ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace ostrel::cli

@@ -91,7 +91,7 @@ bool DeviceSession::takePassword() {
         m_shell.messageBox("No device password given", {}, MessageButtons::Ok, MessageIcon::Error);
         return false;
     }
-    m_core->link().state().devicePassword = password->substr(0, LinkState::kMaxPasswordLength);
+    m_core->link().state().setDevicePassword(*password);
     return true;
 }
 
@@ -102,6 +102,20 @@ bool DeviceSession::waitFor(const std::function<bool()>& done, const std::string
 }
 
 void DeviceSession::settle(const std::function<bool()>& done, int ms) { m_loop.runUntil(done, ms); }
+
+const JobResult* DeviceSession::waitForResult(std::initializer_list<int> jobs, const std::string& what) {
+    const JobResult* result = nullptr;
+    const bool ended = waitFor(
+        [&] {
+            result = m_shell.resultOf(jobs);
+            return result != nullptr || linkFailed();
+        },
+        what);
+    if (!ended) return nullptr;
+    if (!result && !m_shell.sawError())
+        m_shell.messageBox("The device went away", {}, MessageButtons::Ok, MessageIcon::Error);
+    return result;
+}
 
 bool DeviceSession::jobEnded() const {
     const LinkState& s = m_core->link().state();
@@ -117,26 +131,21 @@ bool DeviceSession::connectAndIdentify() {
     // A device that is resetting comes back after a moment: wait for its port to be there.
     const std::string node = nodeForPort(m_core->settings(), m_core->settings().get(settings::kSerialPort));
     settle([&] { return isNodePresent(node); }, m_options.timeoutSeconds * 1000);
-    if (!m_core->connect()) return false;
-    DeviceLink& link = m_core->link();
-    const bool settled = waitFor(
-        [&] { return linkFailed() || (!link.identity().deviceId.empty() && jobEnded()); }, "the device to answer");
-    if (!settled) return false;
-    if (link.state().wrongPassword) return false;  // "Wrong device password!" is shown
-    if (!link.isPortOpen()) {
-        m_shell.messageBox("The device went away", {}, MessageButtons::Ok, MessageIcon::Error);
-        return false;
-    }
-    return true;
+    if (!m_core->connection().connect()) return false;
+    // With [SYSTEM] AutoRead the identification goes on into a read.
+    const JobResult* result = waitForResult({job::kIdentify, job::kRead}, "the device to answer");
+    if (!result || !result->succeeded()) return false;
+    return waitFor([&] { return linkFailed() || jobEnded(); }, "the device to leave configuration mode") &&
+           !linkFailed();
 }
 
 void DeviceSession::finish() {
     if (m_finished || !m_core) return;
     m_finished = true;
     if (m_core->link().isPortOpen()) {
-        m_core->abortJob();
+        m_core->jobs().abortJob();
         settle([&] { return !m_core->link().state().inConfigMode; }, kFinishMs);
-        m_core->disconnect();
+        m_core->connection().disconnect();
     }
     m_core->closeLogs();
 }

@@ -27,6 +27,9 @@ public:
     bool waitFor(const std::function<bool()>& done, const std::string& what);
     // Runs the loop until done() or the given time, without a message.
     void settle(const std::function<bool()>& done, int ms);
+    // Runs the loop until one of the jobs has a result, the link failed or the time-out; the
+    // result, or null (with a message unless one was shown).
+    const JobResult* waitForResult(std::initializer_list<int> jobs, const std::string& what);
 
     // The job under way has ended and the device is out of configuration mode.
     bool jobEnded() const;

@@ -2,6 +2,8 @@
 // The window system as the core sees it. The Qt main window, the CLI and the tests' recording
 // shell implement it. Every call is made on the loop thread. Each operation has a harmless
 // default, so a front end implements what it shows and a new operation breaks no front end.
+#include "core/JobResult.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -89,6 +91,10 @@ public:
     virtual std::optional<std::string> askPassword(PasswordPrompt /*prompt*/) {
         return std::nullopt;
     }
+
+    // A job ended. Every job ends with exactly one result; the status lines have shown its
+    // text already.
+    virtual void jobFinished(const JobResult& /*result*/) {}
 
     // Device link (USB): the Connection page and the Console page.
     // Connect/Disconnect faces of the USB buttons (and the icons that follow them); the

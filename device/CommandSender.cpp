@@ -87,13 +87,14 @@ void CommandSender::writeNow(const std::string& text) {
     if (m_ctx.log && (m_ctx.state.job() == job::kNone || m_ctx.logEveryExchange()))
         m_ctx.log->data(LogKind::Serial, serial_log::writeHeader(text.size()), shown.data(),
                         shown.size());
-    m_ctx.port.writeBytes(text);  // a failed write is not retried
+    m_ctx.port.write(text);  // a failed write is not retried
     m_bytesSent += text.size();
     if (m_ctx.state.suppressEchoOnce)
         m_ctx.state.suppressEchoOnce = false;
     else
         m_ctx.shell.showConsoleText(m_ctx.forDisplay(shown));
     if (text == cmd::kReset) {
+        if (m_ctx.state.job() == job::kReset) m_ctx.finishJob(job::kReset, JobOutcome::Succeeded, kResetSentText);
         m_ctx.state.reconnectAfterReset = true;
         m_ctx.buffer.clear();
         if (m_disconnect) m_disconnect();

@@ -16,6 +16,7 @@ class CommandSender {
 public:
     static constexpr int kExitPauseMs = 100;
     static constexpr int kStatusGuardMs = 10000;
+    static constexpr const char* kResetSentText = "The device is resetting";
 
     explicit CommandSender(LinkContext& ctx);
     ~CommandSender();

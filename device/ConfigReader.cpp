@@ -103,43 +103,48 @@ void ConfigReader::readFrameV1(ReplyBuffer& buffer) {
     buffer.clear();
     if (!frame.good()) {
         // The job stays open; the user cancels the progress window.
-        m_ctx.shell.setBottomStatus(status_colour::kError, readFailureMessage(frame));
+        const std::string text = readFailureMessage(frame);
+        m_ctx.shell.setBottomStatus(status_colour::kError, text);
+        m_ctx.finishJob(m_ctx.state.job(), JobOutcome::Failed, text);
         return;
     }
-    LinkState& s = m_ctx.state;
-    const int code = s.job();
-    m_target.applyDeviceConfiguration(frame.text, code);
-    saveFactoryCopy(frame.text);
-    if (code == job::kRead) {
-        finishRead(true);
-    } else if (code == job::kWrite) {
-        m_ctx.hooks.sendNextWriteLine();
-    } else if (code == job::kFirmware && s.mainVersionChange) {
-        m_ctx.hooks.autosave();
-        m_target.continueUpgradeAfterConfigRead();
-    }
-    refreshShownPage();
+    acceptText(frame.text, true);
 }
 
 void ConfigReader::readFrameV2(ReplyBuffer& buffer) {
     const ConfigFrameV2 frame = parseConfigFrameV2(buffer.text());
     if (!frame.complete) return;
     buffer.clear();
-    if (!frame.lengthMatches()) {
-        if (m_ctx.log) m_ctx.log->text(LogKind::Mem, kWrongLengthText);
+    if (!frame.lengthMatches() || !frame.crcMatches()) {
+        const char* text = frame.lengthMatches() ? kWrongCrcText : kWrongLengthText;
+        if (m_ctx.log) m_ctx.log->text(LogKind::Mem, text);
+        m_ctx.finishJob(m_ctx.state.job(), JobOutcome::Failed, text);
         return;
     }
-    if (!frame.crcMatches()) {
-        if (m_ctx.log) m_ctx.log->text(LogKind::Mem, kWrongCrcText);
+    acceptText(frame.text, false);
+}
+
+// A checked text: the store takes it as the device's values, then the job moves on. A text
+// the store could not take ends the job as failed; no success is reported before that.
+void ConfigReader::acceptText(const std::string& text, bool firstGeneration) {
+    LinkState& s = m_ctx.state;
+    const int code = s.job();
+    if (!m_target.applyDeviceConfiguration(text, code)) {
+        m_progress.close();
+        m_ctx.shell.setBottomStatus(status_colour::kError, kNotStoredText);
+        m_ctx.finishJob(code, JobOutcome::Failed, kNotStoredText);
         return;
     }
-    const int code = m_ctx.state.job();
-    m_target.applyDeviceConfiguration(frame.text, code);
-    saveFactoryCopy(frame.text);
-    if (code == job::kRead)
-        finishRead(false);
-    else if (code == job::kWrite)
-        m_ctx.hooks.sendNextWriteLine();
+    saveFactoryCopy(text);
+    if (code == job::kRead) {
+        finishRead(firstGeneration);
+    } else if (code == job::kWrite) {
+        m_ctx.features.transfer().sendNextWriteLine();
+    } else if (code == job::kFirmware && s.mainVersionChange && firstGeneration) {
+        m_target.autosave();
+        m_target.continueUpgradeAfterConfigRead();
+    }
+    if (firstGeneration) refreshShownPage();
 }
 
 // A read finished: close the window, report, autosave and log out ("log" on the first
@@ -147,7 +152,7 @@ void ConfigReader::readFrameV2(ReplyBuffer& buffer) {
 void ConfigReader::finishRead(bool firstGeneration) {
     m_progress.close();
     m_ctx.shell.setBottomStatus(status_colour::kSuccess, kSuccessText);
-    m_ctx.hooks.autosave();
+    m_target.autosave();
     if (firstGeneration) {
         m_ctx.state.setJob(job::kReadFinished);
         m_ctx.sender.send(cmd::kLog);
@@ -155,6 +160,7 @@ void ConfigReader::finishRead(bool firstGeneration) {
         m_ctx.sender.sendExit();
     }
     m_ctx.shell.refreshPage(page::kExpert);
+    m_ctx.finishJob(job::kRead, JobOutcome::Succeeded, kSuccessText);
 }
 
 // In factory mode getconfig.ini keeps exactly the checked text, without the frame lines.

@@ -21,6 +21,8 @@ public:
     // `apply configuration text` with the device as source; the job code selects how the
     // edited values follow. False when the rows could not be read.
     virtual bool applyDeviceConfiguration(std::string_view text, int jobCode) = 0;
+    // A configuration file of what the device holds now (QXF/AutoSave).
+    virtual void autosave() = 0;
     // Job 8 with the main-version change flag: the configuration has been read and autosaved;
     // convert the first-generation parameters and send the drive format command.
     virtual void continueUpgradeAfterConfigRead() {}
@@ -61,6 +63,7 @@ public:
     static constexpr const char* kSuccessText = "Read device is successful";
     static constexpr const char* kWrongLengthText = "Wrong config length!";
     static constexpr const char* kWrongCrcText = "Wrong config CRC!";
+    static constexpr const char* kNotStoredText = "The configuration read could not be stored";
 
     // getConfigPath: getconfig.ini in the working directory (written in factory mode).
     ConfigReader(LinkContext& ctx, ConfigReadTarget& target, ProgressWindow& progress,
@@ -73,6 +76,7 @@ public:
     void readFrameV2(ReplyBuffer& buffer);
 
 private:
+    void acceptText(const std::string& text, bool firstGeneration);
     void finishRead(bool firstGeneration);
     void saveFactoryCopy(const std::string& text);
     void refreshShownPage();

@@ -35,13 +35,20 @@ bool ConfigWriter::sendNextWriteLine() {
     if (index <= 0) return false;
     if (index == 1) {
         m_rows.clear();
-        if (m_source.selectParametersToWrite(m_rows))
-            startWriteSetFile();
-        else
+        if (!m_source.selectParametersToWrite(m_rows)) {
             m_rows.clear();
+            m_ctx.shell.setBottomStatus(status_colour::kError, kNoWriteSetText);
+            m_ctx.finishJob(job::kWrite, JobOutcome::Failed, kNoWriteSetText);
+            return false;
+        }
+        startWriteSetFile();
     }
     const int count = rowCount();
-    if (count == 0) return false;  // the job stays open until the user cancels
+    if (count == 0) {
+        // The job stays open until the user cancels, as the device holds these values.
+        if (index == 1) m_ctx.finishJob(job::kWrite, JobOutcome::NothingToDo, kNothingToWriteText);
+        return false;
+    }
     if (index <= count) {
         const WriteRow& row = m_rows[static_cast<std::size_t>(index - 1)];
         recordInWriteSetFile(row.section, row.parameter, row.value);

@@ -26,8 +26,8 @@ struct WriteRow {
 class WriteSetSource {
 public:
     virtual ~WriteSetSource() = default;
-    // Replaces rows with the write set in the store's order; false when the query failed or
-    // found no row.
+    // Replaces rows with the write set in the store's order (none when every value is what the
+    // device holds); false when the query failed.
     virtual bool selectParametersToWrite(std::vector<WriteRow>& rows) = 0;
 };
 
@@ -39,6 +39,9 @@ std::string writeLineFor(const WriteRow& row);
 
 class ConfigWriter {
 public:
+    static constexpr const char* kNothingToWriteText = "Nothing to write: the device holds these values";
+    static constexpr const char* kNoWriteSetText = "The parameters to write could not be read";
+
     // writeSetPath: ostrel.ini in the working directory.
     ConfigWriter(LinkContext& ctx, WriteSetSource& source, const CodePage& codePage,
                  std::string writeSetPath);

@@ -4,6 +4,23 @@
 #include "platform/PortHolders.h"
 
 namespace ostrel {
+namespace {
+
+// What a user is told when the device goes away in the middle of a job they started; null for
+// the jobs that end with the device going away (reset) or that nobody waits for.
+const char* interruptedJobText(int code) {
+    switch (code) {
+    case job::kRead: return "The device went away during the read; nothing was stored.";
+    case job::kWrite: return "The device went away during the write; the device may hold part of it.";
+    case job::kSetDefaults: return "The device went away while setting the defaults.";
+    case job::kDevicePassword: return "The device went away while changing the password.";
+    case job::kIdentify:
+    case job::kIdentifyAfterFirmware: return "The device went away during the identification.";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
 
 ConnectionControl::ConnectionControl(DeviceLink& link, NodeProbe probe)
     : m_link(link), m_probe(probe ? std::move(probe) : NodeProbe(probeNode)) {
@@ -31,7 +48,7 @@ bool ConnectionControl::portChosen() const {
 void ConnectionControl::toggle() {
     if (!portChosen()) return;
     const LinkState& s = m_link.state();
-    if (!s.inConfigMode && !m_link.isPortOpen() && !m_link.hooks().isCloudConnected())
+    if (!s.inConfigMode && !m_link.isPortOpen() && !m_link.features().cloud().isCloudConnected())
         connect();
     else
         disconnect();
@@ -44,8 +61,8 @@ bool ConnectionControl::connect() {
     if (!m_link.openPort()) return false;
     // Only a port that opened counts as connected.
     shell.setBottomStatus(status_colour::kSuccess, "Device is connected");
-    DeviceHooks& hooks = m_link.hooks();
-    hooks.closeFirmwareWindow();
+    FeatureSet& features = m_link.features();
+    features.firmware().closeFirmwareWindow();
     m_link.sequencer().endJob();
     s.inConfigMode = false;
     s.writeLineIndex = 0;
@@ -53,18 +70,18 @@ bool ConnectionControl::connect() {
     s.statusRoundRunning = false;
     s.defaultsApplied = false;
     s.reloginPending = false;
-    hooks.resetEventPage();
-    hooks.resetStatusRecord();
+    features.events().resetEventPage();
+    features.status().resetStatusRecord();
     shell.setConnectionFaces(true);
     m_link.identity().clear();
     shell.refreshIdentity();
     shell.refreshPage(page::kSettings);
     shell.refreshPage(page::kExpert);
-    s.mainVersion.store(0);
+    s.setVersion(0);
     CommandSender& out = m_link.sender();
     out.send(cmd::kLineEnd);
     out.after(kStatusDelayMs, [&out] { out.sendStatus(); });
-    hooks.clearStatusList();
+    features.status().clearStatusList();
     return true;
 }
 
@@ -77,13 +94,21 @@ void ConnectionControl::disconnect() {
     shell.setConnectionFaces(false);
     shell.enableDeviceButtons(false);
     shell.setBottomStatus(status_colour::kInProgress, "Device is disconnected");
-    m_link.hooks().resetStatusPage();
+    m_link.features().status().resetStatusPage();
 }
 
 // The device went away, "reset" was sent, or the password was rejected: disconnect, unless
 // the port was closed meanwhile (a Connect/Disconnect toggle would then connect again).
 void ConnectionControl::onDisconnectRequest() {
-    if (m_link.isPortOpen()) disconnect();
+    if (!m_link.isPortOpen()) return;
+    const LinkState& s = m_link.state();
+    // After "reset" or a rejected password the job has reported its end already.
+    const int code = s.reconnectAfterReset || s.wrongPassword ? job::kNone : s.job();
+    disconnect();
+    if (const char* text = interruptedJobText(code)) {
+        m_link.shell().setBottomStatus(status_colour::kError, text);
+        m_link.context().finishJob(code, JobOutcome::Failed, text);
+    }
 }
 
 // Timer 131: the answer to "status" is overdue; start the link again.
@@ -103,6 +128,21 @@ bool ConnectionControl::probeChosenPort() const {
 void ConnectionControl::startPortWatch() {
     m_link.scheduler().startTimer(timer::kPortWatch, kPortWatchMs);
 }
+
+std::vector<int> ConnectionControl::listPorts() {
+    const LinkState& s = m_link.state();
+    Scheduler& loop = m_link.scheduler();
+    const PortListing listing =
+        ostrel::listPorts(m_link.settings(), s.mainVersionChange, s.reconnectAfterReset, m_probe, m_link.context().log);
+    // Only a second-generation device is connected again by itself after its reset.
+    if (listing.startAutoConnect && s.version() == 2 && !loop.isRunning(timer::kAutoReconnect))
+        loop.startTimer(timer::kAutoReconnect, kAutoReconnectMs);
+    return listing.numbers;
+}
+
+int ConnectionControl::chosenPort() const { return m_link.settings().get(settings::kSerialPort); }
+
+void ConnectionControl::choosePort(int number) { m_link.settings().set(settings::kSerialPort, number); }
 
 // Timer 116: follows the chosen port coming and going without opening it.
 void ConnectionControl::onPortWatch() {

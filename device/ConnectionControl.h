@@ -30,6 +30,12 @@ public:
 
     // ProbePort for the chosen port ([SERIAL] Port): present and held by nobody.
     bool probeChosenPort() const;
+    // The port list of the Connection page (ListPorts); it may start the reconnection of a
+    // second-generation device after its reset.
+    std::vector<int> listPorts();
+    int chosenPort() const;
+    // The Connection page's choice, remembered as [SERIAL] Port.
+    void choosePort(int number);
     // Starts the port watch (timer 116, every 500 ms).
     void startPortWatch();
     void onPortWatch();

@@ -4,83 +4,65 @@
 #include "device/SerialLogText.h"
 
 namespace ostrel {
-namespace {
-constexpr std::uint64_t kNoSession = 0;
-}
 
 DeviceLink::DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& settings,
-                       DebugLog* log, DeviceHooks& hooks)
+                       DebugLog* log, FeatureSet& features, Transport& transport)
     : m_codePage(settings.get(settings::kSystemCodePage)),
-      m_ctx{scheduler, shell, settings, log, hooks, *this, m_state, m_buffer, m_identity, m_sender, &m_codePage,
-            settings.get(settings::kDebugLog) == 1},
+      m_transport(transport),
+      m_ctx{scheduler, shell,      settings,   log,        features,   transport,
+            m_state,   m_buffer,   m_identity, m_sender,   &m_codePage, settings.get(settings::kDebugLog) == 1},
       m_sender(m_ctx),
       m_sequencer(m_ctx),
       m_handlers(m_ctx),
       m_detector(m_ctx),
       m_parserV1(m_ctx, m_sequencer, m_handlers),
-      m_parserV2(m_ctx, m_sequencer, m_handlers),
-      m_session(std::make_shared<std::atomic<std::uint64_t>>(kNoSession)) {
-    m_state.mainVersion.store(settings.get(settings::kSystemToolVer));
+      m_parserV2(m_ctx, m_sequencer, m_handlers) {
+    m_state.setVersion(settings.get(settings::kSystemToolVer));
     m_sender.setDisconnectRequest([this] { postDisconnectRequest(); });
     m_parserV2.setDisconnectRequest([this] { postDisconnectRequest(); });
+    m_transport.setListener(this);
 }
 
 DeviceLink::~DeviceLink() {
-    m_port.close();
-    m_session->store(kNoSession);
+    m_transport.close();
+    m_transport.setListener(nullptr);
 }
 
 bool DeviceLink::openPort() {
     closePort();
     const Settings& settings = m_ctx.settings;
     const int number = settings.get(settings::kSerialPort);
-    const std::string node = nodeForPort(settings, number);
-    if (node.empty()) return false;
-    SerialLineSettings line;
-    line.baud = static_cast<unsigned>(settings.get(settings::kSerialBaud));
-    line.dataBits = settings.get(settings::kSerialData);
-    line.parity = settings.get(settings::kSerialParity);
-    line.stopBits = settings.get(settings::kSerialStop);
-    SerialOpenError error;
-    if (!m_port.open(node, line, error)) {
+    TransportEndpoint endpoint;
+    endpoint.address = nodeForPort(settings, number);
+    if (endpoint.address.empty()) return false;
+    endpoint.line.baud = static_cast<unsigned>(settings.get(settings::kSerialBaud));
+    endpoint.line.dataBits = settings.get(settings::kSerialData);
+    endpoint.line.parity = settings.get(settings::kSerialParity);
+    endpoint.line.stopBits = settings.get(settings::kSerialStop);
+    TransportError error;
+    if (!m_transport.open(endpoint, error)) {
         if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::errorLine(error.step, error.message));
         m_ctx.shell.messageBox(error.message, std::to_string(error.code) + " - " + error.step,
                                MessageButtons::Ok, MessageIcon::Error);
         return false;
     }
     m_portNumber = number;
-    if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::createLine(number, line));
-    const std::uint64_t session = ++m_sessionCount;
-    m_session->store(session);
-    std::weak_ptr<std::atomic<std::uint64_t>> token = m_session;
-    Scheduler& loop = m_ctx.scheduler;
-    m_port.startReader(
-        [this, token, session, &loop](std::string chunk) {
-            loop.post([this, token, session, chunk = std::move(chunk)] {
-                auto alive = token.lock();
-                if (alive && alive->load() == session) deliver([this, chunk] { handleChunk(chunk); });
-            });
-        },
-        [this, token, session, &loop] {
-            loop.post([this, token, session] {
-                auto alive = token.lock();
-                if (alive && alive->load() == session) postDisconnectRequest();
-            });
-        });
+    if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::createLine(number, endpoint.line));
     return true;
 }
 
 void DeviceLink::closePort() {
-    if (!m_port.isOpen()) return;
-    m_session->store(kNoSession);
-    m_port.close();
+    if (!m_transport.isOpen()) return;
+    m_transport.close();
     m_sender.clearPending();
     if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::closeLine(m_portNumber));
 }
 
-bool DeviceLink::writeBytes(const std::string& bytes) {
-    return m_port.write(bytes.data(), bytes.size());
+void DeviceLink::onChunk(std::string_view chunk) {
+    deliver([this, text = std::string(chunk)] { handleChunk(text); });
 }
+
+void DeviceLink::onGone() { postDisconnectRequest(); }
 
 void DeviceLink::receive(const std::string& chunk) {
     deliver([this, chunk] { handleChunk(chunk); });
@@ -94,8 +76,8 @@ void DeviceLink::sendTypedLine(const std::string& line) {
 // Runs the event now, or after the handler under way (which may be waiting in a modal call
 // that runs the loop) has returned.
 void DeviceLink::deliver(std::function<void()> event) {
-    m_pending.push_back(std::move(event));
-    if (m_delivering) return;
+    if (event) m_pending.push_back(std::move(event));
+    if (m_delivering || m_holds > 0) return;
     m_delivering = true;
     while (!m_pending.empty()) {
         auto next = std::move(m_pending.front());
@@ -105,9 +87,21 @@ void DeviceLink::deliver(std::function<void()> event) {
     m_delivering = false;
 }
 
+void DeviceLink::holdReplies() { ++m_holds; }
+
+void DeviceLink::releaseReplies() {
+    if (m_holds == 0 || --m_holds > 0 || m_pending.empty()) return;
+    // Run from the loop, not from inside the dialog's return path.
+    m_ctx.scheduler.post([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.lock()) deliver({});
+    });
+}
+
+// Disconnecting closes the port, which must not happen inside the reply handler or the
+// transport's notification that asked for it: it runs from the loop afterwards.
 void DeviceLink::postDisconnectRequest() {
-    m_ctx.scheduler.post([this, token = std::weak_ptr(m_session)] {
-        if (!token.lock()) return;
+    m_ctx.scheduler.post([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.lock()) return;
         deliver([this] {
             if (m_disconnectRequest) m_disconnectRequest();
         });

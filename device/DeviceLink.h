@@ -1,18 +1,17 @@
 #pragma once
-// The USB device link: owns the serial port, the link state, the reply buffer, the command
-// sender, the sequencer and the reply parsers, and dispatches every received chunk to the
-// parser of the main version on the loop thread.
+// The device link: drives a Transport (the serial port, or a fake in tests), owns the link
+// state, the reply buffer, the command sender, the sequencer and the reply parsers, and
+// dispatches every received chunk to the parser of the main version.
 //
-// Threads: the port's reader thread only posts chunks (and the loss of the device) to the
-// scheduler. Everything else runs on the loop thread. While a reply handler waits in a modal
-// Shell call (the loop may run meanwhile), chunks that arrive are queued and handled after it
-// returns, so a handler is never re-entered.
+// Threads: everything runs on the loop thread; the transport delivers chunks and the loss of
+// the device there. While a reply handler waits in a modal Shell call (the loop may run
+// meanwhile), chunks that arrive are queued and handled after it returns, so a handler is
+// never re-entered.
 #include "core/DebugLog.h"
 #include "core/Settings.h"
 #include "core/Shell.h"
-#include "device/CommandPort.h"
 #include "device/CommandSender.h"
-#include "device/DeviceHooks.h"
+#include "device/Features.h"
 #include "device/DeviceIdentity.h"
 #include "device/JobSequencer.h"
 #include "device/LinkContext.h"
@@ -23,9 +22,8 @@
 #include "device/ReplyParserV2.h"
 #include "device/VersionDetector.h"
 #include "platform/Scheduler.h"
-#include "platform/SerialPort.h"
+#include "platform/Transport.h"
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -34,10 +32,10 @@
 
 namespace ostrel {
 
-class DeviceLink final : private CommandPort {
+class DeviceLink final : private TransportListener {
 public:
     DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& settings, DebugLog* log,
-               DeviceHooks& hooks);
+               FeatureSet& features, Transport& transport);
     ~DeviceLink() override;
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
@@ -45,13 +43,18 @@ public:
     // OpenPort: the port of [SERIAL] Port with the [SERIAL] line settings. A failure is shown
     // in a message box titled "%lu - %s" with the failing step.
     bool openPort();
-    // ClosePort: stops the reader, closes the port, drops commands still waiting.
+    // ClosePort: closes the port and drops commands still waiting.
     void closePort();
-    bool isPortOpen() const { return m_port.isOpen(); }
+    bool isPortOpen() const { return m_transport.isOpen(); }
     int openPortNumber() const { return m_portNumber; }
 
     // Receive dispatch by the main version (also used by tests and the fuzz harness).
     void receive(const std::string& chunk);
+    // While a front end shows a modal dialog that no reply handler raised, replies wait:
+    // chunks are queued and handled, in order, once the last hold is released.
+    void holdReplies();
+    void releaseReplies();
+
     // A line typed on the console: sent as it is and not echoed a second time.
     void sendTypedLine(const std::string& line);
 
@@ -60,6 +63,7 @@ public:
     void setDisconnectRequest(std::function<void()> request) { m_disconnectRequest = std::move(request); }
 
     LinkState& state() { return m_state; }
+    const LinkState& state() const { return m_state; }
     DeviceIdentity& identity() { return m_identity; }
     ReplyBuffer& replyBuffer() { return m_buffer; }
     CommandSender& sender() { return m_sender; }
@@ -69,7 +73,8 @@ public:
     Scheduler& scheduler() { return m_ctx.scheduler; }
     Shell& shell() { return m_ctx.shell; }
     const Settings& settings() const { return m_ctx.settings; }
-    DeviceHooks& hooks() { return m_ctx.hooks; }
+    FeatureSet& features() { return m_ctx.features; }
+    Transport& transport() { return m_transport; }
 
     std::uint64_t bytesReceived() const { return m_bytesReceived; }
     std::uint64_t bytesSent() const { return m_sender.bytesSent(); }
@@ -77,8 +82,8 @@ public:
     std::size_t queuedEvents() const { return m_pending.size(); }
 
 private:
-    bool isOpen() const override { return m_port.isOpen(); }
-    bool writeBytes(const std::string& bytes) override;
+    void onChunk(std::string_view chunk) override;
+    void onGone() override;
 
     void deliver(std::function<void()> event);
     void postDisconnectRequest();
@@ -88,7 +93,7 @@ private:
     LinkState m_state;
     ReplyBuffer m_buffer;
     DeviceIdentity m_identity;
-    SerialPort m_port;
+    Transport& m_transport;
     LinkContext m_ctx;
     CommandSender m_sender;
     JobSequencer m_sequencer;
@@ -100,12 +105,11 @@ private:
     std::function<void()> m_disconnectRequest;
     std::deque<std::function<void()>> m_pending;
     bool m_delivering = false;
+    int m_holds = 0;
     int m_portNumber = 0;
     std::uint64_t m_bytesReceived = 0;
-    // Tasks posted by the reader carry the session they belong to; a chunk of a closed
-    // session, or of a link that no longer exists, is dropped.
-    std::shared_ptr<std::atomic<std::uint64_t>> m_session;
-    std::uint64_t m_sessionCount = 0;
+    // A posted disconnect request of a link that no longer exists is dropped.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace ostrel

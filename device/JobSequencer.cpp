@@ -52,7 +52,7 @@ void JobSequencer::continueJob() {
     case job::kEventLog: out.send(cmd::eventRead(s.version())); break;
     case job::kFirmwareFileCopied:
         s.setJob(job::kFirmware);
-        m_ctx.hooks.installCopiedFirmware();
+        m_ctx.features.firmware().installCopiedFirmware();
         break;
     case job::kSelectSim1: out.send(cmd::selectSim(1)); break;
     case job::kSelectSim2: out.send(cmd::selectSim(2)); break;
@@ -76,7 +76,7 @@ void JobSequencer::startRead() {
     m_ctx.state.setJob(job::kRead);
     if (!m_ctx.port.isOpen()) return;
     if (!m_ctx.state.inConfigMode) {
-        m_ctx.hooks.openProgressWindowSoon(ProgressKind::Read, kReadProgressDelayMs);
+        m_ctx.features.transfer().openProgressWindowSoon(ProgressKind::Read, kReadProgressDelayMs);
         m_ctx.sender.sendConfig();
     } else {
         m_ctx.sender.send(isV1() ? cmd::kIdent : cmd::kGetConfig);
@@ -92,9 +92,9 @@ bool JobSequencer::startWrite() {
     if (!m_ctx.port.isOpen()) return true;
     m_ctx.state.writeLineIndex = 1;
     if (m_ctx.state.inConfigMode) {
-        m_ctx.hooks.sendNextWriteLine();
+        m_ctx.features.transfer().sendNextWriteLine();
     } else {
-        m_ctx.hooks.openProgressWindowSoon(ProgressKind::Write, kWriteProgressDelayMs);
+        m_ctx.features.transfer().openProgressWindowSoon(ProgressKind::Write, kWriteProgressDelayMs);
         m_ctx.sender.sendConfig();
     }
     return true;
@@ -111,6 +111,26 @@ void JobSequencer::startReset() {
     else
         m_ctx.sender.sendConfig();
 }
+
+bool JobSequencer::startSetDevicePassword() {
+    m_ctx.shell.setBottomStatus(status_colour::kPlain, {});
+    const std::optional<std::string> password = m_ctx.shell.askPassword(PasswordPrompt::NewDevicePassword);
+    if (!password) return false;
+    m_ctx.state.newDevicePassword = *password;
+    startJob(job::kDevicePassword);
+    return true;
+}
+
+void JobSequencer::startFactoryWrite(const std::string& manufacturing, const std::string& mac) {
+    LinkState& s = m_ctx.state;
+    s.factoryManufacture = manufacturing;
+    s.factoryMac = mac;
+    m_ctx.identity.clear();
+    m_ctx.shell.refreshIdentity();
+    startJob(job::kFactoryMac);
+}
+
+void JobSequencer::sendConfigMode() { m_ctx.sender.sendConfig(); }
 
 void JobSequencer::startJob(int code) {
     m_ctx.state.setJob(code);

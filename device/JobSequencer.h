@@ -21,6 +21,13 @@ public:
     // Asks "Are you sure you are modifying the device?"; false when the user says No.
     bool startWrite();
     void startReset();
+    // Set Password: asks for the new device password through the Shell and starts job 10;
+    // false when the user cancelled.
+    bool startSetDevicePassword();
+    // The factory write (job 13): the manufacturing text (type and date code) and the MAC text.
+    void startFactoryWrite(const std::string& manufacturing, const std::string& mac);
+    // "config" with the device password (the console's CONFIG MODE button).
+    void sendConfigMode();
     // Every other job: set the code, then log in with "config".
     void startJob(int code);
 

@@ -1,17 +1,17 @@
 #pragma once
 // The objects every part of the device dialogue works with, handed around as one bundle.
 // All are owned by the DeviceLink (or by the program, for scheduler, shell, settings, log and
-// hooks) and outlive the parts that hold this bundle.
+// features) and outlive the parts that hold this bundle.
 #include "core/CodePage.h"
 #include "core/DebugLog.h"
 #include "core/Settings.h"
 #include "core/Shell.h"
-#include "device/CommandPort.h"
-#include "device/DeviceHooks.h"
 #include "device/DeviceIdentity.h"
+#include "device/Features.h"
 #include "device/LinkState.h"
 #include "device/ReplyBuffer.h"
 #include "platform/Scheduler.h"
+#include "platform/Transport.h"
 
 namespace ostrel {
 
@@ -22,8 +22,8 @@ struct LinkContext {
     Shell& shell;
     const Settings& settings;
     DebugLog* log;  // may be null
-    DeviceHooks& hooks;
-    CommandPort& port;
+    FeatureSet& features;
+    Transport& port;
     LinkState& state;
     ReplyBuffer& buffer;
     DeviceIdentity& identity;
@@ -41,6 +41,10 @@ struct LinkContext {
     bool factoryEnabled() const { return settings.get(settings::kFactoryEnable) == 1; }
     bool autoRead() const { return settings.get(settings::kSystemAutoRead) == 1; }
     bool logEveryExchange() const { return logAlways; }
+    // Ends a job with its result: the front end hears it through the Shell.
+    void finishJob(int job, JobOutcome outcome, std::string text, std::string detail = {}) const {
+        shell.jobFinished(JobResult{job, outcome, std::move(text), std::move(detail)});
+    }
 };
 
 }  // namespace ostrel

@@ -1,9 +1,7 @@
 #pragma once
 // The state of the USB device link: the job under way, the device's main version and the
-// dialogue flags. One object, owned by the DeviceLink and changed only on the loop thread
-// (replies are parsed there too); the job code and the main version are atomic because the
-// front ends read them from their own threads.
-#include <atomic>
+// dialogue flags. One object, owned by the DeviceLink; read and changed only on the loop
+// thread, where replies are parsed and the front ends run.
 #include <string>
 
 namespace ostrel {
@@ -38,8 +36,8 @@ inline bool isStatusRound(int code) { return code >= kStatusRoundFirst && code <
 }  // namespace job
 
 struct LinkState {
-    std::atomic<int> jobCode{job::kNone};
-    std::atomic<int> mainVersion{0};  // 0 not yet known, 1 first generation, 2 second
+    int jobCode = job::kNone;
+    int mainVersion = 0;  // 0 not yet known, 1 first generation, 2 second
 
     bool inConfigMode = false;
     bool reconnectAfterReset = false;
@@ -65,9 +63,15 @@ struct LinkState {
     std::string factoryMac;          // job 13: the MAC text
     std::string factoryManufacture;  // job 14: type code and date code
 
-    int job() const { return jobCode.load(); }
-    void setJob(int code) { jobCode.store(code); }
-    int version() const { return mainVersion.load(); }
+    int job() const { return jobCode; }
+    void setJob(int code) { jobCode = code; }
+    int version() const { return mainVersion; }
+    void setVersion(int version) { mainVersion = version; }
+    // The Connection page's field, the command line and the credentials all set it here; a
+    // longer text is cut at the limit.
+    void setDevicePassword(const std::string& password) {
+        devicePassword = password.substr(0, kMaxPasswordLength);
+    }
 };
 
 }  // namespace ostrel

@@ -44,14 +44,13 @@ void ProgressWindow::stopPending() { m_ctx.scheduler.stopTimer(timer::kOpenProgr
 
 void ProgressWindow::cancel() {
     const ProgressKind kind = m_kind;
+    const int code = m_ctx.state.job();
     m_sequencer.abortJob();
-    if (kind == ProgressKind::Read) {
-        m_ctx.shell.setBottomStatus(status_colour::kError, kReadCanceled);
-    } else {
-        m_ctx.sender.send(cmd::kReset);
-        m_ctx.shell.setBottomStatus(status_colour::kError, kWriteCanceled);
-    }
+    const char* text = kind == ProgressKind::Read ? kReadCanceled : kWriteCanceled;
+    if (kind == ProgressKind::Write) m_ctx.sender.send(cmd::kReset);
+    m_ctx.shell.setBottomStatus(status_colour::kError, text);
     close();
+    m_ctx.finishJob(code, JobOutcome::Cancelled, text);
 }
 
 }  // namespace ostrel

@@ -26,12 +26,14 @@ void ReplyHandlers::onConfigOff() {
         return;
     }
     const int code = s.job();
+    if (code == job::kIdentify || code == job::kIdentifyAfterFirmware)
+        m_ctx.finishJob(code, JobOutcome::Succeeded, m_ctx.identity.deviceId);
     if (code == job::kFirmware) {
         m_ctx.shell.messageBox("Upgrade failed!", kFirmwareTitle, MessageButtons::Ok,
                                MessageIcon::Warning);
-        m_ctx.hooks.closeFirmwareWindow();
+        m_ctx.features.firmware().closeFirmwareWindow();
     } else if (code == job::kFirmwareFileCopied) {
-        m_ctx.hooks.copyFirmwareToDeviceDrive();
+        m_ctx.features.firmware().copyFirmwareToDeviceDrive();
     }
     m_ctx.buffer.clear();
     if (code != job::kFirmwareFileCopied) s.setJob(job::kNone);
@@ -66,7 +68,7 @@ void ReplyHandlers::onIdentification() {
     switch (s.job()) {
     case job::kRead:
     case job::kWrite: m_ctx.sender.send(cmd::kGetConfig); break;
-    case job::kFirmware: m_ctx.hooks.compareFirmware(); break;
+    case job::kFirmware: m_ctx.features.firmware().compareFirmware(); break;
     case job::kIdentifyAfterFirmware:
     case job::kIdentify: m_ctx.sender.sendExit(); break;
     default: break;
@@ -75,9 +77,10 @@ void ReplyHandlers::onIdentification() {
 
 void ReplyHandlers::onWrongPassword() {
     m_ctx.state.wrongPassword = true;
-    m_ctx.shell.setTopStatus(status_colour::kError, "Wrong device password!");
+    m_ctx.shell.setTopStatus(status_colour::kError, kWrongPasswordText);
     m_ctx.shell.focusDevicePassword();
     m_ctx.shell.showPasswordState(true);
+    m_ctx.finishJob(m_ctx.state.job(), JobOutcome::Failed, kWrongPasswordText);
 }
 
 void ReplyHandlers::onPasswordChanged() {
@@ -86,7 +89,8 @@ void ReplyHandlers::onPasswordChanged() {
     s.devicePassword = s.newDevicePassword;
     m_ctx.shell.setDevicePasswordField(s.devicePassword);
     m_ctx.sender.sendExit();
-    m_ctx.shell.setTopStatus(status_colour::kSuccess, "Device password changed!");
+    m_ctx.shell.setTopStatus(status_colour::kSuccess, kPasswordChangedText);
+    m_ctx.finishJob(job::kDevicePassword, JobOutcome::Succeeded, kPasswordChangedText);
 }
 
 void ReplyHandlers::onMacWritten() {
@@ -100,10 +104,10 @@ void ReplyHandlers::onWriteDone() {
     const int code = m_ctx.state.job();
     if (code != job::kWrite && code != job::kSetDefaults) return;
     m_ctx.shell.closeProgress();
-    m_ctx.shell.setBottomStatus(status_colour::kSuccess, "Write device is successful");
-    m_ctx.hooks.markWritten();
+    m_ctx.shell.setBottomStatus(status_colour::kSuccess, kWriteSuccessText);
+    m_ctx.features.transfer().writeConfirmed();
     m_ctx.shell.refreshPage(page::kExpert);
-    m_ctx.hooks.autosave();
+    m_ctx.finishJob(code, JobOutcome::Succeeded, kWriteSuccessText);
     m_ctx.sender.after(kAfterWriteResetDelayMs, [this] { m_ctx.sender.send(cmd::kReset); });
 }
 

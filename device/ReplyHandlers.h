@@ -9,6 +9,9 @@ namespace ostrel {
 class ReplyHandlers {
 public:
     static constexpr int kAfterWriteResetDelayMs = 250;
+    static constexpr const char* kWriteSuccessText = "Write device is successful";
+    static constexpr const char* kWrongPasswordText = "Wrong device password!";
+    static constexpr const char* kPasswordChangedText = "Device password changed!";
 
     explicit ReplyHandlers(LinkContext& ctx) : m_ctx(ctx) {}
 

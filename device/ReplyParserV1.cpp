@@ -23,11 +23,11 @@ bool ReplyParserV1::completeReply() {
     ReplyBuffer& b = m_ctx.buffer;
     LinkState& s = m_ctx.state;
     CommandSender& out = m_ctx.sender;
-    DeviceHooks& hooks = m_ctx.hooks;
+    FeatureSet& features = m_ctx.features;
     const int code = s.job();
 
     if (b.is(kPrompt) && code == job::kWrite) {
-        hooks.sendNextWriteLine();
+        features.transfer().sendNextWriteLine();
     } else if (b.contains("< CONFIG ON >")) {
         m_sequencer.continueJob();
         return false;  // cleared by the sequencer
@@ -39,14 +39,14 @@ bool ReplyParserV1::completeReply() {
         }
     } else if (b.contains("?unknown command")) {
     } else if (b.contains("?not found")) {
-        if (code == job::kWrite) hooks.sendNextWriteLine();
+        if (code == job::kWrite) features.transfer().sendNextWriteLine();
     } else if (b.contains("!password changed")) {
         m_handlers.onPasswordChanged();
     } else if (b.is("\r\nOK\r\n> ") || b.is("\r\nOK\r\n\r\n> ")) {
     } else if (b.contains("\r\nOK, ")) {
-        hooks.acknowledgeFirmwareBlock();
+        features.firmware().acknowledgeFirmwareBlock();
     } else if (b.contains("?error\r\n> ") && code != job::kFactoryDate) {
-        hooks.failFirmwareDownload();
+        features.firmware().failFirmwareDownload();
     } else if (b.contains("LOG: 0x")) {
         m_ctx.shell.setDeviceLogCheckBox(b.contains("(enabled)"));
         if (code == job::kReadFinished) out.sendExit();
@@ -55,13 +55,13 @@ bool ReplyParserV1::completeReply() {
             s.setJob(job::kIdentify);
             out.send(cmd::kIdent);
         } else {
-            hooks.continueDriveStep(code);
+            features.firmware().continueDriveStep(code);
         }
-    } else if (const std::string expected = hooks.expectedDownloadReply();
+    } else if (const std::string expected = features.firmware().expectedDownloadReply();
                !expected.empty() && b.contains(expected)) {
-        hooks.startFirmwareBlocks();
+        features.firmware().startFirmwareBlocks();
     } else if (b.contains("FILE DOWNLOAD SUCCESS")) {
-        hooks.finishFirmwareDownload();
+        features.firmware().finishFirmwareDownload();
     } else if (b.contains("Unit Identification")) {
         if (s.identificationPending) {
             s.identificationPending = false;
@@ -69,10 +69,10 @@ bool ReplyParserV1::completeReply() {
         }
         m_handlers.onIdentification();
     } else if (b.contains("*** START (LEN:")) {
-        hooks.readConfigFrameV1(b);
+        features.transfer().readConfigFrameV1(b);
         return false;  // the configuration reader clears the buffer when the frame is whole
     } else if (code == job::kEventLog) {
-        hooks.readEventLogText(b.text());
+        features.events().readEventLogText(b.text());
         out.sendExit();
     } else if (m_ctx.factoryEnabled()) {
         if (code == job::kFactoryMac && b.contains("!MAC set success")) {
@@ -99,7 +99,7 @@ void ReplyParserV1::partialReply(std::string_view chunk) {
         m_handlers.onConfigOff();
     } else if (b.contains(kStatusEnd)) {
         m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
-        if (m_ctx.hooks.parseStatusReportV1(b.text())) {
+        if (m_ctx.features.status().parseStatusReportV1(b.text())) {
             m_ctx.state.setJob(job::kEventLog);
             m_ctx.sender.sendConfig();
         }

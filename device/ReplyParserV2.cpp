@@ -54,7 +54,7 @@ void ReplyParserV2::feed(std::string_view chunk) {
         std::string after = b.text().substr(prompt + kPrompt.size());
         b.cut(prompt);
         const bool toolLines = after.size() > 2 && after.find("TOOL>") != std::string::npos;
-        if (toolLines) m_ctx.hooks.parseToolLines(after);
+        if (toolLines) m_ctx.features.status().parseToolLines(after);
         completeReply();
         b.clear();
         if (toolLines) return;
@@ -79,18 +79,17 @@ void ReplyParserV2::completeReply() {
         m_handlers.onConfigOff();
         if (s.identificationPending) {
             s.identificationPending = false;
-            m_ctx.hooks.resetStatusPage();
-            m_ctx.scheduler.startTimer(timer::kStatusRounds, s.statusRoundCounter != 0
-                                                                 ? kFirstRoundSoonMs
-                                                                 : kFirstRoundLaterMs);
+            m_ctx.features.status().resetStatusPage();
+            m_ctx.features.status().startStatusRoundsAfter(s.statusRoundCounter != 0 ? kFirstRoundSoonMs
+                                                                                     : kFirstRoundLaterMs);
         } else if (s.statusRoundRunning) {
-            m_ctx.hooks.endStatusRound();
+            m_ctx.features.status().endStatusRound();
         }
     } else if (b.contains("SYSTEM CONFIGURATION FILE")) {
-        m_ctx.hooks.readConfigFrameV2(b);
+        m_ctx.features.transfer().readConfigFrameV2(b);
     } else if (b.contains("GENERAL STATUS")) {
         m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
-        m_ctx.hooks.parseGeneralStatus(b);
+        m_ctx.features.status().parseGeneralStatus(b);
     } else if (b.contains("UNIT IDENTIFICATION")) {
         if (s.identificationPending) {  // stays set until "NORMAL MODE"
             if (s.mainVersionChange) {
@@ -111,30 +110,30 @@ void ReplyParserV2::completeReply() {
 void ReplyParserV2::replyByJob() {
     ReplyBuffer& b = m_ctx.buffer;
     LinkState& s = m_ctx.state;
-    DeviceHooks& hooks = m_ctx.hooks;
+    FeatureSet& features = m_ctx.features;
     const int code = s.job();
     if (job::isStatusRound(code)) {
-        hooks.parseStatusStep(code, b);
+        features.status().parseStatusStep(code, b);
     } else if (code == job::kEventLog) {
-        hooks.readEventLogText(b.text());
+        features.events().readEventLogText(b.text());
     } else if (code == job::kDevicePassword) {
         m_handlers.onPasswordChanged();
     } else if (code == job::kWrite) {
-        hooks.sendNextWriteLine();
+        features.transfer().sendNextWriteLine();
     } else if (code == job::kSetDefaults) {
         if (!s.defaultsApplied) {  // the first prompt after "setdefaults"
             m_ctx.sender.send(cmd::kApplyConfig);
             s.defaultsApplied = true;
         }
     } else if (code == job::kFirmware || code == job::kFactoryFormat) {
-        hooks.continueDriveStep(code);
+        features.firmware().continueDriveStep(code);
     } else if (code == job::kFirmwareAttachDrive) {
-        if (hooks.isFirmwareWindowVisible()) s.setJob(job::kFirmware);
-        hooks.checkDeviceDrive();
+        if (features.firmware().isFirmwareWindowVisible()) s.setJob(job::kFirmware);
+        features.firmware().checkDeviceDrive();
     } else if (code == job::kSelectSim1 || code == job::kSelectSim2) {
         b.clear();
         s.statusRoundCounter = 0;
-        hooks.startStatusRound();
+        features.status().startStatusRound();
     } else if (m_ctx.factoryEnabled() && b.contains("Ident written")) {
         if (code == job::kFactoryMac) {
             m_handlers.onMacWritten();
@@ -147,22 +146,22 @@ void ReplyParserV2::replyByJob() {
 
 void ReplyParserV2::partialReply() {
     ReplyBuffer& b = m_ctx.buffer;
-    DeviceHooks& hooks = m_ctx.hooks;
+    FeatureSet& features = m_ctx.features;
     if (b.contains("CONFIG|READY\r\n")) {
         m_ctx.scheduler.startTimer(timer::kIdentification, kIdentifyAfterReadyMs);
-    } else if (const std::string expected = hooks.expectedDownloadReply();
+    } else if (const std::string expected = features.firmware().expectedDownloadReply();
                !expected.empty() && b.contains(expected)) {
-        hooks.startFirmwareBlocks();
+        features.firmware().startFirmwareBlocks();
     } else if (b.contains("\r\nOK, ")) {
-        hooks.acknowledgeFirmwareBlock();
+        features.firmware().acknowledgeFirmwareBlock();
     } else if (b.contains("FILE DOWNLOAD SUCCESS")) {
-        hooks.finishFirmwareDownload();
+        features.firmware().finishFirmwareDownload();
     } else if (b.contains("?file download failed")) {
         m_ctx.sender.sendExit();
     } else if (b.contains("Drive not ready")) {
         m_handlers.onConfigOff();
     } else if (b.contains("TOOL>")) {
-        hooks.parseToolLines(b.text());
+        features.status().parseToolLines(b.text());
     } else {
         return;  // keep the text and wait for more
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the serial log entries.
-#include "platform/SerialPort.h"
+#include "platform/SerialLine.h"
 
 #include <cstddef>
 #include <string>

@@ -47,11 +47,11 @@ void VersionDetector::versionKnown(int mainVersion) {
     LinkState& s = m_ctx.state;
     m_ctx.buffer.clear();
     s.identificationPending = true;
-    s.mainVersion.store(mainVersion);
+    s.setVersion(mainVersion);
     // The banner is the answer to "status": the guard is satisfied (otherwise it would close
     // and reopen the link ten seconds into every connection).
     m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
-    m_ctx.hooks.useParameterTable(mainVersion);
+    m_ctx.features.transfer().useParameterTable(mainVersion);
     m_ctx.shell.refreshTitle();
     int delay = kIdentifyDelayV1Ms;
     if (mainVersion == 2) {

@@ -2,12 +2,12 @@
 // chooses the generation and the job, the rest is the reply. A frame is stored only when its
 // length and checksum hold, and nothing may read outside the reply.
 #include "core/Checksums.h"
-#include "device/CommandPort.h"
 #include "device/CommandSender.h"
 #include "device/ConfigReader.h"
 #include "device/JobSequencer.h"
 #include "device/ProgressWindow.h"
 #include "platform/LoopScheduler.h"
+#include "support/FakeTransport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,18 +17,13 @@ namespace {
 
 using namespace ostrel;
 
-class NullPort final : public CommandPort {
-public:
-    bool isOpen() const override { return true; }
-    bool writeBytes(const std::string&) override { return true; }
-};
-
 class CheckingTarget final : public ConfigReadTarget {
 public:
     bool applyDeviceConfiguration(std::string_view text, int) override {
         applied = std::string(text);
         return true;
     }
+    void autosave() override {}
     std::string applied;
 };
 
@@ -38,12 +33,12 @@ struct Rig {
     Shell shell;
     Settings settings{SettingsFiles{"/nonexistent/prog-init.ini", "/nonexistent/init.ini",
                                     "/nonexistent/gui.ini", "/nonexistent/defaults.ini"}};
-    DeviceHooks hooks;
-    NullPort port;
+    FeatureSet features;
+    test::FakeTransport port;
     LinkState state;
     ReplyBuffer buffer;
     DeviceIdentity identity;
-    LinkContext ctx{loop, shell, settings, nullptr, hooks, port, state, buffer, identity, sender};
+    LinkContext ctx{loop, shell, settings, nullptr, features, port, state, buffer, identity, sender};
     CommandSender sender{ctx};
     JobSequencer sequencer{ctx};
     ProgressWindow progress{ctx, sequencer};
@@ -60,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string reply(reinterpret_cast<const char*>(data + 1), size - 1);
 
     Rig rig;
-    rig.state.mainVersion.store(firstGeneration ? 1 : 2);
+    rig.state.setVersion(firstGeneration ? 1 : 2);
     rig.state.setJob(jobs[(data[0] >> 1) % 4]);
     rig.state.mainVersionChange = (data[0] & 8) != 0;
     rig.buffer.assign(reply);

@@ -16,11 +16,17 @@ ParserRig& rig() {
     return r;
 }
 
+// Every timer of the link (the window timers and the link's own) stops between inputs, so
+// nothing of one input fires in the next.
+constexpr int kFirstTimerId = 100;
+constexpr int kLastTimerId = 160;
+
 void resetRig(ParserRig& r, int version, int jobCode, bool flags) {
+    for (int id = kFirstTimerId; id <= kLastTimerId; ++id) r.loop.stopTimer(id);
     r.buffer.clear();
     r.sender.clearPending();
     r.sent();
-    r.state.mainVersion = version;
+    r.state.setVersion(version);
     r.state.setJob(jobCode);
     r.state.inConfigMode = flags;
     r.state.identificationPending = flags;

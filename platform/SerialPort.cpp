@@ -1,11 +1,9 @@
 #include "SerialPort.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -13,6 +11,9 @@
 
 namespace ostrel {
 namespace {
+
+// How long a write waits for the driver to take more bytes before it counts as failed.
+constexpr int kWriteWaitMs = 2000;
 
 speed_t speedFor(unsigned baud) {
     switch (baud) {
@@ -42,13 +43,13 @@ tcflag_t dataBitsFlag(int bits) {
     }
 }
 
-SerialOpenError failure(const char* step, int code) {
-    return SerialOpenError{code, step, std::strerror(code)};
+TransportError failure(const char* step, int code) {
+    return TransportError{code, step, std::strerror(code)};
 }
 
 // Raw 8-bit line: no echo, no line editing, no translation, no flow control. Reads return as
-// soon as one byte is there (the reader polls first, so a read never waits).
-bool applyLine(int fd, const SerialLineSettings& line, SerialOpenError& error) {
+// soon as one byte is there (the loop reads only when the port is readable).
+bool applyLine(int fd, const SerialLineSettings& line, TransportError& error) {
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         error = failure("GetCommState()", errno);
@@ -91,9 +92,9 @@ void setModemLines(int fd) {
 
 SerialPort::~SerialPort() { close(); }
 
-bool SerialPort::open(const std::string& node, const SerialLineSettings& line,
-                      SerialOpenError& error) {
+bool SerialPort::open(const TransportEndpoint& endpoint, TransportError& error) {
     close();
+    const std::string& node = endpoint.address;
     const int fd = ::open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = failure("OpenPort()", errno);
@@ -104,14 +105,7 @@ bool SerialPort::open(const std::string& node, const SerialLineSettings& line,
         ::close(fd);
         return false;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        error = failure("OpenPort()", errno);
-        ::ioctl(fd, TIOCNXCL);
-        ::close(fd);
-        return false;
-    }
-    if (!applyLine(fd, line, error)) {
+    if (!applyLine(fd, endpoint.line, error)) {
         ::ioctl(fd, TIOCNXCL);
         ::close(fd);
         return false;
@@ -119,83 +113,61 @@ bool SerialPort::open(const std::string& node, const SerialLineSettings& line,
     setModemLines(fd);
     ::tcflush(fd, TCIFLUSH);
     ::tcflush(fd, TCOFLUSH);
-    m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_stopFd < 0) {
-        error = failure("OpenPort()", errno);
-        ::ioctl(fd, TIOCNXCL);
-        ::close(fd);
-        return false;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_fdMutex);
-        m_fd = fd;
-    }
+    m_fd = fd;
     m_node = node;
     m_open = true;
+    // The descriptor stays non-blocking: reads happen only when the loop saw it readable, and
+    // writes wait for room themselves.
+    m_scheduler.watch(fd, socket_event::kRead | socket_event::kClose,
+                      [this](int, int, int) { onReadable(); });
     return true;
 }
 
-void SerialPort::startReader(ChunkHandler onChunk, GoneHandler onGone) {
-    if (!m_open || m_reader.joinable()) return;
-    m_reader = std::thread(&SerialPort::readLoop, this, std::move(onChunk), std::move(onGone));
-}
-
-void SerialPort::readLoop(ChunkHandler onChunk, GoneHandler onGone) {
-    int fd;
-    {
-        std::lock_guard<std::mutex> lock(m_fdMutex);
-        fd = m_fd;
-    }
-    std::string buffer(kReadChunkBytes, '\0');
+// Reads while input is pending, one chunk of at most 10001 bytes a read, and hands each on.
+// A hang-up, an I/O error or a read of 0 bytes means the device went away.
+void SerialPort::onReadable() {
+    if (m_fd < 0) return;
+    m_buffer.resize(kReadChunkBytes);
     for (;;) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
-        const int n = ::poll(fds, 2, -1);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
+        const ssize_t got = ::read(m_fd, m_buffer.data(), kReadChunkBytes);
+        if (got > 0) {
+            // The listener may close the port; stop reading then.
+            if (m_listener) m_listener->onChunk(std::string_view(m_buffer.data(), static_cast<std::size_t>(got)));
+            if (m_fd < 0) return;
+            int pending = 0;
+            if (::ioctl(m_fd, FIONREAD, &pending) == 0 && pending > 0) continue;
+            return;
         }
-        if (fds[1].revents) return;  // close() asked us to stop
-        bool gone = (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-        if (fds[0].revents & POLLIN) {
-            // Keep reading while input is pending, one chunk of at most 10001 bytes a read.
-            for (;;) {
-                const ssize_t got = ::read(fd, buffer.data(), kReadChunkBytes);
-                if (got > 0) {
-                    onChunk(std::string(buffer.data(), static_cast<std::size_t>(got)));
-                    int pending = 0;
-                    if (::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0) continue;
-                    gone = false;  // data came; a hang-up shows again on the next poll
-                    break;
-                }
-                if (got < 0 && (errno == EINTR || errno == EAGAIN)) break;
-                gone = true;  // EIO or a read of 0 bytes: the device went away
-                break;
-            }
-        }
-        if (gone) break;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        break;
     }
-    closeDescriptor();
-    onGone();
+    releaseDescriptor();
+    if (m_listener) m_listener->onGone();
 }
 
-void SerialPort::closeDescriptor() {
-    std::lock_guard<std::mutex> lock(m_fdMutex);
-    if (m_fd >= 0) {
-        ::ioctl(m_fd, TIOCNXCL);
-        ::flock(m_fd, LOCK_UN);
-        ::close(m_fd);
-        m_fd = -1;
-    }
+void SerialPort::releaseDescriptor() {
+    if (m_fd < 0) return;
+    m_scheduler.unwatch(m_fd);
+    ::ioctl(m_fd, TIOCNXCL);
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
 }
 
-bool SerialPort::write(const void* data, std::size_t length) {
-    std::lock_guard<std::mutex> lock(m_fdMutex);
+bool SerialPort::write(std::string_view bytes) {
     if (m_fd < 0) return false;
-    const auto* p = static_cast<const char*>(data);
+    const char* p = bytes.data();
+    std::size_t length = bytes.size();
     while (length > 0) {
         const ssize_t n = ::write(m_fd, p, length);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // The driver's buffer is full: wait until it takes more.
+                pollfd out{m_fd, POLLOUT, 0};
+                if (::poll(&out, 1, kWriteWaitMs) > 0 && !(out.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
+            }
             return false;
         }
         p += n;
@@ -205,16 +177,7 @@ bool SerialPort::write(const void* data, std::size_t length) {
 }
 
 void SerialPort::close() {
-    if (m_stopFd >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] ssize_t n = ::write(m_stopFd, &one, sizeof one);
-    }
-    if (m_reader.joinable()) m_reader.join();
-    closeDescriptor();
-    if (m_stopFd >= 0) {
-        ::close(m_stopFd);
-        m_stopFd = -1;
-    }
+    releaseDescriptor();
     m_open = false;
 }
 

@@ -1,69 +1,54 @@
 #pragma once
-// One serial port: exclusive open with the line settings, a reader thread that hands every
-// received chunk to a callback, synchronous writes, close. It knows nothing of the protocol.
+// One serial port as a Transport: exclusive open with the line settings, received chunks and
+// the loss of the device delivered through the Scheduler's descriptor watch, synchronous
+// writes, close. It knows nothing of the protocol.
 //
-// Threads: open, write and close are called on one thread (the loop thread). The reader thread
-// only reads; when the device goes away (EIO, POLLHUP, POLLERR, a read of 0 bytes) it closes the
-// descriptor at once, so a device that comes back gets the same node, and calls the gone
-// callback. The port then still counts as open until close() is called.
+// Threads: everything runs on the loop thread; there is no reader thread. When the device goes
+// away (EIO, POLLHUP, POLLERR, a read of 0 bytes) the descriptor is closed at once, so a device
+// that comes back gets the same node, and the listener hears onGone(). The port then still
+// counts as open until close() is called.
+#include "platform/Scheduler.h"
+#include "platform/SerialLine.h"
+#include "platform/Transport.h"
+
 #include <cstddef>
-#include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace ostrel {
 
-struct SerialLineSettings {
-    unsigned baud = 9600;
-    int dataBits = 8;
-    int parity = 0;    // 0 none, 1 odd, 2 even
-    int stopBits = 0;  // 0 one, 1 one and a half, 2 two
-};
+// Kept under its old name for the open error of a serial port.
+using SerialOpenError = TransportError;
 
-// The failing step of an open, named as the system reports it.
-struct SerialOpenError {
-    int code = 0;         // errno
-    std::string step;     // "OpenPort()", "GetCommState()" or "SetCommState()"
-    std::string message;  // the system's text for the code
-};
-
-class SerialPort {
+class SerialPort final : public Transport {
 public:
     static constexpr std::size_t kReadChunkBytes = 10001;
-    using ChunkHandler = std::function<void(std::string chunk)>;
-    using GoneHandler = std::function<void()>;
 
-    SerialPort() = default;
-    ~SerialPort();
+    explicit SerialPort(Scheduler& scheduler) : m_scheduler(scheduler) {}
+    ~SerialPort() override;
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
     // Opens the node read-write without becoming its controlling terminal, takes it
     // exclusively (TIOCEXCL and flock), sets raw 8-bit line settings without flow control,
-    // DTR off and RTS on, and discards pending input and output. Closes an open port first.
-    bool open(const std::string& node, const SerialLineSettings& line, SerialOpenError& error);
-    // Starts the reader thread. Handlers run on the reader thread.
-    void startReader(ChunkHandler onChunk, GoneHandler onGone);
-    // Writes all bytes and returns when they are written; false on failure or when closed.
-    bool write(const void* data, std::size_t length);
-    // Stops the reader, releases the node and closes it.
-    void close();
+    // DTR off and RTS on, discards pending input and output, and starts watching it.
+    bool open(const TransportEndpoint& endpoint, TransportError& error) override;
+    bool isOpen() const override { return m_open; }
+    bool write(std::string_view bytes) override;
+    void close() override;
+    void setListener(TransportListener* listener) override { m_listener = listener; }
 
-    // True from a successful open until close(), also after the device went away.
-    bool isOpen() const { return m_open; }
     const std::string& node() const { return m_node; }
 
 private:
-    void readLoop(ChunkHandler onChunk, GoneHandler onGone);
-    void closeDescriptor();
+    void onReadable();
+    void releaseDescriptor();
 
-    std::mutex m_fdMutex;  // guards m_fd between writers and the reader's close on unplug
+    Scheduler& m_scheduler;
+    TransportListener* m_listener = nullptr;
     int m_fd = -1;
-    int m_stopFd = -1;
     bool m_open = false;
     std::string m_node;
-    std::thread m_reader;
+    std::string m_buffer;
 };
 
 }  // namespace ostrel

@@ -161,7 +161,7 @@ bool ParameterStore::selectParametersToWrite(ResultSet& rows) {
     query.a = kWriteSetColumns;
     query.b = table;
     query.c = kWriteSetCondition;
-    return m_database.selectRows(rows, query) && rows.rowCount() > 0;
+    return m_database.selectRows(rows, query);
 }
 
 bool ParameterStore::markWritten() {

@@ -5,7 +5,6 @@
 #include "MainWindow.h"
 #include "QtScheduler.h"
 #include "SingleInstance.h"
-#include "ToolCoreAdapter.h"
 #include "ToolTipTiming.h"
 #include "app/ToolCore.h"
 #include "platform/Clock.h"
@@ -50,6 +49,7 @@ public:
     void focusDevicePassword() override { if (target) target->focusDevicePassword(); }
     void setDevicePasswordField(const std::string& p) override { if (target) target->setDevicePasswordField(p); }
     void setDeviceLogCheckBox(bool e) override { if (target) target->setDeviceLogCheckBox(e); }
+    void jobFinished(const JobResult& r) override { if (target) target->jobFinished(r); }
 };
 
 }  // namespace
@@ -62,7 +62,6 @@ struct Application::Parts {
     Dialogs dialogs;
     DrawingResources resources;
     ToolCore core;
-    ToolCoreAdapter coreView{core};
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<MainWindow> window;
 
@@ -96,7 +95,7 @@ bool Application::start() {
     setup.iconDir = QString::fromStdString(m->core.startUp().paths.iconDir);
     setup.versionText = QString::fromStdString(m->core.startUp().versionText);
     setup.baseTitle = QString::fromStdString(m->core.startUp().windowTitle);
-    m->window = std::make_unique<MainWindow>(m->coreView, m->core.settings(), m->scheduler, m->resources,
+    m->window = std::make_unique<MainWindow>(m->core, m->core.settings(), m->scheduler, m->resources,
                                              m->dialogs, setup);
     m->shell.target = m->window.get();
     if (!m->window->start()) return false;

@@ -1,6 +1,6 @@
 #include "ConnectionPage.h"
 
-#include "AppCore.h"
+#include "app/ToolCore.h"
 #include "DeviceIdRule.h"
 #include "Dialogs.h"
 #include "DrawingResources.h"
@@ -34,7 +34,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-ConnectionPage::ConnectionPage(AppCore& core, const Settings& settings, DrawingResources& resources, const Dialogs& dialogs,
+ConnectionPage::ConnectionPage(ToolCore& core, const Settings& settings, DrawingResources& resources, const Dialogs& dialogs,
                                const QString& iconDir, ConnectionPageHost host, QWidget* parent)
     : QWidget(parent),
       m_core(core),
@@ -72,12 +72,13 @@ ConnectionPage::ConnectionPage(AppCore& core, const Settings& settings, DrawingR
 
     // Page creation: ports, the auto-read box, the port watch, "Device" shown.
     rebuildPortList();
-    if (m_core.chosenPort() == 0 && m_ports->count() > 0) portChosen(0);
+    if (m_core.connection().chosenPort() == 0 && m_ports->count() > 0) portChosen(0);
     m_autoRead->setChecked(settings.get(settings::kSystemAutoRead) == 1);
     m_showDevice->setChecked(true);
     setUsbFace(false);
     setUsbConnectEnabled(false);
-    m_core.startPortWatch();
+    m_core.connection().startPortWatch();
+    m_core.connection().onPortWatch();  // and looks once at once
 }
 
 QGroupBox* ConnectionPage::group(const QString& title) {
@@ -100,7 +101,7 @@ QWidget* ConnectionPage::buildPasswordGroup() {
     m_password->setObjectName("devicePasswordEdit");
     m_password->setMaxLength(kPasswordLimit);
     m_password->setAutoFillBackground(true);
-    m_password->setText(q(m_core.devicePassword()).left(kPasswordLimit));
+    m_password->setText(q(m_core.link().state().devicePassword).left(kPasswordLimit));
     QCheckBox* visible = addVisiblePasswordBox(box, {m_password});
     m_setPassword = new QPushButton(QStringLiteral("Set Password"), box);
     m_setPassword->setObjectName("setPasswordButton");
@@ -110,7 +111,7 @@ QWidget* ConnectionPage::buildPasswordGroup() {
     grid->addWidget(m_setPassword, 0, 2);
     normalFontInside(box, m_resources.font(font::kEditor));
     connect(m_password, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_core.setDevicePassword(text.toStdString()); });
+            [this](const QString& text) { m_core.link().state().setDevicePassword(text.toStdString()); });
     connect(m_setPassword, &QPushButton::clicked, this, &ConnectionPage::setPassword);
     return box;
 }
@@ -315,16 +316,16 @@ QWidget* ConnectionPage::buildFactoryGroup() {
 
 void ConnectionPage::rebuildPortList() {
     m_ports->clear();
-    for (int n : m_core.listPorts()) m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
+    for (int n : m_core.connection().listPorts()) m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
     // Only the chosen port is selected; the listing may have chosen another one (a
     // main-version change under way).
-    m_ports->setCurrentIndex(m_ports->findData(m_core.chosenPort()));
+    m_ports->setCurrentIndex(m_ports->findData(m_core.connection().chosenPort()));
 }
 
 void ConnectionPage::portChosen(int index) {
     if (index < 0) return;
     m_ports->setCurrentIndex(index);
-    m_core.choosePort(m_ports->itemData(index).toInt());
+    m_core.connection().choosePort(m_ports->itemData(index).toInt());
 }
 
 void ConnectionPage::setUsbConnectEnabled(bool enabled) {
@@ -334,7 +335,7 @@ void ConnectionPage::setUsbConnectEnabled(bool enabled) {
 
 void ConnectionPage::connectCommand() {
     m_showDevice->setChecked(true);
-    m_core.toggleConnection();
+    m_core.connection().toggle();
 }
 
 void ConnectionPage::setUsbFace(bool connected) {
@@ -367,7 +368,6 @@ void ConnectionPage::checkDeviceId() {
                           QStringLiteral("Device ID"), MessageButtons::Ok, MessageIcon::Information);
     }
     m_deviceIdValid = check == DeviceIdCheck::Valid;
-    m_core.setCloudDeviceId(digits.substr(0, 6), isNewerDevice(digits));
     const bool cloud = m_cloudAvailable && m_deviceIdValid && !m_setDefaults->isEnabled();
     m_cloudConnect->setEnabled(cloud);
     if (m_host.enableCloud) m_host.enableCloud(cloud);
@@ -375,7 +375,7 @@ void ConnectionPage::checkDeviceId() {
 
 void ConnectionPage::showIdentity() {
     const bool file = m_showFile->isChecked();
-    const IdentityView id = file ? m_core.fileIdentity() : m_core.deviceIdentity();
+    const DeviceIdentity& id = file ? m_core.configFiles().fileIdentity() : m_core.link().identity();
     m_idDeviceId->setText(q(id.deviceId));
     m_idSerial->setText(q(id.serialNumber));
     m_idVersion->setText(q(m_factoryMode ? id.firmwareVersion : id.version));
@@ -401,7 +401,7 @@ void ConnectionPage::setPasswordField(const QString& password) {
 }
 
 void ConnectionPage::refreshPassword() {
-    const bool wrong = m_core.wrongPassword();
+    const bool wrong = m_core.link().state().wrongPassword;
     QPalette field = m_password->palette();
     const QPalette normal = QWidget::palette();
     field.setColor(QPalette::Base, wrong ? NamedPalette::qcolor(NamedPalette::kIndianRed) : Qt::white);
@@ -422,12 +422,12 @@ void ConnectionPage::refresh() {
     showIdentity();
 }
 
-void ConnectionPage::setDefaults() { m_core.startSetDefaults(); }
+void ConnectionPage::setDefaults() { m_core.transfer().startSetDefaults(); }
 
 void ConnectionPage::setPassword() {
     // The field's text is the device password the dialog checks and the job logs in with.
-    m_core.setDevicePassword(m_password->text().toStdString());
-    m_core.startSetDevicePassword();
+    m_core.link().state().setDevicePassword(m_password->text().toStdString());
+    m_core.jobs().startSetDevicePassword();
 }
 
 void ConnectionPage::incrementMac() {
@@ -445,13 +445,12 @@ void ConnectionPage::factoryWrite() {
                           MessageButtons::Ok, MessageIcon::Information);
         return;
     }
-    FactoryRecord record;
-    record.manufacturing = m_factoryType->currentText().left(3).toStdString() +
-                           m_factoryDate->text().toStdString();
-    record.mac = factoryMacText(m_core.mainVersion(), m_core.vendorMacPrefix(),
-                                m_macOctet1->text().toUpper().toStdString(),
-                                m_macOctet2->text().toUpper().toStdString());
-    m_core.startFactoryWrite(record);
+    const std::string manufacturing =
+        m_factoryType->currentText().left(3).toStdString() + m_factoryDate->text().toStdString();
+    const std::string mac = factoryMacText(m_core.mainVersion(), m_core.vendorMacPrefix(),
+                                           m_macOctet1->text().toUpper().toStdString(),
+                                           m_macOctet2->text().toUpper().toStdString());
+    m_core.jobs().startFactoryWrite(manufacturing, mac);
 }
 
 }  // namespace ostrel::ui

@@ -17,11 +17,11 @@ class QRadioButton;
 
 namespace ostrel {
 class Settings;
+class ToolCore;
 }
 
 namespace ostrel::ui {
 
-class AppCore;
 class Dialogs;
 class DrawingResources;
 
@@ -42,7 +42,7 @@ public:
     static constexpr int kDeviceIdLimit = 8;
     static constexpr int kIconPixels = 24;
 
-    ConnectionPage(AppCore& core, const Settings& settings, DrawingResources& resources, const Dialogs& dialogs, const QString& iconDir,
+    ConnectionPage(ToolCore& core, const Settings& settings, DrawingResources& resources, const Dialogs& dialogs, const QString& iconDir,
                    ConnectionPageHost host, QWidget* parent);
 
     // The Connect/Disconnect command: connects when idle, otherwise disconnects.
@@ -86,7 +86,7 @@ private:
     void factoryWrite();
     void portChosen(int index);
 
-    AppCore& m_core;
+    ToolCore& m_core;
     const Settings& m_settings;
     DrawingResources& m_resources;
     const Dialogs& m_dialogs;

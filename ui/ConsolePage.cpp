@@ -1,6 +1,6 @@
 #include "ConsolePage.h"
 
-#include "AppCore.h"
+#include "app/ToolCore.h"
 #include "ConsoleSink.h"
 #include "Dialogs.h"
 #include "DrawingResources.h"
@@ -24,7 +24,7 @@ void ConsoleText::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
-ConsolePage::ConsolePage(AppCore& core, const Settings& settings, DrawingResources& resources,
+ConsolePage::ConsolePage(ToolCore& core, const Settings& settings, DrawingResources& resources,
                          const Dialogs& dialogs, bool factoryMode, QWidget* parent)
     : QWidget(parent), m_core(core), m_settings(settings), m_dialogs(dialogs) {
     setObjectName("consolePage");
@@ -68,14 +68,14 @@ ConsolePage::ConsolePage(AppCore& core, const Settings& settings, DrawingResourc
 
     connect(save, &QPushButton::clicked, this, &ConsolePage::saveLogFile);
     connect(m_configMode, &QPushButton::clicked, this, [this] {
-        m_core.sendConfigMode();
+        m_core.jobs().sendConfigMode();
         m_text->setFocus();
     });
 }
 
 void ConsolePage::showText(const std::string& text) {
     ConsoleSinkState state;
-    state.jobRunning = m_core.jobCode() != 0;
+    state.jobRunning = m_core.link().state().job() != job::kNone;
     state.debugConsole = m_settings.get(settings::kDebugConsole) != 0;
     state.mainVersion = m_core.mainVersion();
     state.relayHost = m_core.relayHostName();
@@ -118,7 +118,7 @@ void ConsolePage::onKey(QKeyEvent* event) {
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const std::string line = (m_typed + QStringLiteral("\r\n")).toStdString();
         m_typed.clear();
-        m_core.sendTypedLine(line);
+        m_core.link().sendTypedLine(line);
     } else if (control && event->key() == Qt::Key_V) {
         const QString pasted = QApplication::clipboard()->text();
         m_typed += pasted.left(kTypedLineLimit - m_typed.size());

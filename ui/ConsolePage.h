@@ -12,11 +12,11 @@ class QPushButton;
 
 namespace ostrel {
 class Settings;
+class ToolCore;
 }
 
 namespace ostrel::ui {
 
-class AppCore;
 class Dialogs;
 class DrawingResources;
 
@@ -38,7 +38,7 @@ class ConsolePage : public QWidget {
 public:
     static constexpr int kTypedLineLimit = 1000;
 
-    ConsolePage(AppCore& core, const Settings& settings, DrawingResources& resources,
+    ConsolePage(ToolCore& core, const Settings& settings, DrawingResources& resources,
                 const Dialogs& dialogs, bool factoryMode, QWidget* parent);
 
     // The console sink.
@@ -57,7 +57,7 @@ private:
     void appendAtEnd(const QString& text);
     void saveLogFile();
 
-    AppCore& m_core;
+    ToolCore& m_core;
     const Settings& m_settings;
     const Dialogs& m_dialogs;
     ConsoleText* m_text;

@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "AppCore.h"
+#include "app/ToolCore.h"
 #include "ConnectionPage.h"
 #include "ConsolePage.h"
 #include "Dialogs.h"
@@ -23,6 +23,22 @@
 #include <QTabBar>
 
 namespace ostrel::ui {
+namespace {
+
+// While a modal dialog runs its own loop, posted functions and device replies wait for it.
+class ModalHold {
+public:
+    ModalHold(QtScheduler& scheduler, DeviceLink& link) : m_posted(&scheduler), m_link(link) { m_link.holdReplies(); }
+    ~ModalHold() { m_link.releaseReplies(); }
+    ModalHold(const ModalHold&) = delete;
+    ModalHold& operator=(const ModalHold&) = delete;
+
+private:
+    PostedHold m_posted;
+    DeviceLink& m_link;
+};
+
+}  // namespace
 namespace {
 
 constexpr int kToolButtonPixels = 56;
@@ -72,7 +88,7 @@ QString MainWindow::pageTitle(int page) {
     return page >= 0 && page < kPageCount ? QString::fromLatin1(kPageTitles[page]) : QString();
 }
 
-MainWindow::MainWindow(AppCore& core, const Settings& settings, QtScheduler& scheduler,
+MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& scheduler,
                        DrawingResources& resources, const Dialogs& dialogs, WindowSetup setup)
     : QWidget(nullptr),
       m_core(core),
@@ -189,13 +205,13 @@ bool MainWindow::start() {
 }
 
 void MainWindow::showLogin() {
-    LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText, q(m_core.programPassword()),
-                      q(m_core.defaultPassword()), this);
+    LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText, q(m_core.credentials().items().programPassword),
+                      q(m_core.credentials().defaults().password), this);
     if (m_dialogs.run(login) != QDialog::Accepted) {
         exitSequence();
         return;
     }
-    if (m_core.programPassword() == m_core.defaultPassword())
+    if (m_core.credentials().programPasswordIsDefault())
         setBottomStatus(status_colour::kError, "Please change OSTREL Tool password in the program settings!");
 }
 
@@ -240,7 +256,7 @@ void MainWindow::createPage(int page) {
         ConnectionPageHost host;
         host.setUsbFace = [this](bool connected) { setUsbConnectedFace(connected); };
         host.enableUsbConnect = [this](bool on) {
-            m_tools[Connect]->setEnabled(on && !m_core.cloudConnected());
+            m_tools[Connect]->setEnabled(on && !m_core.features().cloud().isCloudConnected());
         };
         host.enableDeviceTools = [this](bool on) {
             for (Tool t : {Read, Write, Reset}) m_tools[t]->setEnabled(on);
@@ -300,7 +316,7 @@ void MainWindow::pageSelected(int page) {
         break;
     case page::kConsole:
         consolePage()->activate();
-        if (m_core.mainVersion() == 2 && m_core.usbConnected()) m_scheduler.stopTimer(timer::kStatusRounds);
+        if (m_core.mainVersion() == 2 && m_core.link().isPortOpen()) m_scheduler.stopTimer(timer::kStatusRounds);
         break;
     default: break;
     }
@@ -350,23 +366,23 @@ void MainWindow::toolConnect() {
 
 void MainWindow::toolRead() {
     setBottomStatus(status_colour::kPlain, {});
-    m_core.startRead();
+    m_core.jobs().startRead();
 }
 
 void MainWindow::toolWrite() {
     setBottomStatus(status_colour::kPlain, {});
     // The job start asks "Are you sure you are modifying the device?" itself.
-    m_core.startWrite();
+    m_core.jobs().startWrite();
 }
 
 void MainWindow::toolReset() {
     setBottomStatus(status_colour::kPlain, {});
-    if (!m_core.usbConnected()) {
+    if (!m_core.link().isPortOpen()) {
         // TODO(cloud): the cloud reset when the relay is connected.
         return;
     }
     // The job start clears the identification and asks the page to show it again.
-    m_core.startReset();
+    m_core.jobs().startReset();
 }
 
 void MainWindow::toolLoad() { m_core.loadConfigurationFile(); }
@@ -376,9 +392,9 @@ void MainWindow::toolSave() { m_core.saveConfigurationFile(); }
 void MainWindow::toolExport() { m_core.exportConfigurationFile(); }
 
 void MainWindow::toolSettings() {
-    ProgramSettingsDialog dialog(m_core, m_dialogs, this);
+    ProgramSettingsDialog dialog(m_core.credentials(), m_dialogs, this);
     if (m_dialogs.run(dialog) != QDialog::Accepted) return;
-    m_core.readCredentials();
+    m_core.credentials().read();
 }
 
 // Shell.
@@ -389,7 +405,7 @@ void MainWindow::setBottomStatus(int colour, const std::string& text) { m_bottom
 
 Answer MainWindow::messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
                               MessageIcon icon) {
-    PostedHold hold(&m_scheduler);
+    ModalHold hold(m_scheduler, m_core.link());
     return m_dialogs.message(this, q(text), q(title), buttons, icon);
 }
 
@@ -415,7 +431,7 @@ void MainWindow::refreshPage(int page) {
 }
 
 void MainWindow::refreshTitle() {
-    m_core.selectTableForMainVersion();
+    m_core.setMainVersion(m_core.mainVersion());
     refreshPage(page::kExpert);
     setWindowTitle(QStringLiteral("%1 (v%2)").arg(m_setup.baseTitle).arg(m_core.mainVersion()));
 }
@@ -468,23 +484,23 @@ void MainWindow::setDeviceLogCheckBox(bool enabled) {
 }
 
 std::string MainWindow::chooseOpenFile(const FileChoice& choice) {
-    PostedHold hold(&m_scheduler);
+    ModalHold hold(m_scheduler, m_core.link());
     return m_dialogs.openFile(this, choice).toStdString();
 }
 
 std::string MainWindow::chooseSaveFile(const FileChoice& choice) {
-    PostedHold hold(&m_scheduler);
+    ModalHold hold(m_scheduler, m_core.link());
     return m_dialogs.saveFile(this, choice).toStdString();
 }
 
 std::optional<std::string> MainWindow::askPassword(PasswordPrompt prompt) {
-    PostedHold hold(&m_scheduler);
+    ModalHold hold(m_scheduler, m_core.link());
     switch (prompt) {
     case PasswordPrompt::Login: {
-        LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText, q(m_core.programPassword()),
-                          q(m_core.defaultPassword()), this);
+        LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText, q(m_core.credentials().items().programPassword),
+                          q(m_core.credentials().defaults().password), this);
         if (m_dialogs.run(login) != QDialog::Accepted) return std::nullopt;
-        return m_core.programPassword();
+        return m_core.credentials().items().programPassword;
     }
     case PasswordPrompt::FilePassword: {
         FilePasswordDialog dialog(this);
@@ -495,7 +511,7 @@ std::optional<std::string> MainWindow::askPassword(PasswordPrompt prompt) {
     case PasswordPrompt::NewDevicePassword: {
         const bool device = prompt == PasswordPrompt::NewDevicePassword;
         SetPasswordDialog dialog(device ? SetPasswordDialog::Mode::Device : SetPasswordDialog::Mode::Program,
-                                 q(device ? m_core.devicePassword() : m_core.programPassword()), m_dialogs, this);
+                                 q(device ? m_core.link().state().devicePassword : m_core.credentials().items().programPassword), m_dialogs, this);
         if (m_dialogs.run(dialog) != QDialog::Accepted) return std::nullopt;
         return dialog.newPassword().toStdString();
     }

@@ -15,11 +15,11 @@ class QFrame;
 
 namespace ostrel {
 class Settings;
+class ToolCore;
 }
 
 namespace ostrel::ui {
 
-class AppCore;
 class ConnectionPage;
 class ConsolePage;
 class Dialogs;
@@ -45,7 +45,7 @@ public:
     // Toolbar buttons, top to bottom.
     enum Tool { Connect, Cloud, Read, Write, Reset, Load, Save, Export, ProgramSettings, kToolCount };
 
-    MainWindow(AppCore& core, const Settings& settings, QtScheduler& scheduler,
+    MainWindow(ToolCore& core, const Settings& settings, QtScheduler& scheduler,
                DrawingResources& resources, const Dialogs& dialogs, WindowSetup setup);
     ~MainWindow() override;
 
@@ -127,7 +127,7 @@ private:
     void showLogin();
     void setToolIcon(Tool tool, const char* iconName, int paletteIndex);
 
-    AppCore& m_core;
+    ToolCore& m_core;
     const Settings& m_settings;
     QtScheduler& m_scheduler;
     DrawingResources& m_resources;

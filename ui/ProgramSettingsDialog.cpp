@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 namespace ostrel::ui {
-ProgramSettingsDialog::ProgramSettingsDialog(AppCore& core, const Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_core(core), m_dialogs(dialogs) {
+ProgramSettingsDialog::ProgramSettingsDialog(Credentials& credentials, const Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_credentials(credentials), m_dialogs(dialogs) {
     setObjectName("programSettingsDialog");
     setWindowTitle(QStringLiteral("Program settings"));
     auto* layout = new QVBoxLayout(this);
@@ -30,26 +30,26 @@ ProgramSettingsDialog::ProgramSettingsDialog(AppCore& core, const Dialogs& dialo
     programRow->addWidget(setPassword);
     layout->addWidget(program);
 
-    const CustomRelayView relay = core.customRelay();
+    const CredentialItems& items = credentials.items();
     auto* cloud = new QGroupBox(QStringLiteral("Custom cloud server"), this);
     auto* form = new QFormLayout(cloud);
     m_enable = new QCheckBox(QStringLiteral("Enable"), cloud);
     m_enable->setObjectName("customCloudEnableCheck");
-    m_enable->setChecked(relay.enabled);
+    m_enable->setChecked(items.customRelayEnabled);
     form->addRow(m_enable);
-    m_ip = new QLineEdit(QString::fromStdString(relay.ip), cloud);
+    m_ip = new QLineEdit(QString::fromStdString(items.customRelayIp), cloud);
     m_ip->setObjectName("ipAddressEdit");
     m_ip->setMaxLength(kIpLimit);
     installEditFilter(*m_ip, [](std::string_view text, int caret) {
         return filterAddress(text, caret, address_flag::kIp);
     });
     form->addRow(QStringLiteral("IP address"), m_ip);
-    m_port = new QLineEdit(QString::fromStdString(relay.port), cloud);
+    m_port = new QLineEdit(QString::fromStdString(items.customRelayPort), cloud);
     m_port->setObjectName("portEdit");
     m_port->setMaxLength(kPortLimit);
     installEditFilter(*m_port, filterDigits);
     form->addRow(QStringLiteral("Port"), m_port);
-    m_key = new QLineEdit(QString::fromStdString(relay.key), cloud);
+    m_key = new QLineEdit(QString::fromStdString(items.customRelayKey), cloud);
     m_key->setObjectName("encryptionKeyEdit");
     m_key->setMaxLength(kKeyLimit);
     form->addRow(QStringLiteral("Encryption key"), m_key);
@@ -69,10 +69,10 @@ ProgramSettingsDialog::ProgramSettingsDialog(AppCore& core, const Dialogs& dialo
 
 void ProgramSettingsDialog::setProgramPassword() {
     SetPasswordDialog dialog(SetPasswordDialog::Mode::Program,
-                             QString::fromStdString(m_core.programPassword()), m_dialogs, this);
+                             QString::fromStdString(m_credentials.items().programPassword), m_dialogs, this);
     if (m_dialogs.run(dialog) != QDialog::Accepted) return;
-    m_core.setProgramPassword(dialog.newPassword().toStdString());
-    m_core.writeCredentials();
+    m_credentials.setProgramPassword(dialog.newPassword().toStdString());
+    m_credentials.write();
 }
 
 void ProgramSettingsDialog::accept() {
@@ -81,13 +81,10 @@ void ProgramSettingsDialog::accept() {
                           QStringLiteral("OSTREL Tool"), MessageButtons::Ok, MessageIcon::Warning);
         return;
     }
-    CustomRelayView relay;
-    relay.enabled = m_enable->isChecked();
-    relay.ip = m_ip->text().left(100).toStdString();
-    relay.port = m_port->text().left(kPortLimit).toStdString();
-    relay.key = m_key->text().left(kKeyLimit).toStdString();
-    m_core.setCustomRelay(relay);
-    m_core.writeCredentials();
+    m_credentials.setCustomRelay(m_enable->isChecked(), m_ip->text().left(100).toStdString(),
+                                 m_port->text().left(kPortLimit).toStdString(),
+                                 m_key->text().left(kKeyLimit).toStdString());
+    m_credentials.write();
     QDialog::accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Program settings": the program password (changed through the Set password dialog and
 // stored at once) and the custom cloud relay (stored on OK).
-#include "AppCore.h"
+#include "cloud/Credentials.h"
 
 #include <QDialog>
 
@@ -19,13 +19,13 @@ public:
     static constexpr int kPortLimit = 5;
     static constexpr int kKeyLimit = 32;
 
-    ProgramSettingsDialog(AppCore& core, const Dialogs& dialogs, QWidget* parent = nullptr);
+    ProgramSettingsDialog(Credentials& credentials, const Dialogs& dialogs, QWidget* parent = nullptr);
     void accept() override;
 
 private:
     void setProgramPassword();
 
-    AppCore& m_core;
+    Credentials& m_credentials;
     const Dialogs& m_dialogs;
     QCheckBox* m_enable;
     QLineEdit* m_ip;

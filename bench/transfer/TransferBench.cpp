@@ -95,7 +95,7 @@ void fullRead(benchmark::State& state, int generation) {
         toolSeconds += s;
         state.SetIterationTime(s);
     }
-    rig.core->disconnect();
+    rig.core->connection().disconnect();
     report(state, toolSeconds, bareSeconds(rig, commands, {}), commands.size());
 }
 
@@ -122,7 +122,7 @@ void writeEveryParameter(benchmark::State& state, int generation) {
         const std::size_t from = rig.shell.shown.size();
         const int before = rig.shell.count("bottom 2 Write device is successful");
         const auto start = Clock::now();
-        rig.core->startWrite();
+        rig.core->jobs().startWrite();
         const bool done = rig.pump([&] { return rig.shell.count("bottom 2 Write device is successful") > before; });
         const double s = secondsSince(start);
         if (!done) {
@@ -139,7 +139,7 @@ void writeEveryParameter(benchmark::State& state, int generation) {
             return;
         }
     }
-    rig.core->disconnect();
+    rig.core->connection().disconnect();
     report(state, toolSeconds, bareSeconds(rig, commands, "exit\r\n"), commands.size());
 }
 

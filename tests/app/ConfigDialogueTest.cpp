@@ -60,7 +60,7 @@ TEST_P(ConfigDialogueTest, ReadChangeOneValueWriteAndReadItBack) {
     const std::string line = "set [" + p.section + "] " + p.name + " " + kNewName + "\r\n";
     EXPECT_EQ(rig.shell.sentStartingWith(line).size(), 1u);
     EXPECT_EQ(rig.shell.sentStartingWith("applyconfig").size(), 1u);
-    EXPECT_EQ(rig.shell.writeLinesSent(), rig.core->configWriter().rowCount());
+    EXPECT_EQ(rig.shell.writeLinesSent(), rig.core->transfer().writer().rowCount());
     EXPECT_EQ(rig.shell.sentStartingWith("reset").size(), 1u);
     EXPECT_FALSE(fs::exists(rig.file("ostrel.ini")));
     EXPECT_FALSE(fs::exists(rig.file("getconfig.ini")));  // not in factory mode
@@ -80,7 +80,7 @@ TEST_P(ConfigDialogueTest, ChecksumMismatchStoresNothingAndWaitsForCancel) {
     ToolRig rig(options({"--fault", "checksum"}));
     const Parameter p = deviceName(GetParam());
     ASSERT_TRUE(rig.connectAndIdentify());
-    rig.core->startRead();
+    rig.core->jobs().startRead();
     const bool reported = rig.pump([&] {
         if (GetParam() == 1) return rig.shell.bottomText.rfind("Failed to read device (LEN:", 0) == 0;
         return readFile(rig.file("memdebug.log")).find("Wrong config CRC!") != std::string::npos;
@@ -109,7 +109,7 @@ TEST_P(ConfigDialogueTest, CancelDuringAWriteResetsTheDeviceAndKeepsTheRecord) {
     ASSERT_TRUE(rig.connectAndIdentify());
     ASSERT_TRUE(rig.read());
     ASSERT_TRUE(rig.setValue(p.section, p.name, kNewName));
-    ASSERT_TRUE(rig.core->startWrite());
+    ASSERT_TRUE(rig.core->jobs().startWrite());
     ASSERT_TRUE(rig.pump([&] { return rig.shell.progressOpen && rig.shell.writeLinesSent() >= 1; }));
     EXPECT_TRUE(rig.shell.hasCall("bottom 3 Writing parameters in progress..."));
 
@@ -138,7 +138,7 @@ TEST_P(ConfigDialogueTest, EmptyWriteSetSendsNothing) {
     ASSERT_TRUE(rig.connectAndIdentify());
     ASSERT_TRUE(rig.read());
     const int readsBefore = rig.shell.count("bottom 2 File loaded");
-    ASSERT_TRUE(rig.core->startWrite());
+    ASSERT_TRUE(rig.core->jobs().startWrite());
     ASSERT_TRUE(rig.pump([&] { return rig.shell.count("bottom 2 File loaded") > readsBefore; }));
     rig.settle(300);
     EXPECT_EQ(rig.shell.writeLinesSent(), 0);
@@ -171,7 +171,7 @@ TEST(ConfigDialogueFirstGeneration, NotFoundSkipsTheLineAndTheWriteGoesOn) {
     ASSERT_TRUE(rig.write());
     EXPECT_EQ(rig.shell.sentStartingWith("set [Ostrel] DevName").size(), 1u);
     EXPECT_EQ(rig.shell.sentStartingWith("set [Ostrel] TestGroup 3").size(), 1u);
-    EXPECT_EQ(rig.shell.writeLinesSent(), rig.core->configWriter().rowCount());
+    EXPECT_EQ(rig.shell.writeLinesSent(), rig.core->transfer().writer().rowCount());
     for (const std::string& message : rig.shell.callsStartingWith("message"))  // skipped without a word
         EXPECT_EQ(message, "message [Write device] Are you sure you are modifying the device?");
 

@@ -16,10 +16,13 @@ class RecordingTarget final : public ConfigReadTarget {
 public:
     std::vector<std::pair<std::string, int>> applied;  // text, job code
     int upgradeContinuations = 0;
+    int autosaves = 0;
+    bool storeAccepts = true;
     bool applyDeviceConfiguration(std::string_view text, int jobCode) override {
         applied.emplace_back(std::string(text), jobCode);
-        return true;
+        return storeAccepts;
     }
+    void autosave() override { ++autosaves; }
     void continueUpgradeAfterConfigRead() override { ++upgradeContinuations; }
 };
 
@@ -31,13 +34,13 @@ protected:
           reader(rig.ctx, target, progress, rig.dir.file("getconfig.ini")) {}
 
     void feedV1(const std::string& reply, int job) {
-        rig.state.mainVersion.store(1);
+        rig.state.setVersion(1);
         rig.state.setJob(job);
         rig.buffer.assign(reply);
         reader.readFrameV1(rig.buffer);
     }
     void feedV2(const std::string& reply, int job) {
-        rig.state.mainVersion.store(2);
+        rig.state.setVersion(2);
         rig.state.setJob(job);
         rig.buffer.assign(reply);
         reader.readFrameV2(rig.buffer);
@@ -58,7 +61,7 @@ TEST_F(ConfigReaderTest, ReadOfFirstGenerationFinishesWithLogAndAutosave) {
     EXPECT_TRUE(rig.shell.hasCall("progress close"));
     EXPECT_EQ(rig.shell.bottomText, "Read device is successful");
     EXPECT_EQ(rig.shell.bottomColour, status_colour::kSuccess);
-    EXPECT_EQ(rig.hooks.autosaves, 1);
+    EXPECT_EQ(target.autosaves, 1);
     EXPECT_EQ(rig.state.job(), job::kReadFinished);
     EXPECT_EQ(rig.takeWritten(), std::vector<std::string>{"log\r\n"});
     EXPECT_TRUE(rig.shell.hasCall("refresh page 2"));
@@ -70,7 +73,7 @@ TEST_F(ConfigReaderTest, ReadOfSecondGenerationFinishesWithExit) {
     ASSERT_EQ(target.applied.size(), 1u);
     EXPECT_EQ(target.applied[0].first, kTextV2);
     EXPECT_EQ(rig.shell.bottomText, "Read device is successful");
-    EXPECT_EQ(rig.hooks.autosaves, 1);
+    EXPECT_EQ(target.autosaves, 1);
     EXPECT_EQ(rig.state.job(), job::kRead);  // "NORMAL MODE" ends it
     EXPECT_EQ(rig.takeWritten(), std::vector<std::string>{"exit\r\n"});
 }
@@ -81,7 +84,7 @@ TEST_F(ConfigReaderTest, ReadBeforeAWriteSendsTheFirstLineInstead) {
     ASSERT_EQ(target.applied.size(), 2u);
     EXPECT_EQ(target.applied[1].second, job::kWrite);
     EXPECT_EQ(rig.hooks.writeLineRequests, 2);
-    EXPECT_EQ(rig.hooks.autosaves, 0);
+    EXPECT_EQ(target.autosaves, 0);
     EXPECT_TRUE(rig.takeWritten().empty());
     EXPECT_FALSE(rig.shell.hasCall("progress close"));
 }
@@ -92,7 +95,7 @@ TEST_F(ConfigReaderTest, FirmwareJobAutosavesAndHandsOverOnlyWithTheVersionChang
     rig.state.mainVersionChange = true;
     feedV1(frameV1(kTextV1), job::kFirmware);
     EXPECT_EQ(target.upgradeContinuations, 1);
-    EXPECT_EQ(rig.hooks.autosaves, 1);
+    EXPECT_EQ(target.autosaves, 1);
     EXPECT_TRUE(rig.takeWritten().empty());
 }
 
@@ -106,7 +109,7 @@ TEST_F(ConfigReaderTest, BadFirstGenerationFrameStoresNothingAndKeepsTheJob) {
         EXPECT_EQ(rig.state.job(), job::kRead);
         EXPECT_TRUE(rig.buffer.empty());
         EXPECT_TRUE(rig.takeWritten().empty());
-        EXPECT_EQ(rig.hooks.autosaves, 0);
+        EXPECT_EQ(target.autosaves, 0);
     }
 }
 

@@ -95,7 +95,7 @@ void ToolRig::settle(int realMs) {
 }
 
 bool ToolRig::connectAndIdentify() {
-    if (!core->connect()) return false;
+    if (!core->connection().connect()) return false;
     DeviceLink& link = core->link();
     return pump([&] {
         const LinkState& s = link.state();
@@ -106,7 +106,7 @@ bool ToolRig::connectAndIdentify() {
 
 bool ToolRig::read() {
     const int before = shell.count("bottom 2 Read device is successful");
-    core->startRead();
+    core->jobs().startRead();
     const LinkState& s = core->link().state();
     return pump([&] {
         return shell.count("bottom 2 Read device is successful") > before && s.job() == job::kNone &&
@@ -116,7 +116,7 @@ bool ToolRig::read() {
 
 bool ToolRig::write() {
     const int before = shell.count("bottom 2 Write device is successful");
-    if (!core->startWrite()) return false;
+    if (!core->jobs().startWrite()) return false;
     DeviceLink& link = core->link();
     const bool done = pump([&] {
         return shell.count("bottom 2 Write device is successful") > before && !link.isPortOpen();

@@ -18,8 +18,12 @@ TEST(CliShell, StatusLinesAndMessagesGoToTheErrorStream) {
     shell.setBottomStatus(status_colour::kError, "Invalid file password!");
     EXPECT_TRUE(shell.sawError());
     EXPECT_EQ(err.str(), "Read device is successful\nChange device password!\nerror: Invalid file password!\n");
-    EXPECT_TRUE(shell.sawStatus("Read device is successful"));
-    EXPECT_EQ(shell.history().size(), 2u);
+    shell.jobFinished(JobResult{1, JobOutcome::Succeeded, "Read device is successful", {}});
+    shell.jobFinished(JobResult{2, JobOutcome::Failed, "Wrong device password!", {}});
+    ASSERT_NE(shell.resultOf({1}), nullptr);
+    EXPECT_TRUE(shell.resultOf({1})->succeeded());
+    EXPECT_EQ(shell.resultOf({1, 2})->job, 2) << "the last result of the jobs asked for";
+    EXPECT_EQ(shell.resultOf({3}), nullptr);
 }
 
 TEST(CliShell, QuestionsAreAnsweredByTheFlag) {

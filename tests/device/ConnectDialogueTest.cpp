@@ -119,7 +119,7 @@ TEST_F(ConnectDialogue, SecondGenerationBannerNeedsBothMarkersThenIdentifies) {
     EXPECT_EQ(link->state().job(), job::kNone);
     EXPECT_FALSE(link->state().identificationPending) << "cleared by NORMAL MODE";
     EXPECT_TRUE(hooks.called("reset status page"));
-    EXPECT_TRUE(loop.isRunning(timer::kStatusRounds));
+    EXPECT_TRUE(hooks.called("status rounds after 1"));
 }
 
 TEST_F(ConnectDialogue, SecondGenerationWithUnsetClockWaitsLonger) {
@@ -133,8 +133,7 @@ TEST_F(ConnectDialogue, SecondGenerationWithUnsetClockWaitsLonger) {
     advance(100);
     EXPECT_EQ(commands().back(), "exit");
     // Rounds start after 5000 ms when the counter is 0.
-    loop.advance(4999);
-    EXPECT_TRUE(loop.isRunning(timer::kStatusRounds));
+    EXPECT_TRUE(hooks.called("status rounds after 5000"));
 }
 
 TEST_F(ConnectDialogue, StatusGuardDoesNotRestartAnAnsweredLink) {
@@ -241,7 +240,8 @@ TEST_F(ConnectDialogue, OpenFailureShowsTheErrorWithTheFailingStep) {
 
 TEST_F(ConnectDialogue, PortHeldByAnotherUserCannotBeOpened) {
     ASSERT_TRUE(control->connect());
-    DeviceLink second(loop, shell, *settings, nullptr, hooks);
+    SerialPort secondPort(loop);
+    DeviceLink second(loop, shell, *settings, nullptr, features, secondPort);
     EXPECT_FALSE(second.openPort());
     EXPECT_EQ(shell.callsStartingWith("message").size(), 1u);
     EXPECT_NE(shell.calls.back().find("OpenPort()"), std::string::npos);

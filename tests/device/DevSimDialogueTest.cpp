@@ -1,6 +1,7 @@
 // Connecting to the simulated device program (ostrel-devsim), when it has been built: both
 // generations, replies cut into small chunks, device log lines inside replies.
-#include "RecordingHooks.h"
+#include "support/RecordingFeatures.h"
+#include "platform/SerialPort.h"
 #include "device/ConnectionControl.h"
 #include "device/DeviceLink.h"
 #include "platform/LoopScheduler.h"
@@ -72,10 +73,13 @@ TEST_P(DevSimDialogue, ConnectsDetectsAndIdentifies) {
     Settings settings(SettingsFiles{dir.file("p.ini"), dir.file("init.ini"), dir.file("g.ini"),
                                     dir.file("defaults.ini")});
     RecordingShell shell;
-    RecordingHooks hooks;
-    DeviceLink deviceLink(loop, shell, settings, nullptr, hooks);
+    RecordingFeatures hooks;
+    FeatureSet features;
+    hooks.registerWith(features);
+    SerialPort serial(loop);
+    DeviceLink deviceLink(loop, shell, settings, nullptr, features, serial);
     ConnectionControl control(deviceLink);
-    deviceLink.state().devicePassword = "4711";
+    deviceLink.state().setDevicePassword("4711");
 
     ASSERT_TRUE(control.connect());
     loop.advance(ConnectionControl::kStatusDelayMs);

@@ -3,7 +3,8 @@
 // shell. settle() runs the loop until every byte each side wrote has been read and handled
 // by the other, so each step of a test sees the dialogue at rest.
 #include "PtyDevice.h"
-#include "RecordingHooks.h"
+#include "platform/SerialPort.h"
+#include "support/RecordingFeatures.h"
 #include "ScriptedDevice.h"
 #include "device/ConnectionControl.h"
 #include "device/DeviceLink.h"
@@ -44,7 +45,9 @@ protected:
         log = std::make_unique<DebugLog>(*settings, dir.str(), shell, loop.clock());
         log->setUp();
         log->open(false, nullptr);
-        link = std::make_unique<DeviceLink>(loop, shell, *settings, log.get(), hooks);
+        features.setLog(log.get());
+        hooks.registerWith(features);
+        link = std::make_unique<DeviceLink>(loop, shell, *settings, log.get(), features, serial);
         control = std::make_unique<ConnectionControl>(*link);
         link->state().devicePassword = "6817";
         device.setResponder([this](const std::string& line) { return script(line); });
@@ -92,7 +95,9 @@ protected:
     ScriptedDevice script;
     LoopScheduler loop{LoopScheduler::Time::Virtual};
     ModalShell shell;
-    RecordingHooks hooks;
+    RecordingFeatures hooks;
+    FeatureSet features;
+    SerialPort serial{loop};
     std::unique_ptr<Settings> settings;
     std::unique_ptr<DebugLog> log;
     std::unique_ptr<DeviceLink> link;

@@ -162,8 +162,7 @@ TEST(ReplyParserV1, WrittenConfigurationMarksAndResets) {
     rig.feed("EEPROM: CONFIG WRITTEN\r\n");
     EXPECT_FALSE(rig.shell.progressOpen);
     EXPECT_EQ(rig.shell.bottomText, "Write device is successful");
-    EXPECT_TRUE(rig.hooks.called("mark written"));
-    EXPECT_TRUE(rig.hooks.called("autosave"));
+    EXPECT_TRUE(rig.hooks.called("write confirmed"));
     EXPECT_TRUE(rig.sent().empty()) << "the reset waits 250 ms";
     rig.loop.advance(ReplyHandlers::kAfterWriteResetDelayMs);
     EXPECT_EQ(rig.sent(), (Strings{"reset\r\n"}));
@@ -226,8 +225,8 @@ TEST(ReplyParserV2, IdentificationEndStartsTheStatusRounds) {
         EXPECT_TRUE(rig.hooks.called("reset status page"));
         const int due = counter != 0 ? ReplyParserV2::kFirstRoundSoonMs
                                      : ReplyParserV2::kFirstRoundLaterMs;
-        rig.loop.advance(due - 1);
-        EXPECT_TRUE(rig.loop.isRunning(timer::kStatusRounds));
+        EXPECT_TRUE(rig.hooks.called("status rounds after " + std::to_string(due)));
+        EXPECT_FALSE(rig.loop.isRunning(timer::kStatusRounds)) << "the live status starts its own timer";
     }
 }
 
@@ -252,7 +251,7 @@ TEST(ReplyParserV2, SetDefaultsAppliesOnceOnTheFirstPrompt) {
     rig.feed("qx:>\r\n");
     EXPECT_TRUE(rig.sent().empty());
     rig.feed("Config written\r\nqx:>\r\n");
-    EXPECT_TRUE(rig.hooks.called("mark written"));
+    EXPECT_TRUE(rig.hooks.called("write confirmed"));
 }
 
 TEST(ReplyParserV2, RepliesInOneChunkAreHandledInOrder) {

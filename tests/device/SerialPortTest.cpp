@@ -1,47 +1,37 @@
-// The serial port and the port probe on a real pseudo-terminal.
+// The serial port and the port probe on a real pseudo-terminal, on the loop's descriptor watch.
 #include "PtyDevice.h"
+#include "platform/LoopScheduler.h"
 #include "platform/PortHolders.h"
 #include "platform/SerialPort.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <string>
 
 namespace ostrel::test {
 namespace {
 
-class Received {
-public:
-    void add(const std::string& chunk) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_text += chunk;
-        m_cv.notify_all();
-    }
-    void gone() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_gone = true;
-        m_cv.notify_all();
-    }
-    bool waitFor(const std::string& text) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::seconds(5),
-                             [&] { return m_text.find(text) != std::string::npos; });
-    }
-    bool waitGone() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_cv.wait_for(lock, std::chrono::seconds(5), [&] { return m_gone; });
-    }
+constexpr int kWaitMs = 5000;
 
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::string m_text;
-    bool m_gone = false;
+// What the port delivered, on the loop thread.
+class Received final : public TransportListener {
+public:
+    std::string text;
+    int chunks = 0;
+    bool gone = false;
+    void onChunk(std::string_view chunk) override {
+        text += chunk;
+        ++chunks;
+    }
+    void onGone() override { gone = true; }
 };
+
+TransportEndpoint at(const std::string& node, unsigned baud = 9600) {
+    TransportEndpoint endpoint;
+    endpoint.address = node;
+    endpoint.line.baud = baud;
+    return endpoint;
+}
 
 TEST(SerialPort, ReadsWritesAndHoldsTheNodeExclusively) {
     PtyDevice device;
@@ -51,53 +41,69 @@ TEST(SerialPort, ReadsWritesAndHoldsTheNodeExclusively) {
     EXPECT_TRUE(isNodePresent(device.node()));
     EXPECT_TRUE(probeNode(device.node())) << "a free node can be opened";
 
-    SerialPort port;
-    SerialOpenError error;
-    ASSERT_TRUE(port.open(device.node(), SerialLineSettings{}, error)) << error.message;
+    LoopScheduler loop(LoopScheduler::Time::Real);
+    SerialPort port(loop);
     Received received;
-    port.startReader([&](std::string c) { received.add(c); }, [&] { received.gone(); });
+    port.setListener(&received);
+    TransportError error;
+    ASSERT_TRUE(port.open(at(device.node()), error)) << error.message;
     EXPECT_TRUE(isNodeHeld(device.node()));
     EXPECT_FALSE(probeNode(device.node()));
 
-    SerialPort second;
-    EXPECT_FALSE(second.open(device.node(), SerialLineSettings{}, error));
+    SerialPort second(loop);
+    EXPECT_FALSE(second.open(at(device.node()), error));
     EXPECT_EQ(error.step, "OpenPort()");
     EXPECT_NE(error.code, 0);
 
-    const std::string status = "status\r\n";
-    ASSERT_TRUE(port.write(status.data(), status.size()));
-    EXPECT_TRUE(received.waitFor("echo status\r\n"));
+    ASSERT_TRUE(port.write("status\r\n"));
+    EXPECT_TRUE(loop.runUntil([&] { return received.text.find("echo status\r\n") != std::string::npos; }, kWaitMs));
 
     port.close();
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(probeNode(device.node())) << "closing releases the node";
 }
 
+TEST(SerialPort, NothingArrivesAfterClose) {
+    PtyDevice device;
+    LoopScheduler loop(LoopScheduler::Time::Real);
+    SerialPort port(loop);
+    Received received;
+    port.setListener(&received);
+    TransportError error;
+    ASSERT_TRUE(port.open(at(device.node()), error));
+    device.send("before");
+    ASSERT_TRUE(loop.runUntil([&] { return received.text == "before"; }, kWaitMs));
+    port.close();
+    device.send("after");
+    loop.processEvents(50);
+    EXPECT_EQ(received.text, "before");
+    EXPECT_FALSE(received.gone);
+}
+
 TEST(SerialPort, UnplugClosesTheNodeAtOnceAndReportsIt) {
     auto device = std::make_unique<PtyDevice>();
     const std::string node = device->node();
-    SerialPort port;
-    SerialOpenError error;
-    ASSERT_TRUE(port.open(node, SerialLineSettings{}, error));
+    LoopScheduler loop(LoopScheduler::Time::Real);
+    SerialPort port(loop);
     Received received;
-    port.startReader([&](std::string c) { received.add(c); }, [&] { received.gone(); });
+    port.setListener(&received);
+    TransportError error;
+    ASSERT_TRUE(port.open(at(node), error));
     device->send("last words");
-    EXPECT_TRUE(received.waitFor("last words"));
+    EXPECT_TRUE(loop.runUntil([&] { return received.text == "last words"; }, kWaitMs));
     device->unplug();
-    EXPECT_TRUE(received.waitGone());
+    EXPECT_TRUE(loop.runUntil([&] { return received.gone; }, kWaitMs));
     EXPECT_TRUE(port.isOpen()) << "the handle stays until the owner closes it";
-    const std::string more = "exit\r\n";
-    EXPECT_FALSE(port.write(more.data(), more.size()));
+    EXPECT_FALSE(port.write("exit\r\n"));
     port.close();
 }
 
 TEST(SerialPort, UnsupportedBaudFailsInTheSettingsStep) {
     PtyDevice device;
-    SerialPort port;
-    SerialOpenError error;
-    SerialLineSettings line;
-    line.baud = 12345;
-    EXPECT_FALSE(port.open(device.node(), line, error));
+    LoopScheduler loop(LoopScheduler::Time::Real);
+    SerialPort port(loop);
+    TransportError error;
+    EXPECT_FALSE(port.open(at(device.node(), 12345), error));
     EXPECT_EQ(error.step, "SetCommState()");
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(probeNode(device.node())) << "a failed open leaves the node free";

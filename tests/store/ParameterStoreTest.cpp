@@ -205,7 +205,7 @@ TEST_F(StoreTest, WriteSetSelection) {
 
     f.exec("UPDATE Ostrel_v2 SET write_default=0, device_value=value");
     f.exec("UPDATE Ostrel_v2 SET device_value=default_value WHERE id=1001");
-    EXPECT_FALSE(store.selectParametersToWrite(rows));
+    EXPECT_TRUE(store.selectParametersToWrite(rows));  // the query ran and found nothing
     EXPECT_EQ(rows.rowCount(), 0);
 }
 

@@ -37,7 +37,10 @@ void RecordingShell::openProgress(ProgressKind kind, std::function<void()> onCan
     calls.push_back(kind == ProgressKind::Read ? "progress open read" : "progress open write");
 }
 
-void RecordingShell::setProgress(int percent) { progressPercent = percent; }
+void RecordingShell::setProgress(int percent) {
+    progressPercent = percent;
+    percents.push_back(percent);
+}
 
 void RecordingShell::closeProgress() {
     progressOpen = false;
@@ -119,6 +122,12 @@ std::vector<std::string> RecordingShell::callsStartingWith(const std::string& pr
 
 bool RecordingShell::hasCall(const std::string& exact) const {
     return std::find(calls.begin(), calls.end(), exact) != calls.end();
+}
+
+std::optional<JobOutcome> RecordingShell::outcomeOf(int job) const {
+    for (auto it = results.rbegin(); it != results.rend(); ++it)
+        if (it->job == job) return it->outcome;
+    return std::nullopt;
 }
 
 }  // namespace ostrel::test

@@ -20,6 +20,8 @@ public:
     std::string console;                            // everything shown on the console
     bool progressOpen = false;
     int progressPercent = -1;
+    std::vector<int> percents;                      // every setProgress, in order
+    std::vector<JobResult> results;                 // every jobFinished, in order
     std::function<void()> progressCancel;
 
     void setTopStatus(int colour, const std::string& text) override;
@@ -49,6 +51,9 @@ public:
     void focusDevicePassword() override;
     void setDevicePasswordField(const std::string& password) override;
     void setDeviceLogCheckBox(bool enabled) override;
+    void jobFinished(const JobResult& result) override { results.push_back(result); }
+    // The outcome of the last result of the job, if any.
+    std::optional<JobOutcome> outcomeOf(int job) const;
 
     // Calls whose text starts with the prefix.
     std::vector<std::string> callsStartingWith(const std::string& prefix) const;

@@ -398,16 +398,18 @@ TEST(ConnectionPageLoad, OlderFileIsTakenIntoTheConnectedDevicesVersion) {
     ASSERT_TRUE(QFileInfo::exists(file));
     w.toolButton(MainWindow::Connect)->click();  // disconnect
 
-    gui.app().core().choosePort(2);
+    gui.app().core().connection().choosePort(2);
     connectAndIdentify();
     ASSERT_EQ(w.windowTitle(), "OSTREL Tool v26.0901 (v2)");
     gui.messages.clear();
     gui.fileAnswers.push_back(file);
     w.toolButton(MainWindow::Load)->click();
-    ASSERT_EQ(gui.messages.size(), 1u);
+    ASSERT_EQ(gui.messages.size(), 2u);
     EXPECT_EQ(gui.messages[0],
               "[Version problem] The file version is older than the connected device and needs to be converted. "
               "Please check the converted data!");
+    // Until the conversion exists, the file is not taken as if it had been converted.
+    EXPECT_NE(gui.messages[1].find("were not taken over"), std::string::npos) << gui.messages[1];
     EXPECT_EQ(w.windowTitle(), "OSTREL Tool v26.0901 (v2)");
     EXPECT_EQ(gui.app().core().mainVersion(), 2);
     EXPECT_EQ(gui.app().parameterStore().currentTable(), "Ostrel_v2");

@@ -1,12 +1,16 @@
 // The dialogs of the program password, the settings, the new passwords and the file password.
 #include "GuiTestSupport.h"
 
-#include "ui/AppCore.h"
+#include "cloud/Credentials.h"
+#include "core/CodePage.h"
+#include "support/TempDir.h"
 #include "ui/DrawingResources.h"
 #include "ui/FilePasswordDialog.h"
 #include "ui/LoginDialog.h"
 #include "ui/ProgramSettingsDialog.h"
 #include "ui/SetPasswordDialog.h"
+
+#include <filesystem>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -113,44 +117,50 @@ TEST_F(DialogTest, WrongCurrentPasswordEmptiesTheField) {
     saveScreenshot(dialog, "dialog-set-password");
 }
 
-// Program settings on the core's items.
-class SettingsCore : public AppCore {
-public:
-    CustomRelayView relay{false, "", "", ""};
-    std::string password = "6817";
-    int writes = 0;
-    CustomRelayView customRelay() const override { return relay; }
-    void setCustomRelay(const CustomRelayView& r) override { relay = r; }
-    std::string programPassword() const override { return password; }
-    void setProgramPassword(const std::string& p) override { password = p; }
-    void writeCredentials() override { ++writes; }
+// Program settings on real credentials in a temporary folder; a second reader of the file
+// shows what was stored.
+struct SettingsCore {
+    explicit SettingsCore(const std::string& key = {}) {
+        if (!key.empty()) credentials.setCustomRelay(false, "", "", key);
+    }
+    CredentialItems stored() const {
+        Credentials again(path(), fileKey, CredentialDefaults{"6817", ""}, codePage);
+        again.read();
+        return again.items();
+    }
+    bool written() const { return std::filesystem::exists(path()); }
+    std::string path() const { return dir.file("system.def"); }
+
+    ostrel::test::TempDir dir;
+    CodePage codePage;
+    Key128 fileKey{1, 2, 3};
+    Credentials credentials{path(), fileKey, CredentialDefaults{"6817", ""}, codePage};
 };
 
 TEST_F(DialogTest, ProgramSettingsNeedAnAddressAndAPortEvenWhenDisabled) {
     SettingsCore core;
-    ProgramSettingsDialog dialog(core, dialogs);
+    ProgramSettingsDialog dialog(core.credentials, dialogs);
     dialog.show();
     child<QLineEdit>(dialog, "ipAddressEdit")->setText("127.0.0.1");
     child<QPushButton>(dialog, "okButton")->click();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "[OSTREL Tool] Not found IP address or port!");
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(core.writes, 0);  // nothing stored
+    EXPECT_FALSE(core.written());  // nothing stored
 
     child<QLineEdit>(dialog, "portEdit")->setText("46181");
     child<QCheckBox>(dialog, "customCloudEnableCheck")->setChecked(true);
     child<QPushButton>(dialog, "okButton")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(core.writes, 1);
-    EXPECT_TRUE(core.relay.enabled);
-    EXPECT_EQ(core.relay.ip, "127.0.0.1");
-    EXPECT_EQ(core.relay.port, "46181");
+    const CredentialItems stored = core.stored();
+    EXPECT_TRUE(stored.customRelayEnabled);
+    EXPECT_EQ(stored.customRelayIp, "127.0.0.1");
+    EXPECT_EQ(stored.customRelayPort, "46181");
 }
 
 TEST_F(DialogTest, KeyFieldKeepsUpperCaseHexDigitsOnly) {
-    SettingsCore core;
-    core.relay.key = "7F3A";
-    ProgramSettingsDialog dialog(core, dialogs);
+    SettingsCore core("7F3A");
+    ProgramSettingsDialog dialog(core.credentials, dialogs);
     dialog.show();
     auto* key = child<QLineEdit>(dialog, "encryptionKeyEdit");
     key->setFocus();
@@ -166,7 +176,7 @@ TEST_F(DialogTest, KeyFieldKeepsUpperCaseHexDigitsOnly) {
 
 TEST_F(DialogTest, ProgramSettingsFieldsFilterWhatIsTyped) {
     SettingsCore core;
-    ProgramSettingsDialog dialog(core, dialogs);
+    ProgramSettingsDialog dialog(core.credentials, dialogs);
     dialog.show();
     struct Case {
         const char* field;
@@ -189,7 +199,7 @@ TEST_F(DialogTest, ProgramSettingsFieldsFilterWhatIsTyped) {
 
 TEST_F(DialogTest, ProgramSettingsSetPasswordStoresAtOnce) {
     SettingsCore core;
-    ProgramSettingsDialog dialog(core, dialogs);
+    ProgramSettingsDialog dialog(core.credentials, dialogs);
     dialogs.setDialogHook([](QDialog& d) {
         d.show();
         child<QLineEdit>(d, "currentPasswordEdit")->setText("6817");
@@ -199,8 +209,8 @@ TEST_F(DialogTest, ProgramSettingsSetPasswordStoresAtOnce) {
         return d.result();
     });
     child<QPushButton>(dialog, "setProgramPasswordButton")->click();
-    EXPECT_EQ(core.password, "2468");
-    EXPECT_EQ(core.writes, 1);
+    EXPECT_EQ(core.credentials.items().programPassword, "2468");
+    EXPECT_EQ(core.stored().programPassword, "2468") << "stored at once";
 }
 
 TEST_F(DialogTest, FilePasswordNeedsText) {

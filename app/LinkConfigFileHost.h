@@ -1,6 +1,6 @@
 #pragma once
 // The configuration files' view of the USB device link, the credentials and the parameter
-// store. The cloud state comes from the device hooks until the cloud session has its own.
+// store. The cloud state comes from the link's cloud feature.
 #include "files/ConfigFileHost.h"
 
 namespace ostrel {

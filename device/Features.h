@@ -1,0 +1,138 @@
+#pragma once
+// What the device dialogue hands to the features built on it, one small interface per feature:
+// configuration transfer, live status, event log, firmware upgrade and the cloud session. The
+// composition root registers a real implementation of each, or leaves it absent; a reply that
+// reaches an absent feature is written once to the debug log, never dropped silently.
+// All calls come on the loop thread, from a reply handler or a job step.
+#include "core/Shell.h"
+#include "device/ReplyBuffer.h"
+
+#include <memory>
+#include <string>
+
+namespace ostrel {
+
+class DebugLog;
+
+// Configuration read and write, Set Defaults, and the parameter table they work on.
+class ConfigTransfer {
+public:
+    virtual ~ConfigTransfer() = default;
+    // The main version is known: the parameters follow its table.
+    virtual void useParameterTable(int mainVersion) = 0;
+    // The reply holds "*** START (LEN:" (first generation) or "SYSTEM CONFIGURATION FILE"
+    // (second); the reader clears the buffer once it has acted.
+    virtual void readConfigFrameV1(ReplyBuffer& buffer) = 0;
+    virtual void readConfigFrameV2(ReplyBuffer& buffer) = 0;
+    // The progress window of a read or write after delayMs (timer 128).
+    virtual void openProgressWindowSoon(ProgressKind kind, int delayMs) = 0;
+    // The next "set"/"rem" line; false when nothing was sent.
+    virtual bool sendNextWriteLine() = 0;
+    // The device confirmed the written configuration: written values become device values,
+    // and the configuration is autosaved.
+    virtual void writeConfirmed() = 0;
+};
+
+// The device's live state: status reports, "TOOL>" lines and status rounds, and the pages
+// that show them.
+class LiveStatus {
+public:
+    virtual ~LiveStatus() = default;
+    // First-generation status report (up to "-------- Status End --------"); true when it
+    // shows more events than were read, which starts an event log read.
+    virtual bool parseStatusReportV1(const std::string& report) = 0;
+    // Second generation: the "GENERAL STATUS" answer, "TOOL>" lines, round steps.
+    virtual void parseGeneralStatus(ReplyBuffer& buffer) = 0;
+    virtual void parseToolLines(const std::string& text) = 0;
+    virtual void parseStatusStep(int jobCode, ReplyBuffer& buffer) = 0;
+    // The identification of a second-generation device ended: status rounds start after
+    // delayMs (timer 122).
+    virtual void startStatusRoundsAfter(int delayMs) = 0;
+    virtual void startStatusRound() = 0;
+    virtual void endStatusRound() = 0;
+    // A device connects, disconnects or is identified.
+    virtual void resetStatusRecord() = 0;
+    virtual void resetStatusPage() = 0;
+    virtual void clearStatusList() = 0;
+};
+
+// The device's event log.
+class EventLog {
+public:
+    virtual ~EventLog() = default;
+    virtual void resetEventPage() = 0;
+    // The event log text in answer to "eread" / "events".
+    virtual void readEventLogText(const std::string& text) = 0;
+};
+
+// Firmware upgrade over the console and through the device drive.
+class FirmwareUpgrade {
+public:
+    virtual ~FirmwareUpgrade() = default;
+    // The "Download %s - %ld bytes (%04X) start at 0" line expected for the loaded file, or
+    // empty when no download runs.
+    virtual std::string expectedDownloadReply() const = 0;
+    virtual void startFirmwareBlocks() = 0;
+    virtual void acknowledgeFirmwareBlock() = 0;
+    virtual void finishFirmwareDownload() = 0;
+    virtual void failFirmwareDownload() = 0;
+    // Formatting finished or the device answered in a drive step (jobs 8 and 16).
+    virtual void continueDriveStep(int jobCode) = 0;
+    // Job 21: look for the device drive.
+    virtual void checkDeviceDrive() = 0;
+    // Job 8 identified: compare the file with the device and ask the user.
+    virtual void compareFirmware() = 0;
+    // Job 23: the device left configuration mode; copy the file to its drive.
+    virtual void copyFirmwareToDeviceDrive() = 0;
+    // Job 23 in configuration mode again: install the copied file.
+    virtual void installCopiedFirmware() = 0;
+    virtual void closeFirmwareWindow() = 0;
+    virtual bool isFirmwareWindowVisible() const = 0;
+};
+
+// The cloud relay session, as the USB link needs to know of it.
+class CloudPresence {
+public:
+    virtual ~CloudPresence() = default;
+    // The relay holds the session (USB connect is refused meanwhile).
+    virtual bool isCloudConnected() const = 0;
+};
+
+// The features of one program. A slot left empty answers through a stand-in that logs, once
+// per feature, the first call it had to drop.
+class FeatureSet {
+public:
+    explicit FeatureSet(DebugLog* log = nullptr);
+    ~FeatureSet();
+    FeatureSet(const FeatureSet&) = delete;
+    FeatureSet& operator=(const FeatureSet&) = delete;
+
+    void setLog(DebugLog* log);
+    void setConfigTransfer(ConfigTransfer* feature) { m_transfer = feature; }
+    void setLiveStatus(LiveStatus* feature) { m_status = feature; }
+    void setEventLog(EventLog* feature) { m_events = feature; }
+    void setFirmwareUpgrade(FirmwareUpgrade* feature) { m_firmware = feature; }
+    void setCloudPresence(CloudPresence* feature) { m_cloud = feature; }
+
+    ConfigTransfer& transfer();
+    LiveStatus& status();
+    EventLog& events();
+    FirmwareUpgrade& firmware();
+    const CloudPresence& cloud() const;
+
+    bool hasConfigTransfer() const { return m_transfer != nullptr; }
+    bool hasLiveStatus() const { return m_status != nullptr; }
+    bool hasEventLog() const { return m_events != nullptr; }
+    bool hasFirmwareUpgrade() const { return m_firmware != nullptr; }
+
+private:
+    struct Absent;
+    ConfigTransfer* m_transfer = nullptr;
+    LiveStatus* m_status = nullptr;
+    EventLog* m_events = nullptr;
+    FirmwareUpgrade* m_firmware = nullptr;
+    CloudPresence* m_cloud = nullptr;
+    std::unique_ptr<Absent> m_absent;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,75 @@
+#pragma once
+// Every feature of the device link, recording each call as one line of text ("table 1",
+// "config frame v1", "tool lines TOOL>PWR|12.0\r\n", ...). registerWith() puts it in all slots.
+#include "device/Features.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ostrel::test {
+
+class RecordingFeatures final : public ConfigTransfer, public LiveStatus, public EventLog, public FirmwareUpgrade {
+public:
+    std::vector<std::string> calls;
+    bool statusShowsNewEvents = false;  // what parseStatusReportV1 answers
+    int writeLineRequests = 0;
+
+    void registerWith(FeatureSet& set) {
+        set.setConfigTransfer(this);
+        set.setLiveStatus(this);
+        set.setEventLog(this);
+        set.setFirmwareUpgrade(this);
+    }
+    bool called(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
+
+    // ConfigTransfer
+    void useParameterTable(int v) override { calls.push_back("table " + std::to_string(v)); }
+    void readConfigFrameV1(ReplyBuffer& b) override {
+        calls.push_back("config frame v1");
+        b.clear();
+    }
+    void readConfigFrameV2(ReplyBuffer&) override { calls.push_back("config frame v2"); }
+    void openProgressWindowSoon(ProgressKind, int ms) override { calls.push_back("progress soon " + std::to_string(ms)); }
+    bool sendNextWriteLine() override {
+        ++writeLineRequests;
+        calls.push_back("next write line");
+        return true;
+    }
+    void writeConfirmed() override { calls.push_back("write confirmed"); }
+
+    // LiveStatus
+    bool parseStatusReportV1(const std::string&) override {
+        calls.push_back("status report v1");
+        return statusShowsNewEvents;
+    }
+    void parseGeneralStatus(ReplyBuffer&) override { calls.push_back("general status"); }
+    void parseToolLines(const std::string& t) override { calls.push_back("tool lines " + t); }
+    void parseStatusStep(int job, ReplyBuffer&) override { calls.push_back("status step " + std::to_string(job)); }
+    void startStatusRoundsAfter(int ms) override { calls.push_back("status rounds after " + std::to_string(ms)); }
+    void startStatusRound() override { calls.push_back("start status round"); }
+    void endStatusRound() override { calls.push_back("end status round"); }
+    void resetStatusRecord() override { calls.push_back("reset status record"); }
+    void resetStatusPage() override { calls.push_back("reset status page"); }
+    void clearStatusList() override { calls.push_back("clear status list"); }
+
+    // EventLog
+    void resetEventPage() override { calls.push_back("reset event page"); }
+    void readEventLogText(const std::string&) override { calls.push_back("event log"); }
+
+    // FirmwareUpgrade
+    std::string expectedDownloadReply() const override { return {}; }
+    void startFirmwareBlocks() override { calls.push_back("firmware blocks"); }
+    void acknowledgeFirmwareBlock() override { calls.push_back("firmware block ack"); }
+    void finishFirmwareDownload() override { calls.push_back("firmware download done"); }
+    void failFirmwareDownload() override { calls.push_back("firmware download failed"); }
+    void continueDriveStep(int job) override { calls.push_back("drive step " + std::to_string(job)); }
+    void checkDeviceDrive() override { calls.push_back("check device drive"); }
+    void compareFirmware() override { calls.push_back("compare firmware"); }
+    void copyFirmwareToDeviceDrive() override { calls.push_back("copy firmware"); }
+    void installCopiedFirmware() override { calls.push_back("install firmware"); }
+    void closeFirmwareWindow() override { calls.push_back("close firmware window"); }
+    bool isFirmwareWindowVisible() const override { return false; }
+};
+
+}  // namespace ostrel::test
