@@ -1,6 +1,6 @@
 // Random device output through the version detection and both reply parsers, in random
 // chunks and under random jobs: never a crash, and the buffer never grows past its limit.
-#include "device/ParserRig.h"
+#include "ParserRig.h"
 
 #include <cstddef>
 #include <cstdint>
