@@ -60,6 +60,8 @@ void LoopScheduler::setTimerHandler(int id, TimerHandler handler) {
 }
 
 void LoopScheduler::startTimer(int id, int periodMs) {
+    const auto handler = m_timerHandlers.find(id);
+    checkTimerHasHandler(m_fault, id, handler != m_timerHandlers.end() && handler->second);
     TimerState& t = m_timers[id];
     t.periodMs = std::max(0, periodMs);
     t.dueMs = nowMs() + t.periodMs;
@@ -70,6 +72,8 @@ void LoopScheduler::stopTimer(int id) {
     auto it = m_timers.find(id);
     if (it != m_timers.end()) it->second.running = false;
 }
+
+void LoopScheduler::stopAllTimers() { m_timers.clear(); }
 
 bool LoopScheduler::isRunning(int id) const {
     auto it = m_timers.find(id);

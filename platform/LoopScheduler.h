@@ -6,6 +6,7 @@
 // real in both modes.
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
+#include "platform/SchedulerFault.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,6 +31,12 @@ public:
     bool isRunning(int id) const override;
     void watch(int fd, int events, SocketHandler handler) override;
     void unwatch(int fd) override;
+
+    // Stops every timer at once; the handlers stay set. For test rigs that reuse one loop for
+    // many independent runs (a fuzz harness between inputs).
+    void stopAllTimers();
+    // Where faults in the use of this loop go (see SchedulerFault.h); default: abort.
+    void setFaultReporter(SchedulerFaultReporter report) { m_fault = std::move(report); }
 
     // Runs what is ready: posted functions, due timers (real time only) and socket events,
     // waiting up to waitMs real milliseconds when nothing is. Returns whether anything ran.
@@ -87,6 +94,7 @@ private:
     std::map<int, TimerState> m_timers;
     std::map<int, TimerHandler> m_timerHandlers;
     std::map<int, Watch> m_watches;
+    SchedulerFaultReporter m_fault = abortOnSchedulerFault;
     std::atomic<bool> m_quit{false};
     LoopClock m_clock{*this};
     SystemClock m_system;

@@ -4,11 +4,21 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
 
 namespace ostrel::ui {
+namespace {
+
+// A pipe or a terminal cannot be peeked: it has input unless poll sees only a hang-up.
+bool hasInput(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) || !(p.revents & (POLLHUP | POLLERR));
+}
+
+}  // namespace
 
 QtScheduler::QtScheduler(QObject* parent) : QObject(parent) {}
 
@@ -61,6 +71,8 @@ void QtScheduler::releasePosted() {
 void QtScheduler::setTimerHandler(int id, TimerHandler handler) { m_handlers[id] = std::move(handler); }
 
 void QtScheduler::startTimer(int id, int periodMs) {
+    const auto handler = m_handlers.find(id);
+    checkTimerHasHandler(m_fault, id, handler != m_handlers.end() && handler->second);
     QTimer*& timer = m_timers[id];
     if (!timer) {
         timer = new QTimer(this);
@@ -132,11 +144,12 @@ void QtScheduler::onReadable(int fd) {
     } else {
         char probe;
         const ssize_t peek = ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-        if (peek > 0 || (peek < 0 && errno == ENOTSOCK)) {
+        const bool socket = !(peek < 0 && errno == ENOTSOCK);
+        if (peek > 0 || (!socket && hasInput(fd))) {
             events = wanted & socket_event::kRead;
-        } else if (peek == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+        } else if (peek == 0 || !socket || (errno != EAGAIN && errno != EWOULDBLOCK)) {
             events = wanted & socket_event::kClose;
-            // A closed socket stays readable: report the close once.
+            // A closed peer stays readable: report the close once.
             it->second->read->setEnabled(false);
         }
     }

@@ -4,6 +4,7 @@
 // codes the socket code expects. Posted functions may be held back while the core waits for a
 // modal answer, so a reply handler is never re-entered from a nested event loop.
 #include "platform/Scheduler.h"
+#include "platform/SchedulerFault.h"
 
 #include <QObject>
 
@@ -38,6 +39,9 @@ public:
     // Runs the posted functions that are due now (tests that do not spin an event loop).
     void runPosted();
 
+    // Where faults in the use of this scheduler go (see SchedulerFault.h); default: abort.
+    void setFaultReporter(SchedulerFaultReporter report) { m_fault = std::move(report); }
+
 private:
     struct Watch {
         int events = 0;
@@ -58,6 +62,7 @@ private:
     std::deque<Task> m_posted;
     int m_hold = 0;
     bool m_runQueued = false;
+    SchedulerFaultReporter m_fault = abortOnSchedulerFault;
 };
 
 // Holds posted functions for as long as it lives.

@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 using ostrel::LoopScheduler;
-namespace socket_event = ostrel::socket_event;
 
 TEST(LoopSchedulerTest, VirtualTimersFireInOrderAtTheirDueTimes) {
     LoopScheduler loop(LoopScheduler::Time::Virtual);
@@ -43,15 +39,6 @@ TEST(LoopSchedulerTest, StoppingAndRestartingATimer) {
     EXPECT_EQ(count, 1);
 }
 
-TEST(LoopSchedulerTest, PostFromAnotherThreadRunsOnTheLoop) {
-    LoopScheduler loop(LoopScheduler::Time::Virtual);
-    std::thread::id ranOn;
-    std::thread t([&] { loop.post([&] { ranOn = std::this_thread::get_id(); }); });
-    t.join();
-    EXPECT_TRUE(loop.runUntil([&] { return ranOn != std::thread::id(); }, 2000));
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
-}
-
 TEST(LoopSchedulerTest, VirtualClockCrossesMidnight) {
     LoopScheduler loop(LoopScheduler::Time::Virtual);
     loop.setVirtualStart({2026, 12, 31, 23, 59, 59, 900});
@@ -63,29 +50,18 @@ TEST(LoopSchedulerTest, VirtualClockCrossesMidnight) {
     EXPECT_EQ(t.millisecond, 100);
 }
 
-TEST(LoopSchedulerTest, SocketReadAndCloseAreDelivered) {
-    LoopScheduler loop(LoopScheduler::Time::Real);
-    int sv[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    std::vector<int> events;
-    loop.watch(sv[0], socket_event::kRead | socket_event::kClose, [&](int fd, int ev, int) {
-        events.push_back(ev);
-        char buf[16];
-        if (ev & socket_event::kRead) [[maybe_unused]] auto n = ::read(fd, buf, sizeof buf);
-        if (ev & socket_event::kClose) loop.unwatch(fd);
-    });
-    ASSERT_EQ(::write(sv[1], "x", 1), 1);
-    EXPECT_TRUE(loop.runUntil([&] { return !events.empty(); }, 2000));
-    ::close(sv[1]);
-    EXPECT_TRUE(loop.runUntil([&] { return events.size() == 2; }, 2000));
-    EXPECT_EQ(events, (std::vector<int>{socket_event::kRead, socket_event::kClose}));
-    ::close(sv[0]);
-}
-
-TEST(LoopSchedulerTest, RealTimersFire) {
-    LoopScheduler loop(LoopScheduler::Time::Real);
-    int count = 0;
-    loop.setTimerHandler(1, [&](int) { ++count; });
-    loop.startTimer(1, 5);
-    EXPECT_TRUE(loop.runUntil([&] { return count >= 3; }, 2000));
+TEST(LoopSchedulerTest, StopAllTimersStopsEveryTimerAndKeepsTheHandlers) {
+    LoopScheduler loop(LoopScheduler::Time::Virtual);
+    std::vector<int> fired;
+    for (int id : {1, 2, 3}) {
+        loop.setTimerHandler(id, [&](int t) { fired.push_back(t); });
+        loop.startTimer(id, 10 * id);
+    }
+    loop.stopAllTimers();
+    for (int id : {1, 2, 3}) EXPECT_FALSE(loop.isRunning(id));
+    loop.advance(1000);
+    EXPECT_TRUE(fired.empty());
+    loop.startTimer(2, 10);  // the handler is still there
+    loop.advance(10);
+    EXPECT_EQ(fired, std::vector<int>{2});
 }

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
 #include <csignal>
@@ -40,6 +42,14 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
         QTest::qWait(5);
     }
     return true;
+}
+
+void reportMissingChild(const QObject& parent, const char* name, const char* type,
+                        const std::source_location& where) {
+    const QString parentName = parent.objectName().isEmpty() ? QString::fromLatin1(parent.metaObject()->className())
+                                                             : parent.objectName();
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "no " << type << " named \"" << name << "\" under " << parentName.toStdString();
 }
 
 void saveScreenshot(QWidget& widget, const QString& name) {

@@ -14,7 +14,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class QProcess;
@@ -32,9 +34,19 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // Writes a PNG of the widget into the build tree's screenshots folder.
 void saveScreenshot(QWidget& widget, const QString& name);
 
+// Fails the running test: no child of that name and type under parent.
+void reportMissingChild(const QObject& parent, const char* name, const char* type,
+                        const std::source_location& where);
+
+// The child of parent with that object name and type. A missing one fails the test, naming the
+// widget and the line that looked for it, and yields a hidden stand-in of the same type owned
+// by parent, so the test goes on to its next check instead of crashing the test program.
 template <typename T>
-T* child(QWidget& parent, const char* name) {
-    return parent.findChild<T*>(QString::fromLatin1(name));
+T* child(QWidget& parent, const char* name, std::source_location where = std::source_location::current()) {
+    static_assert(std::is_constructible_v<T, QWidget*>, "child<T>() needs a stand-in T(QWidget*)");
+    if (T* found = parent.findChild<T*>(QString::fromLatin1(name))) return found;
+    reportMissingChild(parent, name, T::staticMetaObject.className(), where);
+    return new T(&parent);
 }
 
 // ostrel-devsim on a pseudo-terminal, reached through a symbolic link that follows it across
