@@ -2,6 +2,7 @@
 
 #include "core/ProfileFile.h"
 #include "core/SettingsKeys.h"
+#include "device/ConfigWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,30 @@ TEST_F(StoreTest, ApplyMatchesNonAsciiSectionsInTheCodePage) {
     ASSERT_TRUE(
         other.applyConfigurationText("[SZ\xC9L]\r\n\xE9rt\xE9k=\xF5\r\n", ConfigSource::File, 0));
     EXPECT_EQ(g.column("Ostrel_v2", "file_value", 1001), "ő");
+}
+
+// Every byte a value can hold (a zero byte ends the text, CR and LF end the line) goes from a
+// device text into the store and comes back unchanged in the write line, the bytes the code
+// page leaves undefined (0x81, 0x83, 0x88, 0x90, 0x98 in Windows-1250) among them.
+TEST_F(StoreTest, EveryValueByteComesBackInTheWriteLine) {
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
+    ASSERT_TRUE(store.applyConfigurationText("[NET]\r\nname=read\r\n", ConfigSource::Device,
+                                             ParameterStore::kJobRead));
+    ASSERT_TRUE(store.applyConfigurationText("[NET]\r\nname=" + bytes + "\r\n",
+                                             ConfigSource::File, 0));
+    EXPECT_EQ(value(1103), f.codePage.toUtf8(bytes));
+
+    ResultSet rows;
+    ASSERT_TRUE(store.selectParametersToWrite(rows));
+    int row = 1;
+    while (row <= rows.rowCount() && rows.cellText(row, 2) != "name") ++row;
+    ASSERT_LE(row, rows.rowCount());
+    EXPECT_EQ(rows.cellNarrowText(row, 4, f.codePage), bytes);
+    WriteRow written{rows.cellText(row, 1), rows.cellText(row, 2), rows.cellText(row, 3),
+                     rows.cellText(row, 4), rows.cellNumber(row, 5) != 0};
+    EXPECT_EQ(f.codePage.fromUtf8(writeLineFor(written)), "set [NET] name " + bytes + "\r\n");
 }
 
 TEST_F(StoreTest, ApplyTellsTheShownPageAndShowsFileLoaded) {
