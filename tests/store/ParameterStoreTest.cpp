@@ -194,6 +194,20 @@ TEST_F(StoreTest, ApplyTellsTheShownPageAndShowsFileLoaded) {
     }
 }
 
+// A row the database refuses keeps its values and the others are set, but the apply is a
+// failure: no "File loaded" goes before the caller's message.
+TEST_F(StoreTest, ApplyWithAFailedRowIsAFailure) {
+    f.exec("CREATE TRIGGER refuse BEFORE UPDATE ON Ostrel_v2 WHEN NEW.id=1002 "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    f.shell.shownPage = page::kStatus;
+    EXPECT_FALSE(store.applyConfigurationText("[SERVER]\r\nip=1.2.3.4\r\nport=7001\r\n",
+                                              ConfigSource::File, 0));
+    EXPECT_EQ(value(1001, "file_value"), "1.2.3.4");
+    EXPECT_EQ(value(1002, "file_value"), std::nullopt);
+    EXPECT_EQ(f.db->lastError(), "refused");
+    EXPECT_TRUE(f.shell.callsStartingWith("bottom").empty());
+}
+
 TEST_F(StoreTest, ApplyStopsWhenTheRowsCannotBeRead) {
     f.exec("ALTER TABLE Ostrel_v2 RENAME COLUMN parameter TO param");
     f.shell.shownPage = page::kSettings;
