@@ -83,11 +83,13 @@ bool ParameterStore::valuesToDefaults(std::string_view table) {
     return m_database.updateRows(table, "value=default_value", kEveryRow);
 }
 
-void ParameterStore::resetAtStartUp() {
+bool ParameterStore::resetAtStartUp() {
+    bool ok = m_database.beginTransaction();
     for (std::string_view table : {kParameterTableV1, kParameterTableV2}) {
-        clearValues(table);
-        valuesToDefaults(table);
+        ok = clearValues(table) && ok;
+        ok = valuesToDefaults(table) && ok;
     }
+    return m_database.commitTransaction() && ok;
 }
 
 bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource source,

@@ -46,8 +46,9 @@ public:
     bool clearValues(std::string_view table);
     // value becomes default_value in every row.
     bool valuesToDefaults(std::string_view table);
-    // At program start, for both tables: clear the values, then set the defaults.
-    void resetAtStartUp();
+    // At program start, for both tables: clear the values, then set the defaults (one
+    // transaction). False when a statement failed.
+    bool resetAtStartUp();
 
     // Sets the device or file column (and by the source and job code the edited value) of every
     // parameter row from a configuration text of 8-bit characters, in one transaction; then

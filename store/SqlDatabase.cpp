@@ -179,6 +179,7 @@ bool SqlDatabase::open(const std::string& databasePath, const std::string& exten
         close();
         return false;
     }
+    useScratchJournal();
     if (!extensionPath.empty()) loadExtension(extensionPath);
     if (bits & sql_bit::kLog) {
         log("SQLite connection open");
@@ -218,6 +219,12 @@ bool SqlDatabase::passesQuickCheck(std::string& problem) {
     }
     sqlite3_finalize(check);
     return ok;
+}
+
+// The working copy needs no protection against a crash: it is replaced at the next start.
+void SqlDatabase::useScratchJournal() {
+    sqlite3_exec(m_db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
 }
 
 void SqlDatabase::loadExtension(const std::string& path) {

@@ -9,7 +9,10 @@
 //
 // Values never become statement text: a statement names them with "?" placeholders (or "?N")
 // and the values are bound when it runs, so the SQL log shows the placeholders only.
-
+//
+// The database the program opens is its working copy of the shipped catalogue, replaced at
+// every start, whose values never carry over: it runs without waiting for the disk
+// (synchronous=OFF) and keeps its rollback journal in memory (journal_mode=MEMORY).
 #include "store/ResultSet.h"
 #include "store/StatementTemplates.h"
 
@@ -141,6 +144,7 @@ private:
     bool failOpen();
     bool hasReadableSchema();
     bool passesQuickCheck(std::string& problem);
+    void useScratchJournal();
     void loadExtension(const std::string& path);
 
     Shell& m_shell;

@@ -53,6 +53,20 @@ TEST_F(StoreTest, StartUpResetsBothTables) {
     }
 }
 
+TEST_F(StoreTest, StartUpResetIsOneTransaction) {
+    int commits = 0;
+    sqlite3_commit_hook(
+        f.db->handle(),
+        [](void* count) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &commits);
+    EXPECT_TRUE(store.resetAtStartUp());
+    EXPECT_EQ(commits, 1);
+    sqlite3_commit_hook(f.db->handle(), nullptr, nullptr);
+}
+
 // The apply rules: source and job code against a pair that the text holds, lacks, or holds
 // with an empty value. Row 1002 (default "5000") is the row looked at; its edited value starts
 // as `valueBefore`, the other source's column holds "other".

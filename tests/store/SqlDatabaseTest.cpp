@@ -99,6 +99,15 @@ TEST(SqlDatabaseTest, OpeningRefusesWhatCannotBeUsed) {
     }
 }
 
+// The working copy is replaced at every start: no waiting for the disk, no journal file.
+TEST(SqlDatabaseTest, TheWorkingCopyRunsWithoutSyncOrJournalFile) {
+    StoreFixture f;
+    EXPECT_EQ(f.db->selectValue("pragma_journal_mode", "journal_mode", "1"), "memory");
+    EXPECT_EQ(f.db->selectValue("pragma_synchronous", "synchronous", "1"), "0");
+    EXPECT_TRUE(f.db->updateRows("Ostrel", "value='x'", "rowid"));
+    EXPECT_FALSE(std::filesystem::exists(f.dbPath + "-journal"));
+}
+
 TEST(SqlDatabaseTest, NetworkPathIsLoggedWithItsRemoteName) {
     StoreFixture f(sql_bit::kLog);
     f.db->close();
