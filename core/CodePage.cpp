@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <string_view>
 #include <vector>
@@ -110,11 +111,21 @@ bool isKnown(const std::string& name) {
     return Converter("UTF-8", name).isOpen() && Converter(name, "UTF-8").isOpen();
 }
 
-// Length of the UTF-8 character at the start of valid UTF-8 text.
-std::size_t utf8CharLength(const char* text, std::size_t left) {
-    std::size_t pos = 0;
-    utf8::decode(std::string_view(text, left), pos);
-    return pos;
+// Marks the bytes that iconv does not convert from the code page.
+std::array<bool, 256> undefinedBytes(const std::string& name) {
+    std::array<bool, 256> undefined{};
+    Converter converter("UTF-8", name);
+    if (!converter.isOpen()) return undefined;
+    for (int b = 0x80; b < 0x100; ++b) {
+        const char byte = static_cast<char>(b);
+        const char* in = &byte;
+        std::size_t inLeft = 1;
+        char out[8];
+        char* outPtr = out;
+        std::size_t outLeft = sizeof out;
+        undefined[b] = converter.convert(in, inLeft, outPtr, outLeft) != 0 || inLeft != 0;
+    }
+    return undefined;
 }
 
 bool isAscii(std::string_view text) {
@@ -126,6 +137,18 @@ bool isAscii(std::string_view text) {
 
 CodePage::CodePage(std::string name) : m_name(std::move(name)) {
     if (!isKnown(m_name)) m_name = kDefaultName;
+    m_undefined = undefinedBytes(m_name);
+}
+
+char32_t CodePage::standInFor(unsigned char byte) {
+    return byte < 0xA0 ? char32_t{byte} : char32_t{0xF700} + byte;
+}
+
+int CodePage::byteStoodInFor(char32_t codePoint) const {
+    int byte = -1;
+    if (codePoint >= 0x80 && codePoint < 0xA0) byte = static_cast<int>(codePoint);
+    if (codePoint >= 0xF7A0 && codePoint <= 0xF7FF) byte = static_cast<int>(codePoint - 0xF700);
+    return byte >= 0 && isUndefined(static_cast<unsigned char>(byte)) ? byte : -1;
 }
 
 std::string CodePage::toUtf8(std::string_view eightBit) const {
@@ -141,15 +164,16 @@ std::string CodePage::toUtf8(std::string_view eightBit) const {
     std::size_t inLeft = eightBit.size();
     char* outPtr = out.data();
     std::size_t outLeft = out.size();
-    std::string replacement;
-    utf8::append(replacement, utf8::kReplacement);
     while (inLeft > 0) {
         const int stop = converter.convert(in, inLeft, outPtr, outLeft);
         if (stop != EILSEQ && stop != EINVAL) break;
-        // A byte the code page does not define (or a cut multi-byte sequence).
-        if (outLeft < replacement.size()) break;
-        outPtr = std::copy(replacement.begin(), replacement.end(), outPtr);
-        outLeft -= replacement.size();
+        // A byte the code page does not define: its stand-in keeps it for the way back.
+        const auto byte = static_cast<unsigned char>(*in);
+        std::string standIn;
+        utf8::append(standIn, isUndefined(byte) ? standInFor(byte) : utf8::kReplacement);
+        if (outLeft < standIn.size()) break;
+        outPtr = std::copy(standIn.begin(), standIn.end(), outPtr);
+        outLeft -= standIn.size();
         ++in, --inLeft;
     }
     out.resize(out.size() - outLeft);
@@ -171,10 +195,11 @@ std::string CodePage::fromUtf8(std::string_view utf8Text) const {
     while (inLeft > 0 && outLeft > 0) {
         const int stop = converter.convert(in, inLeft, outPtr, outLeft);
         if (stop != EILSEQ && stop != EINVAL) break;
-        // A character the code page cannot hold.
-        *outPtr++ = '?';
+        // A character the code page cannot hold, or the stand-in of an undefined byte.
+        std::size_t skip = 0;
+        const int byte = byteStoodInFor(utf8::decode(std::string_view(in, inLeft), skip));
+        *outPtr++ = byte >= 0 ? static_cast<char>(byte) : '?';
         --outLeft;
-        const std::size_t skip = utf8CharLength(in, inLeft);
         in += skip, inLeft -= skip;
     }
     out.resize(out.size() - outLeft);

@@ -2,6 +2,7 @@
 // Conversion between the configured 8-bit code page (default Windows-1250) and UTF-8, the
 // program's inner text form. Bytes of the device, the relay, discovery peers and of
 // configuration and credentials files are 8-bit; everything else is UTF-8.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -19,15 +20,25 @@ public:
     explicit CodePage(std::string name = kDefaultName);
     const std::string& name() const { return m_name; }
 
-    // 8-bit text to UTF-8 (at most kMaxWideChars characters). Bytes the code page does not
-    // define become U+FFFD.
+    // 8-bit text to UTF-8 (at most kMaxWideChars characters). A byte the code page does not
+    // define stands for itself: 0x80-0x9F become the C1 controls U+0080-U+009F, others the
+    // private-use code points U+F7A0-U+F7FF, so that fromUtf8 gives every byte back.
     std::string toUtf8(std::string_view eightBit) const;
     // UTF-8 to 8-bit (at most kMaxBytes bytes), composed characters first; characters the
-    // code page cannot hold become '?'.
+    // code page cannot hold become '?' (the stand-ins of undefined bytes become those bytes).
     std::string fromUtf8(std::string_view utf8) const;
 
+    // The code point an undefined byte stands for in UTF-8 text.
+    static char32_t standInFor(unsigned char byte);
+
 private:
+    // Whether the code page leaves the byte undefined.
+    bool isUndefined(unsigned char byte) const { return m_undefined[byte]; }
+    // The byte whose stand-in the code point is, or -1.
+    int byteStoodInFor(char32_t codePoint) const;
+
     std::string m_name;
+    std::array<bool, 256> m_undefined{};
 };
 
 }  // namespace ostrel

@@ -2,11 +2,16 @@
 
 #include "AtomicFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 namespace ostrel {
@@ -82,31 +87,120 @@ std::string valueOf(const std::string& line) {
     return v;
 }
 
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A change this recent may not show in the stamps yet: file times advance in ticks of the
+// kernel's coarse clock (a few milliseconds), so a rewrite of the same size in the same tick
+// keeps size and times. Far more than a tick, far less than anyone notices.
+constexpr std::chrono::milliseconds kRacyWindow{100};
+
+// What tells one state of a file from another without reading it.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const std::string& path) {
+    FileStamp stamp;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    return stamp;
+}
+
+std::chrono::system_clock::time_point timeOf(const timespec& t) {
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
+}
+
+// Whether the stamps of the file may still miss a change of its contents made in this tick
+// (contents changes always move the modification time).
+bool isRacy(const FileStamp& stamp) {
+    return stamp.exists && timeOf(stamp.modified) > std::chrono::system_clock::now() - kRacyWindow;
+}
+
 }  // namespace
 
-std::optional<std::string> ProfileFile::read(const std::string& section, const std::string& key) const {
-    const auto data = loadFile(m_path);
-    if (!data) return std::nullopt;
-    bool inSection = false;
-    for (const std::string& line : splitLines(*data)) {
-        if (const auto name = sectionName(line)) {
-            inSection = equalNoCase(*name, section);
-            continue;
-        }
-        if (!inSection) continue;
-        const auto k = keyOf(line);
-        if (k && equalNoCase(*k, key)) return valueOf(line);
+// The lines of a file, and the first value of each section and key (lower case).
+struct ProfileFile::Parsed {
+    bool readable = false;
+    std::vector<std::string> lines;
+    std::unordered_map<std::string, std::string> firstValues;  // "section\nkey" -> value
+
+    static std::string keyFor(const std::string& section, const std::string& key) {
+        return lowered(section) + '\n' + lowered(key);
     }
-    return std::nullopt;
+
+    explicit Parsed(const std::optional<std::string>& data) {
+        if (!data) return;
+        readable = true;
+        lines = splitLines(*data);
+        std::string section;
+        bool inSection = false;
+        for (const std::string& line : lines) {
+            if (const auto name = sectionName(line)) {
+                section = *name;
+                inSection = true;
+                continue;
+            }
+            if (!inSection) continue;
+            if (const auto k = keyOf(line)) firstValues.emplace(keyFor(section, *k), valueOf(line));
+        }
+    }
+};
+
+struct ProfileFile::Cache {
+    std::mutex mutex;
+    FileStamp stamp;
+    std::shared_ptr<const Parsed> parsed;  // nullptr: read at the next call
+};
+
+ProfileFile::ProfileFile(std::string path)
+    : m_path(std::move(path)), m_cache(std::make_shared<Cache>()) {}
+
+std::shared_ptr<const ProfileFile::Parsed> ProfileFile::parsed() const {
+    std::lock_guard lock(m_cache->mutex);
+    // The stamp is taken before the file is read: a change while reading shows next time.
+    const FileStamp stamp = stampOf(m_path);
+    if (m_cache->parsed && stamp == m_cache->stamp) return m_cache->parsed;
+    auto fresh = std::make_shared<const Parsed>(loadFile(m_path));
+    m_cache->stamp = stamp;
+    m_cache->parsed = isRacy(stamp) ? nullptr : fresh;
+    return fresh;
+}
+
+std::optional<std::string> ProfileFile::read(const std::string& section, const std::string& key) const {
+    const auto file = parsed();
+    const auto found = file->firstValues.find(Parsed::keyFor(section, key));
+    if (found == file->firstValues.end()) return std::nullopt;
+    return found->second;
 }
 
 std::vector<std::pair<std::string, std::string>> ProfileFile::readSection(
     const std::string& section) const {
     std::vector<std::pair<std::string, std::string>> entries;
-    const auto data = loadFile(m_path);
-    if (!data) return entries;
+    const auto file = parsed();
     bool inSection = false;
-    for (const std::string& line : splitLines(*data)) {
+    for (const std::string& line : file->lines) {
         if (const auto name = sectionName(line)) {
             inSection = equalNoCase(*name, section);
             continue;
@@ -180,7 +274,10 @@ bool ProfileFile::write(const std::string& section, const std::string& key,
     }
     std::string out;
     for (const std::string& line : lines) out += line + eol;
-    return writeFileAtomically(m_path, out);
+    const bool written = writeFileAtomically(m_path, out);
+    std::lock_guard lock(m_cache->mutex);
+    m_cache->parsed = nullptr;
+    return written;
 }
 
 }  // namespace ostrel

@@ -3,7 +3,13 @@
 // key = value. Sections and keys match without regard to case, blanks around keys and values
 // are trimmed, a value's surrounding double quotes are removed, the first matching key wins and
 // lines starting with ';' are comments. A missing file, section or key gives the default.
+//
+// Reads come from the file as it is on disk, but the file is parsed again only when it has
+// changed: a ProfileFile and its copies share the parsed lines, kept with the file's identity,
+// size and times. A file changed within the last moments is read again at every call, since a
+// rewrite of the same size within one tick of the file system's clock would keep those stamps.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,7 +23,7 @@ public:
     // memory; every key then gives its default.
     static constexpr std::size_t kMaxFileBytes = 8 * 1024 * 1024;
 
-    explicit ProfileFile(std::string path) : m_path(std::move(path)) {}
+    explicit ProfileFile(std::string path);
     const std::string& path() const { return m_path; }
 
     // The value of the key, or nullopt when the file, section or key is missing.
@@ -42,7 +48,12 @@ public:
     static int parseInt(const std::string& text);
 
 private:
+    struct Parsed;
+    struct Cache;
+    std::shared_ptr<const Parsed> parsed() const;
+
     std::string m_path;
+    std::shared_ptr<Cache> m_cache;
 };
 
 }  // namespace ostrel

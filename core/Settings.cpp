@@ -2,14 +2,21 @@
 
 namespace ostrel {
 
-ProfileFile Settings::file(SettingsFileId id) const {
+Settings::Settings(SettingsFiles files)
+    : m_files(std::move(files)),
+      m_programInit(m_files.programInit),
+      m_init(m_files.init),
+      m_gui(m_files.gui),
+      m_shipped(m_files.shipped) {}
+
+const ProfileFile& Settings::file(SettingsFileId id) const {
     switch (id) {
-    case SettingsFileId::ProgramInit: return ProfileFile(m_files.programInit);
-    case SettingsFileId::Init: return ProfileFile(m_files.init);
-    case SettingsFileId::Gui: return ProfileFile(m_files.gui);
-    case SettingsFileId::Shipped: return ProfileFile(m_files.shipped);
+    case SettingsFileId::ProgramInit: return m_programInit;
+    case SettingsFileId::Init: return m_init;
+    case SettingsFileId::Gui: return m_gui;
+    case SettingsFileId::Shipped: return m_shipped;
     }
-    return ProfileFile(m_files.init);
+    return m_init;
 }
 
 int Settings::get(const IntSetting& s) const {

@@ -1,6 +1,7 @@
 #pragma once
-// Typed access to the settings key table. Values are read from the files at each call (the
-// files are small) and written back at once, as the profile functions do.
+// Typed access to the settings key table. Values come from the files as they are on disk (each
+// file is parsed again only when it changed, see ProfileFile) and are written back at once, as
+// the profile functions do. Copies of a Settings share what was read.
 #include "ProfileFile.h"
 #include "SettingsKeys.h"
 
@@ -17,10 +18,10 @@ struct SettingsFiles {
 
 class Settings {
 public:
-    explicit Settings(SettingsFiles files) : m_files(std::move(files)) {}
+    explicit Settings(SettingsFiles files);
 
     const SettingsFiles& files() const { return m_files; }
-    ProfileFile file(SettingsFileId id) const;
+    const ProfileFile& file(SettingsFileId id) const;
 
     int get(const IntSetting& s) const;
     // Keys with a derived default (nullptr in the table) give an empty text when missing.
@@ -33,6 +34,7 @@ public:
 
 private:
     SettingsFiles m_files;
+    ProfileFile m_programInit, m_init, m_gui, m_shipped;
 };
 
 }  // namespace ostrel

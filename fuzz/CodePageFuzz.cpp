@@ -1,9 +1,8 @@
 // Bytes from a device, the relay or a file through the code page and back: never a crash,
-// always valid UTF-8, and the 8-bit form survives a round trip (undefined bytes become '?').
+// always valid UTF-8, and the 8-bit form comes back byte for byte (undefined bytes included).
 #include "core/CodePage.h"
 #include "core/Utf8.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string wide = page.toUtf8(input);
     if (!isValidUtf8(wide)) std::abort();
     const std::string back = page.fromUtf8(wide);
-    if (back.size() != std::min(input.size(), ostrel::CodePage::kMaxBytes)) std::abort();
+    if (back != input.substr(0, ostrel::CodePage::kMaxBytes)) std::abort();
 
     // The same bytes read as (mostly malformed) UTF-8.
     (void)page.fromUtf8(input);

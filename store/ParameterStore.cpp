@@ -83,11 +83,13 @@ bool ParameterStore::valuesToDefaults(std::string_view table) {
     return m_database.updateRows(table, "value=default_value", kEveryRow);
 }
 
-void ParameterStore::resetAtStartUp() {
+bool ParameterStore::resetAtStartUp() {
+    bool ok = m_database.beginTransaction();
     for (std::string_view table : {kParameterTableV1, kParameterTableV2}) {
-        clearValues(table);
-        valuesToDefaults(table);
+        ok = clearValues(table) && ok;
+        ok = valuesToDefaults(table) && ok;
     }
+    return m_database.commitTransaction() && ok;
 }
 
 bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource source,
@@ -107,7 +109,7 @@ bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource 
         m_rowsTable = table;
     }
 
-    m_database.beginTransaction();
+    bool ok = m_database.beginTransaction();
     StatementPieces update;
     update.id = sql_stmt::kUpdate;
     update.a = table;
@@ -116,6 +118,7 @@ bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource 
     PreparedStatement headerReset = m_database.prepare(update);
     update.b = pairAssignments(source, jobCode);
     PreparedStatement pairUpdate = m_database.prepare(update);
+    ok = ok && headerReset.isValid() && pairUpdate.isValid();
 
     IniTextIndex index(text);
     std::string_view lastSection;
@@ -127,7 +130,7 @@ bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource 
         params[1] = static_cast<std::int64_t>(m_rows.cellNumber(row, 1));
         if (m_rows.cellNumber(row, 4) != 0) {  // a group header row
             params[0] = std::monostate{};
-            headerReset.run(params);
+            ok = headerReset.run(params) && ok;
             continue;
         }
         const std::string_view section = m_rows.cellView(row, 2);
@@ -144,14 +147,15 @@ bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource 
         } else {
             params[0] = fromEightBit(m_codePage, found);
         }
-        pairUpdate.run(params);  // a failed row keeps its values; the others go on
+        // A failed row keeps its values; the others go on.
+        ok = pairUpdate.run(params) && ok;
     }
     headerReset = PreparedStatement();
     pairUpdate = PreparedStatement();
-    m_database.commitTransaction();
+    ok = m_database.commitTransaction() && ok;
     refreshShownPage(true);
-    m_shell.setBottomStatus(status_colour::kSuccess, std::string(kFileLoaded));
-    return true;
+    if (ok) m_shell.setBottomStatus(status_colour::kSuccess, std::string(kFileLoaded));
+    return ok;
 }
 
 bool ParameterStore::selectParametersToWrite(ResultSet& rows) {

@@ -46,13 +46,15 @@ public:
     bool clearValues(std::string_view table);
     // value becomes default_value in every row.
     bool valuesToDefaults(std::string_view table);
-    // At program start, for both tables: clear the values, then set the defaults.
-    void resetAtStartUp();
+    // At program start, for both tables: clear the values, then set the defaults (one
+    // transaction). False when a statement failed.
+    bool resetAtStartUp();
 
     // Sets the device or file column (and by the source and job code the edited value) of every
     // parameter row from a configuration text of 8-bit characters, in one transaction; then
     // asks the shown page to reload and shows "File loaded". False when the rows could not be
-    // read.
+    // read, or when a row or the transaction failed (a failed row keeps its values, the others
+    // are set, and "File loaded" is not shown).
     bool applyConfigurationText(std::string_view text, ConfigSource source, int jobCode);
 
     // Fills the set with section, parameter, default_value, value, write_default of the rows to

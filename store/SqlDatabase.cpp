@@ -123,11 +123,22 @@ void SqlDatabase::reportError(const std::string& title, const std::string& text)
         m_shell.messageBox(text, title, MessageButtons::Ok, MessageIcon::Information);
 }
 
-std::string SqlDatabase::errorText(int code) const {
-    return std::string(sqlite3_errmsg(m_db)) + " (" + std::to_string(code) + ")";
+std::string SqlDatabase::recordError(int code) {
+    recordError(sqlite3_errmsg(m_db));
+    return m_lastError + " (" + std::to_string(code) + ")";
+}
+
+void SqlDatabase::recordError(std::string text) {
+    m_lastError = std::move(text);
+}
+
+std::string SqlDatabase::lastError() const {
+    std::lock_guard lock(m_mutex);
+    return m_lastError;
 }
 
 bool SqlDatabase::failOpen() {
+    recordError(sqlite3_errstr(SQLITE_CANTOPEN));
     if (debugBits() & sql_bit::kQueryTime)
         reportError("SQLite database", "Database is not exists!");
     return false;
@@ -136,6 +147,7 @@ bool SqlDatabase::failOpen() {
 bool SqlDatabase::open(const std::string& databasePath, const std::string& extensionPath) {
     std::lock_guard lock(m_mutex);
     close();
+    m_lastError.clear();
     const int bits = debugBits();
     m_networkShare = isNetworkPath(databasePath);
     if (m_networkShare) {
@@ -155,10 +167,19 @@ bool SqlDatabase::open(const std::string& databasePath, const std::string& exten
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     m_collationClause = kCollateNoCase;
     if (code != SQLITE_OK || !hasReadableSchema()) {
-        reportError("SQLITE OPEN", m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
+        recordError(m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
+        reportError("SQLITE OPEN", m_lastError);
         close();
         return false;
     }
+    std::string problem;
+    if (!passesQuickCheck(problem)) {
+        recordError(sqlite3_errstr(SQLITE_CORRUPT));
+        reportError("SQLITE OPEN", m_lastError + (problem.empty() ? "" : ": " + problem));
+        close();
+        return false;
+    }
+    useScratchJournal();
     if (!extensionPath.empty()) loadExtension(extensionPath);
     if (bits & sql_bit::kLog) {
         log("SQLite connection open");
@@ -178,6 +199,34 @@ bool SqlDatabase::hasReadableSchema() {
     return code == SQLITE_OK || code == SQLITE_ROW || isBusy(code);
 }
 
+// The structure of every page (not the indexes' agreement with their tables, which a full
+// integrity check adds): cheap at the catalogue's size. A damaged page fails the check; so does
+// a check that cannot run for another reason than a lock held by another program.
+bool SqlDatabase::passesQuickCheck(std::string& problem) {
+    sqlite3_stmt* check = nullptr;
+    int code = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_step(check);
+    bool ok = isBusy(code);
+    if (code == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        problem = text != nullptr ? text : "";
+        ok = problem == "ok";
+        // SQLite heads its findings with the database's name.
+        const std::string_view heading = "*** in database main ***\n";
+        if (problem.compare(0, heading.size(), heading) == 0) problem.erase(0, heading.size());
+    } else if (!ok) {
+        problem = sqlite3_errmsg(m_db);
+    }
+    sqlite3_finalize(check);
+    return ok;
+}
+
+// The working copy needs no protection against a crash: it is replaced at the next start.
+void SqlDatabase::useScratchJournal() {
+    sqlite3_exec(m_db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+}
+
 void SqlDatabase::loadExtension(const std::string& path) {
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
     char* message = nullptr;
@@ -193,13 +242,14 @@ void SqlDatabase::loadExtension(const std::string& path) {
     m_collationClause = kCollateExtension;
 }
 
-void SqlDatabase::beginTransaction() {
-    executeStatement("BEGIN TRANSACTION");
+bool SqlDatabase::beginTransaction() {
+    return executeStatement("BEGIN TRANSACTION");
 }
 
-void SqlDatabase::commitTransaction() {
-    executeStatement("COMMIT");
+bool SqlDatabase::commitTransaction() {
+    return executeStatement("COMMIT");
 }
+
 
 bool SqlDatabase::executeStatement(std::string_view text, const SqlParams& params) {
     if (text.empty()) return false;
@@ -220,9 +270,10 @@ bool SqlDatabase::updateRows(std::string_view table, std::string_view assignment
     return runStatement(pieces, params);
 }
 
-bool SqlDatabase::build(const StatementPieces& pieces, std::string& statement) const {
+bool SqlDatabase::build(const StatementPieces& pieces, std::string& statement) {
     if (!buildStatement(pieces, statement)) {
-        reportError("SQLITE PREPARE", "not defined SQL_STMT_ID");
+        m_lastError = "not defined SQL_STMT_ID";
+        reportError("SQLITE PREPARE", m_lastError);
         return false;
     }
     if (debugBits() & sql_bit::kLog) log(statement);
@@ -244,7 +295,7 @@ bool SqlDatabase::prepareText(const std::string& statement, sqlite3_stmt*& prepa
                                   &prepared, nullptr);
     }
     if (code != SQLITE_OK) {
-        reportError("SQLITE PREPARE", errorText(code));
+        reportError("SQLITE PREPARE", recordError(code));
         sqlite3_finalize(prepared);
         prepared = nullptr;
         return false;
@@ -268,7 +319,7 @@ bool SqlDatabase::bind(sqlite3_stmt* prepared, const SqlParams& params) {
             code = sqlite3_bind_null(prepared, index);
         }
         if (code != SQLITE_OK) {
-            reportError("SQLITE BIND", errorText(code));
+            reportError("SQLITE BIND", recordError(code));
             return false;
         }
     }
@@ -285,7 +336,7 @@ bool SqlDatabase::stepOnce(sqlite3_stmt* prepared) {
         code = sqlite3_step(prepared);
     }
     if (code == SQLITE_DONE || code == SQLITE_ROW) return true;
-    reportError("SQLITE STEP", errorText(code));
+    reportError("SQLITE STEP", recordError(code));
     return false;
 }
 
@@ -348,7 +399,8 @@ bool SqlDatabase::fillRows(ResultSet& rows, sqlite3_stmt* prepared) {
         const int code = sqlite3_step(prepared);
         if (code == SQLITE_DONE) return true;
         if (code != SQLITE_ROW) {
-            reportError("SQLITE SELECT", sqlite3_errmsg(m_db));
+            recordError(code);
+            reportError("SQLITE SELECT", m_lastError);
             return false;
         }
         const int columns = sqlite3_column_count(prepared);

@@ -9,6 +9,10 @@
 //
 // Values never become statement text: a statement names them with "?" placeholders (or "?N")
 // and the values are bound when it runs, so the SQL log shows the placeholders only.
+//
+// The database the program opens is its working copy of the shipped catalogue, replaced at
+// every start, whose values never carry over: it runs without waiting for the disk
+// (synchronous=OFF) and keeps its rollback journal in memory (journal_mode=MEMORY).
 #include "store/ResultSet.h"
 #include "store/StatementTemplates.h"
 
@@ -81,9 +85,11 @@ public:
     SqlDatabase(const SqlDatabase&) = delete;
     SqlDatabase& operator=(const SqlDatabase&) = delete;
 
-    // Opens the database file (it must exist) and, when a path is given, loads the collation
-    // extension from it. False when the database cannot be used; a missing or unloadable
-    // extension leaves the database open with "COLLATE NOCASE".
+    // Opens the database file (it must exist), checks it (a quick integrity check, so that a
+    // file with a valid header but damaged pages fails here rather than at some later
+    // statement) and, when a path is given, loads the collation extension from it. False when
+    // the database cannot be used; a missing or unloadable extension leaves the database open
+    // with "COLLATE NOCASE".
     bool open(const std::string& databasePath, const std::string& extensionPath);
     bool isOpen() const;
     bool isNetworkShare() const { return m_networkShare; }
@@ -92,8 +98,12 @@ public:
     // "COLLATE NOCASE", or "COLLATE RMNOCASE" once the extension is loaded.
     std::string collationClause() const;
 
-    void beginTransaction();
-    void commitTransaction();
+    bool beginTransaction();
+    bool commitTransaction();
+
+    // SQLite's own text of the last failure (of the opening, a statement or a query), such as
+    // "database disk image is malformed"; empty when nothing failed since the opening.
+    std::string lastError() const;
 
     // Runs the first statement of the text (statement id 0); an empty text does nothing.
     bool executeStatement(std::string_view text, const SqlParams& params = {});
@@ -122,8 +132,10 @@ private:
     int debugBits() const;
     void log(const std::string& line) const;
     void reportError(const std::string& title, const std::string& text) const;
-    std::string errorText(int code) const;
-    bool build(const StatementPieces& pieces, std::string& statement) const;
+    // Keeps SQLite's text of the failure as the last error and gives "%s (%d)" for reports.
+    std::string recordError(int code);
+    void recordError(std::string text);
+    bool build(const StatementPieces& pieces, std::string& statement);
     bool prepareText(const std::string& statement, sqlite3_stmt*& prepared);
     bool bind(sqlite3_stmt* prepared, const SqlParams& params);
     bool stepOnce(sqlite3_stmt* prepared);
@@ -131,6 +143,8 @@ private:
     void waitBusy(int& waits);
     bool failOpen();
     bool hasReadableSchema();
+    bool passesQuickCheck(std::string& problem);
+    void useScratchJournal();
     void loadExtension(const std::string& path);
 
     Shell& m_shell;
@@ -139,6 +153,7 @@ private:
     sqlite3* m_db = nullptr;
     bool m_networkShare = false;
     std::string m_collationClause = "COLLATE NOCASE";
+    std::string m_lastError;
     ResultSet m_valueRows;
     BusyWait m_busyWait;
 };

@@ -1,6 +1,7 @@
 // The parameter store against the bare library on the same file: applying a whole configuration
 // text to a full-size second-generation table, selecting the write set, and reading the whole
-// table into a result set.
+// table into a result set; and the store's own costs at start (opening the shipped catalogue
+// and resetting both tables) and after a write (marking the written values).
 #include "core/CodePage.h"
 #include "core/DebugLog.h"
 #include "core/Settings.h"
@@ -148,11 +149,14 @@ void BM_StoreApplyConfigurationText(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreApplyConfigurationText)->Unit(benchmark::kMillisecond);
 
-// The floor: the values already parsed, one prepared UPDATE per row in one transaction.
+// The floor: the values already parsed, one prepared UPDATE per row in one transaction, on a
+// connection set up as the store sets up its working copy.
 void BM_BareUpdateLoop(benchmark::State& state) {
     BenchDatabase& data = benchDatabase();
     sqlite3* db = nullptr;
     sqlite3_open(data.path.c_str(), &db);
+    run(db, "PRAGMA journal_mode=MEMORY");
+    run(db, "PRAGMA synchronous=OFF");
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(
         db, "UPDATE Ostrel_v2 SET device_value=?1, value=?1 WHERE section=?2 AND parameter=?3", -1,
@@ -190,6 +194,40 @@ std::size_t bareQuery(sqlite3* db, const char* sql) {
     sqlite3_finalize(query);
     return bytes;
 }
+
+// After a write: every written value becomes the device's value (one statement).
+void BM_StoreMarkWritten(benchmark::State& state) {
+    BenchDatabase& data = benchDatabase();
+    Store s(data);
+    for (auto _ : state) s.store.markWritten();
+}
+BENCHMARK(BM_StoreMarkWritten)->Unit(benchmark::kMillisecond);
+
+// At start: the working copy of the shipped catalogue is opened (with its checks) and both
+// tables are reset. The copy is made outside the measured time.
+void BM_StoreOpenAndResetAtStartUp(benchmark::State& state) {
+    BenchDatabase& data = benchDatabase();
+    const std::filesystem::path working = data.dir / "working.db";
+    Shell shell;
+    SystemClock clock;
+    Settings settings(SettingsFiles{(data.dir / "p.ini").string(), (data.dir / "init.ini").string(),
+                                    (data.dir / "gui.ini").string(),
+                                    (data.dir / "defaults.ini").string()});
+    DebugLog log(settings, data.dir.string(), shell, clock);
+    log.setUp();
+    CodePage codePage;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(OSTREL_PROGRAM_DIR "/data.db", working,
+                                   std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        SqlDatabase db(shell, log);
+        if (!db.open(working.string(), "")) state.SkipWithError("the catalogue does not open");
+        ParameterStore store(db, shell, codePage, 2);
+        store.resetAtStartUp();
+    }
+}
+BENCHMARK(BM_StoreOpenAndResetAtStartUp)->Unit(benchmark::kMillisecond);
 
 void BM_StoreSelectWriteSet(benchmark::State& state) {
     BenchDatabase& data = benchDatabase();

@@ -21,13 +21,37 @@ TEST(CodePageTest, HungarianLettersRoundTripThroughWindows1250) {
     EXPECT_EQ(page.toUtf8(page.fromUtf8(kHungarianUtf8)), kHungarianUtf8);
 }
 
-TEST(CodePageTest, EveryDefinedByteRoundTrips) {
-    const CodePage page;
+std::string everyByte() {
     std::string all;
-    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-    std::string expected = all;
-    for (unsigned char undefined : {0x81, 0x83, 0x88, 0x90, 0x98}) expected[undefined - 1] = '?';
-    EXPECT_EQ(page.fromUtf8(page.toUtf8(all)), expected);
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    return all;
+}
+
+TEST(CodePageTest, EveryByteRoundTrips) {
+    // Windows-1250 leaves 0x81, 0x83, 0x88, 0x90 and 0x98 undefined; Windows-1253 also 0xAA,
+    // 0xD2 and 0xFF; ISO-8859-1 defines all 256.
+    for (const char* name : {"WINDOWS-1250", "WINDOWS-1253", "ISO-8859-1"}) {
+        const CodePage page(name);
+        ASSERT_EQ(page.name(), name);
+        const std::string utf8 = page.toUtf8(everyByte());
+        EXPECT_EQ(utf8.find("\xEF\xBF\xBD"), std::string::npos) << name;  // no U+FFFD
+        EXPECT_EQ(page.fromUtf8(utf8), everyByte()) << name;
+        for (int b = 0; b < 256; ++b) {
+            const std::string one(1, static_cast<char>(b));
+            EXPECT_EQ(page.fromUtf8(page.toUtf8(one)), one) << name << " byte " << b;
+        }
+    }
+}
+
+TEST(CodePageTest, StandInsAreOnlyTakenForUndefinedBytes) {
+    const CodePage page;
+    EXPECT_EQ(page.toUtf8("\x81\x98"), "\u0081\u0098");
+    EXPECT_EQ(page.fromUtf8("\u0081\u0083\u0088\u0090\u0098"), "\x81\x83\x88\x90\x98");
+    // 0x80 is the euro sign and 0xA0 a no-break space here: their stand-ins are foreign.
+    EXPECT_EQ(page.fromUtf8("\u0080\uF7A0\uF7FF"), "???");
+    const CodePage greek("WINDOWS-1253");
+    EXPECT_EQ(greek.toUtf8("\xAA\xFF"), "\uF7AA\uF7FF");
+    EXPECT_EQ(greek.fromUtf8("\uF7AA\uF7FF\uF7A2"), "\xAA\xFF?");  // 0xA2 is defined
 }
 
 struct Case {
@@ -39,8 +63,8 @@ struct Case {
 TEST(CodePageTest, EightBitToUtf8) {
     const Case cases[] = {
         {"ascii", "config 1234\r\n", "config 1234\r\n"},
-        {"undefined byte 0x81", "a\x81z", "a\xEF\xBF\xBDz"},
-        {"undefined bytes 0x98 0x90", "\x98\x90", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"undefined byte 0x81", "a\x81z", "a\xC2\x81z"},
+        {"undefined bytes 0x98 0x90", "\x98\x90", "\xC2\x98\xC2\x90"},
         {"euro and s caron", "\x80\x9A", "€š"},
         {"embedded zero", std::string("a\0b", 3), std::string("a\0b", 3)},
         {"empty", "", ""},

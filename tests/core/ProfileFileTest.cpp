@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
 using ostrel::ProfileFile;
 using ostrel::test::TempDir;
 
@@ -100,6 +107,64 @@ TEST(ProfileFileTest, WriteCreatesTheFileAndLeavesNoTemporaryBehind) {
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// Sets the file's times a day back, so that what is read from it is kept.
+void ageFile(const std::string& path) {
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const timespec old = {st.st_mtim.tv_sec - 86400, st.st_mtim.tv_nsec};
+    const timespec times[2] = {old, old};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Reads are answered from the parsed file until the file changes; every kind of change shows at
+// the next read, also a rewrite in place that keeps the size, and one just after the last.
+TEST(ProfileFileTest, ReadsFollowEveryChangeOfTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("init.ini");
+    const ProfileFile f(path);
+    const ProfileFile copy = f;
+    const ProfileFile other(path);
+    const auto console = [](const ProfileFile& file) { return file.readInt("DEBUG", "Console", -1); };
+    EXPECT_EQ(console(f), -1);  // no file yet
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        int expected;
+    };
+    const Change changes[] = {
+        {"file appears", [&] { dir.write("init.ini", "[DEBUG]\r\nConsole=1\r\n"); }, 1},
+        {"rewritten in place, same size", [&] { dir.write("init.ini", "[DEBUG]\r\nConsole=2\r\n"); }, 2},
+        {"written through a copy", [&] { copy.write("DEBUG", "Console", "3"); }, 3},
+        {"written through another object", [&] { other.write("DEBUG", "Console", "4"); }, 4},
+        {"replaced by rename",
+         [&] {
+             dir.write("new.ini", "[DEBUG]\r\nConsole=5\r\n");
+             std::filesystem::rename(dir.file("new.ini"), path);
+         },
+         5},
+        {"removed", [&] { std::filesystem::remove(path); }, -1},
+    };
+    for (const bool aged : {true, false}) {
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(c.what) + (aged ? ", file aged" : ", file fresh"));
+            if (aged && std::filesystem::exists(path)) ageFile(path);
+            for (const ProfileFile* file : {&f, &copy, &other}) console(*file);  // read before
+            c.make();
+            EXPECT_EQ(console(f), c.expected);
+            EXPECT_EQ(console(copy), c.expected);
+            EXPECT_EQ(console(other), c.expected);
+            // A second change at once, of the same size, shows as well.
+            if (c.expected >= 0) {
+                dir.write("init.ini", "[DEBUG]\r\nConsole=9\r\n");
+                EXPECT_EQ(console(f), 9);
+                dir.write("init.ini", "[DEBUG]\r\nConsole=" + std::to_string(c.expected) + "\r\n");
+                EXPECT_EQ(console(f), c.expected);
+            }
+        }
+    }
 }
 
 TEST(ProfileFileTest, WriteIntoAMissingFolderFailsCleanly) {

@@ -124,6 +124,24 @@ TEST_F(ConfigFileTest, SaveAndLoadRoundTripInBothGenerations) {
     }
 }
 
+// A value with every byte it can hold (no zero byte, CR or LF) is saved into the file as it
+// came from the device and loads back unchanged, undefined bytes of the code page included.
+TEST_F(ConfigFileTest, EveryValueByteSurvivesSaveAndLoad) {
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
+    ASSERT_TRUE(store.applyConfigurationText("[NET]\r\nname=" + bytes + "\r\n", ConfigSource::Device,
+                                             ParameterStore::kJobRead));
+    const std::string path = saveAs("bytes.qxf");
+    const std::string text = configTextOf(TempDir::read(path), kTestFileKey);
+    EXPECT_NE(text.find("\r\nname=" + bytes + "\r\n"), std::string::npos);
+
+    store.resetAtStartUp();
+    ASSERT_TRUE(loadPath(path));
+    EXPECT_EQ(fileValue(1103), fx.codePage.toUtf8(bytes));
+    EXPECT_EQ(fx.codePage.fromUtf8(*fileValue(1103)), bytes);
+}
+
 TEST_F(ConfigFileTest, SaveDialogCarriesTheTitleFolderAndFilter) {
     EXPECT_FALSE(files.save(false, {}));  // cancelled
     EXPECT_TRUE(fx.shell.hasCall("choose save [Save OSTREL config file]"));

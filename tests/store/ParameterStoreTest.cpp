@@ -2,6 +2,7 @@
 
 #include "core/ProfileFile.h"
 #include "core/SettingsKeys.h"
+#include "device/ConfigWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,20 @@ TEST_F(StoreTest, StartUpResetsBothTables) {
             << table;
         EXPECT_EQ(f.column(table, "value", 1002), "5000");
     }
+}
+
+TEST_F(StoreTest, StartUpResetIsOneTransaction) {
+    int commits = 0;
+    sqlite3_commit_hook(
+        f.db->handle(),
+        [](void* count) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &commits);
+    EXPECT_TRUE(store.resetAtStartUp());
+    EXPECT_EQ(commits, 1);
+    sqlite3_commit_hook(f.db->handle(), nullptr, nullptr);
 }
 
 // The apply rules: source and job code against a pair that the text holds, lacks, or holds
@@ -151,6 +166,30 @@ TEST_F(StoreTest, ApplyMatchesNonAsciiSectionsInTheCodePage) {
     EXPECT_EQ(g.column("Ostrel_v2", "file_value", 1001), "ő");
 }
 
+// Every byte a value can hold (a zero byte ends the text, CR and LF end the line) goes from a
+// device text into the store and comes back unchanged in the write line, the bytes the code
+// page leaves undefined (0x81, 0x83, 0x88, 0x90, 0x98 in Windows-1250) among them.
+TEST_F(StoreTest, EveryValueByteComesBackInTheWriteLine) {
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
+    ASSERT_TRUE(store.applyConfigurationText("[NET]\r\nname=read\r\n", ConfigSource::Device,
+                                             ParameterStore::kJobRead));
+    ASSERT_TRUE(store.applyConfigurationText("[NET]\r\nname=" + bytes + "\r\n",
+                                             ConfigSource::File, 0));
+    EXPECT_EQ(value(1103), f.codePage.toUtf8(bytes));
+
+    ResultSet rows;
+    ASSERT_TRUE(store.selectParametersToWrite(rows));
+    int row = 1;
+    while (row <= rows.rowCount() && rows.cellText(row, 2) != "name") ++row;
+    ASSERT_LE(row, rows.rowCount());
+    EXPECT_EQ(rows.cellNarrowText(row, 4, f.codePage), bytes);
+    WriteRow written{rows.cellText(row, 1), rows.cellText(row, 2), rows.cellText(row, 3),
+                     rows.cellText(row, 4), rows.cellNumber(row, 5) != 0};
+    EXPECT_EQ(f.codePage.fromUtf8(writeLineFor(written)), "set [NET] name " + bytes + "\r\n");
+}
+
 TEST_F(StoreTest, ApplyTellsTheShownPageAndShowsFileLoaded) {
     struct PageCase {
         int shown;
@@ -167,6 +206,20 @@ TEST_F(StoreTest, ApplyTellsTheShownPageAndShowsFileLoaded) {
         store.applyConfigurationText("", ConfigSource::File, 0);
         EXPECT_EQ(f.shell.calls, c.calls) << c.shown;
     }
+}
+
+// A row the database refuses keeps its values and the others are set, but the apply is a
+// failure: no "File loaded" goes before the caller's message.
+TEST_F(StoreTest, ApplyWithAFailedRowIsAFailure) {
+    f.exec("CREATE TRIGGER refuse BEFORE UPDATE ON Ostrel_v2 WHEN NEW.id=1002 "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    f.shell.shownPage = page::kStatus;
+    EXPECT_FALSE(store.applyConfigurationText("[SERVER]\r\nip=1.2.3.4\r\nport=7001\r\n",
+                                              ConfigSource::File, 0));
+    EXPECT_EQ(value(1001, "file_value"), "1.2.3.4");
+    EXPECT_EQ(value(1002, "file_value"), std::nullopt);
+    EXPECT_EQ(f.db->lastError(), "refused");
+    EXPECT_TRUE(f.shell.callsStartingWith("bottom").empty());
 }
 
 TEST_F(StoreTest, ApplyStopsWhenTheRowsCannotBeRead) {

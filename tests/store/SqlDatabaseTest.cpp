@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -24,6 +26,11 @@ StatementPieces query(int id, std::string_view a, std::string_view b = {},
     return p;
 }
 
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(OSTREL_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A database object over a fixture folder, opened by the test itself.
 struct OpenCase {
     const char* what;
@@ -32,6 +39,7 @@ struct OpenCase {
     std::string path;          // empty: the folder's data.db
     bool opens;
     std::vector<std::string> expectedCalls;
+    std::string lastError;
 };
 
 TEST(SqlDatabaseTest, OpeningRefusesWhatCannotBeUsed) {
@@ -41,22 +49,36 @@ TEST(SqlDatabaseTest, OpeningRefusesWhatCannotBeUsed) {
          "",
          "",
          false,
-         {"message [SQLite database] Database is not exists!"}},
-        {"missing file, quiet without bit 64", kLogAndBox, "", "", false, {}},
+         {"message [SQLite database] Database is not exists!"},
+         "unable to open database file"},
+        {"missing file, quiet without bit 64", kLogAndBox, "", "", false, {},
+         "unable to open database file"},
         {"not a database",
          kLogAndBox,
          std::string(4096, 'x'),
          "",
          false,
-         {"message [SQLITE OPEN] file is not a database"}},
+         {"message [SQLITE OPEN] file is not a database"},
+         "file is not a database"},
+        // A valid header and schema page, a b-tree page overwritten.
+        {"garbled pages",
+         kLogAndBox,
+         fixture("GarbledPages.db"),
+         "",
+         false,
+         {"message [SQLITE OPEN] database disk image is malformed: "
+          "Page 2: btreeInitPage() returns error code 11"},
+         "database disk image is malformed"},
         {"network path fails cleanly",
          kAllBits,
          "",
          "//server/share/data.db",
          false,
          {"message [Network] Connection error code: 00000032 ( / ******)",
-          "message [SQLite database] Database is not exists!"}},
-        {"backslash network path", 0, "", "\\\\server\\share\\data.db", false, {}},
+          "message [SQLite database] Database is not exists!"},
+         "unable to open database file"},
+        {"backslash network path", 0, "", "\\\\server\\share\\data.db", false, {},
+         "unable to open database file"},
     };
     for (const OpenCase& c : cases) {
         StoreFixture f(c.bits);
@@ -67,6 +89,7 @@ TEST(SqlDatabaseTest, OpeningRefusesWhatCannotBeUsed) {
         EXPECT_EQ(f.db->open(path, test::collationLibraryPath()), c.opens) << c.what;
         EXPECT_FALSE(f.db->isOpen()) << c.what;
         EXPECT_EQ(f.shell.calls, c.expectedCalls) << c.what;
+        EXPECT_EQ(f.db->lastError(), c.lastError) << c.what;
         // A closed database refuses everything without a report.
         ResultSet rows;
         EXPECT_FALSE(f.db->executeStatement("SELECT 1")) << c.what;
@@ -74,6 +97,15 @@ TEST(SqlDatabaseTest, OpeningRefusesWhatCannotBeUsed) {
         EXPECT_EQ(f.db->selectValue("Ostrel", "id", "rowid"), "") << c.what;
         EXPECT_EQ(f.shell.calls, c.expectedCalls) << c.what;
     }
+}
+
+// The working copy is replaced at every start: no waiting for the disk, no journal file.
+TEST(SqlDatabaseTest, TheWorkingCopyRunsWithoutSyncOrJournalFile) {
+    StoreFixture f;
+    EXPECT_EQ(f.db->selectValue("pragma_journal_mode", "journal_mode", "1"), "memory");
+    EXPECT_EQ(f.db->selectValue("pragma_synchronous", "synchronous", "1"), "0");
+    EXPECT_TRUE(f.db->updateRows("Ostrel", "value='x'", "rowid"));
+    EXPECT_FALSE(std::filesystem::exists(f.dbPath + "-journal"));
 }
 
 TEST(SqlDatabaseTest, NetworkPathIsLoggedWithItsRemoteName) {
@@ -179,26 +211,30 @@ TEST(SqlDatabaseTest, ErrorsAreReportedByTitle) {
         StatementPieces pieces;
         bool isQuery;
         std::string expectedCall;
+        std::string lastError;  // SQLite's own text, kept for the user's message
     };
     const ErrorCase cases[] = {
         {"statement id 17", query(17, "x"), false,
-         "message [SQLITE PREPARE] not defined SQL_STMT_ID"},
+         "message [SQLITE PREPARE] not defined SQL_STMT_ID", "not defined SQL_STMT_ID"},
         {"statement id 17 as query", query(17, "x"), true,
-         "message [SQLITE PREPARE] not defined SQL_STMT_ID"},
+         "message [SQLITE PREPARE] not defined SQL_STMT_ID", "not defined SQL_STMT_ID"},
         {"unknown table", query(6, "Nope", "value=1", "rowid"), false,
-         "message [SQLITE PREPARE] no such table: Nope (1)"},
+         "message [SQLITE PREPARE] no such table: Nope (1)", "no such table: Nope"},
         {"unknown column", query(10, "nope", "Ostrel", "rowid"), true,
-         "message [SQLITE PREPARE] no such column: nope (1)"},
+         "message [SQLITE PREPARE] no such column: nope (1)", "no such column: nope"},
         {"constraint on step", query(0, "INSERT INTO Ostrel (id) VALUES (1001)"), false,
-         "message [SQLITE STEP] UNIQUE constraint failed: Ostrel.id (19)"},
+         "message [SQLITE STEP] UNIQUE constraint failed: Ostrel.id (19)",
+         "UNIQUE constraint failed: Ostrel.id"},
         {"query step error", query(13, "SELECT abs(-9223372036854775807 - 1)"), true,
-         "message [SQLITE SELECT] integer overflow"},
+         "message [SQLITE SELECT] integer overflow", "integer overflow"},
     };
     for (const ErrorCase& c : cases) {
         StoreFixture f(kLogAndBox);
+        EXPECT_EQ(f.db->lastError(), "") << c.what;
         ResultSet rows;
         const bool ok = c.isQuery ? f.db->selectRows(rows, c.pieces) : f.db->runStatement(c.pieces);
         EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(f.db->lastError(), c.lastError) << c.what;
         EXPECT_EQ(f.shell.calls, std::vector<std::string>{c.expectedCall}) << c.what;
         const std::string title = c.expectedCall.substr(9, c.expectedCall.find(']') - 9);
         EXPECT_NE(f.sqlLog().find("ERROR - " + title + " / "), std::string::npos) << c.what;
