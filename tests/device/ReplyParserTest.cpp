@@ -144,6 +144,7 @@ TEST(ReplyParserV1, StatusEndStopsTheGuardAndReadsNewEvents) {
     ParserRig rig;
     rig.state.mainVersion = 1;
     rig.state.setJob(job::kStatus);
+    rig.loop.setTimerHandler(timer::kStatusAnswerGuard, [](int) {});  // the connection control owns it
     rig.loop.startTimer(timer::kStatusAnswerGuard, 10000);
     rig.hooks.statusShowsNewEvents = true;
     rig.feed("Events: 5\r\n-------- Status End --------\r\n");
