@@ -16,13 +16,9 @@ ParserRig& rig() {
     return r;
 }
 
-// Every timer of the link (the window timers and the link's own) stops between inputs, so
-// nothing of one input fires in the next.
-constexpr int kFirstTimerId = 100;
-constexpr int kLastTimerId = 160;
-
 void resetRig(ParserRig& r, int version, int jobCode, bool flags) {
-    for (int id = kFirstTimerId; id <= kLastTimerId; ++id) r.loop.stopTimer(id);
+    // Nothing started by one input fires in the next.
+    r.loop.stopAllTimers();
     r.buffer.clear();
     r.sender.clearPending();
     r.sent();
