@@ -29,9 +29,10 @@ struct FoundEntry {
 
 class ScoutRig {
 public:
-    // extraIni: more init.ini text after [SERVER] LocalIP.
+    // extraIni: more init.ini text after [SERVER] LocalIP; withLocalIp false leaves LocalIP out,
+    // so the default choice finds no address among the rig's adapters.
     explicit ScoutRig(std::vector<sim::SimulatedDevice> devices = rigDevices(),
-                      const std::string& extraIni = "");
+                      const std::string& extraIni = "", bool withLocalIp = true);
     ~ScoutRig();
 
     LoopScheduler loop{LoopScheduler::Time::Virtual};
