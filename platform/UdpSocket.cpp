@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 
 namespace ostrel {
 namespace {
@@ -78,6 +79,13 @@ bool UdpSocket::setReuseAddress(bool allowed) {
     return true;
 }
 
+bool UdpSocket::setPacketInfo(bool wanted) {
+    const int on = wanted ? 1 : 0;
+    if (::setsockopt(m_fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0) return fail();
+    m_error = 0;
+    return true;
+}
+
 bool UdpSocket::bind(const std::string& address, int port) {
     sockaddr_in sa{};
     if (!socketAddress(address, port, sa)) {
@@ -131,9 +139,16 @@ std::optional<Datagram> UdpSocket::receive(std::size_t maxBytes) {
     Datagram d;
     d.bytes.resize(maxBytes);
     sockaddr_in from{};
-    socklen_t len = sizeof from;
-    const ssize_t n = ::recvfrom(m_fd, d.bytes.data(), d.bytes.size(), 0,
-                                 reinterpret_cast<sockaddr*>(&from), &len);
+    iovec data{d.bytes.data(), d.bytes.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(m_fd, &message, 0);
     if (n < 0) {
         fail();
         return std::nullopt;
@@ -142,6 +157,13 @@ std::optional<Datagram> UdpSocket::receive(std::size_t maxBytes) {
     d.bytes.resize(static_cast<std::size_t>(n));
     d.sourceAddress = ntohl(from.sin_addr.s_addr);
     d.sourcePort = ntohs(from.sin_port);
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_PKTINFO) continue;
+        in_pktinfo info{};
+        std::memcpy(&info, CMSG_DATA(c), sizeof info);
+        d.interfaceIndex = info.ipi_ifindex;
+        d.destinationAddress = ntohl(info.ipi_addr.s_addr);
+    }
     return d;
 }
 

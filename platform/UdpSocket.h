@@ -13,6 +13,10 @@ struct Datagram {
     std::string bytes;
     std::uint32_t sourceAddress = 0;  // host order, the most significant byte first
     int sourcePort = 0;
+    // With packet information asked for: the interface it came in on (0 when unknown) and the
+    // address it was sent to (a broadcast address, or one of ours).
+    int interfaceIndex = 0;
+    std::uint32_t destinationAddress = 0;
 };
 
 class UdpSocket {
@@ -38,6 +42,9 @@ public:
     bool setBroadcast(bool allowed);
     // SO_REUSEADDR: several sockets of one host may bind the same port.
     bool setReuseAddress(bool allowed);
+
+    // IP_PKTINFO: received datagrams tell their interface and destination address.
+    bool setPacketInfo(bool wanted);
 
     // address: a dotted IPv4 address ("0.0.0.0" for every local address); port 0 lets the
     // system choose. A text that is not a dotted address fails with EINVAL.

@@ -1,5 +1,6 @@
 #include "DiscoveryResponder.h"
 
+#include "LocalInterfaces.h"
 #include "core/Ipv4Text.h"
 #include "discovery/protocol/DiscoveryDatagrams.h"
 #include "discovery/protocol/MacAddressText.h"
@@ -47,7 +48,7 @@ std::string DiscoveryResponder::who(const Device& d) const {
 bool DiscoveryResponder::start() {
     stop();
     if (!m_listen.open() || !m_listen.setReuseAddress(true) || !m_listen.setBroadcast(true) ||
-        !m_listen.bind(m_options.listenAddress, m_options.port)) {
+        !m_listen.setPacketInfo(true) || !m_listen.bind(m_options.listenAddress, m_options.port)) {
         m_error = socketError("cannot listen on", m_options.listenAddress, m_options.port,
                               m_listen.lastError());
         m_listen.close();
@@ -72,6 +73,7 @@ bool DiscoveryResponder::start() {
 // Each device answers from its own address, from the device port when it can have it.
 bool DiscoveryResponder::openDeviceSocket(std::size_t i) {
     Device& d = m_devices[i];
+    d.interfaceIndex = interfaceIndexOf(d.device.address);
     for (int port : {m_port, 0}) {
         if (d.socket.open() && d.socket.setReuseAddress(true) &&
             d.socket.bind(d.device.address, port)) {
@@ -132,6 +134,10 @@ void DiscoveryResponder::handle(const Datagram& datagram, bool onlyDevice,
         if (onlyDevice && i != deviceIndex) continue;
         Device& d = m_devices[i];
         if (!d.state.linkUp) continue;
+        // A device hears the broadcasts of its own network only.
+        if (!onlyDevice && d.interfaceIndex && datagram.interfaceIndex &&
+            d.interfaceIndex != datagram.interfaceIndex)
+            continue;
         if (request.kind == DeviceRequest::Kind::Discovery) {
             answer(d, datagram, request.answerPort);
         } else if (normaliseMac(d.device.mac) == normaliseMac(macText(request.mac))) {

@@ -52,6 +52,7 @@ private:
         SimulatedDevice device;
         DeviceState state;
         UdpSocket socket;
+        int interfaceIndex = 0;  // 0: unknown, it hears everything
     };
 
     bool openDeviceSocket(std::size_t i);

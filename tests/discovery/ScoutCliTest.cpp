@@ -40,9 +40,12 @@ TEST(ScoutCli, ListPrintsOneLinePerDevice) {
     finishList(rig, *run, 3);
     EXPECT_EQ(run->cli->exitCode(), kExitSuccess);
     const std::string out = run->out.str();
-    EXPECT_NE(out.find("127.0.0.10      02:1A:34:00:00:10 OSTREL   2.15\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("127.0.0.11      02:1A:34:00:00:11 TMNB-E   3.02\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("127.0.0.13      02:1A:34:00:00:13 TMNB-C   4.01\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("127.0.0.10      02:1A:34:00:00:10 OSTREL   2.15\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("127.0.0.11      02:1A:34:00:00:11 TMNB-E   3.02\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("127.0.0.13      02:1A:34:00:00:13 TMNB-C   4.01\n"), std::string::npos)
+        << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3);
     EXPECT_TRUE(run->err.str().empty()) << run->err.str();
 }
@@ -52,7 +55,8 @@ TEST(ScoutCli, ListAsJson) {
     auto run = startCli(rig, {"--list", "--json"});
     finishList(rig, *run, 1);
     EXPECT_EQ(run->out.str(),
-              "[\n {\"number\": 0, \"ip\": \"127.0.0.10\", \"mac\": \"02:1A:34:00:00:10\", \"device\": \"OSTREL\", "
+              "[\n {\"number\": 0, \"ip\": \"127.0.0.10\", \"mac\": \"02:1A:34:00:00:10\", "
+              "\"device\": \"OSTREL\", "
               "\"type\": 11, \"firmware\": \"2.\\\"5\"}\n]\n");
 }
 
@@ -86,9 +90,11 @@ TEST(ScoutCli, NoAddressToWorkOnFails) {
         std::vector<std::string> args;
         const char* message;
     };
-    for (const Case& c : {Case{{"--list", "--address", "127.0.0.1"}, "nothing is searched on 127.0.0.1"},
-                          Case{{"--list", "--address", "203.0.113.9"}, "Broadcast Server bind() failed"},
-                          Case{{"--reset", "021A34000011", "--address", "203.0.113.9"}, "Broadcast Client bind() failed"}}) {
+    for (const Case& c :
+         {Case{{"--list", "--address", "127.0.0.1"}, "nothing is searched on 127.0.0.1"},
+          Case{{"--list", "--address", "203.0.113.9"}, "Broadcast Server bind() failed"},
+          Case{{"--reset", "021A34000011", "--address", "203.0.113.9"},
+               "Broadcast Client bind() failed"}}) {
         ScoutRig rig;
         auto run = startCli(rig, c.args);
         EXPECT_TRUE(run->cli->finished());

@@ -13,8 +13,10 @@ std::vector<sim::SimulatedDevice> rigDevices() {
     };
 }
 
-ScoutRig::ScoutRig(std::vector<sim::SimulatedDevice> devices, const std::string& extraIni, bool withLocalIp) {
-    const std::string localIp = withLocalIp ? std::string("[SERVER]\nLocalIP=") + kRigLocalAddress + "\n" : "";
+ScoutRig::ScoutRig(std::vector<sim::SimulatedDevice> devices, const std::string& extraIni,
+                   bool withLocalIp) {
+    const std::string localIp =
+        withLocalIp ? std::string("[SERVER]\nLocalIP=") + kRigLocalAddress + "\n" : "";
     dir.write("init.ini", localIp + extraIni);
     sim::ResponderOptions r;
     r.listenAddress = kRigListenAddress;

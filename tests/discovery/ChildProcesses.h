@@ -1,0 +1,33 @@
+#pragma once
+// Programs run by the end-to-end tests: one run to its end with its outputs, or one kept running
+// in the background until the object goes away (it also ends with the test program).
+#include <string>
+#include <vector>
+
+namespace ostrel::scout::test {
+
+struct CommandRun {
+    int exitCode = -1;  // -1 when it did not exit normally
+    std::string out, err;
+};
+
+// argv[0] is looked up on the PATH when it has no "/"; cwd empty: the test's own.
+CommandRun runCommand(const std::vector<std::string>& argv, const std::string& cwd = {});
+
+class BackgroundCommand {
+public:
+    // Both outputs go to outputFile.
+    BackgroundCommand(const std::vector<std::string>& argv, const std::string& outputFile);
+    ~BackgroundCommand();
+    BackgroundCommand(const BackgroundCommand&) = delete;
+    BackgroundCommand& operator=(const BackgroundCommand&) = delete;
+    bool started() const { return m_pid > 0; }
+
+private:
+    int m_pid = -1;
+};
+
+// Waits until the file holds the text; false after about ten seconds.
+bool waitForText(const std::string& file, const std::string& text);
+
+}  // namespace ostrel::scout::test
