@@ -18,17 +18,17 @@ QImage drawScoutIcon(int size) {
     // Three devices on a line: the network being searched.
     p.setBrush(QColor(255, 255, 255, 150));
     for (int i = 0; i < 3; ++i)
-        p.drawEllipse(QPointF(s * (0.22 + 0.28 * i), s * 0.78), s * 0.07, s * 0.07);
+        p.drawEllipse(QPointF(s * (0.22 + 0.28 * i), s * 0.82), s * 0.07, s * 0.07);
     QPen line(QColor(255, 255, 255, 150), s * 0.03);
     p.setPen(line);
-    p.drawLine(QPointF(s * 0.22, s * 0.78), QPointF(s * 0.78, s * 0.78));
+    p.drawLine(QPointF(s * 0.22, s * 0.82), QPointF(s * 0.78, s * 0.82));
     // The magnifier.
     QPen ring(Qt::white, s * 0.08);
     ring.setCapStyle(Qt::RoundCap);
     p.setPen(ring);
     p.setBrush(QColor(255, 255, 255, 60));
     p.drawEllipse(QPointF(s * 0.44, s * 0.40), s * 0.20, s * 0.20);
-    p.drawLine(QPointF(s * 0.59, s * 0.55), QPointF(s * 0.76, s * 0.72));
+    p.drawLine(QPointF(s * 0.59, s * 0.55), QPointF(s * 0.72, s * 0.66));
     return image;
 }
 

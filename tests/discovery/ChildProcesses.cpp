@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 namespace ostrel::scout::test {
@@ -60,15 +61,24 @@ CommandRun runCommand(const std::vector<std::string>& argv, const std::string& c
 }
 
 BackgroundCommand::BackgroundCommand(const std::vector<std::string>& argv,
-                                     const std::string& outputFile) {
+                                     const std::string& outputFile, const std::string& cwd) {
     m_pid = ::fork();
     if (m_pid == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         redirect(STDOUT_FILENO, outputFile, O_WRONLY | O_CREAT | O_APPEND);
         redirect(STDERR_FILENO, outputFile, O_WRONLY | O_CREAT | O_APPEND);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
         exec(argv);
     }
+}
+
+bool BackgroundCommand::isRunning() {
+    if (m_pid <= 0) return false;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+    m_pid = -1;
+    return false;
 }
 
 BackgroundCommand::~BackgroundCommand() {
@@ -80,6 +90,15 @@ BackgroundCommand::~BackgroundCommand() {
 bool waitForText(const std::string& file, const std::string& text) {
     for (int i = 0; i < 200; ++i) {
         if (ostrel::test::TempDir::read(file).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool waitForPath(const std::string& path) {
+    for (int i = 0; i < 200; ++i) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

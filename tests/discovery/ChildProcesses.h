@@ -16,12 +16,15 @@ CommandRun runCommand(const std::vector<std::string>& argv, const std::string& c
 
 class BackgroundCommand {
 public:
-    // Both outputs go to outputFile.
-    BackgroundCommand(const std::vector<std::string>& argv, const std::string& outputFile);
+    // Both outputs go to outputFile; cwd empty: the test's own.
+    BackgroundCommand(const std::vector<std::string>& argv, const std::string& outputFile,
+                      const std::string& cwd = {});
     ~BackgroundCommand();
     BackgroundCommand(const BackgroundCommand&) = delete;
     BackgroundCommand& operator=(const BackgroundCommand&) = delete;
     bool started() const { return m_pid > 0; }
+    // Still running (not yet exited).
+    bool isRunning();
 
 private:
     int m_pid = -1;
@@ -29,5 +32,7 @@ private:
 
 // Waits until the file holds the text; false after about ten seconds.
 bool waitForText(const std::string& file, const std::string& text);
+// Waits until the path exists; false after about ten seconds.
+bool waitForPath(const std::string& path);
 
 }  // namespace ostrel::scout::test
