@@ -1,0 +1,181 @@
+#include "ScoutCli.h"
+
+#include "core/Ipv4Text.h"
+#include "discovery/protocol/DeviceTypes.h"
+#include "discovery/protocol/MacAddressText.h"
+#include "platform/LoopScheduler.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace ostrel::scout {
+namespace {
+
+// The time the loop is given beyond the run's own time-out before the command gives up.
+constexpr int kLoopMarginMs = 10000;
+
+// Message boxes of the core (a log file that cannot be created) become lines on stderr.
+class StderrShell final : public Shell {
+public:
+    explicit StderrShell(std::ostream& err) : m_err(err) {}
+    Answer messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
+                      MessageIcon icon) override {
+        m_err << "linkscout: " << title << ": " << text << "\n";
+        return Shell::messageBox(text, title, buttons, icon);
+    }
+
+private:
+    std::ostream& m_err;
+};
+
+DeviceCommand deviceCommandOf(ScoutCommand::Action action) {
+    switch (action) {
+        case ScoutCommand::Action::Dhcp:
+            return DeviceCommand::SwitchToDhcp;
+        case ScoutCommand::Action::Cloud:
+            return DeviceCommand::ConnectToCloud;
+        default:
+            return DeviceCommand::Reset;
+    }
+}
+
+}  // namespace
+
+std::string jsonEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20 || b == 0x7F) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04X", b);
+            out += esc;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+ScoutCli::ScoutCli(ScoutCore& core, std::ostream& out, std::ostream& err)
+    : m_core(core), m_out(out), m_err(err) {}
+
+ScoutCli::~ScoutCli() {
+    m_core.discovery().setEntryHandler({});
+    m_core.discovery().setRunEndHandler({});
+}
+
+void ScoutCli::start(const ScoutCommand& command) {
+    m_command = command;
+    m_core.startUp();
+    if (!chooseAddress()) return;
+    if (command.action == ScoutCommand::Action::List)
+        startList();
+    else
+        sendCommand();
+}
+
+bool ScoutCli::chooseAddress() {
+    if (!m_command.address.empty()) m_core.setLocalAddress(m_command.address);
+    const std::string& address = m_core.localAddress();
+    if (address.empty()) {
+        m_err << "linkscout: no network adapter to work on (none with an address of 10, 172 or 192"
+              << (m_core.gatewayFilter() ? " and a gateway" : "") << "); give --address\n";
+        finish(kExitFailure);
+        return false;
+    }
+    if (address == kLoopbackAddress) {
+        m_err << "linkscout: nothing is searched on " << kLoopbackAddress << "\n";
+        finish(kExitFailure);
+        return false;
+    }
+    return true;
+}
+
+void ScoutCli::startList() {
+    Discovery& d = m_core.discovery();
+    d.setEntryHandler([this](const DeviceEntry& entry, int number) {
+        m_rows.push_back({number, entry});
+    });
+    d.setRunEndHandler([this](bool timedOut) { onRunEnd(timedOut); });
+    if (!m_core.refresh()) {
+        m_err << "linkscout: cannot search on " << m_core.localAddress() << ": " << d.failure()
+              << "\n";
+        finish(kExitFailure);
+    }
+}
+
+void ScoutCli::onRunEnd(bool timedOut) {
+    if (!timedOut) {
+        m_err << "linkscout: the search on " << m_core.localAddress()
+              << " stopped: " << m_core.discovery().failure() << "\n";
+        finish(kExitFailure);
+        return;
+    }
+    if (m_command.json)
+        printJson();
+    else
+        printTable();
+    finish(kExitSuccess);
+}
+
+void ScoutCli::printTable() const {
+    for (const Row& r : m_rows) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%-4d %-15s %-17s %-8s ", r.number,
+                      ipv4ToText(r.entry.address).c_str(), macWithColons(r.entry.mac).c_str(),
+                      deviceTypeName(r.entry.type).c_str());
+        m_out << line << m_core.displayText(r.entry.firmware) << "\n";
+    }
+}
+
+void ScoutCli::printJson() const {
+    m_out << "[";
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const Row& r = m_rows[i];
+        m_out << (i ? ",\n " : "\n ") << "{\"number\": " << r.number << ", \"ip\": \""
+              << ipv4ToText(r.entry.address) << "\", \"mac\": \"" << macWithColons(r.entry.mac)
+              << "\", \"device\": \"" << deviceTypeName(r.entry.type)
+              << "\", \"type\": " << r.entry.type << ", \"firmware\": \""
+              << jsonEscaped(m_core.displayText(r.entry.firmware)) << "\"}";
+    }
+    m_out << (m_rows.empty() ? "]\n" : "\n]\n");
+}
+
+void ScoutCli::sendCommand() {
+    const DeviceCommand command = deviceCommandOf(m_command.action);
+    if (!m_core.discovery().sendDeviceCommand(m_command.mac, command)) {
+        m_err << "linkscout: the " << commandName(command) << " command could not be sent on "
+              << m_core.localAddress() << ": " << m_core.discovery().failure() << "\n";
+        finish(kExitFailure);
+        return;
+    }
+    finish(kExitSuccess);
+}
+
+void ScoutCli::finish(int exitCode) {
+    m_exitCode = exitCode;
+    m_finished = true;
+    m_core.shutDown();
+}
+
+int runScoutCommand(const ScoutCommand& command, const std::string& workDir) {
+    LoopScheduler loop(LoopScheduler::Time::Real);
+    StderrShell shell(std::cerr);
+    ScoutOptions options;
+    options.workDir = workDir;
+    options.network.runTimeoutMs = command.timeoutMs;
+    ScoutCore core(loop, shell, loop.clock(), std::move(options));
+    ScoutCli cli(core, std::cout, std::cerr);
+    cli.start(command);
+    if (!loop.runUntil([&] { return cli.finished(); }, command.timeoutMs + kLoopMarginMs)) {
+        std::cerr << "linkscout: the search did not end\n";
+        return kExitFailure;
+    }
+    std::cout.flush();
+    return cli.exitCode();
+}
+
+}  // namespace ostrel::scout

@@ -1,0 +1,45 @@
+#pragma once
+// linkSCOUT's command line. Without arguments it opens its window; the options run one
+// discovery or send one command without a window.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrel::scout {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kMaxTimeoutMs = 3600 * 1000;
+
+inline constexpr const char* kScoutUsage =
+    "usage: linkscout                      open the window\n"
+    "       linkscout --list [--json] [--address A] [--timeout S]\n"
+    "       linkscout --reset MAC [--address A]\n"
+    "       linkscout --dhcp MAC [--address A]\n"
+    "       linkscout --cloud MAC [--address A]\n"
+    "\n"
+    "  --list         search the adapter's network once and print the devices found\n"
+    "  --json         print them as a JSON array\n"
+    "  --address A    the adapter address to work on (default: the window's default choice)\n"
+    "  --timeout S    seconds to wait for answers (default 5)\n"
+    "  --reset MAC    restart the device with this MAC address\n"
+    "  --dhcp MAC     switch the device to DHCP\n"
+    "  --cloud MAC    ask the device to connect to the cloud relay\n"
+    "\n"
+    "Exit code: 0 success, 1 the network could not be used, 2 a wrong command line.\n";
+
+struct ScoutCommand {
+    enum class Action { Window, Help, List, Reset, Dhcp, Cloud };
+    Action action = Action::Window;
+    bool json = false;
+    std::string address;  // empty: the default choice
+    int timeoutMs = 5000;
+    std::string mac;
+};
+
+// nullopt with the reason in error when the command line is wrong.
+std::optional<ScoutCommand> parseScoutCommandLine(const std::vector<std::string>& args,
+                                                  std::string& error);
+
+}  // namespace ostrel::scout

@@ -1,0 +1,116 @@
+// The command lines of linkscout and of the simulated responder.
+#include "discovery/app/ScoutCommandLine.h"
+#include "discovery/sim/ResponderCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ostrel::scout {
+namespace {
+
+using Action = ScoutCommand::Action;
+
+TEST(ScoutCommandLine, Accepted) {
+    struct Case {
+        std::vector<std::string> args;
+        Action action;
+        bool json;
+        std::string address, mac;
+        int timeoutMs;
+    };
+    const std::vector<Case> cases{
+        {{}, Action::Window, false, "", "", 5000},
+        {{"--list"}, Action::List, false, "", "", 5000},
+        {{"--list", "--json", "--address", "10.0.0.7", "--timeout", "1.5"},
+         Action::List,
+         true,
+         "10.0.0.7",
+         "",
+         1500},
+        {{"--timeout", "2", "--list"}, Action::List, false, "", "", 2000},
+        {{"--reset", "02-1a-34-56-78-9c"}, Action::Reset, false, "", "02-1a-34-56-78-9c", 5000},
+        {{"--dhcp", "021A3456789C", "--address", "192.168.1.37"},
+         Action::Dhcp,
+         false,
+         "192.168.1.37",
+         "021A3456789C",
+         5000},
+        {{"--cloud", "02:1A:34:56:78:9C"}, Action::Cloud, false, "", "02:1A:34:56:78:9C", 5000},
+        {{"--help"}, Action::Help, false, "", "", 5000},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto cmd = parseScoutCommandLine(c.args, error);
+        ASSERT_TRUE(cmd) << testing::PrintToString(c.args) << ": " << error;
+        EXPECT_EQ(cmd->action, c.action);
+        EXPECT_EQ(cmd->json, c.json);
+        EXPECT_EQ(cmd->address, c.address);
+        EXPECT_EQ(cmd->mac, c.mac);
+        EXPECT_EQ(cmd->timeoutMs, c.timeoutMs);
+    }
+}
+
+TEST(ScoutCommandLine, Refused) {
+    const std::vector<std::vector<std::string>> cases{
+        {"--lst"},
+        {"--list", "--list"},
+        {"--list", "--reset", "021A3456789C"},
+        {"--reset"},
+        {"--reset", "021A3456789"},  // 11 digits
+        {"--list", "--address", "10.0.0"},
+        {"--list", "--address", "host.example"},
+        {"--list", "--timeout", "0"},
+        {"--list", "--timeout", "-1"},
+        {"--list", "--timeout", "1e3"},
+        {"--list", "--timeout", "3601"},
+        {"--json"},
+        {"--address", "10.0.0.7"},
+        {"--reset", "021A3456789C", "--json"},
+        {"--cloud", "021A3456789C", "--timeout", "3"},
+        {"extra"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        EXPECT_FALSE(parseScoutCommandLine(args, error)) << testing::PrintToString(args);
+        EXPECT_FALSE(error.empty()) << testing::PrintToString(args);
+    }
+}
+
+TEST(ResponderCommandLine, DevicesWithTheirDefaults) {
+    std::string error;
+    const auto cl = sim::parseResponderCommandLine(
+        {"--address", "10.201.7.2", "--device", "10.201.7.3,TMRE,,3.02", "--port", "0", "--listen",
+         "127.0.0.3"},
+        error);
+    ASSERT_TRUE(cl) << error;
+    ASSERT_EQ(cl->options.devices.size(), 2u);
+    EXPECT_EQ(cl->options.devices[0].typeCode, "OSTREL");
+    EXPECT_EQ(cl->options.devices[0].mac, "02:1A:34:C9:07:02");
+    EXPECT_EQ(cl->options.devices[0].firmware, "2.15");
+    EXPECT_EQ(cl->options.devices[1].typeCode, "TMRE");
+    EXPECT_EQ(cl->options.devices[1].firmware, "3.02");
+    EXPECT_EQ(cl->options.port, 0);
+    EXPECT_EQ(cl->options.listenAddress, "127.0.0.3");
+}
+
+TEST(ResponderCommandLine, Refused) {
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"--address", "10.0.0"},
+        {"--address", "10.0.0.2", "--mac", "02:1A"},
+        {"--address", "10.0.0.2", "--firmware", "2.1"},
+        {"--address", "10.0.0.2", "--type", "OST REL"},
+        {"--device", "10.0.0.2,OSTREL,,2.15,extra"},
+        {"--address", "10.0.0.2", "--port", "65536"},
+        {"--address"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        EXPECT_FALSE(sim::parseResponderCommandLine(args, error)) << testing::PrintToString(args);
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::scout
