@@ -44,11 +44,11 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-void reportMissingChild(const QObject& parent, const char* name, const char* type,
-                        const std::source_location& where) {
+void reportMissingChild(const QObject& parent, const char* name, const char* type, const char* file,
+                        int line) {
     const QString parentName = parent.objectName().isEmpty() ? QString::fromLatin1(parent.metaObject()->className())
                                                              : parent.objectName();
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+    ADD_FAILURE_AT(file, line)
         << "no " << type << " named \"" << name << "\" under " << parentName.toStdString();
 }
 

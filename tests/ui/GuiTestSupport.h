@@ -14,7 +14,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -35,17 +34,18 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 void saveScreenshot(QWidget& widget, const QString& name);
 
 // Fails the running test: no child of that name and type under parent.
-void reportMissingChild(const QObject& parent, const char* name, const char* type,
-                        const std::source_location& where);
+void reportMissingChild(const QObject& parent, const char* name, const char* type, const char* file,
+                        int line);
 
 // The child of parent with that object name and type. A missing one fails the test, naming the
 // widget and the line that looked for it, and yields a hidden stand-in of the same type owned
 // by parent, so the test goes on to its next check instead of crashing the test program.
+// (The caller's place comes from the compiler built-ins: clang 14 has no std::source_location.)
 template <typename T>
-T* child(QWidget& parent, const char* name, std::source_location where = std::source_location::current()) {
+T* child(QWidget& parent, const char* name, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     static_assert(std::is_constructible_v<T, QWidget*>, "child<T>() needs a stand-in T(QWidget*)");
     if (T* found = parent.findChild<T*>(QString::fromLatin1(name))) return found;
-    reportMissingChild(parent, name, T::staticMetaObject.className(), where);
+    reportMissingChild(parent, name, T::staticMetaObject.className(), file, line);
     return new T(&parent);
 }
 
