@@ -50,10 +50,7 @@ ConsolePage::ConsolePage(AppCore& core, const Settings& settings, DrawingResourc
     : QWidget(parent), m_core(core), m_settings(settings), m_dialogs(dialogs) {
     setObjectName("consolePage");
     setAutoFillBackground(true);
-    QPalette page = palette();
-    page.setBrush(QPalette::Window, resources.pageBrush());
-    page.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
-    setPalette(page);
+    setPalette(resources.pagePalette());
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(20);
