@@ -82,6 +82,12 @@ int runQxfDecode(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (!loadKey(s, shell, key)) return kExitFailure;
     std::string bytes;
     if (!readInput(o.arguments[1], shell, config_file::kTooLargeToLoadText, bytes)) return kExitFailure;
+    const ConfigFileShape shape = configFileShape(bytes, key);
+    if (shape != ConfigFileShape::Configuration) {
+        fail(shell, configFileProblem(shape, o.arguments[1], bytes.size()));
+        explicit_bzero(bytes.data(), bytes.size());
+        return kExitFailure;
+    }
     const CodePage codePage(s.settings.get(settings::kSystemCodePage));
     const bool enciphered = !isPlainTextFile(bytes);
     std::string text = configTextOf(bytes, key);

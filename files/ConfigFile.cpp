@@ -144,6 +144,14 @@ bool ConfigFiles::loadPath(const std::string& path) {
     case FileReadResult::Ok:
         break;
     }
+    // Bytes that are no configuration, or a cut one, are never applied (nor written on).
+    const ConfigFileShape shape = configFileShape(bytes, m_fileKey);
+    if (shape != ConfigFileShape::Configuration) {
+        m_shell.messageBox(configFileProblem(shape, path, bytes.size()), kMessageTitle, MessageButtons::Ok,
+                           MessageIcon::Error);
+        wipe(bytes);
+        return false;
+    }
     const bool enciphered = !isPlainTextFile(bytes);
     std::string text = configTextOf(bytes, m_fileKey);
     wipe(bytes);

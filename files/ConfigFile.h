@@ -54,7 +54,8 @@ public:
     // or there are none.
     bool buildPlainText(const std::string& filePasswordUtf8, std::string& text);
 
-    // Asks for a file and loads it. True when the file's parameters were applied.
+    // Asks for a file and loads it. True when the file's parameters were applied. A file that
+    // is not a configuration, or a damaged one, is refused with a message saying which.
     bool load();
 
     // The [DEVICE] record of the last loaded file (UTF-8).

@@ -81,6 +81,46 @@ std::string configTextOf(std::string_view bytes, const Key128& fileKey) {
     return text;
 }
 
+namespace {
+
+constexpr std::size_t kBlockBytes = 16;
+
+// The text begins with a section header line, after any empty lines.
+bool looksLikeConfigurationText(std::string_view text) {
+    std::size_t start = 0;
+    while (start + 1 < text.size() && text[start] == '\r' && text[start + 1] == '\n') start += 2;
+    const std::string_view rest = text.substr(start);
+    if (rest.empty() || rest.front() != '[') return false;
+    const std::size_t close = rest.find(']');
+    const std::size_t lineEnd = rest.find_first_of("\r\n");
+    return close != std::string_view::npos && close > 1 && close < lineEnd;
+}
+
+}  // namespace
+
+ConfigFileShape configFileShape(std::string_view bytes, const Key128& fileKey) {
+    if (isPlainTextFile(bytes)) return ConfigFileShape::Configuration;
+    const std::size_t whole = bytes.size() / kBlockBytes * kBlockBytes;
+    if (whole == 0) return ConfigFileShape::NotConfiguration;
+    std::string text = configTextOf(bytes.substr(0, whole), fileKey);
+    const bool configuration = looksLikeConfigurationText(text);
+    if (!text.empty()) explicit_bzero(text.data(), text.size());
+    if (!configuration) return ConfigFileShape::NotConfiguration;
+    return whole == bytes.size() ? ConfigFileShape::Configuration : ConfigFileShape::Damaged;
+}
+
+std::string configFileProblem(ConfigFileShape shape, std::string_view path, std::size_t length) {
+    char text[120];
+    switch (shape) {
+    case ConfigFileShape::Configuration: return {};
+    case ConfigFileShape::NotConfiguration: return std::string(path) + kNotConfigurationText;
+    case ConfigFileShape::Damaged:
+        std::snprintf(text, sizeof text, kDamagedText, length);
+        return std::string(path) + text;
+    }
+    return {};
+}
+
 std::string encipherConfigText(std::string_view plain, const Key128& fileKey) {
     std::string text(plain);
     for (int lead = 0; lead <= kMaxLeadingLines; ++lead) {

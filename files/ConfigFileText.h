@@ -28,9 +28,19 @@ inline constexpr const char* kPasswordKey = "Password";
 inline constexpr const char* kVersionKey = "ver";
 // The section that only first-generation files have.
 inline constexpr const char* kFirstGenerationSection = "Ostrel";
+// After the file's path; "%zu" is its length in bytes.
+inline constexpr const char* kNotConfigurationText = " is not a configuration file";
+inline constexpr const char* kDamagedText = " is damaged (length %zu is not a multiple of 16)";
 }  // namespace config_file
 
 enum class FileReadResult { Ok, CannotOpen, TooLarge };
+
+// What the bytes of a file are, told before any of them is used.
+enum class ConfigFileShape {
+    Configuration,     // a plain text, or bytes that decipher to a configuration text
+    NotConfiguration,  // empty, or nothing that deciphers to a configuration text
+    Damaged,           // a configuration text whose ciphertext is not whole blocks long
+};
 
 // Reads a whole file of at most maxBytes bytes. TooLarge (bytes empty, fileSize set) when it
 // holds more; nothing beyond maxBytes + 1 bytes is read.
@@ -42,6 +52,15 @@ bool isPlainTextFile(std::string_view bytes);
 // The plain text of the file's bytes: the bytes themselves for a plain-text file, otherwise
 // the deciphered bytes up to the first zero byte (nothing for more than kMaxBytes bytes).
 std::string configTextOf(std::string_view bytes, const Key128& fileKey);
+
+// A plain-text file is a configuration; enciphered bytes are one when their whole blocks
+// decipher to a text that begins (after the empty lines the encipherer may put first) with a
+// "[name]" line. Such bytes with a length that is not a multiple of 16 are damaged: cut, or
+// grown, on the way.
+ConfigFileShape configFileShape(std::string_view bytes, const Key128& fileKey);
+// "PATH is not a configuration file" or "PATH is damaged (length N is not a multiple of 16)";
+// empty for a configuration.
+std::string configFileProblem(ConfigFileShape shape, std::string_view path, std::size_t length);
 
 // Enciphers a plain text for the disk. Empty when the text is empty or above kMaxBytes.
 // A ciphertext whose first byte is "[" would be read back as plain text, so the text is then

@@ -1,5 +1,5 @@
-// Configuration file bytes: as an enciphered file of another key would be, and as the plain
-// text itself, read the way a load reads them (version, file password, [DEVICE] record), then
+// Configuration file bytes: told apart (configuration, other bytes, damaged), as an enciphered
+// file of another key would be, and as the plain text itself, read the way a load reads them (version, file password, [DEVICE] record), then
 // written back by the ini writing rule and enciphered again.
 #include "core/CodePage.h"
 #include "files/ConfigFileText.h"
@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ostrel::Key128 key{0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37,
                              0x38, 0x39, 0x3a, 0x3b, 0x3c, 0x3d, 0x3e, 0x3f};
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    (void)ostrel::configFileShape(bytes, key);
     readLikeALoad(ostrel::configTextOf(bytes, key), codePage, key);
     readLikeALoad(bytes, codePage, key);
     return 0;

@@ -45,10 +45,7 @@ ConnectionPage::ConnectionPage(ToolCore& core, const Settings& settings, Drawing
       m_host(std::move(host)) {
     setObjectName("connectionPage");
     setAutoFillBackground(true);
-    QPalette page = palette();
-    page.setBrush(QPalette::Window, resources.pageBrush());
-    page.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
-    setPalette(page);
+    setPalette(resources.pagePalette());
     m_factoryMode = settings.get(settings::kFactoryEnable) == 1;
 
     auto* columns = new QHBoxLayout(this);
@@ -402,11 +399,7 @@ void ConnectionPage::setPasswordField(const QString& password) {
 
 void ConnectionPage::refreshPassword() {
     const bool wrong = m_core.link().state().wrongPassword;
-    QPalette field = m_password->palette();
-    const QPalette normal = QWidget::palette();
-    field.setColor(QPalette::Base, wrong ? NamedPalette::qcolor(NamedPalette::kIndianRed) : Qt::white);
-    field.setColor(QPalette::Text, wrong ? QColor(Qt::white) : normal.color(QPalette::Text));
-    m_password->setPalette(field);
+    m_password->setPalette(passwordFieldPalette(palette(), wrong));
     QPalette label = m_passwordLabel->palette();
     label.setColor(QPalette::WindowText, wrong ? NamedPalette::qcolor(NamedPalette::kCrimson)
                                               : NamedPalette::qcolor(NamedPalette::kSteelBlue));

@@ -18,6 +18,27 @@
 #include <QVBoxLayout>
 
 namespace ostrel::ui {
+namespace {
+
+// Keys that put text in or take it out: they act at the end, where the device's output goes
+// too. Every other key (moving, selecting, copying) acts where the caret is.
+bool changesText(const QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)) return true;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        return true;
+    default:
+        break;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+    return !event->text().isEmpty() && event->text().at(0).isPrint();
+}
+
+}  // namespace
 
 void ConsoleText::keyPressEvent(QKeyEvent* event) {
     if (beforeKey) beforeKey(event);
@@ -29,17 +50,14 @@ ConsolePage::ConsolePage(ToolCore& core, const Settings& settings, DrawingResour
     : QWidget(parent), m_core(core), m_settings(settings), m_dialogs(dialogs) {
     setObjectName("consolePage");
     setAutoFillBackground(true);
-    QPalette page = palette();
-    page.setBrush(QPalette::Window, resources.pageBrush());
-    page.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
-    setPalette(page);
+    setPalette(resources.pagePalette());
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(20);
     m_text = new ConsoleText(this);
     m_text->setObjectName("consoleText");
     m_text->setFont(resources.consoleFont());
-    m_text->setReadOnly(true);
+    setEditable(false);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_text->setUndoRedoEnabled(false);
     QPalette console = m_text->palette();
@@ -87,6 +105,13 @@ void ConsolePage::showText(const std::string& text) {
 }
 
 void ConsolePage::appendAtEnd(const QString& text) {
+    // A selection the user is making stays where it is; otherwise the caret follows the text.
+    if (m_text->textCursor().hasSelection()) {
+        QTextCursor end(m_text->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(text);
+        return;
+    }
     QTextCursor cursor = m_text->textCursor();
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
@@ -94,7 +119,12 @@ void ConsolePage::appendAtEnd(const QString& text) {
     m_text->ensureCursorVisible();
 }
 
-void ConsolePage::setEditable(bool editable) { m_text->setReadOnly(!editable); }
+void ConsolePage::setEditable(bool editable) {
+    m_text->setReadOnly(!editable);
+    // Read-only text is selectable by the mouse only; the keyboard selects (and copies) too.
+    if (!editable)
+        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
 
 void ConsolePage::activate() {
     m_text->setFocus();
@@ -109,7 +139,7 @@ QString ConsolePage::consoleText() const { return m_text->toPlainText(); }
 void ConsolePage::onKey(QKeyEvent* event) {
     if (m_text->isReadOnly()) return;
     // Typed text goes in at the end, where device output is appended too.
-    m_text->moveCursor(QTextCursor::End);
+    if (changesText(event)) m_text->moveCursor(QTextCursor::End);
     const bool control = event->modifiers() & Qt::ControlModifier;
     if (event->key() == Qt::Key_Backspace) {
         m_typed.chop(1);

@@ -32,6 +32,12 @@ DrawingResources::DrawingResources()
     }
 }
 
+QPalette DrawingResources::pagePalette() const {
+    QPalette page = ui::pagePalette(QApplication::palette());
+    page.setBrush(QPalette::Window, m_page);
+    return page;
+}
+
 const QFont& DrawingResources::font(int index) const {
     return m_fonts[index >= 0 && index < kFontCount ? index : 0];
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The drawing resources made once at start-up and kept for the life of the window: the font
-// table, the console font, the dialog and page brushes and the named colour palette.
+// table, the console font, the dialog and page brushes (and the page palette around the page
+// brush) and the named colour palette.
 #include "NamedPalette.h"
 
 #include <QBrush>
@@ -32,6 +33,8 @@ public:
     const QFont& consoleFont() const { return m_console; }
     const QBrush& dialogBrush() const { return m_dialog; }
     const QBrush& pageBrush() const { return m_page; }
+    // The palette of a page: its white brush and the light scheme of pagePalette().
+    QPalette pagePalette() const;
     NamedPalette& palette() { return m_palette; }
 
 private:

@@ -21,7 +21,9 @@ LoginDialog::LoginDialog(DrawingResources& resources, const QString& iconDir,
                          const QString& defaultPassword, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), m_programPassword(programPassword) {
     setObjectName("loginDialog");
-    setWindowTitle(QString());  // no title bar text
+    // No title bar text. An empty title is not enough: the platform then shows the application
+    // name instead. A blank one shows as nothing.
+    setWindowTitle(QStringLiteral(" "));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 20, 30, 16);
 

@@ -93,6 +93,43 @@ const QBrush& NamedPalette::brush(int index) {
     return it->second;
 }
 
+namespace {
+
+// The button face of the light scheme (the usual light grey of a desktop's buttons).
+constexpr int kLightButtonFace = 0xEFEFEF;
+
+}  // namespace
+
+QPalette pagePalette(const QPalette& desktop) {
+    // Light, mid and dark shades, text and base all follow from a light button face.
+    QPalette page(toQColor(kLightButtonFace));
+    page.setColor(QPalette::Window, NamedPalette::qcolor(NamedPalette::kWhite));
+    page.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    page.setColor(QPalette::Base, NamedPalette::qcolor(NamedPalette::kWhite));
+    page.setColor(QPalette::AlternateBase, toQColor(0xF5F5F5));
+    page.setColor(QPalette::Text, NamedPalette::qcolor(NamedPalette::kBlack));
+    page.setColor(QPalette::ButtonText, NamedPalette::qcolor(NamedPalette::kBlack));
+    page.setColor(QPalette::PlaceholderText, NamedPalette::qcolor(NamedPalette::kGray));
+    page.setColor(QPalette::Disabled, QPalette::Text, NamedPalette::qcolor(NamedPalette::kGray));
+    page.setColor(QPalette::Disabled, QPalette::ButtonText, NamedPalette::qcolor(NamedPalette::kGray));
+    page.setColor(QPalette::Disabled, QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kDarkGray));
+    for (const QPalette::ColorRole role :
+         {QPalette::Highlight, QPalette::HighlightedText, QPalette::Link, QPalette::LinkVisited}) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            page.setColor(group, role, desktop.color(group, role));
+    }
+    return page;
+}
+
+QPalette passwordFieldPalette(const QPalette& page, bool wrong) {
+    QPalette field = page;
+    field.setColor(QPalette::Base, wrong ? NamedPalette::qcolor(NamedPalette::kIndianRed)
+                                         : page.color(QPalette::Base));
+    field.setColor(QPalette::Text, wrong ? NamedPalette::qcolor(NamedPalette::kWhite)
+                                         : page.color(QPalette::Text));
+    return field;
+}
+
 bool isDark(int rgb) {
     const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     return (r + g + b) / 3 < 144;

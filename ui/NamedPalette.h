@@ -3,6 +3,7 @@
 // Colours are 0xRRGGBB integers; -1 stands for "none".
 #include <QBrush>
 #include <QColor>
+#include <QPalette>
 
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@ public:
     static constexpr int kCadetBlue = 56;
     static constexpr int kSteelBlue = 57;
     static constexpr int kBlack = 130;
+    static constexpr int kGray = 132;
     static constexpr int kDarkGray = 133;
     static constexpr int kWhite = 138;
 
@@ -43,5 +45,14 @@ bool isDark(int rgb);
 int shadeByPercent(int rgb, int percent);
 
 inline QColor toQColor(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// The one place the program's own light surfaces take their colours from. The pages are white
+// with steel-blue static texts whatever the desktop's palette; their fields, boxes and buttons
+// must then take dark text on light bases too, or a dark desktop palette puts white text on
+// white. The desktop keeps its selection colours.
+QPalette pagePalette(const QPalette& desktop);
+// The device password field on a page: white with the page's text, or indian red with white
+// text while the device refuses the password.
+QPalette passwordFieldPalette(const QPalette& page, bool wrong);
 
 }  // namespace ostrel::ui

@@ -12,9 +12,37 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ostrel::ui {
+namespace {
+
+// The width a line edit needs to show this many hexadecimal digits of its font without
+// scrolling: the widest digit, the edit's own margins and its frame as the style draws it.
+int widthForHexDigits(const QLineEdit& edit, int digits) {
+    const QFontMetrics metrics(edit.font());
+    int widest = 0;
+    for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
+        widest = std::max(widest, metrics.horizontalAdvance(digit));
+    constexpr int kInnerMargin = 2;  // each side, inside the frame
+    constexpr int kCaret = 1;
+    const QMargins text = edit.textMargins();
+    const QMargins contents = edit.contentsMargins();
+    const QSize inner(widest * digits + 2 * kInnerMargin + kCaret + text.left() + text.right() +
+                          contents.left() + contents.right(),
+                      metrics.height());
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    return edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, &edit).width();
+}
+
+}  // namespace
+
 ProgramSettingsDialog::ProgramSettingsDialog(Credentials& credentials, const Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_credentials(credentials), m_dialogs(dialogs) {
     setObjectName("programSettingsDialog");
@@ -52,6 +80,7 @@ ProgramSettingsDialog::ProgramSettingsDialog(Credentials& credentials, const Dia
     m_key = new QLineEdit(QString::fromStdString(items.customRelayKey), cloud);
     m_key->setObjectName("encryptionKeyEdit");
     m_key->setMaxLength(kKeyLimit);
+    m_key->setMinimumWidth(widthForHexDigits(*m_key, kKeyLimit));
     form->addRow(QStringLiteral("Encryption key"), m_key);
     layout->addWidget(cloud);
 

@@ -70,13 +70,36 @@ TEST_F(QxfCommandTest, OverLongEmptyAndMissingInputsAreRefused) {
     EXPECT_EQ(run({"qxf", "encode", dir.file("a.ini")}), kExitUsage);  // no -o
 }
 
-TEST_F(QxfCommandTest, WrongKeyOrTruncatedFilesNeverPrintText) {
-    // Bytes that do not decipher to a file of this program: the file password is the marker.
-    EXPECT_EQ(run({"qxf", "decode", dir.write("noise.qxf", std::string(48, '\x5a')), "--file-password", "6817"}),
-              kExitFailure);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(run({"qxf", "decode", dir.write("cut.qxf", std::string(7, '\x01'))}), kExitFailure);
-    EXPECT_EQ(out.str(), "");
+// What the file shows is said before any password is asked for, and nothing is printed.
+TEST_F(QxfCommandTest, OtherBytesAndDamagedFilesAreNamedForWhatTheyAre) {
+    const std::string good = dir.file("good.qxf");
+    ASSERT_EQ(run({"qxf", "encode", dir.write("good.ini", "[SERVER]\r\nip=10.0.0.1\r\n[LOGIN]\r\nPassword=6817\r\n"),
+                   "-o", good}),
+              kExitSuccess);
+    const std::string bytes = TempDir::read(good);
+    ASSERT_EQ(bytes.size(), 48u);
+    std::string noise;
+    for (int i = 0; i < 96; ++i) noise += static_cast<char>((i * 89 + 13) & 0xFF);
+    const std::pair<std::string, std::string> cases[] = {
+        {"empty", ""},
+        {"cut inside the first block", bytes.substr(0, 7)},
+        {"random", noise},
+        {"random of an odd length", noise.substr(0, 50)},
+        {"last byte cut", bytes.substr(0, 47)},
+        {"grown", bytes + "\n"},
+    };
+    for (const auto& [name, contents] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.write(name + ".qxf", contents);
+        EXPECT_EQ(run({"qxf", "decode", path, "--file-password", "6817"}), kExitFailure);
+        EXPECT_EQ(out.str(), "");
+        const bool damaged = contents.size() > 16 && contents.substr(0, 16) == bytes.substr(0, 16);
+        const std::string expected =
+            damaged ? path + " is damaged (length " + std::to_string(contents.size()) + " is not a multiple of 16)"
+                    : path + " is not a configuration file";
+        EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("password"), std::string::npos) << err.str();
+    }
 }
 
 }  // namespace

@@ -244,22 +244,36 @@ TEST_F(ConfigFileTest, BadFilesNeverApplyAnything) {
     struct Case {
         const char* name;
         std::string contents;
+        std::string refusal;  // after the path; empty: asked for its password (and cancelled)
     };
     const Case cases[] = {
-        {"other key", encipherConfigText("[LOGIN]\r\nPassword=6817\r\n[DEVICE]\r\nver=2\r\n", otherKey)},
-        {"empty", ""},
-        {"truncated to one block", bytes.substr(0, 16)},
-        {"cut inside a block", bytes.substr(0, 7)},
-        {"zeros", std::string(64, '\0')},
+        {"other key", encipherConfigText("[LOGIN]\r\nPassword=6817\r\n[DEVICE]\r\nver=2\r\n", otherKey),
+         " is not a configuration file"},
+        {"empty", "", " is not a configuration file"},
+        {"cut inside the first block", bytes.substr(0, 7), " is not a configuration file"},
+        {"zeros", std::string(64, '\0'), " is not a configuration file"},
+        {"last byte cut", bytes.substr(0, bytes.size() - 1),
+         " is damaged (length " + std::to_string(bytes.size() - 1) + " is not a multiple of 16)"},
+        {"bytes appended", bytes + "x",
+         " is damaged (length " + std::to_string(bytes.size() + 1) + " is not a multiple of 16)"},
+        // Cut at a block boundary the text shows nothing: it has no file password of its own.
+        {"truncated to one block", bytes.substr(0, 16), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store.setParameterValue(KeyColumn::Id, 1001, "unchanged");
         fx.shell.calls.clear();
         fx.shell.passwords = {"6817", "guess"};  // then Cancel
-        EXPECT_FALSE(loadPath(fx.dir.write(std::string(c.name) + ".qxf", c.contents)));
-        EXPECT_EQ(prompts(), 3u);
+        const std::string path = fx.dir.write(std::string(c.name) + ".qxf", c.contents);
+        EXPECT_FALSE(loadPath(path));
+        if (!c.refusal.empty()) {
+            EXPECT_TRUE(fx.shell.hasCall("message [OSTREL Tool] " + path + c.refusal));
+            EXPECT_EQ(prompts(), 0u);
+        } else {
+            EXPECT_EQ(prompts(), 3u);
+        }
         EXPECT_EQ(value(1001), "unchanged");
+        EXPECT_EQ(fileValue(1001), std::nullopt);
         EXPECT_EQ(host.version, 2);
     }
 }

@@ -76,6 +76,45 @@ TEST(ConfigText, EncipheredTextReadsBackAndIsBlockAligned) {
     EXPECT_EQ(truncated.substr(0, 16), plain.substr(0, 16));
 }
 
+TEST(ConfigText, FileShapeTellsConfigurationsFromOtherBytes) {
+    const std::string cipher =
+        encipherConfigText("[SERVER]\r\nip=10.0.0.9\r\n[LOGIN]\r\nPassword=6817\r\n", kTestFileKey);
+    ASSERT_EQ(cipher.size(), 48u);
+    Key128 otherKey = kTestFileKey;
+    otherKey[15] ^= 0x80;
+    std::string noise;
+    for (int i = 0; i < 80; ++i) noise += static_cast<char>((i * 151 + 7) & 0xFF);
+    using Shape = ConfigFileShape;
+    const struct {
+        const char* what;
+        std::string bytes;
+        Shape shape;
+    } cases[] = {
+        {"plain text", "[A]\r\nx=1\r\n", Shape::Configuration},
+        {"enciphered", cipher, Shape::Configuration},
+        {"first block only", cipher.substr(0, 16), Shape::Configuration},  // nothing shows the cut
+        {"last byte cut", cipher.substr(0, 47), Shape::Damaged},
+        {"cut inside the second block", cipher.substr(0, 21), Shape::Damaged},
+        {"bytes appended", cipher + "abc", Shape::Damaged},
+        {"empty", "", Shape::NotConfiguration},
+        {"less than a block", cipher.substr(0, 7), Shape::NotConfiguration},
+        {"another key", encipherConfigText("[A]\r\nx=1\r\n", otherKey), Shape::NotConfiguration},
+        {"zeros", std::string(64, '\0'), Shape::NotConfiguration},
+        {"noise", noise, Shape::NotConfiguration},
+        {"noise of an odd length", noise.substr(0, 37), Shape::NotConfiguration},
+        {"text without a section", encipherConfigText("x=1\r\n[A]\r\n", kTestFileKey),
+         Shape::NotConfiguration},
+        {"empty lines before the section", encipherConfigText("\r\n\r\n[A]\r\n", kTestFileKey),
+         Shape::Configuration},
+    };
+    for (const auto& c : cases) EXPECT_EQ(configFileShape(c.bytes, kTestFileKey), c.shape) << c.what;
+
+    EXPECT_EQ(configFileProblem(Shape::NotConfiguration, "a.qxf", 7), "a.qxf is not a configuration file");
+    EXPECT_EQ(configFileProblem(Shape::Damaged, "/w/b.qxf", 47),
+              "/w/b.qxf is damaged (length 47 is not a multiple of 16)");
+    EXPECT_EQ(configFileProblem(Shape::Configuration, "c.qxf", 48), "");
+}
+
 TEST(ConfigText, ACiphertextStartingWithABracketIsAvoided) {
     // Find a text whose plain ciphertext begins with "[" (about one in 256 do).
     std::string plain;

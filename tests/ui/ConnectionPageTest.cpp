@@ -67,6 +67,37 @@ TEST(ConnectionPageDeviceId, ValidityRuleAndItsMessage) {
     }
 }
 
+// With a dark desktop palette the page stays white; its fields, boxes and the device password
+// dots must then be dark on light, not the desktop's light text on white.
+TEST(ConnectionPageDarkDesktop, PasswordDotsAndPageStayReadable) {
+    ensureQApplication();
+    const QPalette desktop = QApplication::palette();
+    QApplication::setPalette(QPalette(QColor(53, 53, 53)));
+    {
+        GuiApp gui;
+        ASSERT_TRUE(gui.startAndLogin());
+        ConnectionPage* page = gui.window().connectionPage();
+        // As the widget looks when enabled (most of the page waits for a device).
+        const auto darkOnLight = [](const QWidget& w, QPalette::ColorRole fore, QPalette::ColorRole back) {
+            const QPalette& p = w.palette();
+            return qGray(p.color(QPalette::Active, fore).rgb()) < 100 &&
+                   qGray(p.color(QPalette::Active, back).rgb()) >= 200;
+        };
+        auto* password = child<QLineEdit>(*page, "devicePasswordEdit");
+        EXPECT_TRUE(darkOnLight(*password, QPalette::Text, QPalette::Base));
+        EXPECT_EQ(page->palette().color(QPalette::Window), QColor(Qt::white));
+        for (QLineEdit* field : page->findChildren<QLineEdit*>())
+            EXPECT_TRUE(darkOnLight(*field, QPalette::Text, QPalette::Base)) << field->objectName().toStdString();
+        for (QCheckBox* box : page->findChildren<QCheckBox*>())
+            EXPECT_TRUE(darkOnLight(*box, QPalette::Text, QPalette::Base)) << box->objectName().toStdString();
+        for (QPushButton* button : page->findChildren<QPushButton*>())
+            EXPECT_TRUE(darkOnLight(*button, QPalette::ButtonText, QPalette::Button))
+                << button->objectName().toStdString();
+        saveScreenshot(gui.window(), "page-0-connection-dark-desktop");
+    }
+    QApplication::setPalette(desktop);
+}
+
 TEST(ConnectionPageNoDevice, NoPortMeansConnectStaysDisabled) {
     GuiApp gui("[SERIAL]\r\nPort=1\r\nNode1=/nonexistent/ostrel-tty\r\n");
     ASSERT_TRUE(gui.startAndLogin());

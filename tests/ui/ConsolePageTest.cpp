@@ -68,6 +68,38 @@ TEST_F(ConsolePageTest, TypingRules) {
     EXPECT_FALSE(console->typedLine().contains('y'));
 }
 
+// Selecting with Shift and the arrows and copying with Ctrl+C work whether or not a device is
+// connected; typing still goes in at the end, and device output does not take the selection.
+TEST_F(ConsolePageTest, SelectionAndCopyInBothStates) {
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "editable" : "read-only");
+        console->setEditable(editable);
+        text->clear();
+        gui.window().showConsoleText("hello world\r\n");
+        QApplication::clipboard()->clear();
+        QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 5; ++i) QTest::keyClick(text, Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_EQ(text->textCursor().selectedText(), "hello");
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), "hello");
+        EXPECT_TRUE(console->typedLine().isEmpty());
+
+        gui.window().showConsoleText("more\r\n");
+        EXPECT_EQ(text->textCursor().selectedText(), "hello");
+        EXPECT_EQ(console->consoleText(), "hello world\nmore\n");
+
+        QTest::keyClicks(text, "st");
+        if (editable) {
+            EXPECT_EQ(console->consoleText(), "hello world\nmore\nst");
+            EXPECT_EQ(console->typedLine(), "st");
+            EXPECT_FALSE(text->textCursor().hasSelection());
+            QTest::keyClick(text, Qt::Key_Return);  // sent; the line is empty again
+        } else {
+            EXPECT_EQ(console->consoleText(), "hello world\nmore\n");
+        }
+    }
+}
+
 TEST_F(ConsolePageTest, SaveLogFileWritesTheConsoleText) {
     gui.window().showConsoleText("line one\r\nline two\r\n");
     const QString path = QString::fromStdString(gui.documents().file("console.log"));

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,16 @@ TEST_F(DialogTest, LoginKeepsTheDialogOnAWrongPassword) {
     child<QPushButton>(login, "okButton")->click();
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_FALSE(login.isVisible());
+}
+
+// The login dialog's title bar has no text. An empty title would not do: the platform shows
+// the application name for it.
+TEST_F(DialogTest, LoginTitleBarShowsNothing) {
+    LoginDialog login(*resources, OSTREL_PROGRAM_DIR "/ICON", "v26.0901", "6817", "6817");
+    login.show();
+    ASSERT_NE(login.windowHandle(), nullptr);
+    EXPECT_FALSE(login.windowHandle()->title().isEmpty());
+    EXPECT_TRUE(login.windowHandle()->title().trimmed().isEmpty());
 }
 
 TEST_F(DialogTest, SetPasswordChecksInOrder) {
@@ -172,6 +183,25 @@ TEST_F(DialogTest, KeyFieldKeepsUpperCaseHexDigitsOnly) {
     EXPECT_EQ(key->text(), "7FB3A");
     EXPECT_EQ(key->maxLength(), 32);
     saveScreenshot(dialog, "dialog-program-settings");
+}
+
+// The key field shows all 32 digits of a key at once: with the caret at the end the first digit
+// has not scrolled away.
+TEST_F(DialogTest, KeyFieldShowsAllThirtyTwoDigits) {
+    SettingsCore core;
+    core.relay.key = "7F3A9C51E2B84D06A1C9573E8B2F4D61";
+    ProgramSettingsDialog dialog(core, dialogs);
+    dialog.show();
+    QApplication::processEvents();
+    auto* key = child<QLineEdit>(dialog, "encryptionKeyEdit");
+    const auto caret = [key] { return key->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    key->setCursorPosition(0);
+    const int start = caret().center().x();
+    key->setCursorPosition(32);
+    const int end = caret().center().x();
+    EXPECT_EQ(end - start, key->fontMetrics().horizontalAdvance(key->text()));
+    EXPECT_LE(caret().right(), key->contentsRect().right());
+    saveScreenshot(dialog, "dialog-program-settings-full-key");
 }
 
 TEST_F(DialogTest, ProgramSettingsFieldsFilterWhatIsTyped) {
