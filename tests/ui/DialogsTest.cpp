@@ -188,9 +188,8 @@ TEST_F(DialogTest, KeyFieldKeepsUpperCaseHexDigitsOnly) {
 // The key field shows all 32 digits of a key at once: with the caret at the end the first digit
 // has not scrolled away.
 TEST_F(DialogTest, KeyFieldShowsAllThirtyTwoDigits) {
-    SettingsCore core;
-    core.relay.key = "7F3A9C51E2B84D06A1C9573E8B2F4D61";
-    ProgramSettingsDialog dialog(core, dialogs);
+    SettingsCore core("7F3A9C51E2B84D06A1C9573E8B2F4D61");
+    ProgramSettingsDialog dialog(core.credentials, dialogs);
     dialog.show();
     QApplication::processEvents();
     auto* key = child<QLineEdit>(dialog, "encryptionKeyEdit");
