@@ -48,15 +48,17 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
       m_database(shell, *m_log),
       m_store(m_database, shell, m_codePage, m_startUp.settings.get(settings::kSystemToolVer)),
       m_fileKey(fileKeyFrom(m_startUp.settings)),
-      m_credentials(m_startUp.paths.systemDef, m_fileKey, credentialDefaultsFrom(m_startUp.settings),
-                    m_codePage),
+      m_credentials(m_startUp.paths.systemDef, m_fileKey,
+                    credentialDefaultsFrom(m_startUp.settings), m_codePage),
       m_features(m_log.get()),
       m_serial(scheduler),
       m_link(scheduler, shell, m_startUp.settings, m_log.get(), m_features, m_serial),
       m_connection(m_link),
-      m_transfer(m_link, m_store, m_codePage, TransferFiles{m_startUp.paths.getConfigIni, m_startUp.paths.writeSetIni}),
+      m_transfer(m_link, m_store, m_codePage,
+                 TransferFiles{m_startUp.paths.getConfigIni, m_startUp.paths.writeSetIni}),
       m_fileHost(m_link, m_credentials, m_store),
-      m_files(m_database, m_store, shell, m_codePage, m_fileKey, m_startUp.paths, clock, m_fileHost) {
+      m_files(m_database, m_store, shell, m_codePage, m_fileKey, m_startUp.paths, clock,
+              m_fileHost) {
     // Live status, the event log, firmware upgrade and the cloud session are not part of this
     // program yet: the feature set stands in for them and logs what reaches them.
     m_features.setConfigTransfer(&m_transfer);
@@ -70,9 +72,13 @@ ToolCore::~ToolCore() {
     m_log->close(false);
 }
 
-void ToolCore::openLogs() { m_log->open(true, &m_scheduler); }
+void ToolCore::openLogs() {
+    m_log->open(true, &m_scheduler);
+}
 
-void ToolCore::closeLogs() { m_log->close(true); }
+void ToolCore::closeLogs() {
+    m_log->close(true);
+}
 
 bool ToolCore::openDatabase() {
     m_databaseError.clear();
@@ -91,8 +97,8 @@ bool ToolCore::openDatabase() {
 bool ToolCore::startSession() {
     openLogs();
     if (!openDatabase()) {
-        m_shell.messageBox(filled(kDatabaseFailedText, m_databaseError), kToolTitle, MessageButtons::Ok,
-                           MessageIcon::Warning);
+        m_shell.messageBox(filled(kDatabaseFailedText, m_databaseError), kToolTitle,
+                           MessageButtons::Ok, MessageIcon::Warning);
         return false;
     }
     loadContactIdList(m_database, m_startUp.settings.get(settings::kSystemLang), m_contactIds);
@@ -102,7 +108,8 @@ bool ToolCore::startSession() {
 }
 
 void ToolCore::shutdown() {
-    for (int id : {timer::kPortWatch, timer::kAutoReconnect, timer::kOpenProgressWindow, timer::kStatusAnswerGuard})
+    for (int id : {timer::kPortWatch, timer::kAutoReconnect, timer::kOpenProgressWindow,
+                   timer::kStatusAnswerGuard})
         m_scheduler.stopTimer(id);
     m_link.sequencer().abortJob();
     m_link.closePort();
@@ -118,7 +125,9 @@ LoadResult ToolCore::loadConfigurationFile() {
     return loadConfigurationForDevice(m_files, m_fileHost, m_store, m_shell);
 }
 
-bool ToolCore::saveConfigurationFile() { return m_files.save(false, {}); }
+bool ToolCore::saveConfigurationFile() {
+    return m_files.save(false, {});
+}
 
 bool ToolCore::exportConfigurationFile() {
     const std::optional<std::string> password = m_shell.askPassword(PasswordPrompt::FilePassword);
@@ -126,10 +135,16 @@ bool ToolCore::exportConfigurationFile() {
     return m_files.save(false, *password);
 }
 
-bool ToolCore::startDiscoveryUtility() { return startProgram(kDiscoveryProgram, m_startUp.paths.programDir); }
+bool ToolCore::startDiscoveryUtility() {
+    return startProgram(kDiscoveryProgram, m_startUp.paths.programDir);
+}
 
-std::string ToolCore::vendorMacPrefix() const { return m_startUp.settings.get(settings::kVendorMacPrefix); }
+std::string ToolCore::vendorMacPrefix() const {
+    return m_startUp.settings.get(settings::kVendorMacPrefix);
+}
 
-std::string ToolCore::relayHostName() const { return m_startUp.settings.get(settings::kDefaultRelayHost); }
+std::string ToolCore::relayHostName() const {
+    return m_startUp.settings.get(settings::kDefaultRelayHost);
+}
 
 }  // namespace ostrel

@@ -9,24 +9,33 @@ namespace {
 
 constexpr int kMaxTimeoutSeconds = 3600;
 
-constexpr std::array<const char*, 8> kCommands = {"ports", "identify", "read", "write", "reset", "defaults", "qxf", "help"};
+constexpr std::array<const char*, 8> kCommands = {"ports", "identify", "read", "write",
+                                                  "reset", "defaults", "qxf",  "help"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
            name == "--output" || name == "--plain" || name == "--documents" || name == "--timeout";
 }
 
-bool setValue(const std::string& name, const std::string& value, CliOptions& o, std::string& error) {
-    if (name == "--port") o.port = value;
-    else if (name == "--password") o.password = value;
-    else if (name == "--file-password") o.filePassword = value;
-    else if (name == "-o" || name == "--output") o.output = value;
-    else if (name == "--plain") o.plain = value;
-    else if (name == "--documents") o.documents = value;
+bool setValue(const std::string& name, const std::string& value, CliOptions& o,
+              std::string& error) {
+    if (name == "--port")
+        o.port = value;
+    else if (name == "--password")
+        o.password = value;
+    else if (name == "--file-password")
+        o.filePassword = value;
+    else if (name == "-o" || name == "--output")
+        o.output = value;
+    else if (name == "--plain")
+        o.plain = value;
+    else if (name == "--documents")
+        o.documents = value;
     else if (name == "--timeout") {
         int seconds = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-        if (ec != std::errc() || end != value.data() + value.size() || seconds < 1 || seconds > kMaxTimeoutSeconds) {
+        if (ec != std::errc() || end != value.data() + value.size() || seconds < 1 ||
+            seconds > kMaxTimeoutSeconds) {
             error = "--timeout needs a number of seconds from 1 to 3600";
             return false;
         }
@@ -36,10 +45,14 @@ bool setValue(const std::string& name, const std::string& value, CliOptions& o, 
 }
 
 bool setFlag(const std::string& name, CliOptions& o) {
-    if (name == "--yes" || name == "-y") o.yes = true;
-    else if (name == "--console") o.console = true;
-    else if (name == "--help" || name == "-h") o.help = true;
-    else return false;
+    if (name == "--yes" || name == "-y")
+        o.yes = true;
+    else if (name == "--console")
+        o.console = true;
+    else if (name == "--help" || name == "-h")
+        o.help = true;
+    else
+        return false;
     return true;
 }
 
@@ -117,23 +130,31 @@ bool parseArguments(const std::vector<std::string>& words, CliOptions& o, std::s
 
 std::string helpText(const std::string& command) {
     if (command == "ports")
-        return "Usage: ostrel-cli ports\n\nLists the USB serial ports of devices as COM<n> with their device nodes.\n";
+        return "Usage: ostrel-cli ports\n\nLists the USB serial ports of devices as COM<n> with "
+               "their device nodes.\n";
     if (command == "identify")
         return "Usage: ostrel-cli identify --port PORT [--password TEXT]\n\n"
                "Connects, logs in with the device password and prints the device's identification\n"
                "(one \"key: value\" line each) on standard output.\n";
     if (command == "read")
-        return "Usage: ostrel-cli read --port PORT [--password TEXT] [-o FILE.qxf] [--plain FILE.ini]\n"
+        return "Usage: ostrel-cli read --port PORT [--password TEXT] [-o FILE.qxf] [--plain "
+               "FILE.ini]\n"
                "                       [--file-password TEXT]\n\n"
-               "Reads the device's whole configuration. It is autosaved under QXF/AutoSave of the working\n"
-               "directory; -o also saves it as a configuration file (protected with the program password,\n"
+               "Reads the device's whole configuration. It is autosaved under QXF/AutoSave of the "
+               "working\n"
+               "directory; -o also saves it as a configuration file (protected with the program "
+               "password,\n"
                "or with --file-password), --plain writes its plain text.\n";
     if (command == "write")
-        return "Usage: ostrel-cli write FILE.qxf --port PORT [--password TEXT] [--file-password TEXT] [--yes]\n\n"
-               "Loads the configuration file, then writes to the device the values that differ from it.\n"
-               "The question \"Are you sure you are modifying the device?\" is answered yes by --yes\n"
+        return "Usage: ostrel-cli write FILE.qxf --port PORT [--password TEXT] [--file-password "
+               "TEXT] [--yes]\n\n"
+               "Loads the configuration file, then writes to the device the values that differ "
+               "from it.\n"
+               "The question \"Are you sure you are modifying the device?\" is answered yes by "
+               "--yes\n"
                "(asked on a terminal, otherwise no).\n";
-    if (command == "reset") return "Usage: ostrel-cli reset --port PORT [--password TEXT]\n\nResets the device.\n";
+    if (command == "reset")
+        return "Usage: ostrel-cli reset --port PORT [--password TEXT]\n\nResets the device.\n";
     if (command == "defaults")
         return "Usage: ostrel-cli defaults --port PORT [--password TEXT] [--yes]\n\n"
                "Sets the device's parameters to their defaults after the confirmation question\n"
@@ -141,7 +162,8 @@ std::string helpText(const std::string& command) {
     if (command == "qxf")
         return "Usage: ostrel-cli qxf decode FILE.qxf [--file-password TEXT]\n"
                "       ostrel-cli qxf encode FILE.ini -o FILE.qxf\n\n"
-               "decode prints the file's plain text (8-bit, as stored) on standard output; the file\n"
+               "decode prints the file's plain text (8-bit, as stored) on standard output; the "
+               "file\n"
                "password is asked when the file has one other than the program password.\n"
                "encode enciphers a plain text of at most 65536 bytes into a configuration file.\n";
     return kProgramHelp;

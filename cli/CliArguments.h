@@ -13,18 +13,18 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 struct CliOptions {
-    std::string command;                   // ports, identify, read, write, reset, defaults, qxf, help
-    std::vector<std::string> arguments;    // the words after the command
-    std::string port;                      // --port: a number, "COM<n>" or a device node
-    std::optional<std::string> password;   // --password: the device password ("-" asks)
+    std::string command;                 // ports, identify, read, write, reset, defaults, qxf, help
+    std::vector<std::string> arguments;  // the words after the command
+    std::string port;                    // --port: a number, "COM<n>" or a device node
+    std::optional<std::string> password;      // --password: the device password ("-" asks)
     std::optional<std::string> filePassword;  // --file-password
-    std::string output;                    // -o / --output
-    std::string plain;                     // --plain
-    std::string documents;                 // --documents: the documents folder (work dir DIR/OSTREL)
-    int timeoutSeconds = 60;               // --timeout
-    bool yes = false;                      // --yes
-    bool console = false;                  // --console
-    bool help = false;                     // --help
+    std::string output;                       // -o / --output
+    std::string plain;                        // --plain
+    std::string documents;    // --documents: the documents folder (work dir DIR/OSTREL)
+    int timeoutSeconds = 60;  // --timeout
+    bool yes = false;         // --yes
+    bool console = false;     // --console
+    bool help = false;        // --help
 };
 
 // False with a message for an unknown option, a missing value or a bad number.

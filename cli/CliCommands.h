@@ -10,7 +10,8 @@
 namespace ostrel::cli {
 
 // Parses the words (without the program name), runs the command and returns the exit code.
-int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err, bool errIsTerminal);
+int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+           bool errIsTerminal);
 
 // File commands: no device, no database.
 int runPorts(const CliOptions& options, CliShell& shell, std::ostream& out);

@@ -1,6 +1,5 @@
 #include "CliCommands.h"
 
-
 namespace ostrel::cli {
 namespace {
 
@@ -12,14 +11,17 @@ int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (c == "write") return runWrite(o, shell);
     if (c == "reset") return runReset(o, shell);
     if (c == "defaults") return runDefaults(o, shell);
-    if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "decode") return runQxfDecode(o, shell, out);
-    if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "encode") return runQxfEncode(o, shell);
+    if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "decode")
+        return runQxfDecode(o, shell, out);
+    if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "encode")
+        return runQxfEncode(o, shell);
     return -1;
 }
 
 }  // namespace
 
-int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+           bool errIsTerminal) {
     CliOptions options;
     std::string error;
     if (!parseArguments(words, options, error)) {

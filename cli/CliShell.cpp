@@ -17,13 +17,18 @@ bool isQuestion(MessageButtons buttons) {
            buttons == MessageButtons::OkCancel;
 }
 
-Answer yesAnswer(MessageButtons buttons) { return buttons == MessageButtons::OkCancel ? Answer::Ok : Answer::Yes; }
+Answer yesAnswer(MessageButtons buttons) {
+    return buttons == MessageButtons::OkCancel ? Answer::Ok : Answer::Yes;
+}
 
 Answer noAnswer(MessageButtons buttons) {
     switch (buttons) {
-    case MessageButtons::YesNo: return Answer::No;
-    case MessageButtons::Ok: return Answer::Ok;
-    default: return Answer::Cancel;
+        case MessageButtons::YesNo:
+            return Answer::No;
+        case MessageButtons::Ok:
+            return Answer::Ok;
+        default:
+            return Answer::Cancel;
     }
 }
 
@@ -60,8 +65,8 @@ void CliShell::setBottomStatus(int colour, const std::string& text) {
     m_err << (colour == status_colour::kError ? "error: " : "") << text << "\n";
 }
 
-Answer CliShell::messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
-                            MessageIcon icon) {
+Answer CliShell::messageBox(const std::string& text, const std::string& title,
+                            MessageButtons buttons, MessageIcon icon) {
     endProgressLine();
     if (icon == MessageIcon::Error) m_sawError = true;
     const std::string shown = title.empty() ? text : title + ": " + text;
@@ -89,9 +94,11 @@ void CliShell::setProgress(int percent) {
     if (m_progressBar) {
         const int filled = percent * kBarWidth / 100;
         m_err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-              << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << percent << "%" << std::flush;
+              << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << percent
+              << "%" << std::flush;
         m_barDrawn = true;
-    } else if (m_lastPercent < 0 || percent / kPlainProgressStep != m_lastPercent / kPlainProgressStep ||
+    } else if (m_lastPercent < 0 ||
+               percent / kPlainProgressStep != m_lastPercent / kPlainProgressStep ||
                percent == 100) {
         m_err << "progress " << percent << "%\n";
     }
@@ -110,9 +117,13 @@ void CliShell::showConsoleText(const std::string& text) {
     if (!text.empty() && text.back() != '\n') m_err << "\n";
 }
 
-std::string CliShell::chooseOpenFile(const FileChoice&) { return std::exchange(m_openFile, {}); }
+std::string CliShell::chooseOpenFile(const FileChoice&) {
+    return std::exchange(m_openFile, {});
+}
 
-std::string CliShell::chooseSaveFile(const FileChoice&) { return std::exchange(m_saveFile, {}); }
+std::string CliShell::chooseSaveFile(const FileChoice&) {
+    return std::exchange(m_saveFile, {});
+}
 
 std::optional<std::string> CliShell::askPassword(PasswordPrompt prompt) {
     if (prompt != PasswordPrompt::FilePassword) return std::nullopt;

@@ -23,7 +23,9 @@ public:
     // --console: the device's output and the commands sent are shown too.
     void setShowConsole(bool show) { m_showConsole = show; }
     // The answer of the next file password prompt (then the terminal is asked).
-    void setFilePassword(std::optional<std::string> password) { m_filePassword = std::move(password); }
+    void setFilePassword(std::optional<std::string> password) {
+        m_filePassword = std::move(password);
+    }
     // The next open or save dialog answers with this name (once).
     void answerOpenFile(std::string path) { m_openFile = std::move(path); }
     void answerSaveFile(std::string path) { m_saveFile = std::move(path); }

@@ -20,11 +20,20 @@ void fail(CliShell& shell, const std::string& text) {
 
 void printIdentity(const DeviceIdentity& id, int mainVersion, std::ostream& out) {
     const std::pair<const char*, const std::string*> fields[] = {
-        {"device_id", &id.deviceId},      {"serial_number", &id.serialNumber}, {"type", &id.type},
-        {"firmware", &id.firmwareVersion}, {"version", &id.version},          {"build", &id.build},
-        {"build_date", &id.buildDate},    {"boot", &id.bootVersion},          {"cpu_id", &id.cpuId},
-        {"mac", &id.ethernetMac},         {"wifi_mac", &id.wifiMac},          {"imei", &id.imei},
-        {"ccid1", &id.ccid1},             {"ccid2", &id.ccid2},
+        {"device_id", &id.deviceId},
+        {"serial_number", &id.serialNumber},
+        {"type", &id.type},
+        {"firmware", &id.firmwareVersion},
+        {"version", &id.version},
+        {"build", &id.build},
+        {"build_date", &id.buildDate},
+        {"boot", &id.bootVersion},
+        {"cpu_id", &id.cpuId},
+        {"mac", &id.ethernetMac},
+        {"wifi_mac", &id.wifiMac},
+        {"imei", &id.imei},
+        {"ccid1", &id.ccid1},
+        {"ccid2", &id.ccid2},
     };
     out << "main_version: " << mainVersion << "\n";
     for (const auto& [key, value] : fields) {
@@ -51,7 +60,8 @@ bool waitForWriteEnd(DeviceSession& session, int jobCode, const std::string& wha
 
 bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell) {
     ConfigFiles& files = core.configFiles();
-    if (!files.lastSavedPath().empty()) shell.setBottomStatus(status_colour::kPlain, "Autosaved " + files.lastSavedPath());
+    if (!files.lastSavedPath().empty())
+        shell.setBottomStatus(status_colour::kPlain, "Autosaved " + files.lastSavedPath());
     const std::string password = o.filePassword.value_or("");
     if (!o.output.empty()) {
         shell.answerSaveFile(o.output);
@@ -77,9 +87,12 @@ bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell) {
 bool loadForWrite(const std::string& path, ToolCore& core, CliShell& shell) {
     shell.answerOpenFile(path);
     switch (core.loadConfigurationFile()) {
-    case LoadResult::Loaded: return true;
-    case LoadResult::ConversionUnavailable: return false;  // the reason is shown
-    case LoadResult::NotLoaded: break;
+        case LoadResult::Loaded:
+            return true;
+        case LoadResult::ConversionUnavailable:
+            return false;  // the reason is shown
+        case LoadResult::NotLoaded:
+            break;
     }
     if (!shell.sawError()) fail(shell, "The file was not loaded: " + path);
     return false;
@@ -106,7 +119,8 @@ int runRead(const CliOptions& o, CliShell& shell) {
         if (!shell.sawError()) fail(shell, result->text);
         return kExitFailure;
     }
-    if (!session.waitFor([&] { return session.jobEnded() || session.linkFailed(); }, "the device to leave configuration mode"))
+    if (!session.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
+                         "the device to leave configuration mode"))
         return kExitFailure;
     return saveOutputs(o, session.core(), shell) ? kExitSuccess : kExitFailure;
 }
@@ -152,7 +166,8 @@ int runDefaults(const CliOptions& o, CliShell& shell) {
         fail(shell, "Set defaults cancelled");
         return kExitFailure;
     }
-    return waitForWriteEnd(session, job::kSetDefaults, "set defaults") ? kExitSuccess : kExitFailure;
+    return waitForWriteEnd(session, job::kSetDefaults, "set defaults") ? kExitSuccess
+                                                                       : kExitFailure;
 }
 
 }  // namespace ostrel::cli

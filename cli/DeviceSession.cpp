@@ -17,7 +17,8 @@ constexpr int kFinishMs = 500;
 // "5" or "COM5" gives 5; anything else 0.
 int portNumberOf(const std::string& text) {
     std::string_view digits = text;
-    if (digits.size() > 3 && (digits.substr(0, 3) == "COM" || digits.substr(0, 3) == "com")) digits.remove_prefix(3);
+    if (digits.size() > 3 && (digits.substr(0, 3) == "COM" || digits.substr(0, 3) == "com"))
+        digits.remove_prefix(3);
     int number = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (ec != std::errc() || end != digits.data() + digits.size()) return 0;
@@ -25,7 +26,8 @@ int portNumberOf(const std::string& text) {
 }
 
 TextSetting nodeSetting(const std::string& key) {
-    return TextSetting{"SERIAL", key.c_str(), SettingsFileId::Init, "", settings::kSerialNodeMaxLength};
+    return TextSetting{"SERIAL", key.c_str(), SettingsFileId::Init, "",
+                       settings::kSerialNodeMaxLength};
 }
 
 // A port number for a device node: one that already leads to it, else the highest number
@@ -42,13 +44,16 @@ int portForDeviceNode(const Settings& s, const std::string& node) {
 
 }  // namespace
 
-DeviceSession::DeviceSession(const CliOptions& options, CliShell& shell) : m_options(options), m_shell(shell) {
+DeviceSession::DeviceSession(const CliOptions& options, CliShell& shell)
+    : m_options(options), m_shell(shell) {
     StartUpOptions startUp;
     startUp.documentsDir = options.documents;
     m_core = std::make_unique<ToolCore>(m_loop, m_shell, m_clock, runStartUp(startUp));
 }
 
-DeviceSession::~DeviceSession() { finish(); }
+DeviceSession::~DeviceSession() {
+    finish();
+}
 
 bool DeviceSession::prepare() {
     m_core->openLogs();
@@ -101,9 +106,12 @@ bool DeviceSession::waitFor(const std::function<bool()>& done, const std::string
     return false;
 }
 
-void DeviceSession::settle(const std::function<bool()>& done, int ms) { m_loop.runUntil(done, ms); }
+void DeviceSession::settle(const std::function<bool()>& done, int ms) {
+    m_loop.runUntil(done, ms);
+}
 
-const JobResult* DeviceSession::waitForResult(std::initializer_list<int> jobs, const std::string& what) {
+const JobResult* DeviceSession::waitForResult(std::initializer_list<int> jobs,
+                                              const std::string& what) {
     const JobResult* result = nullptr;
     const bool ended = waitFor(
         [&] {
@@ -129,13 +137,15 @@ bool DeviceSession::linkFailed() const {
 bool DeviceSession::connectAndIdentify() {
     m_shell.clearError();
     // A device that is resetting comes back after a moment: wait for its port to be there.
-    const std::string node = nodeForPort(m_core->settings(), m_core->settings().get(settings::kSerialPort));
+    const std::string node =
+        nodeForPort(m_core->settings(), m_core->settings().get(settings::kSerialPort));
     settle([&] { return isNodePresent(node); }, m_options.timeoutSeconds * 1000);
     if (!m_core->connection().connect()) return false;
     // With [SYSTEM] AutoRead the identification goes on into a read.
     const JobResult* result = waitForResult({job::kIdentify, job::kRead}, "the device to answer");
     if (!result || !result->succeeded()) return false;
-    return waitFor([&] { return linkFailed() || jobEnded(); }, "the device to leave configuration mode") &&
+    return waitFor([&] { return linkFailed() || jobEnded(); },
+                   "the device to leave configuration mode") &&
            !linkFailed();
 }
 

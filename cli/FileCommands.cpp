@@ -42,12 +42,17 @@ bool loadKey(const StartUp& s, CliShell& shell, Key128& key) {
 }
 
 // Reads a file for the qxf commands; a refusal is told through the shell.
-bool readInput(const std::string& path, CliShell& shell, const char* tooLargeFormat, std::string& bytes) {
+bool readInput(const std::string& path, CliShell& shell, const char* tooLargeFormat,
+               std::string& bytes) {
     std::size_t size = 0;
     switch (readFileBytes(path, config_file::kMaxBytes, bytes, size)) {
-    case FileReadResult::Ok: return true;
-    case FileReadResult::TooLarge: fail(shell, formatted(tooLargeFormat, size)); return false;
-    case FileReadResult::CannotOpen: break;
+        case FileReadResult::Ok:
+            return true;
+        case FileReadResult::TooLarge:
+            fail(shell, formatted(tooLargeFormat, size));
+            return false;
+        case FileReadResult::CannotOpen:
+            break;
     }
     fail(shell, "Cannot read " + path);
     return false;
@@ -67,8 +72,10 @@ int runPorts(const CliOptions& o, CliShell& shell, std::ostream& out) {
     (void)shell;
     const StartUp s = startUpFor(o);
     const PortListing listing = listPorts(s.settings, false, false, probeNode, nullptr);
-    for (const int number : listing.numbers) out << portName(number) << "\t" << nodeForPort(s.settings, number) << "\n";
-    if (listing.numbers.empty()) shell.setBottomStatus(status_colour::kPlain, "No device port found");
+    for (const int number : listing.numbers)
+        out << portName(number) << "\t" << nodeForPort(s.settings, number) << "\n";
+    if (listing.numbers.empty())
+        shell.setBottomStatus(status_colour::kPlain, "No device port found");
     return kExitSuccess;
 }
 
@@ -81,7 +88,8 @@ int runQxfDecode(const CliOptions& o, CliShell& shell, std::ostream& out) {
     Key128 key{};
     if (!loadKey(s, shell, key)) return kExitFailure;
     std::string bytes;
-    if (!readInput(o.arguments[1], shell, config_file::kTooLargeToLoadText, bytes)) return kExitFailure;
+    if (!readInput(o.arguments[1], shell, config_file::kTooLargeToLoadText, bytes))
+        return kExitFailure;
     const ConfigFileShape shape = configFileShape(bytes, key);
     if (shape != ConfigFileShape::Configuration) {
         fail(shell, configFileProblem(shape, o.arguments[1], bytes.size()));
@@ -101,7 +109,8 @@ int runQxfDecode(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (allowed)
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
     else
-        fail(shell, "The file has a password of its own: it was not given (--file-password) or not right");
+        fail(shell,
+             "The file has a password of its own: it was not given (--file-password) or not right");
     explicit_bzero(text.data(), text.size());
     return allowed && out.flush() ? kExitSuccess : kExitFailure;
 }
@@ -115,7 +124,8 @@ int runQxfEncode(const CliOptions& o, CliShell& shell) {
     Key128 key{};
     if (!loadKey(s, shell, key)) return kExitFailure;
     std::string text;
-    if (!readInput(o.arguments[1], shell, config_file::kTooLargeToSaveText, text)) return kExitFailure;
+    if (!readInput(o.arguments[1], shell, config_file::kTooLargeToSaveText, text))
+        return kExitFailure;
     if (text.empty()) {
         fail(shell, o.arguments[1] + " is empty");
         return kExitFailure;

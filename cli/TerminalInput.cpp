@@ -1,9 +1,9 @@
 #include "TerminalInput.h"
 
-#include <cstdio>
-#include <iostream>
 #include <termios.h>
 #include <unistd.h>
+#include <cstdio>
+#include <iostream>
 
 namespace ostrel::cli {
 namespace {
@@ -17,7 +17,9 @@ std::optional<std::string> readLine() {
 
 }  // namespace
 
-bool canAskUser() { return isatty(STDIN_FILENO) == 1; }
+bool canAskUser() {
+    return isatty(STDIN_FILENO) == 1;
+}
 
 std::optional<std::string> readSecretLine(const std::string& prompt) {
     if (!canAskUser()) return std::nullopt;

@@ -1,8 +1,8 @@
 // ostrel-cli: OSTREL Tool's jobs without a window.
 #include "cli/CliCommands.h"
 
-#include <iostream>
 #include <unistd.h>
+#include <iostream>
 
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);

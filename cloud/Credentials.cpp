@@ -40,7 +40,8 @@ std::string withoutLineBreaks(std::string_view text) {
 }  // namespace
 
 bool loadCredentialDefaults(const Settings& settings, CredentialDefaults& defaults) {
-    CredentialDefaults loaded{settings.get(settings::kDefaultPassword), settings.get(settings::kDefaultCustomRelayKey)};
+    CredentialDefaults loaded{settings.get(settings::kDefaultPassword),
+                              settings.get(settings::kDefaultCustomRelayKey)};
     if (loaded.password.empty() || loaded.relayKey.empty()) return false;
     defaults = std::move(loaded);
     return true;
@@ -48,7 +49,10 @@ bool loadCredentialDefaults(const Settings& settings, CredentialDefaults& defaul
 
 Credentials::Credentials(std::string path, const Key128& fileKey, CredentialDefaults defaults,
                          const CodePage& codePage)
-    : m_path(std::move(path)), m_fileKey(fileKey), m_defaults(std::move(defaults)), m_codePage(codePage) {
+    : m_path(std::move(path)),
+      m_fileKey(fileKey),
+      m_defaults(std::move(defaults)),
+      m_codePage(codePage) {
     m_items.programPassword = m_defaults.password;
     m_items.devicePassword = m_defaults.password;
     m_items.customRelayKey = m_defaults.relayKey;
@@ -71,33 +75,39 @@ bool Credentials::read() {
 void Credentials::takeItemsFromFile(std::string_view fileBytes) {
     // A file above the cipher's limit deciphers to nothing, so every item takes its default.
     std::vector<std::uint8_t> plain(fileBytes.size() + 16, 0);
-    decryptBuffer(128, false, true, m_fileKey.data(), reinterpret_cast<const std::uint8_t*>(fileBytes.data()),
-                  static_cast<int>(std::min<std::size_t>(fileBytes.size(), kMaxEncryptedBufferInput + 1)),
-                  plain.data(), static_cast<int>(plain.size()));
+    decryptBuffer(
+        128, false, true, m_fileKey.data(), reinterpret_cast<const std::uint8_t*>(fileBytes.data()),
+        static_cast<int>(std::min<std::size_t>(fileBytes.size(), kMaxEncryptedBufferInput + 1)),
+        plain.data(), static_cast<int>(plain.size()));
     const std::string_view text(reinterpret_cast<const char*>(plain.data()),
                                 strnlen(reinterpret_cast<const char*>(plain.data()), plain.size()));
 
-    m_items.programPassword = itemFromText(text, kLoginSection, "Password", m_defaults.password, kMaxPasswordLength);
-    m_items.devicePassword = itemFromText(text, kDeviceSection, "Password", m_defaults.password, kMaxPasswordLength);
+    m_items.programPassword =
+        itemFromText(text, kLoginSection, "Password", m_defaults.password, kMaxPasswordLength);
+    m_items.devicePassword =
+        itemFromText(text, kDeviceSection, "Password", m_defaults.password, kMaxPasswordLength);
     const std::string enable = itemFromText(text, kCloudSection, "Enable", "0", kMaxEnableLength);
     m_items.customRelayEnabled = ProfileFile::parseInt(enable) == 1;
     m_items.customRelayIp = itemFromText(text, kCloudSection, "IP", "", kMaxIpLength);
     m_items.customRelayPort = itemFromText(text, kCloudSection, "Port", "", kMaxPortLength);
-    m_items.customRelayKey = itemFromText(text, kCloudSection, "Key", m_defaults.relayKey, kMaxKeyLength);
+    m_items.customRelayKey =
+        itemFromText(text, kCloudSection, "Key", m_defaults.relayKey, kMaxKeyLength);
     explicit_bzero(plain.data(), plain.size());
 }
 
 std::string Credentials::itemFromText(std::string_view text, const char* section, const char* key,
                                       const std::string& defaultUtf8, std::size_t maxLength) const {
     std::string value;
-    readIniValue(text, section, std::string_view(key), m_codePage.fromUtf8(defaultUtf8), value, maxLength + 1);
+    readIniValue(text, section, std::string_view(key), m_codePage.fromUtf8(defaultUtf8), value,
+                 maxLength + 1);
     return m_codePage.toUtf8(value);
 }
 
 void Credentials::chooseRelay() const {
     if (!m_hook) return;
     if (m_items.customRelayEnabled) {
-        m_hook->useCustomRelay(m_items.customRelayIp, m_items.customRelayPort, keyFromHexText(m_items.customRelayKey));
+        m_hook->useCustomRelay(m_items.customRelayIp, m_items.customRelayPort,
+                               keyFromHexText(m_items.customRelayKey));
     } else {
         m_hook->useBuiltInRelay();
     }
@@ -105,7 +115,9 @@ void Credentials::chooseRelay() const {
 
 std::string Credentials::plainText() const {
     // A value read from a damaged file may hold a line feed; it must not start a line here.
-    const auto single = [this](const std::string& utf8) { return m_codePage.fromUtf8(withoutLineBreaks(utf8)); };
+    const auto single = [this](const std::string& utf8) {
+        return m_codePage.fromUtf8(withoutLineBreaks(utf8));
+    };
     std::string text;
     text += "[LOGIN]\r\nPassword=" + single(m_items.programPassword) + "\r\n";
     text += "[DEVICE]\r\nPassword=" + single(m_items.devicePassword) + "\r\n";
@@ -138,7 +150,8 @@ void Credentials::setDevicePassword(std::string_view password) {
     m_items.devicePassword = fitItem(password, kMaxPasswordLength);
 }
 
-void Credentials::setCustomRelay(bool enabled, std::string_view ip, std::string_view port, std::string_view key) {
+void Credentials::setCustomRelay(bool enabled, std::string_view ip, std::string_view port,
+                                 std::string_view key) {
     m_items.customRelayEnabled = enabled;
     m_items.customRelayIp = fitItem(ip, kMaxIpLength);
     m_items.customRelayPort = fitItem(port, kMaxPortLength);

@@ -35,7 +35,8 @@ bool loadCredentialDefaults(const Settings& settings, CredentialDefaults& defaul
 class RelayChoiceHook {
 public:
     virtual ~RelayChoiceHook() = default;
-    virtual void useCustomRelay(const std::string& host, const std::string& port, const Key128& baseKey) {
+    virtual void useCustomRelay(const std::string& host, const std::string& port,
+                                const Key128& baseKey) {
         (void)host, (void)port, (void)baseKey;
     }
     virtual void useBuiltInRelay() {}
@@ -52,7 +53,8 @@ public:
 
     // Starts with the defaults and the custom relay disabled. The code page is that of the file
     // text; items in memory are UTF-8.
-    Credentials(std::string path, const Key128& fileKey, CredentialDefaults defaults, const CodePage& codePage);
+    Credentials(std::string path, const Key128& fileKey, CredentialDefaults defaults,
+                const CodePage& codePage);
 
     void setRelayChoiceHook(RelayChoiceHook* hook) { m_hook = hook; }
 
@@ -76,7 +78,8 @@ public:
     // Setters keep what the file can hold: the item's length limit, no line breaks or zero bytes.
     void setProgramPassword(std::string_view password);
     void setDevicePassword(std::string_view password);
-    void setCustomRelay(bool enabled, std::string_view ip, std::string_view port, std::string_view key);
+    void setCustomRelay(bool enabled, std::string_view ip, std::string_view port,
+                        std::string_view key);
 
 private:
     std::string fitItem(std::string_view utf8, std::size_t maxLength) const;

@@ -36,7 +36,8 @@ void xorBlock(std::uint8_t* target, const std::uint8_t* other) {
 }
 
 void zeroOutput(std::uint8_t* output, int capacity) {
-    if (output != nullptr && capacity > 0) std::memset(output, 0, static_cast<std::size_t>(capacity));
+    if (output != nullptr && capacity > 0)
+        std::memset(output, 0, static_cast<std::size_t>(capacity));
 }
 
 }  // namespace
@@ -44,7 +45,8 @@ void zeroOutput(std::uint8_t* output, int capacity) {
 int encryptBuffer(int keyBits, bool hexOutput, bool chaining, const std::uint8_t* key,
                   const std::uint8_t* input, int inputLength, std::uint8_t* output,
                   int outputCapacity) {
-    const bool inputFits = input != nullptr && inputLength > 0 && inputLength <= kMaxEncryptedBufferInput;
+    const bool inputFits =
+        input != nullptr && inputLength > 0 && inputLength <= kMaxEncryptedBufferInput;
     const int padded = inputFits ? paddedLength(inputLength) : 0;
     // The input is copied out before the output is zeroed, so a caller may encipher in place.
     WorkBuffer work(padded);
@@ -53,7 +55,8 @@ int encryptBuffer(int keyBits, bool hexOutput, bool chaining, const std::uint8_t
 
     const int resultLength = hexOutput ? 2 * padded : padded;
     AesCipher cipher;
-    if (!inputFits || output == nullptr || resultLength > outputCapacity || !cipher.setKey(key, keyBits)) {
+    if (!inputFits || output == nullptr || resultLength > outputCapacity ||
+        !cipher.setKey(key, keyBits)) {
         return 0;
     }
 
@@ -76,13 +79,15 @@ int encryptBuffer(int keyBits, bool hexOutput, bool chaining, const std::uint8_t
 int decryptBuffer(int keyBits, bool hexInput, bool chaining, const std::uint8_t* key,
                   const std::uint8_t* input, int inputLength, std::uint8_t* output,
                   int outputCapacity) {
-    const int byteCount = (input == nullptr || inputLength <= 0) ? 0 : (hexInput ? inputLength / 2 : inputLength);
+    const int byteCount =
+        (input == nullptr || inputLength <= 0) ? 0 : (hexInput ? inputLength / 2 : inputLength);
     const bool inputFits = byteCount > 0 && byteCount <= kMaxEncryptedBufferInput;
     const int padded = inputFits ? paddedLength(byteCount) : 0;
     WorkBuffer work(padded);
     if (inputFits) {
         if (hexInput) {
-            const std::string_view text(reinterpret_cast<const char*>(input), static_cast<std::size_t>(2 * byteCount));
+            const std::string_view text(reinterpret_cast<const char*>(input),
+                                        static_cast<std::size_t>(2 * byteCount));
             hexToBytes(text, work.data(), static_cast<std::size_t>(byteCount));
         } else {
             std::memcpy(work.data(), input, static_cast<std::size_t>(byteCount));
@@ -91,7 +96,8 @@ int decryptBuffer(int keyBits, bool hexInput, bool chaining, const std::uint8_t*
     zeroOutput(output, outputCapacity);
 
     AesCipher cipher;
-    if (!inputFits || output == nullptr || padded > outputCapacity || !cipher.setKey(key, keyBits)) {
+    if (!inputFits || output == nullptr || padded > outputCapacity ||
+        !cipher.setKey(key, keyBits)) {
         return 0;
     }
 
@@ -111,23 +117,25 @@ int decryptBuffer(int keyBits, bool hexInput, bool chaining, const std::uint8_t*
 }
 
 std::string encryptText(const Key128& key, std::string_view plain) {
-    if (plain.empty() || plain.size() > static_cast<std::size_t>(kMaxEncryptedBufferInput)) return {};
+    if (plain.empty() || plain.size() > static_cast<std::size_t>(kMaxEncryptedBufferInput))
+        return {};
     const int length = static_cast<int>(plain.size());
     std::string cipher(static_cast<std::size_t>(paddedLength(length)), '\0');
-    const int written = encryptBuffer(128, false, true, key.data(),
-                                      reinterpret_cast<const std::uint8_t*>(plain.data()), length,
-                                      reinterpret_cast<std::uint8_t*>(cipher.data()),
-                                      static_cast<int>(cipher.size()));
+    const int written = encryptBuffer(
+        128, false, true, key.data(), reinterpret_cast<const std::uint8_t*>(plain.data()), length,
+        reinterpret_cast<std::uint8_t*>(cipher.data()), static_cast<int>(cipher.size()));
     cipher.resize(static_cast<std::size_t>(written));
     return cipher;
 }
 
 std::string decryptText(const Key128& key, std::string_view cipher) {
-    if (cipher.empty() || cipher.size() > static_cast<std::size_t>(kMaxEncryptedBufferInput)) return {};
+    if (cipher.empty() || cipher.size() > static_cast<std::size_t>(kMaxEncryptedBufferInput))
+        return {};
     const int length = static_cast<int>(cipher.size());
     std::string plain(static_cast<std::size_t>(paddedLength(length)), '\0');
-    decryptBuffer(128, false, true, key.data(), reinterpret_cast<const std::uint8_t*>(cipher.data()),
-                  length, reinterpret_cast<std::uint8_t*>(plain.data()), static_cast<int>(plain.size()));
+    decryptBuffer(128, false, true, key.data(),
+                  reinterpret_cast<const std::uint8_t*>(cipher.data()), length,
+                  reinterpret_cast<std::uint8_t*>(plain.data()), static_cast<int>(plain.size()));
     plain.resize(std::strlen(plain.c_str()));
     return plain;
 }

@@ -46,7 +46,7 @@ bool isStaleCandidate(std::string_view entry, std::string_view prefix) {
 void removeIfAbandoned(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         ::unlink(path.c_str());
     ::close(fd);
@@ -55,7 +55,8 @@ void removeIfAbandoned(const std::string& path) {
 // Whether the name still leads to the file open at fd (a cleaner may have removed it between
 // its creation and its lock).
 bool stillNamed(int fd, const std::string& path) {
-    struct stat open{}, named{};
+    struct stat open {
+    }, named{};
     return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
@@ -74,7 +75,7 @@ int createTemporary(const std::string& target, std::string& temp) {
 
 void setModeFor(int fd, const std::string& target) {
     // Keep the mode an existing file had; new files get the usual 0644 less the umask.
-    struct stat old{};
+    struct stat old {};
     if (::stat(target.c_str(), &old) == 0) {
         ::fchmod(fd, old.st_mode & 07777);
     } else {

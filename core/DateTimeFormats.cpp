@@ -1,9 +1,9 @@
 #include "DateTimeFormats.h"
 
-#include <clocale>
-#include <ctime>
 #include <langinfo.h>
 #include <locale.h>
+#include <clocale>
+#include <ctime>
 
 namespace ostrel {
 
@@ -31,7 +31,8 @@ std::string localeShortDateOf30Oct2000() {
     date.tm_wday = 1;  // a Monday
     date.tm_yday = 303;
     char text[kMaxShortDateChars + 1] = {};
-    const std::size_t n = ::strftime_l(text, sizeof text, ::nl_langinfo_l(D_FMT, locale), &date, locale);
+    const std::size_t n =
+        ::strftime_l(text, sizeof text, ::nl_langinfo_l(D_FMT, locale), &date, locale);
     ::freelocale(locale);
     return std::string(text, n);
 }

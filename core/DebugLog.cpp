@@ -3,15 +3,15 @@
 #include "core/AtomicFile.h"
 #include "core/HexText.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <new>
-#include <unistd.h>
 
 namespace ostrel {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 struct KindInfo {
     const char* namePart;  // folder name, and the single file's name before ".log"
     const IntSetting* key;
-    bool hexDumps;         // the kind's bit 2 adds hex dumps to data entries
+    bool hexDumps;  // the kind's bit 2 adds hex dumps to data entries
 };
 
 const std::array<KindInfo, kLogKindCount> kKinds{{
@@ -31,7 +31,9 @@ const std::array<KindInfo, kLogKindCount> kKinds{{
     {"memdebug", &settings::kDebugMem, false},
 }};
 
-const KindInfo& info(LogKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+const KindInfo& info(LogKind kind) {
+    return kKinds[static_cast<std::size_t>(kind)];
+}
 
 std::string dayText(const CalendarTime& t) {
     char text[16];
@@ -140,7 +142,8 @@ struct DebugLog::Impl {
                 }
             }
             if (!failedName.empty())
-                shell.messageBox(failedName, kLogCreateFailedTitle, MessageButtons::Ok, MessageIcon::Error);
+                shell.messageBox(failedName, kLogCreateFailedTitle, MessageButtons::Ok,
+                                 MessageIcon::Error);
             else if (startLine)
                 writeEntry(static_cast<LogKind>(k), kLogStartLine);
         }
@@ -176,13 +179,16 @@ struct DebugLog::Impl {
 DebugLog::DebugLog(const Settings& settings, std::string workDir, Shell& shell, const Clock& clock)
     : m(std::make_unique<Impl>(settings, std::move(workDir), shell, clock)) {}
 
-DebugLog::~DebugLog() { close(false); }
+DebugLog::~DebugLog() {
+    close(false);
+}
 
 void DebugLog::setUp() {
     m->format = m->settings.get(settings::kDebugFormat);
     m->separate = m->settings.get(settings::kDebugSeparateLog) == 1;
     m->showAll = m->settings.get(settings::kDebugShowAllChars) == 1;
-    for (std::size_t k = 0; k < m->files.size(); ++k) m->files[k].bits = m->settings.get(*kKinds[k].key);
+    for (std::size_t k = 0; k < m->files.size(); ++k)
+        m->files[k].bits = m->settings.get(*kKinds[k].key);
     m->day = dayText(m->clock.localNow());
     if (m->separate) m->createFolders();
     m->buildNames();
@@ -228,11 +234,17 @@ void DebugLog::checkDayChange() {
     m->openAll(false);
 }
 
-void DebugLog::setDatePattern(const std::string& pattern) { m->datePattern = pattern; }
+void DebugLog::setDatePattern(const std::string& pattern) {
+    m->datePattern = pattern;
+}
 
-bool DebugLog::isOpen(LogKind kind) const { return m->isOpen(kind); }
+bool DebugLog::isOpen(LogKind kind) const {
+    return m->isOpen(kind);
+}
 
-int DebugLog::switchBits(LogKind kind) const { return m->file(kind).bits; }
+int DebugLog::switchBits(LogKind kind) const {
+    return m->file(kind).bits;
+}
 
 std::string DebugLog::fileName(LogKind kind) const {
     const auto& f = m->file(kind);
@@ -240,13 +252,22 @@ std::string DebugLog::fileName(LogKind kind) const {
     return f.name;
 }
 
-int DebugLog::format() const { return m->format; }
-bool DebugLog::separateLogs() const { return m->separate; }
-bool DebugLog::showAllChars() const { return m->showAll; }
+int DebugLog::format() const {
+    return m->format;
+}
+bool DebugLog::separateLogs() const {
+    return m->separate;
+}
+bool DebugLog::showAllChars() const {
+    return m->showAll;
+}
 
-void DebugLog::text(LogKind kind, const std::string& text) { m->writeEntry(kind, text); }
+void DebugLog::text(LogKind kind, const std::string& text) {
+    m->writeEntry(kind, text);
+}
 
-void DebugLog::data(LogKind kind, const std::string& header, const void* bytes, std::size_t length) {
+void DebugLog::data(LogKind kind, const std::string& header, const void* bytes,
+                    std::size_t length) {
     if (!isOpen(kind)) return;
     const auto* b = static_cast<const unsigned char*>(bytes);
     if (!b) length = 0;

@@ -18,7 +18,9 @@ struct JobResult {
     std::string text;    // what the user is told
     std::string detail;  // what went wrong, for logs and the command line; may be empty
 
-    bool succeeded() const { return outcome == JobOutcome::Succeeded || outcome == JobOutcome::NothingToDo; }
+    bool succeeded() const {
+        return outcome == JobOutcome::Succeeded || outcome == JobOutcome::NothingToDo;
+    }
 };
 
 }  // namespace ostrel

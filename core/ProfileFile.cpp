@@ -17,7 +17,9 @@
 namespace ostrel {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string trim(const std::string& s) {
     std::size_t b = 0, e = s.size();
@@ -38,7 +40,8 @@ std::optional<std::string> loadFile(const std::string& path) {
     if (!in) return std::nullopt;
     in.seekg(0, std::ios::end);
     const auto size = in.tellg();
-    if (size < 0 || static_cast<std::size_t>(size) > ProfileFile::kMaxFileBytes) return std::nullopt;
+    if (size < 0 || static_cast<std::size_t>(size) > ProfileFile::kMaxFileBytes)
+        return std::nullopt;
     in.seekg(0);
     std::string data(static_cast<std::size_t>(size), '\0');
     in.read(data.data(), size);
@@ -115,7 +118,7 @@ struct FileStamp {
 
 FileStamp stampOf(const std::string& path) {
     FileStamp stamp;
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return stamp;
     stamp.exists = true;
     stamp.device = st.st_dev;
@@ -188,7 +191,8 @@ std::shared_ptr<const ProfileFile::Parsed> ProfileFile::parsed() const {
     return fresh;
 }
 
-std::optional<std::string> ProfileFile::read(const std::string& section, const std::string& key) const {
+std::optional<std::string> ProfileFile::read(const std::string& section,
+                                             const std::string& key) const {
     const auto file = parsed();
     const auto found = file->firstValues.find(Parsed::keyFor(section, key));
     if (found == file->firstValues.end()) return std::nullopt;
@@ -232,7 +236,8 @@ int ProfileFile::parseInt(const std::string& text) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-int ProfileFile::readInt(const std::string& section, const std::string& key, int defaultValue) const {
+int ProfileFile::readInt(const std::string& section, const std::string& key,
+                         int defaultValue) const {
     const auto value = read(section, key);
     return value ? parseInt(*value) : defaultValue;
 }

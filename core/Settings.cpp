@@ -11,10 +11,14 @@ Settings::Settings(SettingsFiles files)
 
 const ProfileFile& Settings::file(SettingsFileId id) const {
     switch (id) {
-    case SettingsFileId::ProgramInit: return m_programInit;
-    case SettingsFileId::Init: return m_init;
-    case SettingsFileId::Gui: return m_gui;
-    case SettingsFileId::Shipped: return m_shipped;
+        case SettingsFileId::ProgramInit:
+            return m_programInit;
+        case SettingsFileId::Init:
+            return m_init;
+        case SettingsFileId::Gui:
+            return m_gui;
+        case SettingsFileId::Shipped:
+            return m_shipped;
     }
     return m_init;
 }

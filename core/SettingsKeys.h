@@ -51,7 +51,8 @@ inline constexpr IntSetting kDebugShowAllChars{"DEBUG", "ShowAllChars", F::Init,
 inline constexpr TextSetting kSystemLang{"SYSTEM", "Lang", F::Init, "en", 2};
 inline constexpr IntSetting kSystemToolVer{"SYSTEM", "ToolVer", F::Init, 2};
 inline constexpr IntSetting kSystemAutoRead{"SYSTEM", "AutoRead", F::Init, 1};
-inline constexpr TextSetting kSystemLastCloudConnectSerNo{"SYSTEM", "LastCloudConnectSerNo", F::Init, "", 1000};
+inline constexpr TextSetting kSystemLastCloudConnectSerNo{"SYSTEM", "LastCloudConnectSerNo",
+                                                          F::Init, "", 1000};
 // 8-bit code page of device, relay, discovery and file texts (iconv name).
 inline constexpr TextSetting kSystemCodePage{"SYSTEM", "CodePage", F::Init, "WINDOWS-1250", 40};
 
@@ -105,7 +106,8 @@ inline constexpr IntSetting kSymbolOneEighth{"UNICODE", "1_8", F::Gui, 9601};
 namespace ostrel::settings {
 inline constexpr const char* kShippedFileName = "defaults.ini";
 // The default program and device password.
-inline constexpr TextSetting kDefaultPassword{"DEFAULTS", "Password", SettingsFileId::Shipped, "", 100};
+inline constexpr TextSetting kDefaultPassword{"DEFAULTS", "Password", SettingsFileId::Shipped, "",
+                                              100};
 }  // namespace ostrel::settings
 
 // Cipher key material, the default custom relay key and the built-in relay host (cloud/Keys,
@@ -113,13 +115,16 @@ inline constexpr TextSetting kDefaultPassword{"DEFAULTS", "Password", SettingsFi
 namespace ostrel::settings {
 // The file key: a table of 32-bit words ("0x" hexadecimal, comma-separated) and a selector
 // whose four bytes, most significant first, index the table.
-inline constexpr TextSetting kFileKeyWords{"KEYS", "FileKeyWords", SettingsFileId::Shipped, "", 1000};
-inline constexpr TextSetting kFileKeySelector{"KEYS", "FileKeySelector", SettingsFileId::Shipped, "", 10};
+inline constexpr TextSetting kFileKeyWords{"KEYS", "FileKeyWords", SettingsFileId::Shipped, "",
+                                           1000};
+inline constexpr TextSetting kFileKeySelector{"KEYS", "FileKeySelector", SettingsFileId::Shipped,
+                                              "", 10};
 // The four 32-bit constants of each default relay key, comma-separated.
 inline constexpr TextSetting kRelayKeyHubx{"KEYS", "RelayHubx", SettingsFileId::Shipped, "", 100};
 inline constexpr TextSetting kRelayKeyPlain{"KEYS", "RelayPlain", SettingsFileId::Shipped, "", 100};
 // The custom relay key a credentials file without one gets (32 hexadecimal digits).
-inline constexpr TextSetting kDefaultCustomRelayKey{"KEYS", "CustomRelay", SettingsFileId::Shipped, "", 32};
+inline constexpr TextSetting kDefaultCustomRelayKey{"KEYS", "CustomRelay", SettingsFileId::Shipped,
+                                                    "", 32};
 // The host name of the built-in cloud relay.
 inline constexpr TextSetting kDefaultRelayHost{"RELAY", "Host", SettingsFileId::Shipped, "", 100};
 }  // namespace ostrel::settings
@@ -129,7 +134,8 @@ namespace ostrel::settings {
 // The not-found marker: 36 characters that no configuration text holds. A configuration file
 // without a file password has it as its password, so it is a built-in secret and is shipped, not
 // written in code; every copy ships the same.
-inline constexpr TextSetting kNotFoundMarker{"DEFAULTS", "NotFoundMarker", SettingsFileId::Shipped, "", 36};
+inline constexpr TextSetting kNotFoundMarker{"DEFAULTS", "NotFoundMarker", SettingsFileId::Shipped,
+                                             "", 36};
 }  // namespace ostrel::settings
 
 // Device link over USB (device/, platform/SerialPort).
@@ -146,5 +152,6 @@ inline constexpr TextSetting kUsbSysfsRoot{"USB", "SysfsRoot", SettingsFileId::I
 namespace ostrel::settings {
 // The vendor MAC prefix: six hexadecimal digits, the first three octets of the MAC addresses the
 // factory section writes. Shipped only.
-inline constexpr TextSetting kVendorMacPrefix{"VENDOR", "MacPrefix", SettingsFileId::Shipped, "", 6};
+inline constexpr TextSetting kVendorMacPrefix{"VENDOR", "MacPrefix", SettingsFileId::Shipped, "",
+                                              6};
 }  // namespace ostrel::settings

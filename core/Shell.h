@@ -40,7 +40,7 @@ inline constexpr int kConsole = 5;
 
 struct FileChoice {
     std::string title;
-    std::string filter;         // e.g. "Configuration files (*.qxf)"
+    std::string filter;  // e.g. "Configuration files (*.qxf)"
     std::string initialFolder;
     std::string defaultName;
 };

@@ -7,11 +7,12 @@
 namespace ostrel {
 
 StartUp runStartUp(const StartUpOptions& options) {
-    const std::string programDir = options.programDir.empty() ? executableFolder() : options.programDir;
+    const std::string programDir =
+        options.programDir.empty() ? executableFolder() : options.programDir;
     AppPaths paths = resolveAppPaths(programDir, options.documentsDir);
     Settings settings(settingsFilesFor(paths));
-    const std::string sample = options.shortDateSample ? *options.shortDateSample
-                                                       : localeShortDateOf30Oct2000();
+    const std::string sample =
+        options.shortDateSample ? *options.shortDateSample : localeShortDateOf30Oct2000();
     return StartUp{std::move(paths),
                    settings,
                    readDateTimeFormats(settings, sample),

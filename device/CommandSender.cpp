@@ -25,17 +25,21 @@ void CommandSender::sendExit() {
 }
 
 void CommandSender::sendStatus() {
-    enqueue(Step{Step::Kind::Action, {}, [this] {
+    enqueue(Step{Step::Kind::Action,
+                 {},
+                 [this] {
                      if (!m_ctx.port.isOpen()) return;
                      m_ctx.state.setJob(job::kStatus);
                      m_ctx.scheduler.startTimer(timer::kStatusAnswerGuard, kStatusGuardMs);
                      writeNow(cmd::kStatus);
-                 }, 0});
+                 },
+                 0});
 }
 
 void CommandSender::sendConfig() {
     // The password is taken when the command goes out, as the field holds it then.
-    enqueue(Step{Step::Kind::Action, {}, [this] { writeNow(cmd::config(m_ctx.state.devicePassword)); }, 0});
+    enqueue(Step{
+        Step::Kind::Action, {}, [this] { writeNow(cmd::config(m_ctx.state.devicePassword)); }, 0});
 }
 
 void CommandSender::after(int ms, std::function<void()> action) {
@@ -63,13 +67,17 @@ void CommandSender::run() {
         Step step = std::move(m_steps.front());
         m_steps.pop_front();
         switch (step.kind) {
-        case Step::Kind::Write: writeNow(step.text); break;
-        case Step::Kind::Action: step.action(); break;
-        case Step::Kind::Pause:
-            if (!m_ctx.port.isOpen()) break;
-            m_paused = true;
-            m_ctx.scheduler.startTimer(timer::kCommandPause, step.pauseMs);
-            break;
+            case Step::Kind::Write:
+                writeNow(step.text);
+                break;
+            case Step::Kind::Action:
+                step.action();
+                break;
+            case Step::Kind::Pause:
+                if (!m_ctx.port.isOpen()) break;
+                m_paused = true;
+                m_ctx.scheduler.startTimer(timer::kCommandPause, step.pauseMs);
+                break;
         }
     }
     m_running = false;
@@ -94,7 +102,8 @@ void CommandSender::writeNow(const std::string& text) {
     else
         m_ctx.shell.showConsoleText(m_ctx.forDisplay(shown));
     if (text == cmd::kReset) {
-        if (m_ctx.state.job() == job::kReset) m_ctx.finishJob(job::kReset, JobOutcome::Succeeded, kResetSentText);
+        if (m_ctx.state.job() == job::kReset)
+            m_ctx.finishJob(job::kReset, JobOutcome::Succeeded, kResetSentText);
         m_ctx.state.reconnectAfterReset = true;
         m_ctx.buffer.clear();
         if (m_disconnect) m_disconnect();

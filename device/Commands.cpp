@@ -9,7 +9,9 @@ constexpr const char* kConfigPrefix = "config ";
 constexpr const char* kPasswdPrefix = "passwd ";
 constexpr const char* kAdminPassPrefix = "setident AdminPass ";
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 // Masks the text between the prefix and the line end. A doubled password ("passwd p p") keeps
 // the one blank between its copies; anything else is masked whole.
@@ -30,11 +32,15 @@ std::string maskAfter(const std::string& command, std::size_t prefixLength, bool
     return out;
 }
 
-std::string withLineEnd(const std::string& text) { return text + kLineEnd; }
+std::string withLineEnd(const std::string& text) {
+    return text + kLineEnd;
+}
 
 }  // namespace
 
-std::string config(const std::string& password) { return withLineEnd(kConfigPrefix + password); }
+std::string config(const std::string& password) {
+    return withLineEnd(kConfigPrefix + password);
+}
 
 std::string setPassword(int mainVersion, const std::string& newPassword) {
     if (mainVersion == 1) return withLineEnd(kPasswdPrefix + newPassword + " " + newPassword);
@@ -46,7 +52,9 @@ std::string eventRead(int mainVersion) {
     return kEventsV2;
 }
 
-std::string format(int mainVersion) { return mainVersion == 1 ? kFormatV1 : kFormatV2; }
+std::string format(int mainVersion) {
+    return mainVersion == 1 ? kFormatV1 : kFormatV2;
+}
 
 std::string setMac(int mainVersion, const std::string& mac) {
     return withLineEnd((mainVersion == 1 ? "setmac " : "setident EMAC ") + mac);
@@ -56,9 +64,13 @@ std::string setManufacture(int mainVersion, const std::string& typeAndDate) {
     return withLineEnd((mainVersion == 1 ? "setmfdate #" : "setident Manufact ") + typeAndDate);
 }
 
-std::string selectSim(int sim) { return withLineEnd("simsel " + std::to_string(sim)); }
+std::string selectSim(int sim) {
+    return withLineEnd("simsel " + std::to_string(sim));
+}
 
-std::string drive(int number) { return withLineEnd("drive " + std::to_string(number)); }
+std::string drive(int number) {
+    return withLineEnd("drive " + std::to_string(number));
+}
 
 std::string setParameter(const std::string& section, const std::string& parameter,
                          const std::string& value) {

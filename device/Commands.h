@@ -20,10 +20,9 @@ inline constexpr const char* kFormatV2 = "format\r\n";
 inline constexpr int kEventReadCount = 10;
 
 // Second-generation status round, jobs 101 to 110 in order.
-inline constexpr const char* kStatusRound[] = {"ethstat\r\n", "netstat\r\n", "wstat\r\n",
-                                               "clstat\r\n",  "mstat\r\n",   "simstat\r\n",
-                                               "repstat\r\n", "iostat\r\n",  "xiostat\r\n",
-                                               "telstat\r\n"};
+inline constexpr const char* kStatusRound[] = {
+    "ethstat\r\n", "netstat\r\n", "wstat\r\n",  "clstat\r\n",  "mstat\r\n",
+    "simstat\r\n", "repstat\r\n", "iostat\r\n", "xiostat\r\n", "telstat\r\n"};
 
 std::string config(const std::string& password);
 // The password command of the main version: "passwd %s %s" (1), "setident AdminPass %s" (2).

@@ -41,7 +41,8 @@ long readDecimal(std::string_view text) {
 std::string_view upToParen(std::string_view reply, std::size_t pos) {
     if (pos > reply.size()) return {};
     const std::size_t close = reply.find(')', pos);
-    return reply.substr(pos, close == std::string_view::npos ? std::string_view::npos : close - pos);
+    return reply.substr(pos,
+                        close == std::string_view::npos ? std::string_view::npos : close - pos);
 }
 
 }  // namespace
@@ -58,7 +59,8 @@ ConfigFrameV1 parseConfigFrameV1(std::string_view reply) {
     // The first ')' of the reply: normally the start line's. A ')' before it cuts the text
     // early, and the checksum then fails.
     const std::size_t paren = reply.find(')');
-    const std::size_t from = paren == std::string_view::npos ? reply.size() : paren + kAfterStartParen;
+    const std::size_t from =
+        paren == std::string_view::npos ? reply.size() : paren + kAfterStartParen;
     const std::size_t to = reply.size() >= kTailV1 ? reply.size() - kTailV1 : 0;
     if (from < to) frame.text.assign(reply.substr(from, to - from));
     frame.computedCrc = configCrc16(frame.text);
@@ -95,7 +97,10 @@ std::string readFailureMessage(const ConfigFrameV1& frame) {
 
 ConfigReader::ConfigReader(LinkContext& ctx, ConfigReadTarget& target, ProgressWindow& progress,
                            std::string getConfigPath)
-    : m_ctx(ctx), m_target(target), m_progress(progress), m_getConfigPath(std::move(getConfigPath)) {}
+    : m_ctx(ctx),
+      m_target(target),
+      m_progress(progress),
+      m_getConfigPath(std::move(getConfigPath)) {}
 
 void ConfigReader::readFrameV1(ReplyBuffer& buffer) {
     const ConfigFrameV1 frame = parseConfigFrameV1(buffer.text());

@@ -30,10 +30,10 @@ public:
 
 // The parts of a first-generation frame, as the reader found them.
 struct ConfigFrameV1 {
-    bool complete = false;         // the end marker has arrived
-    long expectedLength = 0;       // from the start line
-    std::uint32_t deviceCrc = 0;   // from the end line
-    std::string text;              // the cut configuration text
+    bool complete = false;        // the end marker has arrived
+    long expectedLength = 0;      // from the start line
+    std::uint32_t deviceCrc = 0;  // from the end line
+    std::string text;             // the cut configuration text
     std::uint16_t computedCrc = 0;
     bool good() const {
         return complete && deviceCrc == computedCrc &&
@@ -46,7 +46,7 @@ struct ConfigFrameV2 {
     bool complete = false;  // '[', "[END]\r\n", "Length:" and "CRC:" all present
     long expectedLength = 0;
     std::uint32_t deviceCrc = 0;
-    std::string text;       // from the first '[' to the end of "[END]\r\n"
+    std::string text;  // from the first '[' to the end of "[END]\r\n"
     std::uint16_t computedCrc = 0;
     bool lengthMatches() const { return expectedLength == static_cast<long>(text.size()); }
     bool crcMatches() const { return deviceCrc == computedCrc; }

@@ -1,7 +1,7 @@
 #include "ConfigWriter.h"
 
-#include "core/CodePage.h"
 #include "core/AtomicFile.h"
+#include "core/CodePage.h"
 #include "core/ProfileFile.h"
 #include "device/CommandSender.h"
 #include "device/Commands.h"

@@ -39,7 +39,8 @@ std::string writeLineFor(const WriteRow& row);
 
 class ConfigWriter {
 public:
-    static constexpr const char* kNothingToWriteText = "Nothing to write: the device holds these values";
+    static constexpr const char* kNothingToWriteText =
+        "Nothing to write: the device holds these values";
     static constexpr const char* kNoWriteSetText = "The parameters to write could not be read";
 
     // writeSetPath: ostrel.ini in the working directory.

@@ -10,13 +10,19 @@ namespace {
 // the jobs that end with the device going away (reset) or that nobody waits for.
 const char* interruptedJobText(int code) {
     switch (code) {
-    case job::kRead: return "The device went away during the read; nothing was stored.";
-    case job::kWrite: return "The device went away during the write; the device may hold part of it.";
-    case job::kSetDefaults: return "The device went away while setting the defaults.";
-    case job::kDevicePassword: return "The device went away while changing the password.";
-    case job::kIdentify:
-    case job::kIdentifyAfterFirmware: return "The device went away during the identification.";
-    default: return nullptr;
+        case job::kRead:
+            return "The device went away during the read; nothing was stored.";
+        case job::kWrite:
+            return "The device went away during the write; the device may hold part of it.";
+        case job::kSetDefaults:
+            return "The device went away while setting the defaults.";
+        case job::kDevicePassword:
+            return "The device went away while changing the password.";
+        case job::kIdentify:
+        case job::kIdentifyAfterFirmware:
+            return "The device went away during the identification.";
+        default:
+            return nullptr;
     }
 }
 
@@ -133,16 +139,21 @@ std::vector<int> ConnectionControl::listPorts() {
     const LinkState& s = m_link.state();
     Scheduler& loop = m_link.scheduler();
     const PortListing listing =
-        ostrel::listPorts(m_link.settings(), s.mainVersionChange, s.reconnectAfterReset, m_probe, m_link.context().log);
+        ostrel::listPorts(m_link.settings(), s.mainVersionChange, s.reconnectAfterReset, m_probe,
+                          m_link.context().log);
     // Only a second-generation device is connected again by itself after its reset.
     if (listing.startAutoConnect && s.version() == 2 && !loop.isRunning(timer::kAutoReconnect))
         loop.startTimer(timer::kAutoReconnect, kAutoReconnectMs);
     return listing.numbers;
 }
 
-int ConnectionControl::chosenPort() const { return m_link.settings().get(settings::kSerialPort); }
+int ConnectionControl::chosenPort() const {
+    return m_link.settings().get(settings::kSerialPort);
+}
 
-void ConnectionControl::choosePort(int number) { m_link.settings().set(settings::kSerialPort, number); }
+void ConnectionControl::choosePort(int number) {
+    m_link.settings().set(settings::kSerialPort, number);
+}
 
 // Timer 116: follows the chosen port coming and going without opening it.
 void ConnectionControl::onPortWatch() {

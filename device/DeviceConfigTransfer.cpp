@@ -6,8 +6,8 @@
 
 namespace ostrel {
 
-DeviceConfigTransfer::DeviceConfigTransfer(DeviceLink& link, ParameterStore& store, const CodePage& codePage,
-                                           TransferFiles files)
+DeviceConfigTransfer::DeviceConfigTransfer(DeviceLink& link, ParameterStore& store,
+                                           const CodePage& codePage, TransferFiles files)
     : m_link(link),
       m_store(store),
       m_progress(link.context(), link.sequencer()),
@@ -18,8 +18,8 @@ bool DeviceConfigTransfer::startSetDefaults() {
     if (!m_link.isPortOpen()) return false;
     Shell& shell = m_link.shell();
     shell.setBottomStatus(status_colour::kPlain, {});
-    if (shell.messageBox(kSetDefaultsQuestion, kSetDefaultsTitle, MessageButtons::YesNo, MessageIcon::Question) !=
-        Answer::Yes)
+    if (shell.messageBox(kSetDefaultsQuestion, kSetDefaultsTitle, MessageButtons::YesNo,
+                         MessageIcon::Question) != Answer::Yes)
         return false;
     startSetDefaultsJob();
     return true;
@@ -31,7 +31,9 @@ void DeviceConfigTransfer::startSetDefaultsJob() {
     m_link.sequencer().startJob(job::kSetDefaults);
 }
 
-void DeviceConfigTransfer::useParameterTable(int mainVersion) { m_store.setMainVersion(mainVersion); }
+void DeviceConfigTransfer::useParameterTable(int mainVersion) {
+    m_store.setMainVersion(mainVersion);
+}
 
 // The device confirmed the write. Its handler closes the window itself; a window still waiting
 // for its delay must not open after that.
@@ -58,8 +60,9 @@ bool DeviceConfigTransfer::selectParametersToWrite(std::vector<WriteRow>& rows) 
     constexpr int kSection = 1, kParameter = 2, kDefault = 3, kValue = 4, kWriteDefault = 5;
     rows.reserve(static_cast<std::size_t>(set.rowCount()));
     for (int r = 1; r <= set.rowCount(); ++r) {
-        rows.push_back(WriteRow{set.cellText(r, kSection), set.cellText(r, kParameter), set.cellText(r, kDefault),
-                                set.cellText(r, kValue), set.cellNumber(r, kWriteDefault) == 1});
+        rows.push_back(WriteRow{set.cellText(r, kSection), set.cellText(r, kParameter),
+                                set.cellText(r, kDefault), set.cellText(r, kValue),
+                                set.cellNumber(r, kWriteDefault) == 1});
     }
     return true;
 }

@@ -22,12 +22,16 @@ struct TransferFiles {
     std::string writeSetIni;   // ostrel.ini: the rows of a write under way
 };
 
-class DeviceConfigTransfer final : public ConfigTransfer, private ConfigReadTarget, private WriteSetSource {
+class DeviceConfigTransfer final : public ConfigTransfer,
+                                   private ConfigReadTarget,
+                                   private WriteSetSource {
 public:
-    static constexpr const char* kSetDefaultsQuestion = "Are you sure you want to set device parameters to default?";
+    static constexpr const char* kSetDefaultsQuestion =
+        "Are you sure you want to set device parameters to default?";
     static constexpr const char* kSetDefaultsTitle = "Set Default";
 
-    DeviceConfigTransfer(DeviceLink& link, ParameterStore& store, const CodePage& codePage, TransferFiles files);
+    DeviceConfigTransfer(DeviceLink& link, ParameterStore& store, const CodePage& codePage,
+                         TransferFiles files);
 
     // What autosaves a configuration file after a read and a confirmed write.
     void setAutosave(std::function<void()> autosave) { m_autosave = std::move(autosave); }
@@ -47,7 +51,9 @@ public:
     void useParameterTable(int mainVersion) override;
     void readConfigFrameV1(ReplyBuffer& buffer) override { m_reader.readFrameV1(buffer); }
     void readConfigFrameV2(ReplyBuffer& buffer) override { m_reader.readFrameV2(buffer); }
-    void openProgressWindowSoon(ProgressKind kind, int delayMs) override { m_progress.openSoon(kind, delayMs); }
+    void openProgressWindowSoon(ProgressKind kind, int delayMs) override {
+        m_progress.openSoon(kind, delayMs);
+    }
     bool sendNextWriteLine() override { return m_writer.sendNextWriteLine(); }
     void writeConfirmed() override;
 

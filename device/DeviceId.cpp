@@ -7,8 +7,8 @@
 namespace ostrel {
 namespace {
 
-constexpr std::size_t kShortIdLength = 9;   // "QX-" and six digits
-constexpr std::size_t kFullIdLength = 11;   // "QX-" and eight digits
+constexpr std::size_t kShortIdLength = 9;  // "QX-" and six digits
+constexpr std::size_t kFullIdLength = 11;  // "QX-" and eight digits
 constexpr std::size_t kPrefixLength = 3;
 
 unsigned hexValue(char c) {
@@ -18,7 +18,9 @@ unsigned hexValue(char c) {
     return 0;
 }
 
-unsigned hexByte(std::string_view two) { return hexValue(two[0]) * 16 + hexValue(two[1]); }
+unsigned hexByte(std::string_view two) {
+    return hexValue(two[0]) * 16 + hexValue(two[1]);
+}
 
 std::string hex2(unsigned value) {
     char buf[8];
@@ -38,8 +40,8 @@ std::uint8_t deviceIdCheckByte(std::string_view sixHexDigits) {
 std::optional<CheckByteMismatch> deriveDeviceId(DeviceIdentity& identity) {
     const std::size_t dash = identity.serialNumber.find('-');
     if (dash == std::string::npos) return std::nullopt;
-    identity.deviceId =
-        (kDeviceIdPrefix + identity.serialNumber.substr(dash + 1)).substr(0, DeviceIdentity::kMaxFieldLength);
+    identity.deviceId = (kDeviceIdPrefix + identity.serialNumber.substr(dash + 1))
+                            .substr(0, DeviceIdentity::kMaxFieldLength);
     const std::string& id = identity.deviceId;
     if (id.size() != kShortIdLength && id.size() != kFullIdLength) return std::nullopt;
     const std::uint8_t check = deviceIdCheckByte(std::string_view(id).substr(kPrefixLength, 6));

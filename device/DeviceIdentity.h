@@ -19,7 +19,7 @@ struct DeviceIdentity {
     std::string bootVersion;
     std::string cpuId;
     std::string ethernetMac;
-    std::string wifiMac;          // second generation; "00:00:00:00:00:00" means none
+    std::string wifiMac;  // second generation; "00:00:00:00:00:00" means none
     std::string imei;
     std::string ccid1;
     std::string ccid2;

@@ -5,12 +5,13 @@
 
 namespace ostrel {
 
-DeviceLink::DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& settings,
-                       DebugLog* log, FeatureSet& features, Transport& transport)
+DeviceLink::DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& settings, DebugLog* log,
+                       FeatureSet& features, Transport& transport)
     : m_codePage(settings.get(settings::kSystemCodePage)),
       m_transport(transport),
-      m_ctx{scheduler, shell,      settings,   log,        features,   transport,
-            m_state,   m_buffer,   m_identity, m_sender,   &m_codePage, settings.get(settings::kDebugLog) == 1},
+      m_ctx{scheduler,  shell,     settings,    log,
+            features,   transport, m_state,     m_buffer,
+            m_identity, m_sender,  &m_codePage, settings.get(settings::kDebugLog) == 1},
       m_sender(m_ctx),
       m_sequencer(m_ctx),
       m_handlers(m_ctx),
@@ -41,7 +42,8 @@ bool DeviceLink::openPort() {
     endpoint.line.stopBits = settings.get(settings::kSerialStop);
     TransportError error;
     if (!m_transport.open(endpoint, error)) {
-        if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::errorLine(error.step, error.message));
+        if (m_ctx.log)
+            m_ctx.log->text(LogKind::Serial, serial_log::errorLine(error.step, error.message));
         m_ctx.shell.messageBox(error.message, std::to_string(error.code) + " - " + error.step,
                                MessageButtons::Ok, MessageIcon::Error);
         return false;
@@ -62,7 +64,9 @@ void DeviceLink::onChunk(std::string_view chunk) {
     deliver([this, text = std::string(chunk)] { handleChunk(text); });
 }
 
-void DeviceLink::onGone() { postDisconnectRequest(); }
+void DeviceLink::onGone() {
+    postDisconnectRequest();
+}
 
 void DeviceLink::receive(const std::string& chunk) {
     deliver([this, chunk] { handleChunk(chunk); });
@@ -87,7 +91,9 @@ void DeviceLink::deliver(std::function<void()> event) {
     m_delivering = false;
 }
 
-void DeviceLink::holdReplies() { ++m_holds; }
+void DeviceLink::holdReplies() {
+    ++m_holds;
+}
 
 void DeviceLink::releaseReplies() {
     if (m_holds == 0 || --m_holds > 0 || m_pending.empty()) return;
@@ -117,10 +123,17 @@ void DeviceLink::handleChunk(const std::string& chunk) {
         m_ctx.shell.showConsoleText(m_ctx.forDisplay(chunk));
     }
     switch (m_state.version()) {
-    case 0: m_detector.feed(chunk); break;
-    case 1: m_parserV1.feed(chunk); break;
-    case 2: m_parserV2.feed(chunk); break;
-    default: break;
+        case 0:
+            m_detector.feed(chunk);
+            break;
+        case 1:
+            m_parserV1.feed(chunk);
+            break;
+        case 2:
+            m_parserV2.feed(chunk);
+            break;
+        default:
+            break;
     }
 }
 

@@ -11,8 +11,8 @@
 #include "core/Settings.h"
 #include "core/Shell.h"
 #include "device/CommandSender.h"
-#include "device/Features.h"
 #include "device/DeviceIdentity.h"
+#include "device/Features.h"
 #include "device/JobSequencer.h"
 #include "device/LinkContext.h"
 #include "device/LinkState.h"
@@ -60,7 +60,9 @@ public:
 
     // Called (on the loop thread, outside any reply handler) when the device went away, when
     // "reset" was sent, or when a second-generation device rejected the password.
-    void setDisconnectRequest(std::function<void()> request) { m_disconnectRequest = std::move(request); }
+    void setDisconnectRequest(std::function<void()> request) {
+        m_disconnectRequest = std::move(request);
+    }
 
     LinkState& state() { return m_state; }
     const LinkState& state() const { return m_state; }

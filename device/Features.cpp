@@ -12,7 +12,9 @@ public:
     void dropped(DebugLog* log, const char* call) {
         if (m_noted) return;
         m_noted = true;
-        if (log) log->text(LogKind::Serial, std::string(m_feature) + " is not part of this program: " + call + " dropped");
+        if (log)
+            log->text(LogKind::Serial, std::string(m_feature) +
+                                           " is not part of this program: " + call + " dropped");
     }
     bool noted() const { return m_noted; }
 
@@ -27,7 +29,9 @@ public:
     void useParameterTable(int) override { m_note.dropped(m_log, "useParameterTable"); }
     void readConfigFrameV1(ReplyBuffer& b) override { drop("readConfigFrameV1", b); }
     void readConfigFrameV2(ReplyBuffer& b) override { drop("readConfigFrameV2", b); }
-    void openProgressWindowSoon(ProgressKind, int) override { m_note.dropped(m_log, "openProgressWindowSoon"); }
+    void openProgressWindowSoon(ProgressKind, int) override {
+        m_note.dropped(m_log, "openProgressWindowSoon");
+    }
     bool sendNextWriteLine() override {
         m_note.dropped(m_log, "sendNextWriteLine");
         return false;
@@ -70,7 +74,9 @@ class AbsentEvents final : public EventLog {
 public:
     explicit AbsentEvents(DebugLog*& log) : m_log(log) {}
     void resetEventPage() override {}
-    void readEventLogText(const std::string&) override { m_note.dropped(m_log, "readEventLogText"); }
+    void readEventLogText(const std::string&) override {
+        m_note.dropped(m_log, "readEventLogText");
+    }
 
 private:
     DebugLog*& m_log;
@@ -88,7 +94,9 @@ public:
     void continueDriveStep(int) override { m_note.dropped(m_log, "continueDriveStep"); }
     void checkDeviceDrive() override { m_note.dropped(m_log, "checkDeviceDrive"); }
     void compareFirmware() override { m_note.dropped(m_log, "compareFirmware"); }
-    void copyFirmwareToDeviceDrive() override { m_note.dropped(m_log, "copyFirmwareToDeviceDrive"); }
+    void copyFirmwareToDeviceDrive() override {
+        m_note.dropped(m_log, "copyFirmwareToDeviceDrive");
+    }
     void installCopiedFirmware() override { m_note.dropped(m_log, "installCopiedFirmware"); }
     void closeFirmwareWindow() override {}
     bool isFirmwareWindowVisible() const override { return false; }
@@ -119,12 +127,24 @@ FeatureSet::FeatureSet(DebugLog* log) : m_absent(std::make_unique<Absent>(log)) 
 
 FeatureSet::~FeatureSet() = default;
 
-void FeatureSet::setLog(DebugLog* log) { m_absent->log = log; }
+void FeatureSet::setLog(DebugLog* log) {
+    m_absent->log = log;
+}
 
-ConfigTransfer& FeatureSet::transfer() { return m_transfer ? *m_transfer : m_absent->transfer; }
-LiveStatus& FeatureSet::status() { return m_status ? *m_status : m_absent->status; }
-EventLog& FeatureSet::events() { return m_events ? *m_events : m_absent->events; }
-FirmwareUpgrade& FeatureSet::firmware() { return m_firmware ? *m_firmware : m_absent->firmware; }
-const CloudPresence& FeatureSet::cloud() const { return m_cloud ? *m_cloud : m_absent->cloud; }
+ConfigTransfer& FeatureSet::transfer() {
+    return m_transfer ? *m_transfer : m_absent->transfer;
+}
+LiveStatus& FeatureSet::status() {
+    return m_status ? *m_status : m_absent->status;
+}
+EventLog& FeatureSet::events() {
+    return m_events ? *m_events : m_absent->events;
+}
+FirmwareUpgrade& FeatureSet::firmware() {
+    return m_firmware ? *m_firmware : m_absent->firmware;
+}
+const CloudPresence& FeatureSet::cloud() const {
+    return m_cloud ? *m_cloud : m_absent->cloud;
+}
 
 }  // namespace ostrel

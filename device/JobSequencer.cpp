@@ -29,35 +29,54 @@ void JobSequencer::continueJob() {
     CommandSender& out = m_ctx.sender;
     const int code = s.job();
     switch (code) {
-    case job::kRead:
-        m_ctx.shell.setBottomStatus(status_colour::kInProgress, "Reading device...");
-        out.send(isV1() ? cmd::kIdent : cmd::kGetConfig);
-        break;
-    case job::kWrite:
-        m_ctx.shell.setBottomStatus(status_colour::kInProgress, "Writing device...");
-        m_ctx.scheduler.stopTimer(timer::kStatusRounds);
-        out.send(cmd::kIdent);
-        break;
-    case job::kReset: out.send(cmd::kReset); break;
-    case job::kFirmware:
-    case job::kIdentifyAfterFirmware: out.send(cmd::kIdent); break;
-    case job::kDevicePassword: out.send(cmd::setPassword(s.version(), s.newDevicePassword)); break;
-    case job::kIdentify:
-        m_ctx.shell.enableDeviceButtons(true);
-        m_ctx.shell.enableCloudButtons(false);
-        out.send(cmd::kIdent);
-        break;
-    case job::kFactoryMac: out.send(cmd::setMac(s.version(), s.factoryMac)); break;
-    case job::kSetDefaults: out.send(cmd::kSetDefaults); break;
-    case job::kEventLog: out.send(cmd::eventRead(s.version())); break;
-    case job::kFirmwareFileCopied:
-        s.setJob(job::kFirmware);
-        m_ctx.features.firmware().installCopiedFirmware();
-        break;
-    case job::kSelectSim1: out.send(cmd::selectSim(1)); break;
-    case job::kSelectSim2: out.send(cmd::selectSim(2)); break;
-    case job::kStatusRoundFirst: out.send(cmd::kStatusRound[0]); break;
-    default: break;  // the device simply stays in configuration mode
+        case job::kRead:
+            m_ctx.shell.setBottomStatus(status_colour::kInProgress, "Reading device...");
+            out.send(isV1() ? cmd::kIdent : cmd::kGetConfig);
+            break;
+        case job::kWrite:
+            m_ctx.shell.setBottomStatus(status_colour::kInProgress, "Writing device...");
+            m_ctx.scheduler.stopTimer(timer::kStatusRounds);
+            out.send(cmd::kIdent);
+            break;
+        case job::kReset:
+            out.send(cmd::kReset);
+            break;
+        case job::kFirmware:
+        case job::kIdentifyAfterFirmware:
+            out.send(cmd::kIdent);
+            break;
+        case job::kDevicePassword:
+            out.send(cmd::setPassword(s.version(), s.newDevicePassword));
+            break;
+        case job::kIdentify:
+            m_ctx.shell.enableDeviceButtons(true);
+            m_ctx.shell.enableCloudButtons(false);
+            out.send(cmd::kIdent);
+            break;
+        case job::kFactoryMac:
+            out.send(cmd::setMac(s.version(), s.factoryMac));
+            break;
+        case job::kSetDefaults:
+            out.send(cmd::kSetDefaults);
+            break;
+        case job::kEventLog:
+            out.send(cmd::eventRead(s.version()));
+            break;
+        case job::kFirmwareFileCopied:
+            s.setJob(job::kFirmware);
+            m_ctx.features.firmware().installCopiedFirmware();
+            break;
+        case job::kSelectSim1:
+            out.send(cmd::selectSim(1));
+            break;
+        case job::kSelectSim2:
+            out.send(cmd::selectSim(2));
+            break;
+        case job::kStatusRoundFirst:
+            out.send(cmd::kStatusRound[0]);
+            break;
+        default:
+            break;  // the device simply stays in configuration mode
     }
     m_ctx.buffer.clear();
 }
@@ -94,7 +113,8 @@ bool JobSequencer::startWrite() {
     if (m_ctx.state.inConfigMode) {
         m_ctx.features.transfer().sendNextWriteLine();
     } else {
-        m_ctx.features.transfer().openProgressWindowSoon(ProgressKind::Write, kWriteProgressDelayMs);
+        m_ctx.features.transfer().openProgressWindowSoon(ProgressKind::Write,
+                                                         kWriteProgressDelayMs);
         m_ctx.sender.sendConfig();
     }
     return true;
@@ -114,7 +134,8 @@ void JobSequencer::startReset() {
 
 bool JobSequencer::startSetDevicePassword() {
     m_ctx.shell.setBottomStatus(status_colour::kPlain, {});
-    const std::optional<std::string> password = m_ctx.shell.askPassword(PasswordPrompt::NewDevicePassword);
+    const std::optional<std::string> password =
+        m_ctx.shell.askPassword(PasswordPrompt::NewDevicePassword);
     if (!password) return false;
     m_ctx.state.newDevicePassword = *password;
     startJob(job::kDevicePassword);
@@ -130,7 +151,9 @@ void JobSequencer::startFactoryWrite(const std::string& manufacturing, const std
     startJob(job::kFactoryMac);
 }
 
-void JobSequencer::sendConfigMode() { m_ctx.sender.sendConfig(); }
+void JobSequencer::sendConfigMode() {
+    m_ctx.sender.sendConfig();
+}
 
 void JobSequencer::startJob(int code) {
     m_ctx.state.setJob(code);

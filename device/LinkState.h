@@ -32,7 +32,9 @@ inline constexpr int kSelectSim2 = 25;
 inline constexpr int kStatusRoundFirst = 101;  // "ethstat"
 inline constexpr int kStatusRoundLast = 110;   // "telstat"
 
-inline bool isStatusRound(int code) { return code >= kStatusRoundFirst && code <= kStatusRoundLast; }
+inline bool isStatusRound(int code) {
+    return code >= kStatusRoundFirst && code <= kStatusRoundLast;
+}
 }  // namespace job
 
 struct LinkState {
@@ -43,8 +45,8 @@ struct LinkState {
     bool reconnectAfterReset = false;
     bool suppressEchoOnce = false;  // the console sent the command and shows it itself
     bool wrongPassword = false;
-    int writeLineIndex = 0;         // next write row from 1; 0 = no write
-    bool defaultsApplied = false;   // second generation set defaults: "applyconfig" sent
+    int writeLineIndex = 0;        // next write row from 1; 0 = no write
+    bool defaultsApplied = false;  // second generation set defaults: "applyconfig" sent
     // "exit" and "config" were sent because the device was already in configuration mode:
     // the logout they cause belongs to the new login, not to the end of the job.
     bool reloginPending = false;
@@ -53,9 +55,9 @@ struct LinkState {
     bool clockUnset = false;
     int statusRoundCounter = 0;
     bool statusRoundRunning = false;
-    bool mainVersionChange = false;      // first-generation device receives v2 firmware
-    bool firmwareCheckPending = false;   // the next identification compares versions
-    std::string firmwareBeforeUpgrade;   // device firmware text saved before an upgrade
+    bool mainVersionChange = false;     // first-generation device receives v2 firmware
+    bool firmwareCheckPending = false;  // the next identification compares versions
+    std::string firmwareBeforeUpgrade;  // device firmware text saved before an upgrade
 
     static constexpr std::size_t kMaxPasswordLength = 100;
     std::string devicePassword;      // the Connection page's password field

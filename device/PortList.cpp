@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -21,13 +21,16 @@ bool containsNoCase(const std::string& haystack, const std::string& needle) {
     return lower(haystack).find(lower(needle)) != std::string::npos;
 }
 
-bool equalNoCase(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+bool equalNoCase(const std::string& a, const std::string& b) {
+    return lower(a) == lower(b);
+}
 
 // The [SERIAL] Node<n> overrides, read from the file once: index n holds the node of port n,
 // empty where no override is set.
 std::vector<std::string> nodeOverrides(const Settings& settings) {
     std::vector<std::string> nodes(ports::kLastPort + 1);
-    const auto entries = settings.file(SettingsFileId::Init).readSection(settings::kSerialPort.section);
+    const auto entries =
+        settings.file(SettingsFileId::Init).readSection(settings::kSerialPort.section);
     for (int n = ports::kFirstPort; n <= ports::kLastPort; ++n) {
         const std::string key = settings::kSerialNodeKeyPrefix + std::to_string(n);
         for (const auto& [k, v] : entries) {
@@ -73,7 +76,9 @@ bool matches(const UsbSerialDevice& d, const std::string& service, const std::st
 
 }  // namespace
 
-std::string portName(int number) { return "COM" + std::to_string(number); }
+std::string portName(int number) {
+    return "COM" + std::to_string(number);
+}
 
 std::string nodeForPort(const Settings& settings, int number) {
     if (number < ports::kFirstPort || number > ports::kLastPort) return {};
@@ -125,13 +130,14 @@ PortListing listPorts(const Settings& settings, bool mainVersionChange, bool rec
     const std::string vid = settings.get(settings::kUsbVid);
     const std::string pid = settings.get(settings::kUsbPid);
     const bool discover = !service.empty() || !vid.empty() || !pid.empty();
-    PortFlags candidates = discover ? findDevicePorts(settings, service, vid, pid, log)
-                                    : PortFlags().set();
+    PortFlags candidates =
+        discover ? findDevicePorts(settings, service, vid, pid, log) : PortFlags().set();
     // A number the user pointed at a node of their choice (a simulated device, a converter) is
     // offered whatever USB discovery finds.
     const std::vector<std::string> overrides = nodeOverrides(settings);
     for (int n = ports::kFirstPort; n <= ports::kLastPort; ++n)
-        if (!overrides[static_cast<std::size_t>(n)].empty()) candidates.set(static_cast<std::size_t>(n));
+        if (!overrides[static_cast<std::size_t>(n)].empty())
+            candidates.set(static_cast<std::size_t>(n));
     int chosen = settings.get(settings::kSerialPort);
     PortListing listing;
     for (int n = ports::kFirstPort; n <= ports::kLastPort; ++n) {

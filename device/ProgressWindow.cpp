@@ -19,7 +19,9 @@ void ProgressWindow::openSoon(ProgressKind kind, int delayMs) {
     m_ctx.scheduler.startTimer(timer::kOpenProgressWindow, delayMs);
 }
 
-bool ProgressWindow::isPending() const { return m_ctx.scheduler.isRunning(timer::kOpenProgressWindow); }
+bool ProgressWindow::isPending() const {
+    return m_ctx.scheduler.isRunning(timer::kOpenProgressWindow);
+}
 
 // A fast device may finish before the delay is over; the window then stays shut, since nobody
 // would close it.
@@ -40,7 +42,9 @@ void ProgressWindow::close() {
     m_ctx.shell.closeProgress();
 }
 
-void ProgressWindow::stopPending() { m_ctx.scheduler.stopTimer(timer::kOpenProgressWindow); }
+void ProgressWindow::stopPending() {
+    m_ctx.scheduler.stopTimer(timer::kOpenProgressWindow);
+}
 
 void ProgressWindow::cancel() {
     const ProgressKind kind = m_kind;

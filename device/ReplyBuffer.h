@@ -25,7 +25,9 @@ public:
     // an edit only shortens the text.
     std::string& editableText() { return m_text; }
     bool empty() const { return m_text.empty(); }
-    bool contains(std::string_view marker) const { return m_text.find(marker) != std::string::npos; }
+    bool contains(std::string_view marker) const {
+        return m_text.find(marker) != std::string::npos;
+    }
     bool endsWith(std::string_view tail) const;
     bool is(std::string_view exact) const { return m_text == exact; }
 

@@ -10,10 +10,10 @@ namespace {
 constexpr const char* kFirmwareTitle = "Firmware Upgrade";
 constexpr const char* kCheckByteTitle = "Qiuck MessageBox";
 constexpr std::string DeviceIdentity::*kIdentityTexts[] = {
-    &DeviceIdentity::serialNumber, &DeviceIdentity::type,        &DeviceIdentity::firmwareVersion,
-    &DeviceIdentity::version,      &DeviceIdentity::build,       &DeviceIdentity::buildDate,
-    &DeviceIdentity::bootVersion,  &DeviceIdentity::cpuId,       &DeviceIdentity::ethernetMac,
-    &DeviceIdentity::wifiMac,      &DeviceIdentity::imei,        &DeviceIdentity::ccid1,
+    &DeviceIdentity::serialNumber, &DeviceIdentity::type,  &DeviceIdentity::firmwareVersion,
+    &DeviceIdentity::version,      &DeviceIdentity::build, &DeviceIdentity::buildDate,
+    &DeviceIdentity::bootVersion,  &DeviceIdentity::cpuId, &DeviceIdentity::ethernetMac,
+    &DeviceIdentity::wifiMac,      &DeviceIdentity::imei,  &DeviceIdentity::ccid1,
     &DeviceIdentity::ccid2};
 }  // namespace
 
@@ -66,12 +66,19 @@ void ReplyHandlers::onIdentification() {
         s.firmwareCheckPending = false;
     }
     switch (s.job()) {
-    case job::kRead:
-    case job::kWrite: m_ctx.sender.send(cmd::kGetConfig); break;
-    case job::kFirmware: m_ctx.features.firmware().compareFirmware(); break;
-    case job::kIdentifyAfterFirmware:
-    case job::kIdentify: m_ctx.sender.sendExit(); break;
-    default: break;
+        case job::kRead:
+        case job::kWrite:
+            m_ctx.sender.send(cmd::kGetConfig);
+            break;
+        case job::kFirmware:
+            m_ctx.features.firmware().compareFirmware();
+            break;
+        case job::kIdentifyAfterFirmware:
+        case job::kIdentify:
+            m_ctx.sender.sendExit();
+            break;
+        default:
+            break;
     }
 }
 

@@ -80,8 +80,8 @@ void ReplyParserV2::completeReply() {
         if (s.identificationPending) {
             s.identificationPending = false;
             m_ctx.features.status().resetStatusPage();
-            m_ctx.features.status().startStatusRoundsAfter(s.statusRoundCounter != 0 ? kFirstRoundSoonMs
-                                                                                     : kFirstRoundLaterMs);
+            m_ctx.features.status().startStatusRoundsAfter(
+                s.statusRoundCounter != 0 ? kFirstRoundSoonMs : kFirstRoundLaterMs);
         } else if (s.statusRoundRunning) {
             m_ctx.features.status().endStatusRound();
         }

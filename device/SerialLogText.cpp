@@ -12,8 +12,12 @@ std::string nameOf(const char* const* names, int count, int index) {
 }
 }  // namespace
 
-std::string parityName(int parity) { return nameOf(kParityNames, 3, parity); }
-std::string stopBitsName(int stopBits) { return nameOf(kStopBitsNames, 3, stopBits); }
+std::string parityName(int parity) {
+    return nameOf(kParityNames, 3, parity);
+}
+std::string stopBitsName(int stopBits) {
+    return nameOf(kStopBitsNames, 3, stopBits);
+}
 
 std::string createLine(int port, const SerialLineSettings& line) {
     char buf[160];

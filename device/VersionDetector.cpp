@@ -11,7 +11,8 @@ constexpr const char* kV1Banner = "- Status Information -";
 }  // namespace
 
 VersionDetector::VersionDetector(LinkContext& ctx) : m_ctx(ctx) {
-    m_ctx.scheduler.setTimerHandler(timer::kIdentification, [this](int) { onIdentificationTimer(); });
+    m_ctx.scheduler.setTimerHandler(timer::kIdentification,
+                                    [this](int) { onIdentificationTimer(); });
 }
 
 VersionDetector::~VersionDetector() {

@@ -38,8 +38,9 @@ void wipe(std::string& secret) {
 
 }  // namespace
 
-ConfigFiles::ConfigFiles(SqlDatabase& database, ParameterStore& store, Shell& shell, const CodePage& codePage,
-                         const Key128& fileKey, const AppPaths& paths, const Clock& clock, ConfigFileHost& host)
+ConfigFiles::ConfigFiles(SqlDatabase& database, ParameterStore& store, Shell& shell,
+                         const CodePage& codePage, const Key128& fileKey, const AppPaths& paths,
+                         const Clock& clock, ConfigFileHost& host)
     : m_database(database),
       m_store(store),
       m_shell(shell),
@@ -49,7 +50,9 @@ ConfigFiles::ConfigFiles(SqlDatabase& database, ParameterStore& store, Shell& sh
       m_clock(clock),
       m_host(host) {}
 
-std::string ConfigFiles::programPassword8() const { return m_codePage.fromUtf8(m_host.programPassword()); }
+std::string ConfigFiles::programPassword8() const {
+    return m_codePage.fromUtf8(m_host.programPassword());
+}
 
 bool ConfigFiles::buildPlainText(const std::string& filePasswordUtf8, std::string& text) {
     text.clear();
@@ -67,12 +70,13 @@ bool ConfigFiles::buildPlainText(const std::string& filePasswordUtf8, std::strin
             text += "[" + section + "]\r\n";
             lastSection = section;
         }
-        text += m_rows.cellNarrowText(row, 2, m_codePage) + "=" + m_rows.cellNarrowText(row, 3, m_codePage) + "\r\n";
+        text += m_rows.cellNarrowText(row, 2, m_codePage) + "=" +
+                m_rows.cellNarrowText(row, 3, m_codePage) + "\r\n";
     }
     std::string password =
         filePasswordUtf8.empty() ? programPassword8() : m_codePage.fromUtf8(filePasswordUtf8);
-    addLoginAndDeviceKeys(text, password, m_host.deviceIdentity(), m_host.devicePassword(), m_host.mainVersion(),
-                          m_codePage);
+    addLoginAndDeviceKeys(text, password, m_host.deviceIdentity(), m_host.devicePassword(),
+                          m_host.mainVersion(), m_codePage);
     wipe(password);
     return true;
 }
@@ -81,7 +85,8 @@ bool ConfigFiles::chooseSavePath(bool autosave, std::string& path) {
     makeFolder(m_paths.qxfDir);
     if (autosave) {
         makeFolder(m_paths.autoSaveDir);
-        path = m_paths.autoSaveDir + "/" + autosaveFileName(m_host.deviceIdentity().deviceId, m_clock.localNow());
+        path = m_paths.autoSaveDir + "/" +
+               autosaveFileName(m_host.deviceIdentity().deviceId, m_clock.localNow());
         return true;
     }
     FileChoice choice;
@@ -136,19 +141,19 @@ bool ConfigFiles::loadPath(const std::string& path) {
     std::string bytes;
     std::size_t fileSize = 0;
     switch (readFileBytes(path, kMaxBytes, bytes, fileSize)) {
-    case FileReadResult::CannotOpen:
-        return false;
-    case FileReadResult::TooLarge:
-        tellTooLarge(kTooLargeToLoadText, fileSize);
-        return false;
-    case FileReadResult::Ok:
-        break;
+        case FileReadResult::CannotOpen:
+            return false;
+        case FileReadResult::TooLarge:
+            tellTooLarge(kTooLargeToLoadText, fileSize);
+            return false;
+        case FileReadResult::Ok:
+            break;
     }
     // Bytes that are no configuration, or a cut one, are never applied (nor written on).
     const ConfigFileShape shape = configFileShape(bytes, m_fileKey);
     if (shape != ConfigFileShape::Configuration) {
-        m_shell.messageBox(configFileProblem(shape, path, bytes.size()), kMessageTitle, MessageButtons::Ok,
-                           MessageIcon::Error);
+        m_shell.messageBox(configFileProblem(shape, path, bytes.size()), kMessageTitle,
+                           MessageButtons::Ok, MessageIcon::Error);
         wipe(bytes);
         return false;
     }
@@ -182,7 +187,8 @@ bool ConfigFiles::loadPath(const std::string& path) {
 
     if (!m_host.usbPortOpen() && m_host.relayConnected()) {
         std::string devicePassword;
-        readIniValue(text, kDeviceSection, std::string_view(kPasswordKey), "", devicePassword, kMaxKeyLength + 1);
+        readIniValue(text, kDeviceSection, std::string_view(kPasswordKey), "", devicePassword,
+                     kMaxKeyLength + 1);
         if (!devicePassword.empty()) {
             const std::string utf8 = m_codePage.toUtf8(devicePassword);
             m_host.setDevicePassword(utf8);

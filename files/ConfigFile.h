@@ -31,14 +31,17 @@ inline constexpr const char* kVersionTitle = "Version problem";
 inline constexpr const char* kNewerFileText =
     "The file version is newer than the connected device, so it cannot be used!";
 // "%zu" is the size in bytes.
-inline constexpr const char* kTooLargeToSaveText = "The configuration is too large to save (%zu bytes, at most 65536).";
-inline constexpr const char* kTooLargeToLoadText = "The file is too large to load (%zu bytes, at most 65536).";
+inline constexpr const char* kTooLargeToSaveText =
+    "The configuration is too large to save (%zu bytes, at most 65536).";
+inline constexpr const char* kTooLargeToLoadText =
+    "The file is too large to load (%zu bytes, at most 65536).";
 }  // namespace config_file
 
 class ConfigFiles {
 public:
-    ConfigFiles(SqlDatabase& database, ParameterStore& store, Shell& shell, const CodePage& codePage,
-                const Key128& fileKey, const AppPaths& paths, const Clock& clock, ConfigFileHost& host);
+    ConfigFiles(SqlDatabase& database, ParameterStore& store, Shell& shell,
+                const CodePage& codePage, const Key128& fileKey, const AppPaths& paths,
+                const Clock& clock, ConfigFileHost& host);
 
     // Asks for a file name (or, with autosave, forms the autosave name) and saves the current
     // table. An empty file password means the program password. True when the file was

@@ -22,7 +22,8 @@ using namespace config_file;
 constexpr int kMaxLeadingLines = 16;
 
 bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::string toEightBit(const CodePage& codePage, std::string_view utf8) {
@@ -66,14 +67,17 @@ FileReadResult readFileBytes(const std::string& path, std::size_t maxBytes, std:
     return FileReadResult::Ok;
 }
 
-bool isPlainTextFile(std::string_view bytes) { return !bytes.empty() && bytes.front() == '['; }
+bool isPlainTextFile(std::string_view bytes) {
+    return !bytes.empty() && bytes.front() == '[';
+}
 
 std::string configTextOf(std::string_view bytes, const Key128& fileKey) {
     if (isPlainTextFile(bytes)) return std::string(bytes);
     if (bytes.empty() || bytes.size() > kMaxBytes) return {};
     // A zeroed buffer 16 bytes larger than the file; the text ends at its first zero byte.
     std::vector<std::uint8_t> plain(bytes.size() + 16, 0);
-    decryptBuffer(128, false, true, fileKey.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
+    decryptBuffer(128, false, true, fileKey.data(),
+                  reinterpret_cast<const std::uint8_t*>(bytes.data()),
                   static_cast<int>(bytes.size()), plain.data(), static_cast<int>(plain.size()));
     const char* start = reinterpret_cast<const char*>(plain.data());
     std::string text(start, strnlen(start, plain.size()));
@@ -112,11 +116,13 @@ ConfigFileShape configFileShape(std::string_view bytes, const Key128& fileKey) {
 std::string configFileProblem(ConfigFileShape shape, std::string_view path, std::size_t length) {
     char text[120];
     switch (shape) {
-    case ConfigFileShape::Configuration: return {};
-    case ConfigFileShape::NotConfiguration: return std::string(path) + kNotConfigurationText;
-    case ConfigFileShape::Damaged:
-        std::snprintf(text, sizeof text, kDamagedText, length);
-        return std::string(path) + text;
+        case ConfigFileShape::Configuration:
+            return {};
+        case ConfigFileShape::NotConfiguration:
+            return std::string(path) + kNotConfigurationText;
+        case ConfigFileShape::Damaged:
+            std::snprintf(text, sizeof text, kDamagedText, length);
+            return std::string(path) + text;
     }
     return {};
 }
@@ -140,7 +146,8 @@ std::string fileVersionOf(std::string_view text) {
     std::string version = deviceKey(text, kVersionKey);
     if (!version.empty()) return version;
     std::string ignored;
-    return readIniValue(text, kFirstGenerationSection, std::nullopt, "", ignored, 0) == 1 ? "1" : "0";
+    return readIniValue(text, kFirstGenerationSection, std::nullopt, "", ignored, 0) == 1 ? "1"
+                                                                                          : "0";
 }
 
 int mainVersionOfFileVersion(std::string_view version) {
@@ -157,8 +164,9 @@ std::string filePasswordOf(std::string_view text, std::string_view notFoundMarke
     return password;
 }
 
-void addLoginAndDeviceKeys(std::string& text, std::string_view filePassword8, const DeviceIdentity& identity,
-                           std::string_view devicePasswordUtf8, int mainVersion, const CodePage& codePage) {
+void addLoginAndDeviceKeys(std::string& text, std::string_view filePassword8,
+                           const DeviceIdentity& identity, std::string_view devicePasswordUtf8,
+                           int mainVersion, const CodePage& codePage) {
     setIniValue(text, kLoginSection, kPasswordKey, filePassword8);
     std::string version = identity.version;
     if (version.empty() && mainVersion != 0) version = std::to_string(mainVersion);
@@ -176,7 +184,8 @@ void addLoginAndDeviceKeys(std::string& text, std::string_view filePassword8, co
         {"ccid0", identity.ccid1},
         {"ccid1", identity.ccid2},
     };
-    for (const auto& [key, value] : keys) setIniValue(text, kDeviceSection, key, toEightBit(codePage, value));
+    for (const auto& [key, value] : keys)
+        setIniValue(text, kDeviceSection, key, toEightBit(codePage, value));
 }
 
 DeviceIdentity fileIdentityOf(std::string_view text, const CodePage& codePage) {
@@ -201,8 +210,8 @@ bool isSafeDeviceIdForName(std::string_view deviceId) {
 
 std::string autosaveFileName(std::string_view deviceId, const CalendarTime& t) {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
     const std::string_view id = isSafeDeviceIdForName(deviceId) ? deviceId : std::string_view();
     return std::string(id) + stamp + kExtension;
 }

@@ -78,8 +78,9 @@ std::string filePasswordOf(std::string_view text, std::string_view notFoundMarke
 // Adds [LOGIN] Password and the [DEVICE] keys in their order by the ini writing rule. The
 // identity and the device password are UTF-8; `ver` falls back to the main version ("%d", or
 // empty for 0) when the identity has no version.
-void addLoginAndDeviceKeys(std::string& text, std::string_view filePassword8, const DeviceIdentity& identity,
-                           std::string_view devicePasswordUtf8, int mainVersion, const CodePage& codePage);
+void addLoginAndDeviceKeys(std::string& text, std::string_view filePassword8,
+                           const DeviceIdentity& identity, std::string_view devicePasswordUtf8,
+                           int mainVersion, const CodePage& codePage);
 
 // The [DEVICE] keys of a file (each at most 100 characters) as UTF-8 fields of a record.
 // `ver` is left to fileVersionOf.

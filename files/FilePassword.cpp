@@ -8,7 +8,8 @@
 
 namespace ostrel {
 
-bool filePasswordNeeded(bool enciphered, std::string_view filePassword8, std::string_view programPassword8) {
+bool filePasswordNeeded(bool enciphered, std::string_view filePassword8,
+                        std::string_view programPassword8) {
     return enciphered && filePassword8 != programPassword8;
 }
 

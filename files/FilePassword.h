@@ -12,7 +12,8 @@ inline constexpr const char* kInvalidFilePasswordText = "Invalid file password!"
 
 // Only an enciphered file whose password differs from the program password asks. Both
 // passwords are 8-bit text.
-bool filePasswordNeeded(bool enciphered, std::string_view filePassword8, std::string_view programPassword8);
+bool filePasswordNeeded(bool enciphered, std::string_view filePassword8,
+                        std::string_view programPassword8);
 
 // Shows the file password dialog until it ends: true for OK with a non-empty password equal to
 // the file's, false for Cancel. Any other OK shows "Invalid file password!" in the bottom

@@ -12,7 +12,8 @@ std::size_t findHeaderEnd(std::string_view text, std::string_view section) {
     for (std::size_t open = text.find('['); open != npos; open = text.find('[', open + 1)) {
         const std::size_t close = text.find(']', open + 1);
         if (close == npos) return npos;
-        if (close - open - 1 == section.size() && text.compare(open + 1, section.size(), section) == 0) {
+        if (close - open - 1 == section.size() &&
+            text.compare(open + 1, section.size(), section) == 0) {
             return close + 1;
         }
     }
@@ -36,7 +37,8 @@ void appendLine(std::string& text, std::string_view line) {
 
 }  // namespace
 
-void setIniValue(std::string& text, std::string_view section, std::string_view key, std::string_view value) {
+void setIniValue(std::string& text, std::string_view section, std::string_view key,
+                 std::string_view value) {
     const std::string line = std::string(key) + "=" + oneLine(value);
     const std::size_t headerEnd = findHeaderEnd(text, section);
     if (headerEnd == npos) {
@@ -53,8 +55,10 @@ void setIniValue(std::string& text, std::string_view section, std::string_view k
     while (lineStart < text.size() && text[lineStart] != '[') {
         const std::size_t lf = text.find('\n', lineStart);
         const std::size_t lineEnd = lf == npos ? text.size() : lf;
-        const std::string_view current = std::string_view(text).substr(lineStart, lineEnd - lineStart);
-        if (current.size() > key.size() && current.compare(0, key.size(), key) == 0 && current[key.size()] == '=') {
+        const std::string_view current =
+            std::string_view(text).substr(lineStart, lineEnd - lineStart);
+        if (current.size() > key.size() && current.compare(0, key.size(), key) == 0 &&
+            current[key.size()] == '=') {
             const std::size_t valueStart = lineStart + key.size() + 1;
             std::size_t valueEnd = text.find('\r', valueStart);
             if (valueEnd == npos || valueEnd > lineEnd) valueEnd = lineEnd;

@@ -10,6 +10,7 @@ namespace ostrel {
 // it), the value of the section's first "key=" line is replaced, or a new "key=value" line is
 // added after the section's last line; otherwise the header and the key line are added at the
 // end of the text. CR, LF and NUL are dropped from the value: a value is one line.
-void setIniValue(std::string& text, std::string_view section, std::string_view key, std::string_view value);
+void setIniValue(std::string& text, std::string_view section, std::string_view key,
+                 std::string_view value);
 
 }  // namespace ostrel

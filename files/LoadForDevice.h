@@ -11,6 +11,7 @@ class Shell;
 
 enum class LoadResult { Loaded, NotLoaded, ConversionUnavailable };
 
-LoadResult loadConfigurationForDevice(ConfigFiles& files, ConfigFileHost& host, ParameterStore& store, Shell& shell);
+LoadResult loadConfigurationForDevice(ConfigFiles& files, ConfigFileHost& host,
+                                      ParameterStore& store, Shell& shell);
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 // Configuration file bytes: told apart (configuration, other bytes, damaged), as an enciphered
-// file of another key would be, and as the plain text itself, read the way a load reads them (version, file password, [DEVICE] record), then
-// written back by the ini writing rule and enciphered again.
+// file of another key would be, and as the plain text itself, read the way a load reads them
+// (version, file password, [DEVICE] record), then written back by the ini writing rule and
+// enciphered again.
 #include "core/CodePage.h"
 #include "files/ConfigFileText.h"
 #include "files/IniWriter.h"
@@ -12,7 +13,8 @@
 
 namespace {
 
-void readLikeALoad(std::string_view text, const ostrel::CodePage& codePage, const ostrel::Key128& key) {
+void readLikeALoad(std::string_view text, const ostrel::CodePage& codePage,
+                   const ostrel::Key128& key) {
     (void)ostrel::mainVersionOfFileVersion(ostrel::fileVersionOf(text));
     (void)ostrel::filePasswordOf(text, "marker");
     const ostrel::DeviceIdentity identity = ostrel::fileIdentityOf(text, codePage);

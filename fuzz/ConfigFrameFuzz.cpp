@@ -38,7 +38,8 @@ struct Rig {
     LinkState state;
     ReplyBuffer buffer;
     DeviceIdentity identity;
-    LinkContext ctx{loop, shell, settings, nullptr, features, port, state, buffer, identity, sender};
+    LinkContext ctx{loop, shell, settings, nullptr,  features,
+                    port, state, buffer,   identity, sender};
     CommandSender sender{ctx};
     JobSequencer sequencer{ctx};
     ProgressWindow progress{ctx, sequencer};
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         const ConfigFrameV2 frame = parseConfigFrameV2(reply);
         rig.reader.readFrameV2(rig.buffer);
-        if (!applied.empty() && (!frame.lengthMatches() || !frame.crcMatches() || applied != frame.text))
+        if (!applied.empty() &&
+            (!frame.lengthMatches() || !frame.crcMatches() || applied != frame.text))
             std::abort();
         if (!applied.empty() && configCrc16(applied) != frame.deviceCrc) std::abort();
     }

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.faults.wrongChecksum = (switches & 64) != 0;
     options.faults.dropReplyAt = (switches & 128) ? 3 : 0;
 
-    SimDevice device(options, SimConfig::parse(kConfig), nullptr, [] { return std::int64_t{1759659072}; });
+    SimDevice device(options, SimConfig::parse(kConfig), nullptr,
+                     [] { return std::int64_t{1759659072}; });
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     // The same bytes as a configuration file: what is printed reads back the same.

@@ -34,7 +34,8 @@ void resetRig(ParserRig& r, int version, int jobCode, bool flags) {
     r.state.writeLineIndex = 0;
 }
 
-constexpr int kJobs[] = {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 16, 17, 20, 21, 23, 24, 25, 101, 105, 110};
+constexpr int kJobs[] = {0,  1,  2,  3,  4,  8,  9,  10, 11,  12,  13,
+                         14, 16, 17, 20, 21, 23, 24, 25, 101, 105, 110};
 
 }  // namespace
 

@@ -141,10 +141,10 @@ void drawSave(QPainter& p) {
     disk.lineTo(8, 56);
     disk.closeSubpath();
     QPainterPath holes;
-    holes.addRect(QRectF(18, 8, 24, 15));   // shutter
+    holes.addRect(QRectF(18, 8, 24, 15));                // shutter
     holes.addRoundedRect(QRectF(16, 34, 32, 22), 2, 2);  // label
     QPainterPath shape = disk.subtracted(holes);
-    shape.addRect(QRectF(33, 11, 6, 9));    // window in the shutter
+    shape.addRect(QRectF(33, 11, 6, 9));  // window in the shutter
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawPath(shape);

@@ -48,8 +48,12 @@ CalendarTime now(bool local) {
 
 }  // namespace
 
-CalendarTime SystemClock::localNow() const { return now(true); }
-CalendarTime SystemClock::utcNow() const { return now(false); }
+CalendarTime SystemClock::localNow() const {
+    return now(true);
+}
+CalendarTime SystemClock::utcNow() const {
+    return now(false);
+}
 
 std::uint64_t SystemClock::tickMs() const {
     using namespace std::chrono;

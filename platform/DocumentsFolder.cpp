@@ -1,11 +1,11 @@
 #include "DocumentsFolder.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
 
 namespace ostrel {
@@ -82,7 +82,8 @@ std::string documentsFolderFor(const std::string& home, const std::string& confi
     const std::string config = configHome.empty() || configHome.front() != '/'
                                    ? home + "/.config"
                                    : withoutTrailingSlashes(configHome);
-    const std::string fromFile = documentsDirFromUserDirs(readSmallFile(config + "/user-dirs.dirs"), home);
+    const std::string fromFile =
+        documentsDirFromUserDirs(readSmallFile(config + "/user-dirs.dirs"), home);
     // A documents folder set to the home folder itself means "not set up".
     if (!fromFile.empty() && fromFile != withoutTrailingSlashes(home)) return fromFile;
     const std::string base = withoutTrailingSlashes(home);

@@ -1,12 +1,12 @@
 #include "FileCopy.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ostrel {
 namespace {
@@ -61,8 +61,9 @@ bool sameFile(const struct stat& a, const std::string& path) {
 
 bool endsWithNoCase(const std::string& name, const std::string& suffix) {
     if (name.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
-                      [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+    return std::equal(
+        suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
+        [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
 }
 
 bool isNewer(const struct timespec& a, const struct timespec& b) {

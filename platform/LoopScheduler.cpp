@@ -1,12 +1,12 @@
 #include "LoopScheduler.h"
 
-#include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace ostrel {
@@ -73,7 +73,9 @@ void LoopScheduler::stopTimer(int id) {
     if (it != m_timers.end()) it->second.running = false;
 }
 
-void LoopScheduler::stopAllTimers() { m_timers.clear(); }
+void LoopScheduler::stopAllTimers() {
+    m_timers.clear();
+}
 
 bool LoopScheduler::isRunning(int id) const {
     auto it = m_timers.find(id);
@@ -84,7 +86,9 @@ void LoopScheduler::watch(int fd, int events, SocketHandler handler) {
     m_watches[fd] = Watch{events, std::move(handler)};
 }
 
-void LoopScheduler::unwatch(int fd) { m_watches.erase(fd); }
+void LoopScheduler::unwatch(int fd) {
+    m_watches.erase(fd);
+}
 
 std::int64_t LoopScheduler::nowMs() const {
     return m_mode == Time::Virtual ? m_virtualNow : steadyMs();

@@ -1,13 +1,13 @@
 #include "NetworkAdapters.h"
 
 #include <arpa/inet.h>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <sstream>
 
 namespace ostrel {
@@ -23,10 +23,14 @@ bool parseHexField(const std::string& text, std::uint32_t& value) {
     std::uint32_t v = 0;
     for (char c : text) {
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
         v = v * 16 + static_cast<std::uint32_t>(digit);
     }
     value = v;

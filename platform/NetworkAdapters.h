@@ -10,10 +10,10 @@
 namespace ostrel {
 
 struct NetworkAdapter {
-    std::string name;         // interface name, e.g. "eth0"
-    std::string description;  // Linux has no separate description: the interface name
-    std::string address;      // dotted IPv4 address
-    std::string netmask;      // dotted IPv4 mask
+    std::string name;                 // interface name, e.g. "eth0"
+    std::string description;          // Linux has no separate description: the interface name
+    std::string address;              // dotted IPv4 address
+    std::string netmask;              // dotted IPv4 mask
     std::string gateway = "0.0.0.0";  // default gateway of the interface, "0.0.0.0" when none
     std::array<std::uint8_t, 6> hardwareAddress{};
     bool hasHardwareAddress = false;
@@ -29,7 +29,8 @@ std::map<std::string, std::string> parseDefaultGateways(const std::string& route
 
 // Every IPv4 address of every interface, in the system's order, gateways taken from the route
 // table file.
-std::vector<NetworkAdapter> listNetworkAdapters(const std::string& routeTablePath = kRouteTablePath);
+std::vector<NetworkAdapter> listNetworkAdapters(
+    const std::string& routeTablePath = kRouteTablePath);
 
 // The entries of adapters that are up and not loopback.
 std::vector<NetworkAdapter> usableAdapters(const std::vector<NetworkAdapter>& adapters);

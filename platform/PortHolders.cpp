@@ -1,12 +1,12 @@
 #include "PortHolders.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <system_error>
 
 namespace ostrel {
@@ -68,6 +68,8 @@ bool isNodeHeld(const std::string& node, const std::string& procRoot) {
     return !ec && openInSomeProcess(target, procRoot);
 }
 
-bool probeNode(const std::string& node) { return isNodePresent(node) && !isNodeHeld(node); }
+bool probeNode(const std::string& node) {
+    return isNodePresent(node) && !isNodeHeld(node);
+}
 
 }  // namespace ostrel

@@ -1,13 +1,13 @@
 #include "ProgramLauncher.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 extern char** environ;
@@ -17,7 +17,8 @@ namespace {
 
 bool isExecutableFile(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 // Runs in the grandchild after fork: only async-signal-safe calls. Reports an exec failure
@@ -55,7 +56,8 @@ std::string executableFolder() {
 std::string findProgram(const std::string& name, const std::string& besideDir) {
     if (name.empty()) return {};
     if (name.find('/') != std::string::npos) return isExecutableFile(name) ? name : std::string();
-    if (!besideDir.empty() && isExecutableFile(besideDir + "/" + name)) return besideDir + "/" + name;
+    if (!besideDir.empty() && isExecutableFile(besideDir + "/" + name))
+        return besideDir + "/" + name;
     const char* pathVar = std::getenv("PATH");
     const std::string path = pathVar ? pathVar : "/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;

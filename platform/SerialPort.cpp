@@ -1,13 +1,13 @@
 #include "SerialPort.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace ostrel {
 namespace {
@@ -17,29 +17,47 @@ constexpr int kWriteWaitMs = 2000;
 
 speed_t speedFor(unsigned baud) {
     switch (baud) {
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    case 921600: return B921600;
-    default: return 0;
+        case 300:
+            return B300;
+        case 600:
+            return B600;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        case 460800:
+            return B460800;
+        case 921600:
+            return B921600;
+        default:
+            return 0;
     }
 }
 
 tcflag_t dataBitsFlag(int bits) {
     switch (bits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    default: return CS8;
+        case 5:
+            return CS5;
+        case 6:
+            return CS6;
+        case 7:
+            return CS7;
+        default:
+            return CS8;
     }
 }
 
@@ -90,7 +108,9 @@ void setModemLines(int fd) {
 
 }  // namespace
 
-SerialPort::~SerialPort() { close(); }
+SerialPort::~SerialPort() {
+    close();
+}
 
 bool SerialPort::open(const TransportEndpoint& endpoint, TransportError& error) {
     close();
@@ -132,7 +152,9 @@ void SerialPort::onReadable() {
         const ssize_t got = ::read(m_fd, m_buffer.data(), kReadChunkBytes);
         if (got > 0) {
             // The listener may close the port; stop reading then.
-            if (m_listener) m_listener->onChunk(std::string_view(m_buffer.data(), static_cast<std::size_t>(got)));
+            if (m_listener)
+                m_listener->onChunk(
+                    std::string_view(m_buffer.data(), static_cast<std::size_t>(got)));
             if (m_fd < 0) return;
             int pending = 0;
             if (::ioctl(m_fd, FIONREAD, &pending) == 0 && pending > 0) continue;
@@ -166,7 +188,9 @@ bool SerialPort::write(std::string_view bytes) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 // The driver's buffer is full: wait until it takes more.
                 pollfd out{m_fd, POLLOUT, 0};
-                if (::poll(&out, 1, kWriteWaitMs) > 0 && !(out.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
+                if (::poll(&out, 1, kWriteWaitMs) > 0 &&
+                    !(out.revents & (POLLERR | POLLHUP | POLLNVAL)))
+                    continue;
             }
             return false;
         }

@@ -1,12 +1,12 @@
 #include "UsbSerialDevices.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace ostrel {
 namespace fs = std::filesystem;
@@ -73,9 +73,8 @@ std::string driverOf(const fs::path& device) {
 
 std::string UsbSerialDevice::hardwareId() const {
     std::string id = "USB\\VID_" + vendorId + "&PID_" + productId;
-    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) {
-        return static_cast<char>(std::toupper(c));
-    });
+    std::transform(id.begin(), id.end(), id.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return id;
 }
 

@@ -9,11 +9,11 @@
 namespace ostrel {
 
 struct UsbSerialDevice {
-    std::string ttyName;     // e.g. "ttyACM0"
-    std::string driver;      // e.g. "cdc_acm"
-    std::string vendorId;    // idVendor as sysfs writes it, e.g. "04d8"
-    std::string productId;   // idProduct, e.g. "0057"
-    std::string description; // the USB device's product string, else the tty name
+    std::string ttyName;      // e.g. "ttyACM0"
+    std::string driver;       // e.g. "cdc_acm"
+    std::string vendorId;     // idVendor as sysfs writes it, e.g. "04d8"
+    std::string productId;    // idProduct, e.g. "0057"
+    std::string description;  // the USB device's product string, else the tty name
     // "USB\VID_xxxx&PID_xxxx", the hardware ID text the matching rules search.
     std::string hardwareId() const;
 };

@@ -16,7 +16,9 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isOctal(char c) { return c >= '0' && c <= '7'; }
+bool isOctal(char c) {
+    return c >= '0' && c <= '7';
+}
 
 // The device a path leads to, with every link resolved; the path itself when it cannot be.
 std::string resolvedDevice(const fs::path& path) {
@@ -29,7 +31,8 @@ std::string deviceOfLabel(const std::string& label, const std::string& byLabelDi
     std::error_code ec;
     fs::directory_iterator it(byLabelDir, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        if (decodeLabelName(it->path().filename().string()) == label) return resolvedDevice(it->path());
+        if (decodeLabelName(it->path().filename().string()) == label)
+            return resolvedDevice(it->path());
     }
     return {};
 }
@@ -80,7 +83,8 @@ std::string mountPointOfLabel(const std::string& label, const VolumeRoots& roots
         if (!(fields >> source >> target)) continue;
         const std::string sourcePath = decodeMountField(source);
         if (sourcePath.empty() || sourcePath.front() != '/') continue;
-        if (sourcePath == device || resolvedDevice(sourcePath) == device) return decodeMountField(target);
+        if (sourcePath == device || resolvedDevice(sourcePath) == device)
+            return decodeMountField(target);
     }
     return {};
 }

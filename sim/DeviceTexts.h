@@ -137,7 +137,7 @@ inline constexpr std::string_view kV2RepStat =
     "Path      : 1---\r\n"
     "Servers   : 1---\r\n"
     "Channels  : 1---1-------\r\n";
-inline constexpr std::string_view kV2IoStat = "0000/00/0\r\n";        // 4 inputs / 2 outputs / tamper
+inline constexpr std::string_view kV2IoStat = "0000/00/0\r\n";  // 4 inputs / 2 outputs / tamper
 inline constexpr std::string_view kV2ExtIoStat = "00000000/0000\r\n";  // one module of 8 in, 4 out
 inline constexpr std::string_view kV2TelStat = "Line: OK\r\n";
 

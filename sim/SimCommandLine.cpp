@@ -29,9 +29,12 @@ bool parseFault(const std::string& value, FaultSwitches& faults) {
     const std::string kind = value.substr(0, colon);
     int n = 0;
     if (!parseCount(value.substr(colon + 1), n) || n < 1) return false;
-    if (kind == "drop") faults.dropReplyAt = n;
-    else if (kind == "unplug") faults.unplugAt = n;
-    else return false;
+    if (kind == "drop")
+        faults.dropReplyAt = n;
+    else if (kind == "unplug")
+        faults.unplugAt = n;
+    else
+        return false;
     return true;
 }
 
@@ -45,7 +48,8 @@ std::string devSimUsage() {
            "  --generation 1|2      device generation (default 2)\n"
            "  --password TEXT       device password (default: the shipped default password)\n"
            "  --config FILE         configuration kept between runs (written by applyconfig)\n"
-           "  --defaults FILE       default configuration text (default: devsim/config-gen<N>.ini)\n"
+           "  --defaults FILE       default configuration text (default: "
+           "devsim/config-gen<N>.ini)\n"
            "  --link PATH           keep a symbolic link at PATH pointing at the terminal\n"
            "  --chunk N             write replies in chunks of N bytes (default: whole replies)\n"
            "  --delay MS            pause between chunks (default 0)\n"
@@ -147,7 +151,8 @@ bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments&
     out.options.identity = defaultIdentity(out.options.generation);
     out.options.identity.eightDigitSerial = serialDigits == 8;
     if (!serialHex.empty()) {
-        for (char& c : serialHex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : serialHex)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         out.options.identity.serialHex = serialHex;
     }
     return true;

@@ -10,13 +10,13 @@ namespace ostrel::sim {
 struct DevSimArguments {
     SimOptions options;
     bool passwordGiven = false;
-    std::string linkPath;       // symlink kept pointing at the current pseudo-terminal
-    std::string configFile;     // the configuration kept between runs
-    std::string defaultsFile;   // the default configuration; empty: the one of the generation
-    int delayMs = 0;            // pause between written chunks
+    std::string linkPath;      // symlink kept pointing at the current pseudo-terminal
+    std::string configFile;    // the configuration kept between runs
+    std::string defaultsFile;  // the default configuration; empty: the one of the generation
+    int delayMs = 0;           // pause between written chunks
     int statusIntervalMs = 5000;
-    int resetDelayMs = 1000;    // how long the device is away during a reset
-    int replugMs = 0;           // after an unplug: back after this long; 0: the program ends
+    int resetDelayMs = 1000;  // how long the device is away during a reset
+    int replugMs = 0;         // after an unplug: back after this long; 0: the program ends
     bool help = false;
 };
 

@@ -21,17 +21,26 @@ struct CommandInfo {
 
 // Commands each generation knows besides status, config, exit and reset.
 constexpr std::array<CommandInfo, 12> kFirstCommands{{
-    {"ident", true}, {"getconfig", true}, {"set", true}, {"rem", true},
-    {"applyconfig", true}, {"setdefaults", true}, {"passwd", true}, {"log", true},
-    {"eread", true}, {"setmac", true}, {"setmfdate", true}, {"sstformat", true},
+    {"ident", true},
+    {"getconfig", true},
+    {"set", true},
+    {"rem", true},
+    {"applyconfig", true},
+    {"setdefaults", true},
+    {"passwd", true},
+    {"log", true},
+    {"eread", true},
+    {"setmac", true},
+    {"setmfdate", true},
+    {"sstformat", true},
 }};
 constexpr std::array<CommandInfo, 23> kSecondCommands{{
-    {"ident", true}, {"getconfig", true}, {"set", true}, {"rem", true},
+    {"ident", true},       {"getconfig", true},   {"set", true},      {"rem", true},
     {"applyconfig", true}, {"setdefaults", true}, {"setident", true}, {"log", true},
-    {"events", true}, {"simsel", true}, {"ethstat", true}, {"netstat", true},
-    {"wstat", true}, {"clstat", true}, {"mstat", true}, {"simstat", true},
-    {"repstat", true}, {"iostat", true}, {"xiostat", true}, {"telstat", true},
-    {"format", true}, {"drive", true}, {"TOH", false},
+    {"events", true},      {"simsel", true},      {"ethstat", true},  {"netstat", true},
+    {"wstat", true},       {"clstat", true},      {"mstat", true},    {"simstat", true},
+    {"repstat", true},     {"iostat", true},      {"xiostat", true},  {"telstat", true},
+    {"format", true},      {"drive", true},       {"TOH", false},
 }};
 
 template <std::size_t N>
@@ -53,7 +62,9 @@ constexpr std::array<LogSample, 4> kLogSamples{{
     {'I', "REPORT", "path A acknowledged"},
 }};
 
-std::int64_t systemNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t systemNow() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 // "word rest": the rest starts after the first blank and is kept as it is.
 void splitCommand(std::string_view line, std::string_view& command, std::string_view& argument) {
@@ -69,7 +80,9 @@ std::string_view firstWord(std::string_view text, std::string_view* rest = nullp
     return text.substr(0, blank);
 }
 
-int toInt(std::string_view text) { return std::atoi(std::string(text).c_str()); }
+int toInt(std::string_view text) {
+    return std::atoi(std::string(text).c_str());
+}
 
 }  // namespace
 
@@ -92,7 +105,9 @@ SimDevice::SimDevice(SimOptions options, SimConfig defaults, const SimConfig* st
     m_events = SimEventLog::withSampleEvents(m_now());
 }
 
-std::int64_t SimDevice::now() const { return m_now(); }
+std::int64_t SimDevice::now() const {
+    return m_now();
+}
 
 std::int64_t SimDevice::deviceClock() const {
     return m_clockSet ? now() + m_clockOffset : kUnsetClockSeconds;
@@ -155,11 +170,12 @@ SimDevice::Reply SimDevice::handleLine(const std::string& line) {
     Reply reply = handleCommon(command, argument, handled);
     if (handled) return reply;
 
-    const CommandInfo* info = first ? findCommand(kFirstCommands, command)
-                                    : findCommand(kSecondCommands, command);
+    const CommandInfo* info =
+        first ? findCommand(kFirstCommands, command) : findCommand(kSecondCommands, command);
     if (info == nullptr) {
         if (!first) return {withPrompt(text::kV2UnknownCommand)};
-        return {m_inConfigMode ? withPrompt(text::kV1UnknownCommand) : plain(text::kV1UnknownCommand)};
+        return {m_inConfigMode ? withPrompt(text::kV1UnknownCommand)
+                               : plain(text::kV1UnknownCommand)};
     }
     if (info->needsConfigMode && !m_inConfigMode) {
         if (first) return {plain(text::kV1UnknownCommand)};
@@ -225,7 +241,8 @@ SimDevice::Reply SimDevice::handleFirst(std::string_view command, std::string_vi
     if (command == "setmfdate") return {prompt()};
     // The only command left in the table: sstformat.
     const std::string drive = deviceIdText(m_options.identity).substr(0, 9);
-    return {withPrompt(std::string(text::kV1DrivePrefix) + drive + std::string(text::kV1DriveReady))};
+    return {
+        withPrompt(std::string(text::kV1DrivePrefix) + drive + std::string(text::kV1DriveReady))};
 }
 
 SimDevice::Reply SimDevice::handleSecond(std::string_view command, std::string_view argument) {
@@ -270,8 +287,8 @@ SimDevice::Reply SimDevice::handleSecond(std::string_view command, std::string_v
     if (command == "simstat") {
         const std::string* apn1 = m_working.value("sim1", "apn");
         const std::string* apn2 = m_working.value("sim2", "apn");
-        return {withPrompt(secondGenerationSimStatus(m_options.identity, apn1 ? *apn1 : "",
-                                                     apn2 ? *apn2 : ""))};
+        return {withPrompt(
+            secondGenerationSimStatus(m_options.identity, apn1 ? *apn1 : "", apn2 ? *apn2 : ""))};
     }
     if (command == "repstat") return {withPrompt(text::kV2RepStat)};
     if (command == "iostat") return {withPrompt(text::kV2IoStat)};
@@ -339,7 +356,8 @@ bool SimDevice::persist() {
 }
 
 std::string SimDevice::prompt() const {
-    return std::string(m_options.generation == Generation::First ? text::kV1Prompt : text::kV2Prompt);
+    return std::string(m_options.generation == Generation::First ? text::kV1Prompt
+                                                                 : text::kV2Prompt);
 }
 
 std::string SimDevice::withPrompt(std::string_view body) const {
@@ -376,7 +394,8 @@ std::string SimDevice::withLogLines(std::string body) {
     // At the line start nearest the middle of the reply, so it lands inside longer texts.
     std::size_t insertAt = 0;
     const std::size_t middle = body.size() / 2;
-    for (std::size_t pos = body.find("\r\n"); pos != std::string::npos; pos = body.find("\r\n", pos + 2)) {
+    for (std::size_t pos = body.find("\r\n"); pos != std::string::npos;
+         pos = body.find("\r\n", pos + 2)) {
         if (pos + 2 >= body.size()) break;
         insertAt = pos + 2;
         if (insertAt >= middle) break;
@@ -421,7 +440,8 @@ SimOutput SimDevice::tick() {
             batch += toolLine(text::kToolReport, pathAcknowledgementValue(event, 1));
         }
     }
-    batch += toolLine(text::kToolHeartbeat, "_" + (m_clockSet ? clockText(deviceClock()) : std::string()));
+    batch += toolLine(text::kToolHeartbeat,
+                      "_" + (m_clockSet ? clockText(deviceClock()) : std::string()));
     output.chunks = toChunks(withLogLines(std::move(batch)));
     return output;
 }

@@ -21,7 +21,7 @@ enum class SimAction {
 };
 
 struct SimOutput {
-    std::vector<std::string> chunks;  // in order; each at most the chunk size
+    std::vector<std::string> chunks;     // in order; each at most the chunk size
     SimAction action = SimAction::None;  // after the chunks are written
 
     std::string joined() const;
@@ -29,8 +29,9 @@ struct SimOutput {
 
 class SimDevice {
 public:
-    using NowFunction = std::function<std::int64_t()>;               // seconds since 1970, UTC
-    using PersistFunction = std::function<bool(const std::string&)>;  // stores the configuration text
+    using NowFunction = std::function<std::int64_t()>;  // seconds since 1970, UTC
+    using PersistFunction =
+        std::function<bool(const std::string&)>;  // stores the configuration text
 
     // The device knows the parameters of its default configuration; it starts with the stored
     // one (the values of the last run), or the defaults when none is given.

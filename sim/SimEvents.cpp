@@ -6,11 +6,16 @@ namespace ostrel::sim {
 
 int secondGenerationSource(int firstGenerationSource) {
     switch (firstGenerationSource) {
-        case 16: return 1;
-        case 32: return 3;
-        case 48: return 4;
-        case 64: return 20;
-        default: return 2;
+        case 16:
+            return 1;
+        case 32:
+            return 3;
+        case 48:
+            return 4;
+        case 64:
+            return 20;
+        default:
+            return 2;
     }
 }
 
@@ -28,7 +33,8 @@ std::string firstGenerationEventLine(const SimEvent& event) {
 
 std::string secondGenerationEventLine(const SimEvent& event) {
     char line[200];
-    std::snprintf(line, sizeof line, "%04u   %02d  CID:  %-4.4s %02d %03d (%lld) 1:%lld 2:%lld 3:%lld 4:%lld",
+    std::snprintf(line, sizeof line,
+                  "%04u   %02d  CID:  %-4.4s %02d %03d (%lld) 1:%lld 2:%lld 3:%lld 4:%lld",
                   event.number % 10000, secondGenerationSource(event.source), event.code.c_str(),
                   event.group % 100, event.zone % 1000, static_cast<long long>(event.receivedAt),
                   static_cast<long long>(event.acknowledgedAt[0]),
@@ -56,12 +62,13 @@ std::string pathAcknowledgementValue(const SimEvent& event, int path) {
 
 SimEventLog SimEventLog::withSampleEvents(std::int64_t now) {
     SimEventLog log;
-    log.add(16, "1305", 0, 0, now - 3600);   // power-up reset
-    log.add(64, "1602", 1, 0, now - 3000);   // periodic test
-    log.add(32, "1130", 1, 5, now - 1800);   // burglary, zone 5
-    log.add(32, "3130", 1, 5, now - 1700);   // burglary restore, zone 5
-    log.add(48, "1401", 1, 12, now - 600);   // opening by user 12
-    for (const SimEvent& e : std::vector<SimEvent>(log.m_events)) log.acknowledge(e.number, 1, e.receivedAt + 2);
+    log.add(16, "1305", 0, 0, now - 3600);  // power-up reset
+    log.add(64, "1602", 1, 0, now - 3000);  // periodic test
+    log.add(32, "1130", 1, 5, now - 1800);  // burglary, zone 5
+    log.add(32, "3130", 1, 5, now - 1700);  // burglary restore, zone 5
+    log.add(48, "1401", 1, 12, now - 600);  // opening by user 12
+    for (const SimEvent& e : std::vector<SimEvent>(log.m_events))
+        log.acknowledge(e.number, 1, e.receivedAt + 2);
     return log;
 }
 
@@ -84,6 +91,8 @@ void SimEventLog::acknowledge(unsigned number, int path, std::int64_t at) {
         if (event.number == number) event.acknowledgedAt[path - 1] = at;
 }
 
-unsigned SimEventLog::newestNumber() const { return m_events.empty() ? 0 : m_events.back().number; }
+unsigned SimEventLog::newestNumber() const {
+    return m_events.empty() ? 0 : m_events.back().number;
+}
 
 }  // namespace ostrel::sim

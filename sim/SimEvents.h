@@ -9,11 +9,11 @@ namespace ostrel::sim {
 
 struct SimEvent {
     unsigned number = 0;
-    int source = 0;         // first-generation source code (16 internal, 32 telco, 48 serial, 64 ethernet)
-    std::string code;       // four-digit Contact ID code
+    int source = 0;  // first-generation source code (16 internal, 32 telco, 48 serial, 64 ethernet)
+    std::string code;  // four-digit Contact ID code
     int group = 0;
     int zone = 0;
-    std::int64_t receivedAt = 0;                 // seconds since 1970, UTC
+    std::int64_t receivedAt = 0;                   // seconds since 1970, UTC
     std::array<std::int64_t, 4> acknowledgedAt{};  // per path; 0: not acknowledged
 };
 

@@ -42,7 +42,8 @@ namespace {
 std::string checkDigits(const std::string& sixHex) {
     std::uint8_t bytes[3] = {};
     for (int i = 0; i < 3 && static_cast<std::size_t>(i * 2 + 2) <= sixHex.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(std::strtoul(sixHex.substr(i * 2, 2).c_str(), nullptr, 16));
+        bytes[i] =
+            static_cast<std::uint8_t>(std::strtoul(sixHex.substr(i * 2, 2).c_str(), nullptr, 16));
     char text[3];
     std::snprintf(text, sizeof text, "%02X", crc8(bytes, sizeof bytes));
     return text;

@@ -28,8 +28,9 @@ std::string firstGenerationStatusBlock(const ClockView& clock, unsigned newestEv
     out += text::kLineEnd;
     out += text::kV1StatusStart;
     out += line(text::kV1StatusPower, "12.1V OK");
-    out += line(text::kV1StatusTime,
-                clockValue(clock) + std::string(clock.set ? text::kV1ClockSet : text::kV1ClockUnset));
+    out +=
+        line(text::kV1StatusTime,
+             clockValue(clock) + std::string(clock.set ? text::kV1ClockSet : text::kV1ClockUnset));
     out += line(text::kV1StatusCloud, "Connected (IP)");
     out += line(text::kV1StatusEthernet, "Connected IP:192.168.1.50 DHCP: 1");
     out += line(text::kV1StatusEthStat, "IP (1) DHCP (1) LAN (1) WAN (1) DNS (1)");
@@ -43,8 +44,8 @@ std::string firstGenerationStatusBlock(const ClockView& clock, unsigned newestEv
     out += line(text::kV1StatusServers, "1---");
     out += line(text::kV1StatusChannels, "1 - - - - - - - 1 - - -");
     out += line(text::kV1StatusInputsOutputs, "00000000/00");
-    out += line(text::kV1StatusNewestEvent,
-                newestEvent == 0 ? std::string(text::kV1StatusNoEvent) : std::to_string(newestEvent));
+    out += line(text::kV1StatusNewestEvent, newestEvent == 0 ? std::string(text::kV1StatusNoEvent)
+                                                             : std::to_string(newestEvent));
     out += text::kV1StatusEnd;
     return out;
 }
@@ -98,8 +99,8 @@ std::string secondGenerationStatusBanner(const SimIdentity& id, const ClockView&
     out += text::kLineEnd;
     out += line(text::kV2LabelDeviceId, deviceIdText(id));
     out += line(text::kV2LabelFirmwareShort, id.firmware);
-    out += line(text::kV2LabelMachineTime,
-                clock.set ? machineTimeText(clock.utcSeconds) : std::string(text::kV2UnsetMachineTime));
+    out += line(text::kV2LabelMachineTime, clock.set ? machineTimeText(clock.utcSeconds)
+                                                     : std::string(text::kV2UnsetMachineTime));
     out += line(text::kV2LabelUtcTime, clockValue(clock));
     out += line(text::kV2LabelPower, "OK (12.1V)");
     out += line(text::kV2LabelConfig, text::kV2ConfigReady);
@@ -145,7 +146,8 @@ std::string secondGenerationConfigFrame(std::string_view configText, const Fault
 
 std::string secondGenerationModemStatus(int workingSim) {
     std::string out(text::kV2MstatHead);
-    out += line(text::kV2MstatWorkingSim, workingSim == 1 || workingSim == 2 ? std::to_string(workingSim) : "-");
+    out += line(text::kV2MstatWorkingSim,
+                workingSim == 1 || workingSim == 2 ? std::to_string(workingSim) : "-");
     out += text::kV2MstatTail;
     return out;
 }
@@ -156,7 +158,8 @@ std::string secondGenerationSimStatus(const SimIdentity& id, std::string_view ap
     const auto sim = [&](int n, const std::string& ccid, std::string_view apn) {
         const std::string name = "SIM" + std::to_string(n);
         const bool present = !ccid.empty() && ccid != "-";
-        out += line(name + std::string(text::kV2SimStatusLabel), present ? text::kV2SimReady : text::kV2SimAbsent);
+        out += line(name + std::string(text::kV2SimStatusLabel),
+                    present ? text::kV2SimReady : text::kV2SimAbsent);
         out += line(name + std::string(text::kV2SimImsiLabel), present ? text::kV2SimImsi : "-");
         out += line(name + std::string(text::kV2SimCcidLabel), present ? ccid : "-");
         out += line(name + std::string(text::kV2SimApnLabel), apn.empty() ? "-" : apn);

@@ -47,9 +47,9 @@ std::string timeOfDayText(std::int64_t utcSeconds) {
 std::string machineTimeText(std::int64_t utcSeconds) {
     std::int64_t s = utcSeconds > kSecondsOf2000 ? utcSeconds - kSecondsOf2000 : 1;
     char text[40];
-    std::snprintf(text, sizeof text, "%04lld:%02lld:%02lld:%02lld", static_cast<long long>(s / 86400 % 10000),
-                  static_cast<long long>(s / 3600 % 24), static_cast<long long>(s / 60 % 60),
-                  static_cast<long long>(s % 60));
+    std::snprintf(text, sizeof text, "%04lld:%02lld:%02lld:%02lld",
+                  static_cast<long long>(s / 86400 % 10000), static_cast<long long>(s / 3600 % 24),
+                  static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
     return text;
 }
 

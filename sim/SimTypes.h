@@ -16,16 +16,16 @@ struct FaultSwitches {
 };
 
 struct SimIdentity {
-    std::string serialPrefix;  // text before the '-' of the serial number
-    std::string serialHex;     // six hexadecimal digits
+    std::string serialPrefix;       // text before the '-' of the serial number
+    std::string serialHex;          // six hexadecimal digits
     bool eightDigitSerial = false;  // print the two check digits after the six
-    std::string type;          // second generation: type and manufacturing code
-    std::string firmware;      // "OSTREL v.vv bbbb": version at offset 7, build at offset 12
-    std::string buildDate;     // second generation
+    std::string type;               // second generation: type and manufacturing code
+    std::string firmware;           // "OSTREL v.vv bbbb": version at offset 7, build at offset 12
+    std::string buildDate;          // second generation
     std::string boot;
     std::string cpuId;
     std::string ethernetMac;
-    std::string wifiMac;       // second generation; all zeros when there is none
+    std::string wifiMac;  // second generation; all zeros when there is none
     std::string imei;
     std::string ccid1;
     std::string ccid2;

@@ -6,6 +6,8 @@
 #include "sim/SimConfigFile.h"
 #include "sim/SimDevice.h"
 
+#include <poll.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -13,9 +15,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
-#include <poll.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -23,7 +23,9 @@ using namespace ostrel::sim;
 using Clock = std::chrono::steady_clock;
 
 volatile std::sig_atomic_t g_stopRequested = 0;  // set only by the signal handler
-void onStopSignal(int) { g_stopRequested = 1; }
+void onStopSignal(int) {
+    g_stopRequested = 1;
+}
 
 std::string programFolder() {
     std::error_code ec;
@@ -34,7 +36,8 @@ std::string programFolder() {
 std::string defaultPassword(const std::string& folder) {
     using ostrel::settings::kDefaultPassword;
     const ostrel::ProfileFile shipped(folder + "/" + ostrel::settings::kShippedFileName);
-    return shipped.readString(kDefaultPassword.section, kDefaultPassword.key, "", kDefaultPassword.maxLength);
+    return shipped.readString(kDefaultPassword.section, kDefaultPassword.key, "",
+                              kDefaultPassword.maxLength);
 }
 
 struct Pending {
@@ -104,12 +107,14 @@ private:
         constexpr int kIdleMs = 200;  // also how quickly a stop signal is noticed
         auto until = Clock::now() + std::chrono::milliseconds(kIdleMs);
         if (!m_queue.empty()) until = std::min(until, m_nextWrite);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         return static_cast<int>(std::max<std::int64_t>(0, left.count()));
     }
 
     void enqueue(SimOutput output) {
-        for (std::string& chunk : output.chunks) m_queue.push_back({std::move(chunk), 0, SimAction::None});
+        for (std::string& chunk : output.chunks)
+            m_queue.push_back({std::move(chunk), 0, SimAction::None});
         if (output.action != SimAction::None) m_queue.push_back({std::string(), 0, output.action});
     }
 
@@ -183,12 +188,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool first = args.options.generation == Generation::First;
-    const std::string defaultsFile = !args.defaultsFile.empty()
-        ? args.defaultsFile
-        : folder + (first ? "/devsim/config-gen1.ini" : "/devsim/config-gen2.ini");
+    const std::string defaultsFile =
+        !args.defaultsFile.empty()
+            ? args.defaultsFile
+            : folder + (first ? "/devsim/config-gen1.ini" : "/devsim/config-gen2.ini");
     const std::optional<SimConfig> defaults = loadConfigFile(defaultsFile);
     if (!defaults) {
-        std::fprintf(stderr, "ostrel-devsim: cannot read the default configuration %s\n", defaultsFile.c_str());
+        std::fprintf(stderr, "ostrel-devsim: cannot read the default configuration %s\n",
+                     defaultsFile.c_str());
         return 1;
     }
     std::optional<SimConfig> stored;

@@ -31,7 +31,8 @@ bool selectContactIds(SqlDatabase& database, const std::string& column, ResultSe
 
 }  // namespace
 
-bool loadContactIdList(SqlDatabase& database, const std::string& language, std::vector<ContactIdEntry>& entries) {
+bool loadContactIdList(SqlDatabase& database, const std::string& language,
+                       std::vector<ContactIdEntry>& entries) {
     entries.clear();
     const std::string column = languageColumn(language);
     ResultSet rows;
@@ -39,7 +40,8 @@ bool loadContactIdList(SqlDatabase& database, const std::string& language, std::
         (column == kFallbackLanguage || !selectContactIds(database, kFallbackLanguage, rows)))
         return false;
     entries.reserve(static_cast<std::size_t>(rows.rowCount()));
-    for (int r = 1; r <= rows.rowCount(); ++r) entries.push_back({rows.cellText(r, 1), rows.cellText(r, 2)});
+    for (int r = 1; r <= rows.rowCount(); ++r)
+        entries.push_back({rows.cellText(r, 1), rows.cellText(r, 2)});
     return true;
 }
 

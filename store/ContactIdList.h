@@ -15,6 +15,7 @@ struct ContactIdEntry {
 
 // [SYSTEM] Lang names a column of the table; a language the table has no column for (or that
 // is not a plain two-letter code) gets the English texts. False when neither could be read.
-bool loadContactIdList(SqlDatabase& database, const std::string& language, std::vector<ContactIdEntry>& entries);
+bool loadContactIdList(SqlDatabase& database, const std::string& language,
+                       std::vector<ContactIdEntry>& entries);
 
 }  // namespace ostrel

@@ -58,7 +58,8 @@ public:
     bool applyConfigurationText(std::string_view text, ConfigSource source, int jobCode);
 
     // Fills the set with section, parameter, default_value, value, write_default of the rows to
-    // write to the device (none when every value is what the device holds); true when the query ran.
+    // write to the device (none when every value is what the device holds); true when the query
+    // ran.
     bool selectParametersToWrite(ResultSet& rows);
     // The file values of the first-generation table carried into the second-generation table.
     // Not available yet: false, and nothing changes.

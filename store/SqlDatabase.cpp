@@ -250,7 +250,6 @@ bool SqlDatabase::commitTransaction() {
     return executeStatement("COMMIT");
 }
 
-
 bool SqlDatabase::executeStatement(std::string_view text, const SqlParams& params) {
     if (text.empty()) return false;
     StatementPieces pieces;

@@ -18,38 +18,82 @@ namespace {
 class ShellRelay final : public Shell {
 public:
     Shell* target = nullptr;
-    void setTopStatus(int c, const std::string& t) override { if (target) target->setTopStatus(c, t); }
-    void setBottomStatus(int c, const std::string& t) override { if (target) target->setBottomStatus(c, t); }
-    Answer messageBox(const std::string& text, const std::string& title, MessageButtons b, MessageIcon i) override {
-        return target ? target->messageBox(text, title, b, i) : Shell::messageBox(text, title, b, i);
+    void setTopStatus(int c, const std::string& t) override {
+        if (target) target->setTopStatus(c, t);
+    }
+    void setBottomStatus(int c, const std::string& t) override {
+        if (target) target->setBottomStatus(c, t);
+    }
+    Answer messageBox(const std::string& text, const std::string& title, MessageButtons b,
+                      MessageIcon i) override {
+        return target ? target->messageBox(text, title, b, i)
+                      : Shell::messageBox(text, title, b, i);
     }
     void openProgress(ProgressKind k, std::function<void()> cancel) override {
         if (target) target->openProgress(k, std::move(cancel));
     }
-    void setProgress(int p) override { if (target) target->setProgress(p); }
-    void closeProgress() override { if (target) target->closeProgress(); }
+    void setProgress(int p) override {
+        if (target) target->setProgress(p);
+    }
+    void closeProgress() override {
+        if (target) target->closeProgress();
+    }
     bool isProgressOpen() const override { return target && target->isProgressOpen(); }
-    void showConsoleText(const std::string& t) override { if (target) target->showConsoleText(t); }
-    void refreshPage(int p) override { if (target) target->refreshPage(p); }
-    void refreshTitle() override { if (target) target->refreshTitle(); }
-    void enableDeviceButtons(bool e) override { if (target) target->enableDeviceButtons(e); }
-    void enableCloudButtons(bool e) override { if (target) target->enableCloudButtons(e); }
-    std::string chooseOpenFile(const FileChoice& c) override { return target ? target->chooseOpenFile(c) : std::string(); }
-    std::string chooseSaveFile(const FileChoice& c) override { return target ? target->chooseSaveFile(c) : std::string(); }
+    void showConsoleText(const std::string& t) override {
+        if (target) target->showConsoleText(t);
+    }
+    void refreshPage(int p) override {
+        if (target) target->refreshPage(p);
+    }
+    void refreshTitle() override {
+        if (target) target->refreshTitle();
+    }
+    void enableDeviceButtons(bool e) override {
+        if (target) target->enableDeviceButtons(e);
+    }
+    void enableCloudButtons(bool e) override {
+        if (target) target->enableCloudButtons(e);
+    }
+    std::string chooseOpenFile(const FileChoice& c) override {
+        return target ? target->chooseOpenFile(c) : std::string();
+    }
+    std::string chooseSaveFile(const FileChoice& c) override {
+        return target ? target->chooseSaveFile(c) : std::string();
+    }
     std::optional<std::string> askPassword(PasswordPrompt p) override {
         return target ? target->askPassword(p) : std::nullopt;
     }
     int currentPage() const override { return target ? target->currentPage() : -1; }
-    void setConnectionFaces(bool c) override { if (target) target->setConnectionFaces(c); }
-    void enableConnectButtons(bool e) override { if (target) target->enableConnectButtons(e); }
-    void refreshPortList() override { if (target) target->refreshPortList(); }
-    void refreshIdentity() override { if (target) target->refreshIdentity(); }
-    void refreshFileIdentity() override { if (target) target->refreshFileIdentity(); }
-    void showPasswordState(bool w) override { if (target) target->showPasswordState(w); }
-    void focusDevicePassword() override { if (target) target->focusDevicePassword(); }
-    void setDevicePasswordField(const std::string& p) override { if (target) target->setDevicePasswordField(p); }
-    void setDeviceLogCheckBox(bool e) override { if (target) target->setDeviceLogCheckBox(e); }
-    void jobFinished(const JobResult& r) override { if (target) target->jobFinished(r); }
+    void setConnectionFaces(bool c) override {
+        if (target) target->setConnectionFaces(c);
+    }
+    void enableConnectButtons(bool e) override {
+        if (target) target->enableConnectButtons(e);
+    }
+    void refreshPortList() override {
+        if (target) target->refreshPortList();
+    }
+    void refreshIdentity() override {
+        if (target) target->refreshIdentity();
+    }
+    void refreshFileIdentity() override {
+        if (target) target->refreshFileIdentity();
+    }
+    void showPasswordState(bool w) override {
+        if (target) target->showPasswordState(w);
+    }
+    void focusDevicePassword() override {
+        if (target) target->focusDevicePassword();
+    }
+    void setDevicePasswordField(const std::string& p) override {
+        if (target) target->setDevicePasswordField(p);
+    }
+    void setDeviceLogCheckBox(bool e) override {
+        if (target) target->setDeviceLogCheckBox(e);
+    }
+    void jobFinished(const JobResult& r) override {
+        if (target) target->jobFinished(r);
+    }
 };
 
 }  // namespace
@@ -69,7 +113,8 @@ struct Application::Parts {
         : options(std::move(o)), core(scheduler, shell, clock, runStartUp(options.startUp)) {}
 };
 
-Application::Application(ApplicationOptions options) : m(std::make_unique<Parts>(std::move(options))) {}
+Application::Application(ApplicationOptions options)
+    : m(std::make_unique<Parts>(std::move(options))) {}
 
 Application::~Application() {
     if (m->window && !m->window->hasExited()) m->window->exitSequence();
@@ -78,8 +123,8 @@ Application::~Application() {
 }
 
 bool Application::claimInstance() {
-    m->instance = std::make_unique<SingleInstance>(QString::fromStdString(m->core.startUp().windowTitle),
-                                                   m->options.instanceFolder);
+    m->instance = std::make_unique<SingleInstance>(
+        QString::fromStdString(m->core.startUp().windowTitle), m->options.instanceFolder);
     if (!m->instance->claim()) return false;
     m->instance->setRaiseHandler([this] {
         if (!m->window) return;
@@ -95,19 +140,29 @@ bool Application::start() {
     setup.iconDir = QString::fromStdString(m->core.startUp().paths.iconDir);
     setup.versionText = QString::fromStdString(m->core.startUp().versionText);
     setup.baseTitle = QString::fromStdString(m->core.startUp().windowTitle);
-    m->window = std::make_unique<MainWindow>(m->core, m->core.settings(), m->scheduler, m->resources,
-                                             m->dialogs, setup);
+    m->window = std::make_unique<MainWindow>(m->core, m->core.settings(), m->scheduler,
+                                             m->resources, m->dialogs, setup);
     m->shell.target = m->window.get();
     if (!m->window->start()) return false;
     m->window->show();
     return true;
 }
 
-MainWindow& Application::window() { return *m->window; }
-Dialogs& Application::dialogs() { return m->dialogs; }
-const StartUp& Application::startUp() const { return m->core.startUp(); }
-ParameterStore& Application::parameterStore() { return m->core.store(); }
-ToolCore& Application::core() { return m->core; }
+MainWindow& Application::window() {
+    return *m->window;
+}
+Dialogs& Application::dialogs() {
+    return m->dialogs;
+}
+const StartUp& Application::startUp() const {
+    return m->core.startUp();
+}
+ParameterStore& Application::parameterStore() {
+    return m->core.store();
+}
+ToolCore& Application::core() {
+    return m->core;
+}
 
 int runOstrelTool(int argc, char** argv) {
     QApplication qapp(argc, argv);

@@ -10,7 +10,7 @@
 namespace ostrel {
 class ParameterStore;
 class ToolCore;
-}
+}  // namespace ostrel
 
 namespace ostrel::ui {
 

@@ -1,6 +1,5 @@
 #include "ConnectionPage.h"
 
-#include "app/ToolCore.h"
 #include "DeviceIdRule.h"
 #include "Dialogs.h"
 #include "DrawingResources.h"
@@ -8,6 +7,7 @@
 #include "LineEditFilter.h"
 #include "PasswordEcho.h"
 #include "TintedIcon.h"
+#include "app/ToolCore.h"
 #include "core/Settings.h"
 
 #include <QButtonGroup>
@@ -30,11 +30,14 @@ namespace {
 const char* const kFactoryTypes[] = {"T6A - 4G OSTREL", "T6W - 4G WIFI OSTREL PRO"};
 constexpr const char* kNoWifiMac = "00:00:00:00:00:00";
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 }  // namespace
 
-ConnectionPage::ConnectionPage(ToolCore& core, const Settings& settings, DrawingResources& resources, const Dialogs& dialogs,
+ConnectionPage::ConnectionPage(ToolCore& core, const Settings& settings,
+                               DrawingResources& resources, const Dialogs& dialogs,
                                const QString& iconDir, ConnectionPageHost host, QWidget* parent)
     : QWidget(parent),
       m_core(core),
@@ -107,8 +110,9 @@ QWidget* ConnectionPage::buildPasswordGroup() {
     grid->addWidget(visible, 1, 1);
     grid->addWidget(m_setPassword, 0, 2);
     normalFontInside(box, m_resources.font(font::kEditor));
-    connect(m_password, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_core.link().state().setDevicePassword(text.toStdString()); });
+    connect(m_password, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_core.link().state().setDevicePassword(text.toStdString());
+    });
     connect(m_setPassword, &QPushButton::clicked, this, &ConnectionPage::setPassword);
     return box;
 }
@@ -158,7 +162,8 @@ QWidget* ConnectionPage::buildCloudGroup() {
     m_cloudConnect->setEnabled(false);
     m_linkScout = new QLabel(QStringLiteral("<a href=\"linkscout\">linkSCOUT</a>"), box);
     m_linkScout->setObjectName("linkScoutLink");
-    m_linkScout->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_linkScout->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                         Qt::LinksAccessibleByKeyboard);
     m_linkScout->setVisible(false);
     grid->addWidget(prefix, 0, 0);
     grid->addWidget(m_deviceId, 0, 1);
@@ -260,7 +265,8 @@ QWidget* ConnectionPage::buildFactoryGroup() {
     prefix->setObjectName("factoryMacPrefix");
     std::string fixed;
     const std::string vendor = m_core.vendorMacPrefix();
-    for (std::size_t i = 0; i + 1 < vendor.size() && i < 6; i += 2) fixed += vendor.substr(i, 2) + ":";
+    for (std::size_t i = 0; i + 1 < vendor.size() && i < 6; i += 2)
+        fixed += vendor.substr(i, 2) + ":";
     prefix->setText(q(fixed + "81:"));
     auto octet = [this](const char* name) {
         auto* edit = new QLineEdit(m_factory);
@@ -301,7 +307,8 @@ QWidget* ConnectionPage::buildFactoryGroup() {
     grid->setColumnStretch(1, 1);
     normalFontInside(m_factory, m_resources.font(font::kEditor));
     m_factory->setVisible(m_factoryMode);
-    if (m_factoryMode) m_deviceId->setText(q(m_settings.get(settings::kSystemLastCloudConnectSerNo)));
+    if (m_factoryMode)
+        m_deviceId->setText(q(m_settings.get(settings::kSystemLastCloudConnectSerNo)));
 
     connect(m_macOctet1, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.size() == 2) m_macOctet2->setFocus();
@@ -313,7 +320,8 @@ QWidget* ConnectionPage::buildFactoryGroup() {
 
 void ConnectionPage::rebuildPortList() {
     m_ports->clear();
-    for (int n : m_core.connection().listPorts()) m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
+    for (int n : m_core.connection().listPorts())
+        m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
     // Only the chosen port is selected; the listing may have chosen another one (a
     // main-version change under way).
     m_ports->setCurrentIndex(m_ports->findData(m_core.connection().chosenPort()));
@@ -336,10 +344,11 @@ void ConnectionPage::connectCommand() {
 }
 
 void ConnectionPage::setUsbFace(bool connected) {
-    const QColor tint = NamedPalette::qcolor(connected ? NamedPalette::kIndianRed : NamedPalette::kCadetBlue);
+    const QColor tint =
+        NamedPalette::qcolor(connected ? NamedPalette::kIndianRed : NamedPalette::kCadetBlue);
     m_usbConnect->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
-    m_usbConnect->setIcon(tintedIcon(m_iconDir, connected ? "icon_disconnect" : "icon_connect",
-                                     kIconPixels, tint));
+    m_usbConnect->setIcon(
+        tintedIcon(m_iconDir, connected ? "icon_disconnect" : "icon_connect", kIconPixels, tint));
     if (m_host.setUsbFace) m_host.setUsbFace(connected);
     if (m_host.setConsoleEditable) m_host.setConsoleEditable(connected);
     if (!connected) enableDeviceButtons(false);
@@ -362,7 +371,8 @@ void ConnectionPage::checkDeviceId() {
     const DeviceIdCheck check = ui::checkDeviceId(digits);
     if (check == DeviceIdCheck::NotHex) {
         m_dialogs.message(this, QStringLiteral("Device ID has only HEX digits"),
-                          QStringLiteral("Device ID"), MessageButtons::Ok, MessageIcon::Information);
+                          QStringLiteral("Device ID"), MessageButtons::Ok,
+                          MessageIcon::Information);
     }
     m_deviceIdValid = check == DeviceIdCheck::Valid;
     const bool cloud = m_cloudAvailable && m_deviceIdValid && !m_setDefaults->isEnabled();
@@ -372,7 +382,8 @@ void ConnectionPage::checkDeviceId() {
 
 void ConnectionPage::showIdentity() {
     const bool file = m_showFile->isChecked();
-    const DeviceIdentity& id = file ? m_core.configFiles().fileIdentity() : m_core.link().identity();
+    const DeviceIdentity& id =
+        file ? m_core.configFiles().fileIdentity() : m_core.link().identity();
     m_idDeviceId->setText(q(id.deviceId));
     m_idSerial->setText(q(id.serialNumber));
     m_idVersion->setText(q(m_factoryMode ? id.firmwareVersion : id.version));
@@ -402,20 +413,24 @@ void ConnectionPage::refreshPassword() {
     m_password->setPalette(passwordFieldPalette(palette(), wrong));
     QPalette label = m_passwordLabel->palette();
     label.setColor(QPalette::WindowText, wrong ? NamedPalette::qcolor(NamedPalette::kCrimson)
-                                              : NamedPalette::qcolor(NamedPalette::kSteelBlue));
+                                               : NamedPalette::qcolor(NamedPalette::kSteelBlue));
     m_passwordLabel->setPalette(label);
     m_password->update();
     m_passwordLabel->update();
 }
 
-void ConnectionPage::focusPassword() { m_password->setFocus(); }
+void ConnectionPage::focusPassword() {
+    m_password->setFocus();
+}
 
 void ConnectionPage::refresh() {
     refreshPassword();
     showIdentity();
 }
 
-void ConnectionPage::setDefaults() { m_core.transfer().startSetDefaults(); }
+void ConnectionPage::setDefaults() {
+    m_core.transfer().startSetDefaults();
+}
 
 void ConnectionPage::setPassword() {
     // The field's text is the device password the dialog checks and the job logs in with.
@@ -434,8 +449,9 @@ void ConnectionPage::incrementMac() {
 void ConnectionPage::factoryWrite() {
     if (m_factoryType->currentIndex() < 0 || m_factoryDate->text().size() != 4 ||
         m_macOctet1->text().size() != 2 || m_macOctet2->text().size() != 2) {
-        m_dialogs.message(this, QString::fromUtf8("Hiányos adatok!"), QString::fromUtf8("OSTREL élesztés"),
-                          MessageButtons::Ok, MessageIcon::Information);
+        m_dialogs.message(this, QString::fromUtf8("Hiányos adatok!"),
+                          QString::fromUtf8("OSTREL élesztés"), MessageButtons::Ok,
+                          MessageIcon::Information);
         return;
     }
     const std::string manufacturing =

@@ -18,7 +18,7 @@ class QRadioButton;
 namespace ostrel {
 class Settings;
 class ToolCore;
-}
+}  // namespace ostrel
 
 namespace ostrel::ui {
 
@@ -27,12 +27,12 @@ class DrawingResources;
 
 // What the page needs of the main window.
 struct ConnectionPageHost {
-    std::function<void(bool connected)> setUsbFace;      // the toolbar's Connect face
-    std::function<void(bool enabled)> enableUsbConnect;  // the toolbar's Connect button
-    std::function<void(bool enabled)> enableDeviceTools; // the toolbar's Read, Write, Reset
-    std::function<void(bool enabled)> enableCloud;       // the toolbar's Cloud button
+    std::function<void(bool connected)> setUsbFace;       // the toolbar's Connect face
+    std::function<void(bool enabled)> enableUsbConnect;   // the toolbar's Connect button
+    std::function<void(bool enabled)> enableDeviceTools;  // the toolbar's Read, Write, Reset
+    std::function<void(bool enabled)> enableCloud;        // the toolbar's Cloud button
     std::function<void(bool editable)> setConsoleEditable;
-    std::function<void()> refreshPages;                  // Settings and Expert pages
+    std::function<void()> refreshPages;  // Settings and Expert pages
 };
 
 class ConnectionPage : public QWidget {
@@ -42,8 +42,9 @@ public:
     static constexpr int kDeviceIdLimit = 8;
     static constexpr int kIconPixels = 24;
 
-    ConnectionPage(ToolCore& core, const Settings& settings, DrawingResources& resources, const Dialogs& dialogs, const QString& iconDir,
-                   ConnectionPageHost host, QWidget* parent);
+    ConnectionPage(ToolCore& core, const Settings& settings, DrawingResources& resources,
+                   const Dialogs& dialogs, const QString& iconDir, ConnectionPageHost host,
+                   QWidget* parent);
 
     // The Connect/Disconnect command: connects when idle, otherwise disconnects.
     void connectCommand();

@@ -1,9 +1,9 @@
 #include "ConsolePage.h"
 
-#include "app/ToolCore.h"
 #include "ConsoleSink.h"
 #include "Dialogs.h"
 #include "DrawingResources.h"
+#include "app/ToolCore.h"
 #include "core/AtomicFile.h"
 #include "core/Settings.h"
 
@@ -25,14 +25,14 @@ namespace {
 bool changesText(const QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)) return true;
     switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-        return true;
-    default:
-        break;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+            return true;
+        default:
+            break;
     }
     if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
     return !event->text().isEmpty() && event->text().at(0).isPrint();
@@ -132,9 +132,13 @@ void ConsolePage::activate() {
     m_text->verticalScrollBar()->setValue(m_text->verticalScrollBar()->maximum());
 }
 
-void ConsolePage::setDeviceLog(bool enabled) { m_deviceLog->setChecked(enabled); }
+void ConsolePage::setDeviceLog(bool enabled) {
+    m_deviceLog->setChecked(enabled);
+}
 
-QString ConsolePage::consoleText() const { return m_text->toPlainText(); }
+QString ConsolePage::consoleText() const {
+    return m_text->toPlainText();
+}
 
 void ConsolePage::onKey(QKeyEvent* event) {
     if (m_text->isReadOnly()) return;

@@ -13,7 +13,7 @@ class QPushButton;
 namespace ostrel {
 class Settings;
 class ToolCore;
-}
+}  // namespace ostrel
 
 namespace ostrel::ui {
 

@@ -11,7 +11,7 @@ struct ConsoleSinkState {
     bool jobRunning = false;    // a command sequence is under way
     bool debugConsole = false;  // [DEBUG] Console: show device output during jobs too
     int mainVersion = 0;
-    std::string relayHost;      // the fixed relay host name; empty: nothing to mask
+    std::string relayHost;  // the fixed relay host name; empty: nothing to mask
 };
 
 // The first relay host name keeps its first character, the next 7 become '*'; the first

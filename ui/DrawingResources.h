@@ -13,9 +13,9 @@ namespace ostrel::ui {
 
 namespace font {
 // Entries of the font table the window uses.
-inline constexpr int kTabStrip = 4;        // 17 px
-inline constexpr int kHeading = 10;        // 15 px, bold
-inline constexpr int kEditor = 2;          // 13 px
+inline constexpr int kTabStrip = 4;  // 17 px
+inline constexpr int kHeading = 10;  // 15 px, bold
+inline constexpr int kEditor = 2;    // 13 px
 inline constexpr int kProgressPercent = 4;
 }  // namespace font
 

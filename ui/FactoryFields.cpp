@@ -16,8 +16,9 @@ std::string factoryDateCode(int year, int month, int day) {
 
 void incrementMacOctets(std::string& first, std::string& second) {
     auto value = [](const std::string& octet) {
-        return octet.size() >= 2 ? hexPairToByte(octet[0], octet[1])
-                                 : octet.size() == 1 ? hexPairToByte('0', octet[0]) : 0;
+        return octet.size() >= 2   ? hexPairToByte(octet[0], octet[1])
+               : octet.size() == 1 ? hexPairToByte('0', octet[0])
+                                   : 0;
     };
     int high = value(first), low = value(second);
     if (low == 0xFF) high = (high + 1) % 256;

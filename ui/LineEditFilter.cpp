@@ -16,7 +16,9 @@ void applyEditFilter(QLineEdit& edit, const EditFilter& filter, bool upperCase) 
 
 void installEditFilter(QLineEdit& edit, EditFilter filter, bool upperCase) {
     QObject::connect(&edit, &QLineEdit::textEdited, &edit,
-                     [&edit, filter = std::move(filter), upperCase] { applyEditFilter(edit, filter, upperCase); });
+                     [&edit, filter = std::move(filter), upperCase] {
+                         applyEditFilter(edit, filter, upperCase);
+                     });
 }
 
 }  // namespace ostrel::ui

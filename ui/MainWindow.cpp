@@ -1,6 +1,5 @@
 #include "MainWindow.h"
 
-#include "app/ToolCore.h"
 #include "ConnectionPage.h"
 #include "ConsolePage.h"
 #include "Dialogs.h"
@@ -14,6 +13,7 @@
 #include "SetPasswordDialog.h"
 #include "StatusLine.h"
 #include "TintedIcon.h"
+#include "app/ToolCore.h"
 #include "core/Settings.h"
 
 #include <QCloseEvent>
@@ -28,7 +28,9 @@ namespace {
 // While a modal dialog runs its own loop, posted functions and device replies wait for it.
 class ModalHold {
 public:
-    ModalHold(QtScheduler& scheduler, DeviceLink& link) : m_posted(&scheduler), m_link(link) { m_link.holdReplies(); }
+    ModalHold(QtScheduler& scheduler, DeviceLink& link) : m_posted(&scheduler), m_link(link) {
+        m_link.holdReplies();
+    }
     ~ModalHold() { m_link.releaseReplies(); }
     ModalHold(const ModalHold&) = delete;
     ModalHold& operator=(const ModalHold&) = delete;
@@ -78,9 +80,11 @@ constexpr ToolFace kToolFaces[MainWindow::kToolCount] = {
 };
 
 const char* const kPageTitles[MainWindow::kPageCount] = {"Connection", "Settings", "Expert",
-                                                          "Status",     "Event",    "Console"};
+                                                         "Status",     "Event",    "Console"};
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 }  // namespace
 
@@ -117,8 +121,8 @@ MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& sc
 MainWindow::~MainWindow() = default;
 
 void MainWindow::setToolIcon(Tool tool, const char* iconName, int paletteIndex) {
-    const QPixmap icon = tintedIcon(m_setup.iconDir, iconName, kToolIconPixels,
-                                    NamedPalette::qcolor(paletteIndex));
+    const QPixmap icon =
+        tintedIcon(m_setup.iconDir, iconName, kToolIconPixels, NamedPalette::qcolor(paletteIndex));
     m_tools[tool]->setIcon(icon);
 }
 
@@ -137,7 +141,8 @@ void MainWindow::buildToolbar() {
         m_tools[t] = button;
     }
     // Connect and Cloud first, then the other seven; then every tooltip.
-    for (int t = 0; t < kToolCount; ++t) setToolIcon(Tool(t), kToolFaces[t].icon, kToolFaces[t].tint);
+    for (int t = 0; t < kToolCount; ++t)
+        setToolIcon(Tool(t), kToolFaces[t].icon, kToolFaces[t].tint);
     for (int t = 0; t < kToolCount; ++t) {
         m_tools[t]->setToolTip(QString::fromLatin1(kToolFaces[t].tooltip));
         m_tools[t]->setToolTipDuration(kToolTipShowMs);
@@ -205,14 +210,16 @@ bool MainWindow::start() {
 }
 
 void MainWindow::showLogin() {
-    LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText, q(m_core.credentials().items().programPassword),
+    LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText,
+                      q(m_core.credentials().items().programPassword),
                       q(m_core.credentials().defaults().password), this);
     if (m_dialogs.run(login) != QDialog::Accepted) {
         exitSequence();
         return;
     }
     if (m_core.credentials().programPasswordIsDefault())
-        setBottomStatus(status_colour::kError, "Please change OSTREL Tool password in the program settings!");
+        setBottomStatus(status_colour::kError,
+                        "Please change OSTREL Tool password in the program settings!");
 }
 
 void MainWindow::exitSequence() {
@@ -252,36 +259,40 @@ void MainWindow::createPage(int page) {
     if (m_pages[page]) return;
     QWidget* window = nullptr;
     switch (page) {
-    case page::kConnection: {
-        ConnectionPageHost host;
-        host.setUsbFace = [this](bool connected) { setUsbConnectedFace(connected); };
-        host.enableUsbConnect = [this](bool on) {
-            m_tools[Connect]->setEnabled(on && !m_core.features().cloud().isCloudConnected());
-        };
-        host.enableDeviceTools = [this](bool on) {
-            for (Tool t : {Read, Write, Reset}) m_tools[t]->setEnabled(on);
-        };
-        host.enableCloud = [this](bool on) { m_tools[Cloud]->setEnabled(m_cloudAvailable && on); };
-        host.setConsoleEditable = [this](bool on) {
-            if (ConsolePage* console = consolePage()) console->setEditable(on);
-        };
-        host.refreshPages = [this] {
-            refreshPage(page::kSettings);
-            refreshPage(page::kExpert);
-        };
-        window = new ConnectionPage(m_core, m_settings, m_resources, m_dialogs,
-                                    m_setup.iconDir, std::move(host), m_pageFrame);
-        break;
-    }
-    case page::kConsole:
-        window = new ConsolePage(m_core, m_settings, m_resources, m_dialogs, m_factoryMode, m_pageFrame);
-        break;
-    default: {
-        // Settings, Expert, Status and Event come with their own work.
-        static const char* const names[] = {"", "settingsPage", "expertPage", "statusPage", "eventPage"};
-        window = new PlaceholderPage(names[page], m_resources, m_pageFrame);
-        break;
-    }
+        case page::kConnection: {
+            ConnectionPageHost host;
+            host.setUsbFace = [this](bool connected) { setUsbConnectedFace(connected); };
+            host.enableUsbConnect = [this](bool on) {
+                m_tools[Connect]->setEnabled(on && !m_core.features().cloud().isCloudConnected());
+            };
+            host.enableDeviceTools = [this](bool on) {
+                for (Tool t : {Read, Write, Reset}) m_tools[t]->setEnabled(on);
+            };
+            host.enableCloud = [this](bool on) {
+                m_tools[Cloud]->setEnabled(m_cloudAvailable && on);
+            };
+            host.setConsoleEditable = [this](bool on) {
+                if (ConsolePage* console = consolePage()) console->setEditable(on);
+            };
+            host.refreshPages = [this] {
+                refreshPage(page::kSettings);
+                refreshPage(page::kExpert);
+            };
+            window = new ConnectionPage(m_core, m_settings, m_resources, m_dialogs, m_setup.iconDir,
+                                        std::move(host), m_pageFrame);
+            break;
+        }
+        case page::kConsole:
+            window = new ConsolePage(m_core, m_settings, m_resources, m_dialogs, m_factoryMode,
+                                     m_pageFrame);
+            break;
+        default: {
+            // Settings, Expert, Status and Event come with their own work.
+            static const char* const names[] = {"", "settingsPage", "expertPage", "statusPage",
+                                                "eventPage"};
+            window = new PlaceholderPage(names[page], m_resources, m_pageFrame);
+            break;
+        }
     }
     static_cast<QGridLayout*>(m_pageFrame->layout())->addWidget(window, 0, 0);
     m_pages[page] = window;
@@ -307,18 +318,22 @@ void MainWindow::pageSelected(int page) {
     m_current = page;
     setUpdatesEnabled(true);
     switch (page) {
-    case page::kSettings:
-    case page::kExpert: refreshPage(page); break;
-    case page::kStatus:
-    case page::kEvent:
-        // TODO(device): the status round (second generation) and the event log read (job 20)
-        // start here once the Status and Event pages exist.
-        break;
-    case page::kConsole:
-        consolePage()->activate();
-        if (m_core.mainVersion() == 2 && m_core.link().isPortOpen()) m_scheduler.stopTimer(timer::kStatusRounds);
-        break;
-    default: break;
+        case page::kSettings:
+        case page::kExpert:
+            refreshPage(page);
+            break;
+        case page::kStatus:
+        case page::kEvent:
+            // TODO(device): the status round (second generation) and the event log read (job 20)
+            // start here once the Status and Event pages exist.
+            break;
+        case page::kConsole:
+            consolePage()->activate();
+            if (m_core.mainVersion() == 2 && m_core.link().isPortOpen())
+                m_scheduler.stopTimer(timer::kStatusRounds);
+            break;
+        default:
+            break;
     }
 }
 
@@ -336,12 +351,15 @@ void MainWindow::layOut() {
     m_tabHost->setGeometry(kTabLeft, kTabTop, w - kTabWidthLess, h - kTabHeightLess);
     const int barHeight = m_tabs->sizeHint().height();
     m_tabs->setGeometry(0, 0, m_tabHost->width(), barHeight);
-    m_pageFrame->setGeometry(0, barHeight - 1, m_tabHost->width(), m_tabHost->height() - barHeight + 1);
+    m_pageFrame->setGeometry(0, barHeight - 1, m_tabHost->width(),
+                             m_tabHost->height() - barHeight + 1);
     const QRect last = m_tabs->tabRect(kPageCount - 1);
     const int topLeft = kTabLeft + last.right() + 12;
-    m_top->setGeometry(topLeft, kTabTop + 2, std::max(0, w - kTopStatusRightGap - topLeft), barHeight - 4);
+    m_top->setGeometry(topLeft, kTabTop + 2, std::max(0, w - kTopStatusRightGap - topLeft),
+                       barHeight - 4);
     m_bottom->setGeometry(kBottomStatusLeft, h - kBottomStatusAboveBottom,
-                          std::max(0, w - kBottomStatusRightGap - kBottomStatusLeft), kStatusLineHeight);
+                          std::max(0, w - kBottomStatusRightGap - kBottomStatusLeft),
+                          kStatusLineHeight);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -385,11 +403,17 @@ void MainWindow::toolReset() {
     m_core.jobs().startReset();
 }
 
-void MainWindow::toolLoad() { m_core.loadConfigurationFile(); }
+void MainWindow::toolLoad() {
+    m_core.loadConfigurationFile();
+}
 
-void MainWindow::toolSave() { m_core.saveConfigurationFile(); }
+void MainWindow::toolSave() {
+    m_core.saveConfigurationFile();
+}
 
-void MainWindow::toolExport() { m_core.exportConfigurationFile(); }
+void MainWindow::toolExport() {
+    m_core.exportConfigurationFile();
+}
 
 void MainWindow::toolSettings() {
     ProgramSettingsDialog dialog(m_core.credentials(), m_dialogs, this);
@@ -399,12 +423,16 @@ void MainWindow::toolSettings() {
 
 // Shell.
 
-void MainWindow::setTopStatus(int colour, const std::string& text) { m_top->setStatus(colour, q(text)); }
+void MainWindow::setTopStatus(int colour, const std::string& text) {
+    m_top->setStatus(colour, q(text));
+}
 
-void MainWindow::setBottomStatus(int colour, const std::string& text) { m_bottom->setStatus(colour, q(text)); }
+void MainWindow::setBottomStatus(int colour, const std::string& text) {
+    m_bottom->setStatus(colour, q(text));
+}
 
-Answer MainWindow::messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
-                              MessageIcon icon) {
+Answer MainWindow::messageBox(const std::string& text, const std::string& title,
+                              MessageButtons buttons, MessageIcon icon) {
     ModalHold hold(m_scheduler, m_core.link());
     return m_dialogs.message(this, q(text), q(title), buttons, icon);
 }
@@ -414,11 +442,17 @@ void MainWindow::openProgress(ProgressKind kind, std::function<void()> onCancel)
     m_progress->open(kind, std::move(onCancel));
 }
 
-void MainWindow::setProgress(int percent) { m_progress->setPercent(percent); }
+void MainWindow::setProgress(int percent) {
+    m_progress->setPercent(percent);
+}
 
-void MainWindow::closeProgress() { m_progress->closeWindow(); }
+void MainWindow::closeProgress() {
+    m_progress->closeWindow();
+}
 
-bool MainWindow::isProgressOpen() const { return m_progress->isVisible(); }
+bool MainWindow::isProgressOpen() const {
+    return m_progress->isVisible();
+}
 
 void MainWindow::showConsoleText(const std::string& text) {
     if (ConsolePage* console = consolePage()) console->showText(text);
@@ -444,7 +478,9 @@ void MainWindow::enableCloudButtons(bool enabled) {
     m_tools[Cloud]->setEnabled(m_cloudAvailable && enabled);
 }
 
-int MainWindow::currentPage() const { return m_current; }
+int MainWindow::currentPage() const {
+    return m_current;
+}
 
 void MainWindow::setConnectionFaces(bool usbConnected) {
     if (ConnectionPage* page = connectionPage()) page->setUsbFace(usbConnected);
@@ -496,25 +532,29 @@ std::string MainWindow::chooseSaveFile(const FileChoice& choice) {
 std::optional<std::string> MainWindow::askPassword(PasswordPrompt prompt) {
     ModalHold hold(m_scheduler, m_core.link());
     switch (prompt) {
-    case PasswordPrompt::Login: {
-        LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText, q(m_core.credentials().items().programPassword),
-                          q(m_core.credentials().defaults().password), this);
-        if (m_dialogs.run(login) != QDialog::Accepted) return std::nullopt;
-        return m_core.credentials().items().programPassword;
-    }
-    case PasswordPrompt::FilePassword: {
-        FilePasswordDialog dialog(this);
-        if (m_dialogs.run(dialog) != QDialog::Accepted) return std::nullopt;
-        return dialog.password().toStdString();
-    }
-    case PasswordPrompt::NewProgramPassword:
-    case PasswordPrompt::NewDevicePassword: {
-        const bool device = prompt == PasswordPrompt::NewDevicePassword;
-        SetPasswordDialog dialog(device ? SetPasswordDialog::Mode::Device : SetPasswordDialog::Mode::Program,
-                                 q(device ? m_core.link().state().devicePassword : m_core.credentials().items().programPassword), m_dialogs, this);
-        if (m_dialogs.run(dialog) != QDialog::Accepted) return std::nullopt;
-        return dialog.newPassword().toStdString();
-    }
+        case PasswordPrompt::Login: {
+            LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText,
+                              q(m_core.credentials().items().programPassword),
+                              q(m_core.credentials().defaults().password), this);
+            if (m_dialogs.run(login) != QDialog::Accepted) return std::nullopt;
+            return m_core.credentials().items().programPassword;
+        }
+        case PasswordPrompt::FilePassword: {
+            FilePasswordDialog dialog(this);
+            if (m_dialogs.run(dialog) != QDialog::Accepted) return std::nullopt;
+            return dialog.password().toStdString();
+        }
+        case PasswordPrompt::NewProgramPassword:
+        case PasswordPrompt::NewDevicePassword: {
+            const bool device = prompt == PasswordPrompt::NewDevicePassword;
+            SetPasswordDialog dialog(
+                device ? SetPasswordDialog::Mode::Device : SetPasswordDialog::Mode::Program,
+                q(device ? m_core.link().state().devicePassword
+                         : m_core.credentials().items().programPassword),
+                m_dialogs, this);
+            if (m_dialogs.run(dialog) != QDialog::Accepted) return std::nullopt;
+            return dialog.newPassword().toStdString();
+        }
     }
     return std::nullopt;
 }

@@ -16,7 +16,7 @@ class QFrame;
 namespace ostrel {
 class Settings;
 class ToolCore;
-}
+}  // namespace ostrel
 
 namespace ostrel::ui {
 
@@ -43,7 +43,18 @@ public:
     static constexpr int kLoginDelayMs = 100;
 
     // Toolbar buttons, top to bottom.
-    enum Tool { Connect, Cloud, Read, Write, Reset, Load, Save, Export, ProgramSettings, kToolCount };
+    enum Tool {
+        Connect,
+        Cloud,
+        Read,
+        Write,
+        Reset,
+        Load,
+        Save,
+        Export,
+        ProgramSettings,
+        kToolCount
+    };
 
     MainWindow(ToolCore& core, const Settings& settings, QtScheduler& scheduler,
                DrawingResources& resources, const Dialogs& dialogs, WindowSetup setup);

@@ -44,7 +44,9 @@ bool isDark(int rgb);
 // p > 0 moves each component towards 255 by p percent, p < 0 towards 0; integer arithmetic.
 int shadeByPercent(int rgb, int percent);
 
-inline QColor toQColor(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+inline QColor toQColor(int rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 // The one place the program's own light surfaces take their colours from. The pages are white
 // with steel-blue static texts whatever the desktop's palette; their fields, boxes and buttons

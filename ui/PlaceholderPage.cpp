@@ -7,7 +7,8 @@
 
 namespace ostrel::ui {
 
-PlaceholderPage::PlaceholderPage(const char* objectName, DrawingResources& resources, QWidget* parent)
+PlaceholderPage::PlaceholderPage(const char* objectName, DrawingResources& resources,
+                                 QWidget* parent)
     : QWidget(parent) {
     setObjectName(objectName);
     setAutoFillBackground(true);

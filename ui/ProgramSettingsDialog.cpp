@@ -43,7 +43,8 @@ int widthForHexDigits(const QLineEdit& edit, int digits) {
 
 }  // namespace
 
-ProgramSettingsDialog::ProgramSettingsDialog(Credentials& credentials, const Dialogs& dialogs, QWidget* parent)
+ProgramSettingsDialog::ProgramSettingsDialog(Credentials& credentials, const Dialogs& dialogs,
+                                             QWidget* parent)
     : QDialog(parent), m_credentials(credentials), m_dialogs(dialogs) {
     setObjectName("programSettingsDialog");
     setWindowTitle(QStringLiteral("Program settings"));
@@ -98,7 +99,8 @@ ProgramSettingsDialog::ProgramSettingsDialog(Credentials& credentials, const Dia
 
 void ProgramSettingsDialog::setProgramPassword() {
     SetPasswordDialog dialog(SetPasswordDialog::Mode::Program,
-                             QString::fromStdString(m_credentials.items().programPassword), m_dialogs, this);
+                             QString::fromStdString(m_credentials.items().programPassword),
+                             m_dialogs, this);
     if (m_dialogs.run(dialog) != QDialog::Accepted) return;
     m_credentials.setProgramPassword(dialog.newPassword().toStdString());
     m_credentials.write();

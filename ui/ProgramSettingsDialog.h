@@ -19,7 +19,8 @@ public:
     static constexpr int kPortLimit = 5;
     static constexpr int kKeyLimit = 32;
 
-    ProgramSettingsDialog(Credentials& credentials, const Dialogs& dialogs, QWidget* parent = nullptr);
+    ProgramSettingsDialog(Credentials& credentials, const Dialogs& dialogs,
+                          QWidget* parent = nullptr);
     void accept() override;
 
 private:

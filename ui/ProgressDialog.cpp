@@ -48,7 +48,9 @@ void ProgressDialog::setPercent(int percent) {
     m_percent->setText(QStringLiteral("%1%").arg(percent));
 }
 
-int ProgressDialog::percent() const { return m_bar->value(); }
+int ProgressDialog::percent() const {
+    return m_bar->value();
+}
 
 void ProgressDialog::closeWindow() {
     m_onCancel = nullptr;

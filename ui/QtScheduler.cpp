@@ -31,7 +31,8 @@ void QtScheduler::post(Task fn) {
         if (m_runQueued) return;
         m_runQueued = true;
     }
-    QMetaObject::invokeMethod(this, [this] { runPosted(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { runPosted(); }, Qt::QueuedConnection);
 }
 
 void QtScheduler::runPosted() {
@@ -65,10 +66,14 @@ void QtScheduler::releasePosted() {
             wake = true;
         }
     }
-    if (wake) QMetaObject::invokeMethod(this, [this] { runPosted(); }, Qt::QueuedConnection);
+    if (wake)
+        QMetaObject::invokeMethod(
+            this, [this] { runPosted(); }, Qt::QueuedConnection);
 }
 
-void QtScheduler::setTimerHandler(int id, TimerHandler handler) { m_handlers[id] = std::move(handler); }
+void QtScheduler::setTimerHandler(int id, TimerHandler handler) {
+    m_handlers[id] = std::move(handler);
+}
 
 void QtScheduler::startTimer(int id, int periodMs) {
     const auto handler = m_handlers.find(id);
@@ -108,7 +113,8 @@ void QtScheduler::watch(int fd, int events, SocketHandler handler) {
                              void (QtScheduler::*slot)(int)) {
         if (!n) {
             n = std::make_unique<QSocketNotifier>(fd, type);
-            connect(n.get(), &QSocketNotifier::activated, this, [this, fd, slot] { (this->*slot)(fd); });
+            connect(n.get(), &QSocketNotifier::activated, this,
+                    [this, fd, slot] { (this->*slot)(fd); });
         }
     };
     using socket_event::kAccept, socket_event::kClose, socket_event::kConnect,

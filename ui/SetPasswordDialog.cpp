@@ -18,7 +18,8 @@ SetPasswordDialog::SetPasswordDialog(Mode mode, const QString& replaced, const D
     const bool device = mode == Mode::Device;
     setObjectName("setPasswordDialog");
     m_groupLabel = device ? QStringLiteral("Device password") : QStringLiteral("Program password");
-    setWindowTitle(device ? QStringLiteral("Set device password") : QStringLiteral("Set program password"));
+    setWindowTitle(device ? QStringLiteral("Set device password")
+                          : QStringLiteral("Set program password"));
 
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(m_groupLabel, this);
@@ -46,8 +47,12 @@ SetPasswordDialog::SetPasswordDialog(Mode mode, const QString& replaced, const D
     layout->addWidget(buttons);
 }
 
-QString SetPasswordDialog::currentPassword() const { return m_current->text(); }
-QString SetPasswordDialog::newPassword() const { return m_new->text(); }
+QString SetPasswordDialog::currentPassword() const {
+    return m_current->text();
+}
+QString SetPasswordDialog::newPassword() const {
+    return m_new->text();
+}
 
 bool SetPasswordDialog::fail(const QString& text, QLineEdit* field, bool empty) {
     m_dialogs.message(this, text, m_groupLabel, MessageButtons::Ok, MessageIcon::Error);

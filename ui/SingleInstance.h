@@ -16,7 +16,8 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     // folder: where the lock file and the socket live; empty: the user's runtime folder.
-    explicit SingleInstance(const QString& title, const QString& folder = {}, QObject* parent = nullptr);
+    explicit SingleInstance(const QString& title, const QString& folder = {},
+                            QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // True when this is the first instance (it then listens for raise requests). False when

@@ -24,12 +24,15 @@ void StatusLine::setStatus(int code, const QString& text) {
 
 QColor StatusLine::background() const {
     switch (m_code) {
-    case status_colour::kError: return NamedPalette::qcolor(NamedPalette::kIndianRed);
-    case status_colour::kSuccess: return NamedPalette::qcolor(NamedPalette::kCadetBlue);
-    case status_colour::kInProgress:
-        if (m_knowsInProgress) return NamedPalette::qcolor(NamedPalette::kSteelBlue);
-        break;
-    default: break;
+        case status_colour::kError:
+            return NamedPalette::qcolor(NamedPalette::kIndianRed);
+        case status_colour::kSuccess:
+            return NamedPalette::qcolor(NamedPalette::kCadetBlue);
+        case status_colour::kInProgress:
+            if (m_knowsInProgress) return NamedPalette::qcolor(NamedPalette::kSteelBlue);
+            break;
+        default:
+            break;
     }
     return parentWidget() ? parentWidget()->palette().color(QPalette::Window)
                           : palette().color(QPalette::Window);

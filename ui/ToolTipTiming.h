@@ -11,7 +11,8 @@ public:
     static constexpr int kFallAsleepMs = 100;
 
     using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr,
                   QStyleHintReturn* data = nullptr) const override {
         if (hint == SH_ToolTip_WakeUpDelay) return kWakeUpMs;
         if (hint == SH_ToolTip_FallAsleepDelay) return kFallAsleepMs;

@@ -1,23 +1,26 @@
 #include "BarePtyClient.h"
 
-#include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
 
 namespace ostrel::bench {
 
 bool answerComplete(const std::string& text, int generation) {
     if (generation == 2) return text.find("qx:>\r\n") != std::string::npos;
     constexpr std::string_view kPrompt = "\r\n> ";
-    return (text.size() >= kPrompt.size() && text.compare(text.size() - kPrompt.size(), kPrompt.size(), kPrompt) == 0) ||
+    return (text.size() >= kPrompt.size() &&
+            text.compare(text.size() - kPrompt.size(), kPrompt.size(), kPrompt) == 0) ||
            text.find("< CONFIG OFF >") != std::string::npos ||
            text.find("EEPROM: CONFIG WRITTEN") != std::string::npos;
 }
 
-BarePtyClient::~BarePtyClient() { close(); }
+BarePtyClient::~BarePtyClient() {
+    close();
+}
 
 bool BarePtyClient::open(const std::string& node) {
     close();
@@ -51,8 +54,10 @@ bool BarePtyClient::roundTrip(const std::string& command, int generation, int ti
         pollfd watch{m_fd, POLLIN, 0};
         if (::poll(&watch, 1, 100) <= 0) continue;
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-        if (n > 0) m_answer.append(buffer, static_cast<std::size_t>(n));
-        else if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+        if (n > 0)
+            m_answer.append(buffer, static_cast<std::size_t>(n));
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
     }
     return true;
 }

@@ -28,8 +28,8 @@ double secondsSince(Clock::time_point start) {
 }
 
 bool isCommand(const std::string& text) {
-    for (const char* start : {"config ", "ident\r\n", "getconfig\r\n", "log\r\n", "exit\r\n", "set [", "rem [",
-                              "applyconfig\r\n"})
+    for (const char* start : {"config ", "ident\r\n", "getconfig\r\n", "log\r\n", "exit\r\n",
+                              "set [", "rem [", "applyconfig\r\n"})
         if (text.rfind(start, 0) == 0) return true;
     return false;
 }
@@ -48,13 +48,15 @@ std::vector<std::string> commandsSince(ToolRig& rig, std::size_t from) {
 
 // Mean seconds of the bare program doing the same round trips (then the closing command, not
 // timed, that brings the device back to where the sequence starts).
-double bareSeconds(ToolRig& rig, const std::vector<std::string>& commands, const std::string& closing) {
+double bareSeconds(ToolRig& rig, const std::vector<std::string>& commands,
+                   const std::string& closing) {
     BarePtyClient client;
     if (!client.open(rig.dir.file("tty"))) throw std::runtime_error("bare client: no terminal");
     double total = 0;
     for (int i = 0; i < kBareRuns; ++i) {
         const auto start = Clock::now();
-        if (!client.run(commands, rig.generation)) throw std::runtime_error("bare client: no answer");
+        if (!client.run(commands, rig.generation))
+            throw std::runtime_error("bare client: no answer");
         total += secondsSince(start);
         if (!closing.empty()) client.roundTrip(closing, rig.generation);
     }
@@ -123,7 +125,8 @@ void writeEveryParameter(benchmark::State& state, int generation) {
         const int before = rig.shell.count("bottom 2 Write device is successful");
         const auto start = Clock::now();
         rig.core->jobs().startWrite();
-        const bool done = rig.pump([&] { return rig.shell.count("bottom 2 Write device is successful") > before; });
+        const bool done = rig.pump(
+            [&] { return rig.shell.count("bottom 2 Write device is successful") > before; });
         const double s = secondsSince(start);
         if (!done) {
             state.SkipWithError("write did not finish");
@@ -143,8 +146,14 @@ void writeEveryParameter(benchmark::State& state, int generation) {
     report(state, toolSeconds, bareSeconds(rig, commands, "exit\r\n"), commands.size());
 }
 
-BENCHMARK_CAPTURE(fullRead, Generation1, 1)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fullRead, Generation2, 2)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fullRead, Generation1, 1)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fullRead, Generation2, 2)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(writeEveryParameter, Generation1, 1)
     ->UseManualTime()
     ->Iterations(5)

@@ -34,12 +34,14 @@ std::string readFile(const std::string& path) {
 int autosaveCount(const ToolRig& rig) {
     const fs::path folder = rig.file("QXF/AutoSave");
     if (!fs::exists(folder)) return 0;
-    return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    return static_cast<int>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 class ConfigDialogueTest : public ::testing::TestWithParam<int> {
 protected:
-    ToolRigOptions options(std::vector<std::string> simArgs = {}, std::string catalogueEdit = {}) const {
+    ToolRigOptions options(std::vector<std::string> simArgs = {},
+                           std::string catalogueEdit = {}) const {
         return ToolRigOptions{GetParam(), std::move(simArgs), std::move(catalogueEdit)};
     }
 };
@@ -66,9 +68,11 @@ TEST_P(ConfigDialogueTest, ReadChangeOneValueWriteAndReadItBack) {
     EXPECT_FALSE(fs::exists(rig.file("getconfig.ini")));  // not in factory mode
     EXPECT_FALSE(rig.shell.progressOpen);
     EXPECT_EQ(rig.shell.progressPercent, 100);
-    EXPECT_EQ(rig.column(p.section, p.name, "device_value").value_or("NULL"), kNewName);  // mark written
+    EXPECT_EQ(rig.column(p.section, p.name, "device_value").value_or("NULL"),
+              kNewName);  // mark written
     EXPECT_EQ(autosaveCount(rig), 2);
-    EXPECT_NE(readFile(rig.dir.file("device.ini")).find(p.name + "=" + kNewName), std::string::npos);
+    EXPECT_NE(readFile(rig.dir.file("device.ini")).find(p.name + "=" + kNewName),
+              std::string::npos);
 
     ASSERT_TRUE(rig.reconnect());
     rig.core->store().resetAtStartUp();  // forget everything the tool knew
@@ -82,7 +86,8 @@ TEST_P(ConfigDialogueTest, ChecksumMismatchStoresNothingAndWaitsForCancel) {
     ASSERT_TRUE(rig.connectAndIdentify());
     rig.core->jobs().startRead();
     const bool reported = rig.pump([&] {
-        if (GetParam() == 1) return rig.shell.bottomText.rfind("Failed to read device (LEN:", 0) == 0;
+        if (GetParam() == 1)
+            return rig.shell.bottomText.rfind("Failed to read device (LEN:", 0) == 0;
         return readFile(rig.file("memdebug.log")).find("Wrong config CRC!") != std::string::npos;
     });
     ASSERT_TRUE(reported);
@@ -110,7 +115,8 @@ TEST_P(ConfigDialogueTest, CancelDuringAWriteResetsTheDeviceAndKeepsTheRecord) {
     ASSERT_TRUE(rig.read());
     ASSERT_TRUE(rig.setValue(p.section, p.name, kNewName));
     ASSERT_TRUE(rig.core->jobs().startWrite());
-    ASSERT_TRUE(rig.pump([&] { return rig.shell.progressOpen && rig.shell.writeLinesSent() >= 1; }));
+    ASSERT_TRUE(
+        rig.pump([&] { return rig.shell.progressOpen && rig.shell.writeLinesSent() >= 1; }));
     EXPECT_TRUE(rig.shell.hasCall("bottom 3 Writing parameters in progress..."));
 
     rig.shell.progressCancel();
@@ -123,7 +129,8 @@ TEST_P(ConfigDialogueTest, CancelDuringAWriteResetsTheDeviceAndKeepsTheRecord) {
     EXPECT_TRUE(rig.shell.sentStartingWith("applyconfig").empty());
     EXPECT_EQ(rig.core->link().state().writeLineIndex, 0);
     const std::string record = readFile(rig.file("ostrel.ini"));
-    EXPECT_NE(record.find("[" + p.section + "]\r\n" + p.name + "=" + kNewName + "\r\n"), std::string::npos)
+    EXPECT_NE(record.find("[" + p.section + "]\r\n" + p.name + "=" + kNewName + "\r\n"),
+              std::string::npos)
         << record;
 
     // The device went back to what it had stored.
@@ -134,7 +141,8 @@ TEST_P(ConfigDialogueTest, CancelDuringAWriteResetsTheDeviceAndKeepsTheRecord) {
 
 TEST_P(ConfigDialogueTest, EmptyWriteSetSendsNothing) {
     // A catalogue without always-written rows: an unchanged configuration has nothing to write.
-    ToolRig rig(options({}, "UPDATE Ostrel SET write_default=0; UPDATE Ostrel_v2 SET write_default=0;"));
+    ToolRig rig(
+        options({}, "UPDATE Ostrel SET write_default=0; UPDATE Ostrel_v2 SET write_default=0;"));
     ASSERT_TRUE(rig.connectAndIdentify());
     ASSERT_TRUE(rig.read());
     const int readsBefore = rig.shell.count("bottom 2 File loaded");
@@ -172,7 +180,8 @@ TEST(ConfigDialogueFirstGeneration, NotFoundSkipsTheLineAndTheWriteGoesOn) {
     EXPECT_EQ(rig.shell.sentStartingWith("set [Ostrel] DevName").size(), 1u);
     EXPECT_EQ(rig.shell.sentStartingWith("set [Ostrel] TestGroup 3").size(), 1u);
     EXPECT_EQ(rig.shell.writeLinesSent(), rig.core->transfer().writer().rowCount());
-    for (const std::string& message : rig.shell.callsStartingWith("message"))  // skipped without a word
+    for (const std::string& message :
+         rig.shell.callsStartingWith("message"))  // skipped without a word
         EXPECT_EQ(message, "message [Write device] Are you sure you are modifying the device?");
 
     ASSERT_TRUE(rig.reconnect());

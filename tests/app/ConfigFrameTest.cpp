@@ -44,8 +44,9 @@ TEST(ConfigFrameV1, BadFramesAreRejectedWithBothFiguresInTheMessage) {
         const ConfigFrameV1 f = parseConfigFrameV1(frameV1(kTextV1, c.length, c.crc));
         EXPECT_FALSE(f.good()) << c.name;
         char expected[128];
-        std::snprintf(expected, sizeof expected, "Failed to read device (LEN:%ld/%zu | CRC:0x%04X/0x%04X)",
-                      c.length, kTextV1.size(), c.crc, configCrc16(kTextV1));
+        std::snprintf(expected, sizeof expected,
+                      "Failed to read device (LEN:%ld/%zu | CRC:0x%04X/0x%04X)", c.length,
+                      kTextV1.size(), c.crc, configCrc16(kTextV1));
         EXPECT_EQ(readFailureMessage(f), expected) << c.name;
     }
 }
@@ -58,7 +59,8 @@ TEST(ConfigFrameV1, EmptyTextHasChecksumZero) {
 }
 
 TEST(ConfigFrameV1, ShortOrOddRepliesNeverReadOutsideTheReply) {
-    for (const char* reply : {"*** END (CRC:", ")*** END (CRC:", "*** START (LEN:9)*** END (CRC:0x1)\r\n> "}) {
+    for (const char* reply :
+         {"*** END (CRC:", ")*** END (CRC:", "*** START (LEN:9)*** END (CRC:0x1)\r\n> "}) {
         const ConfigFrameV1 f = parseConfigFrameV1(reply);
         EXPECT_TRUE(f.complete);
         EXPECT_TRUE(f.text.empty()) << reply;
@@ -72,7 +74,8 @@ TEST(ConfigFrameHex, NonHexCharactersCountAsZeroInTheirPlace) {
         std::uint32_t value;
     } cases[] = {{"0xabcd", 0xABCD}, {"ABCD", 0xABCD}, {"0x1g", 0x10}, {"", 0}};
     for (const Case& c : cases) {
-        const std::string reply = "*** START (LEN:0)\r\n*** END (CRC:" + std::string(c.crcText) + ")\r\n> ";
+        const std::string reply =
+            "*** START (LEN:0)\r\n*** END (CRC:" + std::string(c.crcText) + ")\r\n> ";
         EXPECT_EQ(parseConfigFrameV1(reply).deviceCrc, c.value) << c.crcText;
     }
 }
@@ -107,10 +110,12 @@ TEST(ConfigFrameV2, LengthIsReadFromFiveCharactersCutAtTheComma) {
 }
 
 TEST(ConfigFrameV2, WrongLengthAndWrongChecksumAreToldApart) {
-    const ConfigFrameV2 longer = parseConfigFrameV2(frameV2(kTextV2, kTextV2.size() + 1, configCrc16(kTextV2)));
+    const ConfigFrameV2 longer =
+        parseConfigFrameV2(frameV2(kTextV2, kTextV2.size() + 1, configCrc16(kTextV2)));
     EXPECT_FALSE(longer.lengthMatches());
     EXPECT_TRUE(longer.crcMatches());
-    const ConfigFrameV2 bad = parseConfigFrameV2(frameV2(kTextV2, kTextV2.size(), configCrc16(kTextV2) ^ 0x8000));
+    const ConfigFrameV2 bad =
+        parseConfigFrameV2(frameV2(kTextV2, kTextV2.size(), configCrc16(kTextV2) ^ 0x8000));
     EXPECT_TRUE(bad.lengthMatches());
     EXPECT_FALSE(bad.crcMatches());
 }

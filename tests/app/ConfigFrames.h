@@ -24,8 +24,8 @@ inline std::string frameV1(const std::string& text) {
 
 // The reply before the prompt "qx:>\r\n"; text must end with "[END]\r\n".
 inline std::string frameV2(const std::string& text, long length, unsigned crc) {
-    return "getconfig\r\n------ SYSTEM CONFIGURATION FILE ------\r\nLength:" + std::to_string(length) +
-           ", CRC:" + hex4(crc) + "\r\n" + text;
+    return "getconfig\r\n------ SYSTEM CONFIGURATION FILE ------\r\nLength:" +
+           std::to_string(length) + ", CRC:" + hex4(crc) + "\r\n" + text;
 }
 inline std::string frameV2(const std::string& text) {
     return frameV2(text, static_cast<long>(text.size()), configCrc16(text));

@@ -23,10 +23,10 @@ TEST_F(ConfigProgressTest, OpensAfterItsDelayWithTitleInTheStatusLine) {
         const char* title;
         const char* call;
     } cases[] = {
-        {ProgressKind::Read, job::kRead, ProgressWindow::kReadDelayMs, "Reading parameters in progress...",
-         "progress open read"},
-        {ProgressKind::Write, job::kWrite, ProgressWindow::kWriteDelayMs, "Writing parameters in progress...",
-         "progress open write"},
+        {ProgressKind::Read, job::kRead, ProgressWindow::kReadDelayMs,
+         "Reading parameters in progress...", "progress open read"},
+        {ProgressKind::Write, job::kWrite, ProgressWindow::kWriteDelayMs,
+         "Writing parameters in progress...", "progress open write"},
     };
     for (const Case& c : cases) {
         rig.shell.calls.clear();
@@ -38,7 +38,8 @@ TEST_F(ConfigProgressTest, OpensAfterItsDelayWithTitleInTheStatusLine) {
             EXPECT_FALSE(rig.shell.progressOpen);
         }
         rig.loop.advance(1);
-        EXPECT_EQ(rig.shell.calls, (std::vector<std::string>{std::string("bottom 3 ") + c.title, c.call}));
+        EXPECT_EQ(rig.shell.calls,
+                  (std::vector<std::string>{std::string("bottom 3 ") + c.title, c.call}));
         rig.loop.advance(1000);  // once only
         EXPECT_EQ(rig.shell.calls.size(), 2u);
         EXPECT_EQ(ProgressWindow::titleFor(c.kind), std::string(c.title));

@@ -28,7 +28,8 @@ public:
 
 class ConfigReaderTest : public ::testing::Test {
 protected:
-    explicit ConfigReaderTest(const std::string& initIni = "[DEBUG]\r\nMem=1\r\nSeparateLog=0\r\nFormat=16\r\n")
+    explicit ConfigReaderTest(
+        const std::string& initIni = "[DEBUG]\r\nMem=1\r\nSeparateLog=0\r\nFormat=16\r\n")
         : rig(initIni),
           progress(rig.ctx, rig.sequencer),
           reader(rig.ctx, target, progress, rig.dir.file("getconfig.ini")) {}
@@ -105,7 +106,8 @@ TEST_F(ConfigReaderTest, BadFirstGenerationFrameStoresNothingAndKeepsTheJob) {
         feedV1(reply, job::kRead);
         EXPECT_TRUE(target.applied.empty());
         EXPECT_EQ(rig.shell.bottomColour, status_colour::kError);
-        EXPECT_EQ(rig.shell.bottomText.rfind("Failed to read device (LEN:", 0), 0u) << rig.shell.bottomText;
+        EXPECT_EQ(rig.shell.bottomText.rfind("Failed to read device (LEN:", 0), 0u)
+            << rig.shell.bottomText;
         EXPECT_EQ(rig.state.job(), job::kRead);
         EXPECT_TRUE(rig.buffer.empty());
         EXPECT_TRUE(rig.takeWritten().empty());

@@ -17,12 +17,12 @@ TEST(WriteLineFor, FourFormsByWriteDefaultAndValue) {
         WriteRow row;
         const char* line;
     } cases[] = {
-        {{"NET", "dhcp", "1", "", false}, "rem [NET] dhcp\r\n"},           // cleared: device default
-        {{"NET", "dhcp", "1", "1", false}, "rem [NET] dhcp\r\n"},          // equals the default
+        {{"NET", "dhcp", "1", "", false}, "rem [NET] dhcp\r\n"},   // cleared: device default
+        {{"NET", "dhcp", "1", "1", false}, "rem [NET] dhcp\r\n"},  // equals the default
         {{"NET", "dhcp", "1", "0", false}, "set [NET] dhcp 0\r\n"},
         {{"NET", "dhcp", "1", "0", true}, "set [NET] dhcp 0\r\n"},
-        {{"NET", "dhcp", "1", "1", true}, "set [NET] dhcp 1\r\n"},         // always written
-        {{"NET", "dhcp", "1", "", true}, "set [NET] dhcp 1\r\n"},          // default sent explicitly
+        {{"NET", "dhcp", "1", "1", true}, "set [NET] dhcp 1\r\n"},  // always written
+        {{"NET", "dhcp", "1", "", true}, "set [NET] dhcp 1\r\n"},   // default sent explicitly
         {{"SYS", "Name", "", "\"A B\"", false}, "set [SYS] Name \"A B\"\r\n"},  // no quoting added
     };
     for (const Case& c : cases) EXPECT_EQ(writeLineFor(c.row), c.line) << c.line;
@@ -83,8 +83,9 @@ TEST_F(ConfigWriterTest, OneLinePerAnswerWithProgressThenApplyconfig) {
                    {"SERVER", "port", "5000", "", false},
                    {"NET", "dhcp", "1", "", true}};
     rig.state.writeLineIndex = 1;
-    EXPECT_EQ(runToEnd(), (std::vector<std::string>{"set [SERVER] ip 10.9.9.9\r\n", "rem [SERVER] port\r\n",
-                                                   "set [NET] dhcp 1\r\n", "applyconfig\r\n"}));
+    EXPECT_EQ(runToEnd(),
+              (std::vector<std::string>{"set [SERVER] ip 10.9.9.9\r\n", "rem [SERVER] port\r\n",
+                                        "set [NET] dhcp 1\r\n", "applyconfig\r\n"}));
     EXPECT_EQ(rig.shell.percents, (std::vector<int>{33, 66, 100}));
     EXPECT_EQ(rig.state.writeLineIndex, 4);
     EXPECT_EQ(source.selections, 1);
@@ -103,7 +104,8 @@ TEST_F(ConfigWriterTest, WriteSetFileIsReplacedAtTheStartAndDeletedAfterTheLastL
 }
 
 TEST_F(ConfigWriterTest, InterruptedWriteLeavesTheRecordOfTheLinesSent) {
-    source.rows = {{"A", "one", "", "1", false}, {"B", "two", "", "2", false}, {"A", "three", "", "3", false}};
+    source.rows = {
+        {"A", "one", "", "1", false}, {"B", "two", "", "2", false}, {"A", "three", "", "3", false}};
     rig.state.writeLineIndex = 1;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(writer.sendNextWriteLine());
     rig.state.writeLineIndex = 0;  // AbortJob

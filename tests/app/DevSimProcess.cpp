@@ -1,20 +1,22 @@
 #include "DevSimProcess.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 
 extern char** environ;
 
 namespace ostrel::test {
 
-DevSimProcess::~DevSimProcess() { stop(); }
+DevSimProcess::~DevSimProcess() {
+    stop();
+}
 
 bool DevSimProcess::start(const std::vector<std::string>& args, int timeoutMs) {
     const std::string program = std::string(OSTREL_PROGRAM_DIR) + "/ostrel-devsim";

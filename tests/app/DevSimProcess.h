@@ -1,8 +1,8 @@
 #pragma once
 // The simulated device program (ostrel-devsim from the program folder) run by a test: started
 // with its documented options, its printed terminal paths followed, stopped with SIGTERM.
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace ostrel::test {

@@ -28,14 +28,54 @@ struct FaultCase {
 // leaves with "exit" 7. A second-generation write logs in (8), identifies (9), reads the frame
 // again (10) and sends its first "set" line (11).
 const FaultCase kCases[] = {
-    {"ChecksumGen1", 1, {"--fault", "checksum"}, Step::Read, JobOutcome::Failed, "Failed to read device (LEN:"},
-    {"ChecksumGen2", 2, {"--fault", "checksum"}, Step::Read, JobOutcome::Failed, "Wrong config CRC!"},
-    {"LengthGen1", 1, {"--fault", "length"}, Step::Read, JobOutcome::Failed, "Failed to read device (LEN:"},
-    {"LengthGen2", 2, {"--fault", "length"}, Step::Read, JobOutcome::Failed, "Wrong config length!"},
-    {"UnplugAtIdentifyGen2", 2, {"--fault", "unplug:3"}, Step::Identify, JobOutcome::Failed, "went away"},
-    {"UnplugAtReadGen1", 1, {"--fault", "unplug:7"}, Step::Read, JobOutcome::Failed, "nothing was stored"},
-    {"UnplugAtReadGen2", 2, {"--fault", "unplug:6"}, Step::Read, JobOutcome::Failed, "nothing was stored"},
-    {"UnplugAtWriteGen2", 2, {"--fault", "unplug:11"}, Step::Write, JobOutcome::Failed, "during the write"},
+    {"ChecksumGen1",
+     1,
+     {"--fault", "checksum"},
+     Step::Read,
+     JobOutcome::Failed,
+     "Failed to read device (LEN:"},
+    {"ChecksumGen2",
+     2,
+     {"--fault", "checksum"},
+     Step::Read,
+     JobOutcome::Failed,
+     "Wrong config CRC!"},
+    {"LengthGen1",
+     1,
+     {"--fault", "length"},
+     Step::Read,
+     JobOutcome::Failed,
+     "Failed to read device (LEN:"},
+    {"LengthGen2",
+     2,
+     {"--fault", "length"},
+     Step::Read,
+     JobOutcome::Failed,
+     "Wrong config length!"},
+    {"UnplugAtIdentifyGen2",
+     2,
+     {"--fault", "unplug:3"},
+     Step::Identify,
+     JobOutcome::Failed,
+     "went away"},
+    {"UnplugAtReadGen1",
+     1,
+     {"--fault", "unplug:7"},
+     Step::Read,
+     JobOutcome::Failed,
+     "nothing was stored"},
+    {"UnplugAtReadGen2",
+     2,
+     {"--fault", "unplug:6"},
+     Step::Read,
+     JobOutcome::Failed,
+     "nothing was stored"},
+    {"UnplugAtWriteGen2",
+     2,
+     {"--fault", "unplug:11"},
+     Step::Write,
+     JobOutcome::Failed,
+     "during the write"},
     // The answer to "status" is lost: the status guard starts the link again and the
     // identification succeeds on the second try.
     {"DropStatusAnswerGen2", 2, {"--fault", "drop:1"}, Step::Identify, JobOutcome::Succeeded, ""},
@@ -45,9 +85,12 @@ class FaultDialogue : public ::testing::TestWithParam<FaultCase> {};
 
 int jobOf(Step step) {
     switch (step) {
-    case Step::Identify: return job::kIdentify;
-    case Step::Read: return job::kRead;
-    case Step::Write: return job::kWrite;
+        case Step::Identify:
+            return job::kIdentify;
+        case Step::Read:
+            return job::kRead;
+        case Step::Write:
+            return job::kWrite;
     }
     return job::kNone;
 }
@@ -71,7 +114,8 @@ TEST_P(FaultDialogue, EndsTheJobWithItsResult) {
         ASSERT_TRUE(rig.core->connection().connect());
     }
     ASSERT_TRUE(rig.pump([&] { return rig.shell.outcomeOf(code).has_value(); }, 30000))
-        << "no result for job " << code << "\n" << rig.shell.console;
+        << "no result for job " << code << "\n"
+        << rig.shell.console;
     const JobResult& result = rig.shell.results.back();
     EXPECT_EQ(result.job, code);
     EXPECT_EQ(result.outcome, c.outcome) << result.text;

@@ -9,7 +9,9 @@
 namespace ostrel::test {
 
 struct LinkRig : LinkFixture {
-    explicit LinkRig(const std::string& initIni = {}) : LinkFixture(initIni) { state.setVersion(1); }
+    explicit LinkRig(const std::string& initIni = {}) : LinkFixture(initIni) {
+        state.setVersion(1);
+    }
 
     std::vector<std::string> takeWritten() { return port.takeWritten(); }
 

@@ -54,14 +54,19 @@ ToolRig::ToolRig(ToolRigOptions options)
     fs::copy_file(programDir + "/data.db", prog + "/data.db");
     if (!options.catalogueEdit.empty()) execSql(prog + "/data.db", options.catalogueEdit);
     const std::string link = dir.file("tty");
-    dir.write("prog/init.ini", "[WORKDIR]\r\nDocument=0\r\n"
-                               "[SYSTEM]\r\nAutoRead=0\r\nToolVer=" + std::to_string(generation) + "\r\n"
-                               "[SERIAL]\r\nPort=" + std::to_string(kPort) + "\r\nNode" + std::to_string(kPort) +
-                               "=" + link + "\r\n"
-                               "[DEBUG]\r\nMem=1\r\nSeparateLog=0\r\nFormat=16\r\n");
+    dir.write("prog/init.ini",
+              "[WORKDIR]\r\nDocument=0\r\n"
+              "[SYSTEM]\r\nAutoRead=0\r\nToolVer=" +
+                  std::to_string(generation) +
+                  "\r\n"
+                  "[SERIAL]\r\nPort=" +
+                  std::to_string(kPort) + "\r\nNode" + std::to_string(kPort) + "=" + link +
+                  "\r\n"
+                  "[DEBUG]\r\nMem=1\r\nSeparateLog=0\r\nFormat=16\r\n");
 
-    std::vector<std::string> args{"--generation", std::to_string(generation), "--link", link,
-                                  "--config", dir.file("device.ini"), "--reset-delay", "100"};
+    std::vector<std::string> args{
+        "--generation", std::to_string(generation), "--link",        link,
+        "--config",     dir.file("device.ini"),     "--reset-delay", "100"};
     args.insert(args.end(), options.simArgs.begin(), options.simArgs.end());
     if (!sim.start(args)) throw std::runtime_error("ostrel-devsim did not start");
 
@@ -81,7 +86,8 @@ ToolRig::~ToolRig() {
 }
 
 bool ToolRig::pump(const std::function<bool()>& done, int realTimeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         if (!loop.processEvents(1) && !realTime) loop.advance(10);
@@ -109,8 +115,8 @@ bool ToolRig::read() {
     core->jobs().startRead();
     const LinkState& s = core->link().state();
     return pump([&] {
-        return shell.count("bottom 2 Read device is successful") > before && s.job() == job::kNone &&
-               !s.inConfigMode;
+        return shell.count("bottom 2 Read device is successful") > before &&
+               s.job() == job::kNone && !s.inConfigMode;
     });
 }
 
@@ -136,7 +142,8 @@ std::optional<std::string> ToolRig::column(const std::string& section, const std
         sqlite3_close(db);
         return std::nullopt;
     }
-    const std::string sql = "SELECT " + name + " FROM " + std::string(core->store().currentTable()) +
+    const std::string sql = "SELECT " + name + " FROM " +
+                            std::string(core->store().currentTable()) +
                             " WHERE section=?1 AND parameter=?2";
     sqlite3_stmt* st = nullptr;
     std::optional<std::string> out;
@@ -151,7 +158,8 @@ std::optional<std::string> ToolRig::column(const std::string& section, const std
     return out;
 }
 
-bool ToolRig::setValue(const std::string& section, const std::string& parameter, const std::string& value) {
+bool ToolRig::setValue(const std::string& section, const std::string& parameter,
+                       const std::string& value) {
     const std::optional<std::string> id = column(section, parameter, "id");
     return id && core->store().setParameterValue(KeyColumn::Id, std::stoll(*id), value);
 }

@@ -62,7 +62,8 @@ public:
     // The value columns of one parameter of the current table (nullopt for NULL).
     std::optional<std::string> column(const std::string& section, const std::string& parameter,
                                       const std::string& name);
-    bool setValue(const std::string& section, const std::string& parameter, const std::string& value);
+    bool setValue(const std::string& section, const std::string& parameter,
+                  const std::string& value);
 
     std::string file(const std::string& name) const { return dir.file("prog/" + name); }
 

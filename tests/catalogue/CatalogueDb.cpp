@@ -13,7 +13,9 @@ CatalogueDb::CatalogueDb() {
     }
 }
 
-CatalogueDb::~CatalogueDb() { sqlite3_close(m_db); }
+CatalogueDb::~CatalogueDb() {
+    sqlite3_close(m_db);
+}
 
 std::vector<Row> CatalogueDb::rows(const std::string& sql) {
     std::vector<Row> result;

@@ -23,9 +23,10 @@ protected:
 TEST_F(CatalogueSchemaTest, ColumnsStandAtTheirPositions) {
     // Positions 1-5, 9-12, 14 and 19 are read by position; the others are our documented choice.
     const std::vector<std::string> expected = {
-        "id", "section", "parameter", "name", "value", "device_value", "file_value",
-        "default_value", "type", "max_length", "min_value", "max_value", "enable", "help",
-        "basic", "write_default", "unit", "choices", "v1_id"};
+        "id",         "section",       "parameter", "name",          "value",     "device_value",
+        "file_value", "default_value", "type",      "max_length",    "min_value", "max_value",
+        "enable",     "help",          "basic",     "write_default", "unit",      "choices",
+        "v1_id"};
     for (const auto& table : kTables) {
         const auto columns = db.rows("PRAGMA table_info(" + table + ")");
         const std::size_t count = table == "Ostrel" ? 18 : 19;
@@ -42,25 +43,33 @@ TEST_F(CatalogueSchemaTest, GroupHeaderRowsAreTheMultiplesOfHundred) {
         SCOPED_TRACE(table);
         // Section and parameter are NULL together: every row is a header or a parameter.
         EXPECT_EQ(db.number("SELECT count(*) FROM " + table +
-                            " WHERE (section IS NULL) != (parameter IS NULL)"), 0);
+                            " WHERE (section IS NULL) != (parameter IS NULL)"),
+                  0);
         // A header row is a multiple of 100 from 1000, and every such id is a header (a click
         // on it is treated as a click on a header).
         EXPECT_EQ(db.number("SELECT count(*) FROM " + table +
-                            " WHERE (section IS NULL) != (id % 100 = 0 AND id >= 1000)"), 0);
+                            " WHERE (section IS NULL) != (id % 100 = 0 AND id >= 1000)"),
+                  0);
         EXPECT_EQ(db.number("SELECT count(*) FROM " + table +
                             " WHERE section IS NULL AND (name IS NULL OR name = '' OR"
-                            " default_value IS NOT NULL OR value IS NOT NULL)"), 0);
+                            " default_value IS NOT NULL OR value IS NOT NULL)"),
+                  0);
         // Every parameter row belongs to a group and is editable in the list (id above 1000).
         EXPECT_EQ(db.number("SELECT min(id) FROM " + table), 1000);
         EXPECT_GE(db.number("SELECT count(*) FROM " + table + " WHERE section IS NULL"), 15);
         // The list finds a selected group's header by its title among all names of the table.
-        EXPECT_EQ(db.number("SELECT count(*) FROM " + table + " h WHERE h.section IS NULL AND"
-                            " (SELECT count(*) FROM " + table + " r WHERE r.name = h.name) != 1"), 0);
+        EXPECT_EQ(db.number("SELECT count(*) FROM " + table +
+                            " h WHERE h.section IS NULL AND"
+                            " (SELECT count(*) FROM " +
+                            table + " r WHERE r.name = h.name) != 1"),
+                  0);
         EXPECT_EQ(db.number("SELECT count(*) FROM " + table + " WHERE name LIKE '%''%'"), 0);
         // The group selector lists only enabled headers: a group with enabled rows is enabled.
-        EXPECT_EQ(db.number("SELECT count(*) FROM " + table + " h WHERE h.section IS NULL"
-                            " AND h.enable IS NOT 1 AND EXISTS (SELECT 1 FROM " + table +
-                            " p WHERE p.enable = 1 AND p.id > h.id AND p.id < h.id + 100)"), 0);
+        EXPECT_EQ(db.number("SELECT count(*) FROM " + table +
+                            " h WHERE h.section IS NULL"
+                            " AND h.enable IS NOT 1 AND EXISTS (SELECT 1 FROM " +
+                            table + " p WHERE p.enable = 1 AND p.id > h.id AND p.id < h.id + 100)"),
+                  0);
     }
 }
 
@@ -73,15 +82,20 @@ TEST_F(CatalogueSchemaTest, ParameterRowsAreComplete) {
                             " AND (name IS NULL OR name = '' OR help IS NULL OR length(help) < 10"
                             " OR type IS NULL OR max_length IS NULL OR max_length < 1"
                             " OR default_value IS NULL OR value IS NOT default_value"
-                            " OR device_value IS NOT NULL OR file_value IS NOT NULL)"), 0);
+                            " OR device_value IS NOT NULL OR file_value IS NOT NULL)"),
+                  0);
         EXPECT_EQ(db.number("SELECT count(*) FROM " + table +
                             " WHERE enable NOT IN (0, 1) OR basic NOT IN (0, 1)"
-                            " OR write_default NOT IN (0, 1)"), 0);
+                            " OR write_default NOT IN (0, 1)"),
+                  0);
         EXPECT_EQ(db.number("SELECT count(*)" + rows +
-                            " AND type NOT IN (0, 1, 6, 8, 10, 23, 24, 25, 26, 27, 28, 29)"), 0);
+                            " AND type NOT IN (0, 1, 6, 8, 10, 23, 24, 25, 26, 27, 28, 29)"),
+                  0);
         // Number editors clamp to their limits.
-        EXPECT_EQ(db.number("SELECT count(*)" + rows + " AND type = 1 AND (min_value IS NULL"
-                            " OR max_value IS NULL OR min_value > max_value)"), 0);
+        EXPECT_EQ(db.number("SELECT count(*)" + rows +
+                            " AND type = 1 AND (min_value IS NULL"
+                            " OR max_value IS NULL OR min_value > max_value)"),
+                  0);
         // Help texts are English: plain printable ASCII.
         for (const auto& help : db.column("SELECT help" + rows)) {
             for (const unsigned char c : help) {
@@ -91,7 +105,8 @@ TEST_F(CatalogueSchemaTest, ParameterRowsAreComplete) {
         // Every editor kind of the list occurs.
         for (const int kind : {0, 1, 6, 8, 10, 23, 24, 25, 26, 27, 28, 29}) {
             EXPECT_GT(db.number("SELECT count(*)" + rows + " AND type = " + std::to_string(kind)),
-                      0) << "kind " << kind;
+                      0)
+                << "kind " << kind;
         }
         EXPECT_GT(db.number("SELECT count(*)" + rows + " AND write_default = 1"), 0);
         EXPECT_GT(db.number("SELECT count(*)" + rows + " AND enable = 0"), 0);
@@ -131,20 +146,24 @@ TEST_F(CatalogueSchemaTest, ExpansionModuleRowsLieInTheHiddenRanges) {
         SCOPED_TRACE(range.table);
         const std::string from = " FROM " + range.table + " WHERE ";
         EXPECT_GE(db.number("SELECT count(*)" + from + "section IS NOT NULL AND enable = 1 AND " +
-                            range.hidden), 100);
+                            range.hidden),
+                  100);
         // The hidden groups are the expansion groups, and only they.
-        for (const auto& title : db.column("SELECT name" + from + "section IS NULL AND " + range.hidden))
+        for (const auto& title :
+             db.column("SELECT name" + from + "section IS NULL AND " + range.hidden))
             EXPECT_EQ(title.rfind("Expansion ", 0), 0u) << title;
         for (const auto& title :
              db.column("SELECT name" + from + "section IS NULL AND NOT (" + range.hidden + ")"))
             EXPECT_EQ(title.find("Expansion"), std::string::npos) << title;
         // Some groups stay visible after the hidden range is left out.
         EXPECT_GE(db.number("SELECT count(*)" + from + "section IS NULL AND enable = 1 AND NOT (" +
-                            range.hidden + ")"), 15);
+                            range.hidden + ")"),
+                  15);
     }
     // The conversion keeps expansion rows among expansion rows.
     EXPECT_EQ(db.number("SELECT count(*) FROM Ostrel_v2 WHERE v1_id IS NOT NULL AND"
-                        " ((v1_id >= 3300 AND v1_id < 4900) != (id >= 4100))"), 0);
+                        " ((v1_id >= 3300 AND v1_id < 4900) != (id >= 4100))"),
+              0);
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ protected:
     }
     // type and v1_id (empty when NULL) of a second-generation row, or an empty row.
     Row own(long long id) {
-        const auto rows = db.rows("SELECT type, ifnull(v1_id, ''), parameter FROM Ostrel_v2"
-                                  " WHERE section IS NOT NULL AND id = " + std::to_string(id));
+        const auto rows = db.rows(
+            "SELECT type, ifnull(v1_id, ''), parameter FROM Ostrel_v2"
+            " WHERE section IS NOT NULL AND id = " +
+            std::to_string(id));
         return rows.size() == 1 ? rows.front() : Row{};
     }
 
@@ -45,16 +47,18 @@ std::vector<int> numbersNamedByTheRules() {
 TEST_F(ConversionRowsTest, EveryRuleNumberIsLinked) {
     for (const int m : numbersNamedByTheRules()) {
         EXPECT_EQ(db.number("SELECT count(*) FROM Ostrel WHERE section IS NOT NULL AND id = " +
-                            std::to_string(m)), 1) << m;
+                            std::to_string(m)),
+                  1)
+            << m;
         EXPECT_GT(linkedId(m), 0) << m;
     }
 }
 
 struct ServerRows {
-    int port;      // first-generation port number
-    int portId;    // second-generation port row n; UDP is n + 1
-    int key;       // first-generation key number
-    int keyId;     // second-generation key row n; AES is n - 1
+    int port;    // first-generation port number
+    int portId;  // second-generation port row n; UDP is n + 1
+    int key;     // first-generation key number
+    int keyId;   // second-generation key row n; AES is n - 1
 };
 
 TEST_F(ConversionRowsTest, UdpFollowsThePortAndAesPrecedesTheKey) {
@@ -91,16 +95,22 @@ TEST_F(ConversionRowsTest, FollowRowsPairEventBeforeZone) {
         EXPECT_EQ(own(zoneId).at(0), "1");
         EXPECT_EQ(own(zoneId - 1), (Row{"27", "", "follow_event"}));
         // No follow at all is the empty text in both rows.
-        EXPECT_EQ(db.value("SELECT default_value FROM Ostrel_v2 WHERE id = " + std::to_string(zoneId)), "");
-        EXPECT_EQ(db.value("SELECT default_value FROM Ostrel_v2 WHERE id = " + std::to_string(zoneId - 1)), "");
+        EXPECT_EQ(
+            db.value("SELECT default_value FROM Ostrel_v2 WHERE id = " + std::to_string(zoneId)),
+            "");
+        EXPECT_EQ(db.value("SELECT default_value FROM Ostrel_v2 WHERE id = " +
+                           std::to_string(zoneId - 1)),
+                  "");
     }
     EXPECT_EQ(own(2801), (Row{"10", "", "enable"}));
 }
 
 TEST_F(ConversionRowsTest, LinksPointAtFirstGenerationParameterRows) {
     EXPECT_EQ(db.number("SELECT count(*) FROM Ostrel_v2 v WHERE v1_id IS NOT NULL AND NOT EXISTS"
-                        " (SELECT 1 FROM Ostrel o WHERE o.id = v.v1_id AND o.section IS NOT NULL)"), 0);
-    EXPECT_EQ(db.number("SELECT count(*) FROM Ostrel_v2 WHERE v1_id IS NOT NULL AND section IS NULL"), 0);
+                        " (SELECT 1 FROM Ostrel o WHERE o.id = v.v1_id AND o.section IS NOT NULL)"),
+              0);
+    EXPECT_EQ(
+        db.number("SELECT count(*) FROM Ostrel_v2 WHERE v1_id IS NOT NULL AND section IS NULL"), 0);
     EXPECT_GE(db.number("SELECT count(*) FROM Ostrel_v2 WHERE v1_id IS NOT NULL"), 250);
 }
 
@@ -131,7 +141,8 @@ TEST_F(ConversionRowsTest, MappedCodesAreSecondGenerationChoices) {
         EXPECT_NE(outputs.find(code + "="), std::string::npos) << code;
     // Unused channels are empty in the first generation, so the conversion clears them.
     EXPECT_EQ(db.number("SELECT count(*) FROM Ostrel WHERE id BETWEEN 2201 AND 2212"
-                        " AND default_value = ''"), 12);
+                        " AND default_value = ''"),
+              12);
 }
 
 }  // namespace

@@ -12,24 +12,30 @@ namespace ostrel::test {
 namespace {
 
 constexpr int kNone = -1;  // the parameter has no row in that generation
-constexpr int kText = 0, kNumber = 1, kHex = 6, kIp = 8, kCheck = 10, kQuoted = 24,
-              kHostOrIp = 25, kEventCode = 27, kPeriod = 28, kPort = 29;
+constexpr int kText = 0, kNumber = 1, kHex = 6, kIp = 8, kCheck = 10, kQuoted = 24, kHostOrIp = 25,
+              kEventCode = 27, kPeriod = 28, kPort = 29;
 
 struct PageParameter {
-    int number;   // first-generation number: id in Ostrel, v1_id in Ostrel_v2
+    int number;  // first-generation number: id in Ostrel, v1_id in Ostrel_v2
     int kindV1;
     int kindV2;
 };
 
 std::vector<PageParameter> pageParameters() {
     std::vector<PageParameter> list = {
-        {1002, kEventCode, kEventCode}, {1003, kPeriod, kPeriod},
-        {1101, kCheck, kCheck},         {1102, kIp, kIp},
-        {1103, kIp, kIp},               {1104, kIp, kIp},
+        {1002, kEventCode, kEventCode},
+        {1003, kPeriod, kPeriod},
+        {1101, kCheck, kCheck},
+        {1102, kIp, kIp},
+        {1103, kIp, kIp},
+        {1104, kIp, kIp},
         {1105, kText, kIp},  // version 1: "primary,secondary"; version 2: the primary row 1205
-        {1201, kCheck, kCheck},         {1202, kText, kText},
-        {1203, kText, kText},           {1301, kText, kText},
-        {1401, kText, kText},           {2401, kText, kText},
+        {1201, kCheck, kCheck},
+        {1202, kText, kText},
+        {1203, kText, kText},
+        {1301, kText, kText},
+        {1401, kText, kText},
+        {2401, kText, kText},
         {2601, kNumber, kNumber},
     };
     for (int p = 1800; p <= 2100; p += 100) {
@@ -65,11 +71,11 @@ struct OwnRow {
 };
 
 const std::vector<OwnRow> kVersion2OwnRows = {
-    {1803, kCheck}, {1823, kCheck}, {1843, kCheck}, {1863, kCheck},  // UDP
-    {1806, kCheck}, {1826, kCheck}, {1846, kCheck}, {1866, kCheck},  // AES
-    {1206, kIp},                                                     // secondary DNS
-    {2704, kEventCode}, {2711, kEventCode},                          // follow event
-    {2801, kCheck},                                                  // Telco enable
+    {1803, kCheck},     {1823, kCheck},     {1843, kCheck}, {1863, kCheck},  // UDP
+    {1806, kCheck},     {1826, kCheck},     {1846, kCheck}, {1866, kCheck},  // AES
+    {1206, kIp},                                                             // secondary DNS
+    {2704, kEventCode}, {2711, kEventCode},                                  // follow event
+    {2801, kCheck},                                                          // Telco enable
 };
 
 class SettingsPageRowsTest : public ::testing::Test {
@@ -123,7 +129,8 @@ TEST_F(SettingsPageRowsTest, OnlyThePageRowsAreBasic) {
     for (const auto& p : pageParameters()) {
         v1.insert(std::to_string(p.number));
         if (p.kindV2 != kNone)
-            v2.insert(*db.value("SELECT id FROM Ostrel_v2 WHERE v1_id = " + std::to_string(p.number)));
+            v2.insert(
+                *db.value("SELECT id FROM Ostrel_v2 WHERE v1_id = " + std::to_string(p.number)));
     }
     for (const auto& own : kVersion2OwnRows) v2.insert(std::to_string(own.id));
 
@@ -139,10 +146,12 @@ TEST_F(SettingsPageRowsTest, PeriodAndPortKindsAreUsedOnlyByTheirControls) {
     for (const std::string table : {"Ostrel", "Ostrel_v2"}) {
         const std::string key = table == "Ostrel" ? "id" : "v1_id";
         EXPECT_EQ(db.column("SELECT " + key + " FROM " + table + " WHERE basic = 1 AND type = 28"),
-                  std::vector<std::string>{"1003"}) << table;
+                  std::vector<std::string>{"1003"})
+            << table;
         EXPECT_EQ(db.column("SELECT " + key + " FROM " + table +
                             " WHERE basic = 1 AND type = 29 ORDER BY id"),
-                  (std::vector<std::string>{"1802", "1902", "2002", "2102"})) << table;
+                  (std::vector<std::string>{"1802", "1902", "2002", "2102"}))
+            << table;
     }
 }
 
@@ -174,8 +183,9 @@ TEST_F(SettingsPageRowsTest, ListRowsNameThePageEntries) {
         "24=NC (zone doubling);34=NO (zone doubling)";
     const std::string outputsV1 =
         "0=Disabled;1=NO (bistable);2=NO (monostable);3=Toggle;4=NC (bistable);5=NC (monostable)";
-    const std::string outputsV2 = "10=Disabled;31=NO (bistable);32=NO (monostable);34=Toggle;"
-                                  "21=NC (bistable);22=NC (monostable)";
+    const std::string outputsV2 =
+        "10=Disabled;31=NO (bistable);32=NO (monostable);34=Toggle;"
+        "21=NC (bistable);22=NC (monostable)";
     const std::vector<ListChoices> lists = {
         {"Ostrel", "id IN (2702, 2802, 2902, 3002)", inputsV1},
         {"Ostrel_v2", "v1_id IN (2702, 2802, 2902, 3002)", inputsV2},
@@ -185,7 +195,8 @@ TEST_F(SettingsPageRowsTest, ListRowsNameThePageEntries) {
         {"Ostrel_v2", "v1_id = 2601", "0=Disabled;1=QX-31"},
     };
     for (const auto& list : lists) {
-        const auto found = db.column("SELECT choices FROM " + list.table + " WHERE " + list.condition);
+        const auto found =
+            db.column("SELECT choices FROM " + list.table + " WHERE " + list.condition);
         ASSERT_FALSE(found.empty()) << list.condition;
         for (const auto& choices : found) EXPECT_EQ(choices, list.choices) << list.condition;
     }

@@ -12,20 +12,15 @@ namespace ostrel::test {
 namespace {
 
 const std::string kIpv4 = R"(((25[0-5]|2[0-4]\d|1?\d?\d)\.){3}(25[0-5]|2[0-4]\d|1?\d?\d))";
-const std::string kHost = R"([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*)";
+const std::string kHost =
+    R"([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*)";
 
 // Accepted forms of a default by editor kind; "" stands for the empty text.
 std::map<int, std::string> formsOf(int generation) {
     std::map<int, std::string> forms = {
-        {0, "[^\r\n]*"},
-        {1, "|-?\\d+"},
-        {6, "|[0-9A-F]{4,6}"},
-        {8, "|" + kIpv4},
-        {10, "[01]"},
-        {25, "|" + kHost + "|" + kIpv4},
-        {26, kHost},
-        {27, "|0|[136]\\d{3}"},
-        {28, "\\d+[sh]?"},
+        {0, "[^\r\n]*"},  {1, "|-?\\d+"},         {6, "|[0-9A-F]{4,6}"},
+        {8, "|" + kIpv4}, {10, "[01]"},           {25, "|" + kHost + "|" + kIpv4},
+        {26, kHost},      {27, "|0|[136]\\d{3}"}, {28, "\\d+[sh]?"},
     };
     if (generation == 1) {
         forms[23] = "0x[0-9a-f]{8}";
@@ -52,8 +47,9 @@ protected:
 
 TEST_P(ValueFormsTest, DefaultsHaveTheFormOfTheirKind) {
     const auto forms = formsOf(GetParam().number);
-    const auto rows = db.rows("SELECT id, type, default_value, min_value, max_value, max_length FROM " +
-                              GetParam().table + " WHERE section IS NOT NULL");
+    const auto rows =
+        db.rows("SELECT id, type, default_value, min_value, max_value, max_length FROM " +
+                GetParam().table + " WHERE section IS NOT NULL");
     ASSERT_FALSE(rows.empty());
     for (const auto& row : rows) {
         const std::string id = row[0].value_or("");
@@ -74,19 +70,24 @@ TEST_P(ValueFormsTest, EventCodeDefaultsAreKnownContactIdCodes) {
                                  " WHERE type = 27 AND default_value NOT IN ('', '0')");
     ASSERT_FALSE(codes.empty());
     for (const auto& code : codes)
-        EXPECT_EQ(db.number("SELECT count(*) FROM ContactID WHERE cid = '" + code + "'"), 1) << code;
+        EXPECT_EQ(db.number("SELECT count(*) FROM ContactID WHERE cid = '" + code + "'"), 1)
+            << code;
 }
 
 TEST_P(ValueFormsTest, PeriodsUseEveryUnit) {
     const std::string periods = " FROM " + GetParam().table + " WHERE type = 28 AND default_value ";
     EXPECT_GT(db.number("SELECT count(*)" + periods + "LIKE '%s'"), 0);
     EXPECT_GT(db.number("SELECT count(*)" + periods + "LIKE '%h'"), 0);
-    EXPECT_GT(db.number("SELECT count(*)" + periods + "GLOB '[1-9]*' AND default_value GLOB '*[0-9]'"), 0);
+    EXPECT_GT(
+        db.number("SELECT count(*)" + periods + "GLOB '[1-9]*' AND default_value GLOB '*[0-9]'"),
+        0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, ValueFormsTest,
                          ::testing::Values(Generation{"Ostrel", 1}, Generation{"Ostrel_v2", 2}),
-                         [](const auto& info) { return "MainVersion" + std::to_string(info.param.number); });
+                         [](const auto& info) {
+                             return "MainVersion" + std::to_string(info.param.number);
+                         });
 
 class GenerationFormsTest : public ::testing::Test {
 protected:
@@ -96,16 +97,23 @@ protected:
 
 TEST_F(GenerationFormsTest, EachGenerationShowsItsOwnSpelling) {
     // First generation: UDP ports with "U", quoted texts, masks with "0x".
-    EXPECT_GT(db.number("SELECT count(*) FROM Ostrel WHERE type = 29 AND default_value LIKE 'U%'"), 0);
-    EXPECT_GT(db.number("SELECT count(*) FROM Ostrel WHERE type = 24 AND default_value LIKE '\"%\"'"), 0);
-    EXPECT_GT(db.number("SELECT count(*) FROM Ostrel WHERE type = 23 AND default_value LIKE '0x%'"), 0);
+    EXPECT_GT(db.number("SELECT count(*) FROM Ostrel WHERE type = 29 AND default_value LIKE 'U%'"),
+              0);
+    EXPECT_GT(
+        db.number("SELECT count(*) FROM Ostrel WHERE type = 24 AND default_value LIKE '\"%\"'"), 0);
+    EXPECT_GT(db.number("SELECT count(*) FROM Ostrel WHERE type = 23 AND default_value LIKE '0x%'"),
+              0);
     // Second generation: none of these; texts plain, masks bare, keys take up to "0x" + 32.
-    EXPECT_EQ(db.number("SELECT count(*) FROM Ostrel_v2 WHERE type = 29 AND default_value LIKE 'U%'"), 0);
-    EXPECT_GT(db.number("SELECT count(*) FROM Ostrel_v2 WHERE type = 24 AND default_value != ''"), 0);
+    EXPECT_EQ(
+        db.number("SELECT count(*) FROM Ostrel_v2 WHERE type = 29 AND default_value LIKE 'U%'"), 0);
+    EXPECT_GT(db.number("SELECT count(*) FROM Ostrel_v2 WHERE type = 24 AND default_value != ''"),
+              0);
     EXPECT_EQ(db.number("SELECT count(*) FROM Ostrel_v2 WHERE type = 24 AND parameter = 'key'"
-                        " AND max_length = 34"), 4);
+                        " AND max_length = 34"),
+              4);
     EXPECT_EQ(db.number("SELECT count(*) FROM Ostrel WHERE type = 24 AND parameter = 'Key'"
-                        " AND max_length = 32"), 4);
+                        " AND max_length = 32"),
+              4);
 }
 
 }  // namespace

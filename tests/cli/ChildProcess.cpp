@@ -2,19 +2,20 @@
 
 #include "support/TempDir.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace ostrel::test {
 namespace {
 
-std::vector<char*> argvOf(const std::string& program, const std::vector<std::string>& args, std::vector<std::string>& keep) {
+std::vector<char*> argvOf(const std::string& program, const std::vector<std::string>& args,
+                          std::vector<std::string>& keep) {
     keep.clear();
     keep.push_back(program);
     keep.insert(keep.end(), args.begin(), args.end());
@@ -51,13 +52,15 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     }
     ProgramRun run;
     int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
     run.out = TempDir::read(outPath);
     run.err = TempDir::read(errPath);
     return run;
 }
 
-BackgroundProgram::BackgroundProgram(const std::string& program, const std::vector<std::string>& args,
+BackgroundProgram::BackgroundProgram(const std::string& program,
+                                     const std::vector<std::string>& args,
                                      const std::string& outputFile) {
     std::vector<std::string> keep;
     std::vector<char*> argv = argvOf(program, args, keep);

@@ -19,7 +19,8 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 class BackgroundProgram {
 public:
     // Both outputs go to outputFile.
-    BackgroundProgram(const std::string& program, const std::vector<std::string>& args, const std::string& outputFile);
+    BackgroundProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& outputFile);
     ~BackgroundProgram();
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;

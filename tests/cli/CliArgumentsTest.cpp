@@ -11,8 +11,8 @@ namespace {
 TEST(CliArguments, OptionsStandBeforeOrAfterTheCommand) {
     CliOptions o;
     std::string error;
-    ASSERT_TRUE(parseArguments({"--port", "/tmp/dev", "read", "-o", "a.qxf", "--plain=a.ini", "--yes", "--timeout=5",
-                                "--password", "-"},
+    ASSERT_TRUE(parseArguments({"--port", "/tmp/dev", "read", "-o", "a.qxf", "--plain=a.ini",
+                                "--yes", "--timeout=5", "--password", "-"},
                                o, error))
         << error;
     EXPECT_EQ(o.command, "read");
@@ -32,8 +32,8 @@ TEST(CliArguments, OptionsStandBeforeOrAfterTheCommand) {
 
 TEST(CliArguments, BadCommandLinesAreRefused) {
     const std::vector<std::vector<std::string>> cases = {
-        {"read", "-o"},           {"read", "--bogus"},         {"read", "--timeout", "0"},
-        {"read", "--timeout=x"},  {"read", "--yes=1"},         {"read", "--timeout", "99999"},
+        {"read", "-o"},          {"read", "--bogus"}, {"read", "--timeout", "0"},
+        {"read", "--timeout=x"}, {"read", "--yes=1"}, {"read", "--timeout", "99999"},
     };
     for (const auto& words : cases) {
         CliOptions o;
@@ -62,7 +62,8 @@ TEST(CliArguments, HelpAndUsageExitCodes) {
     for (const Case& c : cases) {
         std::ostringstream out, err;
         EXPECT_EQ(runCli(c.words, out, err, false), c.code) << c.inOutput;
-        EXPECT_NE((c.code == 0 ? out : err).str().find(c.inOutput), std::string::npos) << c.inOutput;
+        EXPECT_NE((c.code == 0 ? out : err).str().find(c.inOutput), std::string::npos)
+            << c.inOutput;
     }
 }
 

@@ -22,8 +22,9 @@ protected:
         link = dir.file("device" + std::to_string(generation));
         device = std::make_unique<BackgroundProgram>(
             kDevsim,
-            std::vector<std::string>{"--generation", std::to_string(generation), "--link", link, "--password", password,
-                                     "--config", dir.file("devsim" + std::to_string(generation) + ".ini"),
+            std::vector<std::string>{"--generation", std::to_string(generation), "--link", link,
+                                     "--password", password, "--config",
+                                     dir.file("devsim" + std::to_string(generation) + ".ini"),
                                      "--reset-delay", "300"},
             dir.file("devsim.out"));
         ASSERT_TRUE(device->started());
@@ -31,7 +32,8 @@ protected:
     }
     ProgramRun cli(std::vector<std::string> args) {
         args.insert(args.begin(), {"--documents", dir.file("Documents"), "--timeout", "20"});
-        return runProgram(kCli, args, {"HOME=" + dir.str(), "XDG_CONFIG_HOME=" + dir.file(".config")}, dir.str());
+        return runProgram(
+            kCli, args, {"HOME=" + dir.str(), "XDG_CONFIG_HOME=" + dir.file(".config")}, dir.str());
     }
     ProgramRun onDevice(std::vector<std::string> args, const std::string& password) {
         args.insert(args.end(), {"--port", link, "--password", password});
@@ -77,10 +79,12 @@ TEST_F(CliDialogueTest, SecondGenerationReadWriteDefaultsAndReset) {
     std::string changed = text;
     changed.replace(at, before.size(), "\r\nname=CLITEST\r\n");
     const std::string changedQxf = dir.file("changed.qxf");
-    ASSERT_EQ(cli({"qxf", "encode", dir.write("changed.ini", changed), "-o", changedQxf}).exitCode, 0);
+    ASSERT_EQ(cli({"qxf", "encode", dir.write("changed.ini", changed), "-o", changedQxf}).exitCode,
+              0);
     ProgramRun unconfirmed = onDevice({"write", changedQxf}, "4321");
     EXPECT_EQ(unconfirmed.exitCode, 1);
-    EXPECT_NE(unconfirmed.err.find("Are you sure you are modifying the device?"), std::string::npos);
+    EXPECT_NE(unconfirmed.err.find("Are you sure you are modifying the device?"),
+              std::string::npos);
     ProgramRun write = onDevice({"write", changedQxf, "--yes"}, "4321");
     ASSERT_EQ(write.exitCode, 0) << write.err;
     EXPECT_NE(write.err.find("Write device is successful"), std::string::npos);
@@ -104,10 +108,12 @@ TEST_F(CliDialogueTest, FirstGenerationRefusesANewerFile) {
     ProgramRun decoded = cli({"qxf", "decode", v1});
     EXPECT_NE(decoded.out.find("\r\nver=1"), std::string::npos);
 
-    const std::string newer = dir.write("newer.qxf", "[system]\r\nname=X\r\n[DEVICE]\r\nver=2104\r\n");
+    const std::string newer =
+        dir.write("newer.qxf", "[system]\r\nname=X\r\n[DEVICE]\r\nver=2104\r\n");
     ProgramRun refused = onDevice({"write", newer, "--yes"}, "1111");
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find("The file version is newer than the connected device, so it cannot be used!"),
+    EXPECT_NE(refused.err.find(
+                  "The file version is newer than the connected device, so it cannot be used!"),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(refused.err.find("Write device is successful"), std::string::npos);

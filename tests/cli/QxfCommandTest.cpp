@@ -25,7 +25,8 @@ protected:
 };
 
 TEST_F(QxfCommandTest, EncodeThenDecodeGivesTheTextBack) {
-    const std::string text = "[SERVER]\r\nip=10.0.0.1\r\nname=Gy\xF5r\r\n[LOGIN]\r\nPassword=6817\r\n";
+    const std::string text =
+        "[SERVER]\r\nip=10.0.0.1\r\nname=Gy\xF5r\r\n[LOGIN]\r\nPassword=6817\r\n";
     const std::string ini = dir.write("a.ini", text);
     const std::string qxf = dir.file("a.qxf");
     ASSERT_EQ(run({"qxf", "encode", ini, "-o", qxf}), kExitSuccess) << err.str();
@@ -38,7 +39,9 @@ TEST_F(QxfCommandTest, EncodeThenDecodeGivesTheTextBack) {
 
 TEST_F(QxfCommandTest, DecodeAsksForAnotherFilePassword) {
     const std::string qxf = dir.file("p.qxf");
-    ASSERT_EQ(run({"qxf", "encode", dir.write("p.ini", "[LOGIN]\r\nPassword=secret\r\n"), "-o", qxf}), kExitSuccess);
+    ASSERT_EQ(
+        run({"qxf", "encode", dir.write("p.ini", "[LOGIN]\r\nPassword=secret\r\n"), "-o", qxf}),
+        kExitSuccess);
     EXPECT_EQ(run({"qxf", "decode", qxf}), kExitFailure);  // no terminal to ask
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(run({"qxf", "decode", qxf, "--file-password", "wrong"}), kExitFailure);
@@ -57,14 +60,19 @@ TEST_F(QxfCommandTest, PlainTextFilesDecodeAsTheyAre) {
 TEST_F(QxfCommandTest, OverLongEmptyAndMissingInputsAreRefused) {
     const std::string big = dir.write("big.ini", "[A]\r\n" + std::string(65536, 'x'));
     EXPECT_EQ(run({"qxf", "encode", big, "-o", dir.file("big.qxf")}), kExitFailure);
-    EXPECT_NE(err.str().find("The configuration is too large to save (65541 bytes, at most 65536)."), std::string::npos);
+    EXPECT_NE(
+        err.str().find("The configuration is too large to save (65541 bytes, at most 65536)."),
+        std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("big.qxf")));
 
-    EXPECT_EQ(run({"qxf", "decode", dir.write("big.qxf", std::string(65537, '\x01'))}), kExitFailure);
-    EXPECT_NE(err.str().find("The file is too large to load (65537 bytes, at most 65536)."), std::string::npos);
+    EXPECT_EQ(run({"qxf", "decode", dir.write("big.qxf", std::string(65537, '\x01'))}),
+              kExitFailure);
+    EXPECT_NE(err.str().find("The file is too large to load (65537 bytes, at most 65536)."),
+              std::string::npos);
     EXPECT_EQ(out.str(), "");
 
-    EXPECT_EQ(run({"qxf", "encode", dir.write("empty.ini", ""), "-o", dir.file("e.qxf")}), kExitFailure);
+    EXPECT_EQ(run({"qxf", "encode", dir.write("empty.ini", ""), "-o", dir.file("e.qxf")}),
+              kExitFailure);
     EXPECT_FALSE(std::filesystem::exists(dir.file("e.qxf")));
     EXPECT_EQ(run({"qxf", "decode", dir.file("missing.qxf")}), kExitFailure);
     EXPECT_EQ(run({"qxf", "encode", dir.file("a.ini")}), kExitUsage);  // no -o
@@ -73,7 +81,8 @@ TEST_F(QxfCommandTest, OverLongEmptyAndMissingInputsAreRefused) {
 // What the file shows is said before any password is asked for, and nothing is printed.
 TEST_F(QxfCommandTest, OtherBytesAndDamagedFilesAreNamedForWhatTheyAre) {
     const std::string good = dir.file("good.qxf");
-    ASSERT_EQ(run({"qxf", "encode", dir.write("good.ini", "[SERVER]\r\nip=10.0.0.1\r\n[LOGIN]\r\nPassword=6817\r\n"),
+    ASSERT_EQ(run({"qxf", "encode",
+                   dir.write("good.ini", "[SERVER]\r\nip=10.0.0.1\r\n[LOGIN]\r\nPassword=6817\r\n"),
                    "-o", good}),
               kExitSuccess);
     const std::string bytes = TempDir::read(good);
@@ -94,9 +103,10 @@ TEST_F(QxfCommandTest, OtherBytesAndDamagedFilesAreNamedForWhatTheyAre) {
         EXPECT_EQ(run({"qxf", "decode", path, "--file-password", "6817"}), kExitFailure);
         EXPECT_EQ(out.str(), "");
         const bool damaged = contents.size() > 16 && contents.substr(0, 16) == bytes.substr(0, 16);
-        const std::string expected =
-            damaged ? path + " is damaged (length " + std::to_string(contents.size()) + " is not a multiple of 16)"
-                    : path + " is not a configuration file";
+        const std::string expected = damaged ? path + " is damaged (length " +
+                                                   std::to_string(contents.size()) +
+                                                   " is not a multiple of 16)"
+                                             : path + " is not a configuration file";
         EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
         EXPECT_EQ(err.str().find("password"), std::string::npos) << err.str();
     }

@@ -62,10 +62,12 @@ TEST(EncryptBuffer, CodebookModeReproducesTheStandardsVectors) {
         const Bytes plain = fromHex(v.plain);
         const int bits = static_cast<int>(key.size() * 8);
         Bytes out(16);
-        ASSERT_EQ(encryptBuffer(bits, false, false, key.data(), plain.data(), 16, out.data(), 16), 16);
+        ASSERT_EQ(encryptBuffer(bits, false, false, key.data(), plain.data(), 16, out.data(), 16),
+                  16);
         EXPECT_EQ(toHex(out), v.cipher);
         Bytes back(16);
-        ASSERT_EQ(decryptBuffer(bits, false, false, key.data(), out.data(), 16, back.data(), 16), 16);
+        ASSERT_EQ(decryptBuffer(bits, false, false, key.data(), out.data(), 16, back.data(), 16),
+                  16);
         EXPECT_EQ(toHex(back), v.plain);
     }
 }
@@ -84,15 +86,17 @@ TEST(EncryptBuffer, ChainingAgreesWithAnIndependentImplementation) {
 
             Bytes ours(padded.size());
             const int bits = static_cast<int>(keyBytes * 8);
-            ASSERT_EQ(encryptBuffer(bits, false, true, key.data(), plain.data(), static_cast<int>(length),
-                                    ours.data(), static_cast<int>(ours.size())),
-                      static_cast<int>(padded.size()));
+            ASSERT_EQ(
+                encryptBuffer(bits, false, true, key.data(), plain.data(), static_cast<int>(length),
+                              ours.data(), static_cast<int>(ours.size())),
+                static_cast<int>(padded.size()));
             EXPECT_EQ(ours, test::opensslCbc(true, key, padded));
 
             const Bytes theirs = test::opensslCbc(true, key, padded);
             Bytes back(padded.size());
-            ASSERT_EQ(decryptBuffer(bits, false, true, key.data(), theirs.data(), static_cast<int>(theirs.size()),
-                                    back.data(), static_cast<int>(back.size())),
+            ASSERT_EQ(decryptBuffer(bits, false, true, key.data(), theirs.data(),
+                                    static_cast<int>(theirs.size()), back.data(),
+                                    static_cast<int>(back.size())),
                       static_cast<int>(padded.size()));
             EXPECT_EQ(back, padded);
         }

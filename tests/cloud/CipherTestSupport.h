@@ -12,7 +12,8 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes fromHex(std::string_view hex) {
     Bytes bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+        bytes.push_back(
+            static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
     }
     return bytes;
 }
@@ -26,7 +27,9 @@ inline std::string toHex(const std::uint8_t* bytes, std::size_t n) {
     }
     return text;
 }
-inline std::string toHex(const Bytes& bytes) { return toHex(bytes.data(), bytes.size()); }
+inline std::string toHex(const Bytes& bytes) {
+    return toHex(bytes.data(), bytes.size());
+}
 
 // A reproducible pattern of n bytes.
 inline Bytes patternBytes(std::size_t n, std::uint32_t seed) {

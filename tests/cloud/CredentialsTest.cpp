@@ -14,8 +14,10 @@ namespace {
 
 class RecordingRelayChoice : public RelayChoiceHook {
 public:
-    void useCustomRelay(const std::string& host, const std::string& port, const Key128& baseKey) override {
-        calls.push_back("custom " + host + ":" + port + " " + test::toHex(baseKey.data(), baseKey.size()));
+    void useCustomRelay(const std::string& host, const std::string& port,
+                        const Key128& baseKey) override {
+        calls.push_back("custom " + host + ":" + port + " " +
+                        test::toHex(baseKey.data(), baseKey.size()));
     }
     void useBuiltInRelay() override { calls.push_back("built-in"); }
     std::vector<std::string> calls;
@@ -61,7 +63,8 @@ TEST_F(CredentialsTest, WithoutAFileThePasswordsAreTheDefaultsAndTheBuiltInRelay
 TEST_F(CredentialsTest, StartsWithTheDefaultsAndTheCustomRelayOff) {
     const Credentials credentials = make();
     EXPECT_EQ(credentials.plainText(),
-              "[LOGIN]\r\nPassword=6817\r\n[DEVICE]\r\nPassword=6817\r\n[CLOUD]\r\nEnable=0\r\nIP=\r\nPort=\r\n"
+              "[LOGIN]\r\nPassword=6817\r\n[DEVICE]\r\nPassword=6817\r\n[CLOUD]\r\nEnable=0\r\nIP="
+              "\r\nPort=\r\n"
               "Key=7F3A9C51E2B84D06A1C9573E8B2F4D61\r\n");
 }
 
@@ -76,7 +79,9 @@ TEST_F(CredentialsTest, AWrittenFileIsWholeBlocksOfTheEncipheredTextAndReadsBack
     EXPECT_EQ(file.size() % 16, 0u);
     // Independently: AES-128-CBC with a zero initialisation vector over the zero-padded text.
     std::string text = written.plainText();
-    EXPECT_EQ(text.find("Password=Jelsz\xF3" "1\r\n"), 9u);
+    EXPECT_EQ(text.find("Password=Jelsz\xF3"
+                        "1\r\n"),
+              9u);
     test::Bytes padded(text.begin(), text.end());
     padded.resize((padded.size() + 15) / 16 * 16, 0);
     const test::Bytes key(m_fileKey.begin(), m_fileKey.end());
@@ -90,7 +95,8 @@ TEST_F(CredentialsTest, AWrittenFileIsWholeBlocksOfTheEncipheredTextAndReadsBack
     EXPECT_EQ(read.items().customRelayIp, "192.168.10.20");
     EXPECT_EQ(read.items().customRelayPort, "29199");
     EXPECT_EQ(read.items().customRelayKey, "00112233445566778899AABBCCDDEEFF");
-    EXPECT_EQ(m_relay.calls, std::vector<std::string>{"custom 192.168.10.20:29199 00112233445566778899aabbccddeeff"});
+    EXPECT_EQ(m_relay.calls, std::vector<std::string>{
+                                 "custom 192.168.10.20:29199 00112233445566778899aabbccddeeff"});
 }
 
 TEST_F(CredentialsTest, WritingReplacesTheFileAndLeavesNoTemporaryFileBehind) {
@@ -100,7 +106,8 @@ TEST_F(CredentialsTest, WritingReplacesTheFileAndLeavesNoTemporaryFileBehind) {
     ASSERT_TRUE(credentials.write());
     EXPECT_EQ(test::TempDir::read(m_path).size(), 128u);  // 118 bytes of text
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir.path())) ++files;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+        ++files;
     EXPECT_EQ(files, 1u);
 }
 
@@ -117,7 +124,8 @@ TEST_F(CredentialsTest, AFileOfAnotherKeyOrNoCipherTextGivesTheDefaultsOfEveryIt
     ASSERT_TRUE(other.write());
 
     const std::string plainFile = "[LOGIN]\r\nPassword=plain\r\n";
-    for (const std::string& contents : {test::TempDir::read(m_path), std::string(), plainFile, std::string(70000, 'z')}) {
+    for (const std::string& contents :
+         {test::TempDir::read(m_path), std::string(), plainFile, std::string(70000, 'z')}) {
         SCOPED_TRACE(contents.size());
         m_dir.write("system.def", contents);
         m_relay.calls.clear();
@@ -140,11 +148,14 @@ TEST_F(CredentialsTest, ItemsAreTakenByTheirSectionKeyAndLengthLimit) {
         bool enabled;
         std::string port;
     } cases[] = {
-        {"empty values take the defaults", "[LOGIN]\r\nPassword=\r\n[CLOUD]\r\nEnable=1\r\nPort=\r\n", "6817", true, ""},
-        {"keys are case-sensitive", "[LOGIN]\r\npassword=x\r\n[CLOUD]\r\nENABLE=1\r\n", "6817", false, ""},
-        {"only 1 enables the relay", "[CLOUD]\r\nEnable=2\r\nPort=123456789\r\n", "6817", false, "12345"},
-        {"password of 101 characters is cut", "[LOGIN]\r\nPassword=" + std::string(101, 'p') + "\r\n",
-         std::string(100, 'p'), false, ""},
+        {"empty values take the defaults",
+         "[LOGIN]\r\nPassword=\r\n[CLOUD]\r\nEnable=1\r\nPort=\r\n", "6817", true, ""},
+        {"keys are case-sensitive", "[LOGIN]\r\npassword=x\r\n[CLOUD]\r\nENABLE=1\r\n", "6817",
+         false, ""},
+        {"only 1 enables the relay", "[CLOUD]\r\nEnable=2\r\nPort=123456789\r\n", "6817", false,
+         "12345"},
+        {"password of 101 characters is cut",
+         "[LOGIN]\r\nPassword=" + std::string(101, 'p') + "\r\n", std::string(100, 'p'), false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,13 +185,15 @@ TEST_F(CredentialsTest, SettersKeepTheLineLayoutAndTheLimits) {
 }
 
 TEST(CredentialDefaults, ComeFromTheDeliveredSettingsFile) {
-    const Settings shipped(SettingsFiles{"", "", "", std::string(OSTREL_PROGRAM_DIR) + "/defaults.ini"});
+    const Settings shipped(
+        SettingsFiles{"", "", "", std::string(OSTREL_PROGRAM_DIR) + "/defaults.ini"});
     CredentialDefaults defaults;
     ASSERT_TRUE(loadCredentialDefaults(shipped, defaults));
     EXPECT_EQ(defaults.password, "6817");
     EXPECT_EQ(defaults.relayKey, "7F3A9C51E2B84D06A1C9573E8B2F4D61");
     test::TempDir dir;
-    EXPECT_FALSE(loadCredentialDefaults(Settings(SettingsFiles{"", "", "", dir.file("none.ini")}), defaults));
+    EXPECT_FALSE(loadCredentialDefaults(Settings(SettingsFiles{"", "", "", dir.file("none.ini")}),
+                                        defaults));
 }
 
 }  // namespace

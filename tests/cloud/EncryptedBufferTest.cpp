@@ -22,13 +22,16 @@ class EncryptedBufferTest : public testing::Test {
 protected:
     const Bytes m_key = test::fromHex("000102030405060708090a0b0c0d0e0f");
 
-    int encrypt(const Bytes& input, Bytes& out, bool hex = false, bool chaining = true, int bits = 128) {
-        return encryptBuffer(bits, hex, chaining, m_key.data(), input.data(), static_cast<int>(input.size()),
-                             out.data(), static_cast<int>(out.size()));
+    int encrypt(const Bytes& input, Bytes& out, bool hex = false, bool chaining = true,
+                int bits = 128) {
+        return encryptBuffer(bits, hex, chaining, m_key.data(), input.data(),
+                             static_cast<int>(input.size()), out.data(),
+                             static_cast<int>(out.size()));
     }
     int decrypt(const Bytes& input, Bytes& out, bool hex = false, bool chaining = true) {
-        return decryptBuffer(128, hex, chaining, m_key.data(), input.data(), static_cast<int>(input.size()),
-                             out.data(), static_cast<int>(out.size()));
+        return decryptBuffer(128, hex, chaining, m_key.data(), input.data(),
+                             static_cast<int>(input.size()), out.data(),
+                             static_cast<int>(out.size()));
     }
 };
 
@@ -64,9 +67,12 @@ TEST_F(EncryptedBufferTest, TheSameTextGivesTheSameBytesAndChainingDiffersFromCo
     EXPECT_EQ(first, second);
 
     encrypt(text, codebook, false, false);
-    EXPECT_EQ(Bytes(codebook.begin(), codebook.begin() + 16), Bytes(codebook.begin() + 16, codebook.begin() + 32));
-    EXPECT_NE(Bytes(first.begin(), first.begin() + 16), Bytes(first.begin() + 16, first.begin() + 32));
-    EXPECT_EQ(Bytes(first.begin(), first.begin() + 16), Bytes(codebook.begin(), codebook.begin() + 16));
+    EXPECT_EQ(Bytes(codebook.begin(), codebook.begin() + 16),
+              Bytes(codebook.begin() + 16, codebook.begin() + 32));
+    EXPECT_NE(Bytes(first.begin(), first.begin() + 16),
+              Bytes(first.begin() + 16, first.begin() + 32));
+    EXPECT_EQ(Bytes(first.begin(), first.begin() + 16),
+              Bytes(codebook.begin(), codebook.begin() + 16));
 }
 
 TEST_F(EncryptedBufferTest, HexadecimalOutputIsUpperCaseTwiceThePaddedLengthAndReadsBack) {
@@ -80,7 +86,8 @@ TEST_F(EncryptedBufferTest, HexadecimalOutputIsUpperCaseTwiceThePaddedLengthAndR
 
     // Lower-case digits and an odd last character are accepted when reading.
     std::string lower = digits;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(c)); });
     lower += 'F';
     Bytes plain(48, kStale);
     ASSERT_EQ(decrypt(Bytes(lower.begin(), lower.end()), plain, true), 32);
@@ -131,7 +138,8 @@ TEST_F(EncryptedBufferTest, EncipheringInPlaceGivesTheSameBytes) {
     encrypt(text, expected);
     Bytes buffer(48, 0);
     std::copy(text.begin(), text.end(), buffer.begin());
-    ASSERT_EQ(encryptBuffer(128, false, true, m_key.data(), buffer.data(), 40, buffer.data(), 48), 48);
+    ASSERT_EQ(encryptBuffer(128, false, true, m_key.data(), buffer.data(), 40, buffer.data(), 48),
+              48);
     EXPECT_EQ(buffer, expected);
 }
 

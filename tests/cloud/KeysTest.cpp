@@ -8,10 +8,13 @@
 namespace ostrel {
 namespace {
 
-std::string hexOf(const Key128& key) { return test::toHex(key.data(), key.size()); }
+std::string hexOf(const Key128& key) {
+    return test::toHex(key.data(), key.size());
+}
 
 TEST(FileKey, TakesFourWordsChosenByTheSelectorsBytesMostSignificantFirst) {
-    const std::vector<std::uint32_t> words{0x00000000, 0x11111111, 0x0000ABCD, 0xDEADBEEF, 0x12345678};
+    const std::vector<std::uint32_t> words{0x00000000, 0x11111111, 0x0000ABCD, 0xDEADBEEF,
+                                           0x12345678};
     Key128 key{};
     ASSERT_TRUE(formFileKey(words, 0x03010402, key));
     EXPECT_EQ(hexOf(key), "deadbeef11111111123456780000abcd");  // "%08X" keeps leading zeros
@@ -34,7 +37,8 @@ TEST(RelayKey, JoinsTheEvenLengthHexadecimalFormsOfItsConstants) {
 }
 
 TEST(CustomRelayKey, DecodesHexadecimalDigitsLeniently) {
-    EXPECT_EQ(hexOf(keyFromHexText("7F3A9C51E2B84D06A1C9573E8B2F4D61")), "7f3a9c51e2b84d06a1c9573e8b2f4d61");
+    EXPECT_EQ(hexOf(keyFromHexText("7F3A9C51E2B84D06A1C9573E8B2F4D61")),
+              "7f3a9c51e2b84d06a1c9573e8b2f4d61");
     EXPECT_EQ(hexOf(keyFromHexText("7f3a")), "7f3a0000000000000000000000000000");
     EXPECT_EQ(hexOf(keyFromHexText("zz11")), "00110000000000000000000000000000");
 }
@@ -67,7 +71,8 @@ protected:
 };
 
 TEST_F(ShippedKeysTest, TheDeliveredSettingsFileHoldsEveryKey) {
-    const Settings shipped(SettingsFiles{"", "", "", std::string(OSTREL_PROGRAM_DIR) + "/defaults.ini"});
+    const Settings shipped(
+        SettingsFiles{"", "", "", std::string(OSTREL_PROGRAM_DIR) + "/defaults.ini"});
     Key128 fileKey{};
     DefaultRelayKeys relayKeys;
     EXPECT_TRUE(loadFileKey(shipped, fileKey));
@@ -93,9 +98,11 @@ TEST_F(ShippedKeysTest, MissingOrMalformedMaterialIsRefused) {
     Key128 key{};
     DefaultRelayKeys relayKeys;
     EXPECT_FALSE(loadFileKey(settingsWith(""), key));
-    EXPECT_FALSE(loadFileKey(settingsWith("[KEYS]\nFileKeyWords=1,2\nFileKeySelector=0x00000002\n"), key));
+    EXPECT_FALSE(
+        loadFileKey(settingsWith("[KEYS]\nFileKeyWords=1,2\nFileKeySelector=0x00000002\n"), key));
     EXPECT_FALSE(loadFileKey(settingsWith("[KEYS]\nFileKeyWords=1,2,3\n"), key));
-    EXPECT_FALSE(loadDefaultRelayKeys(settingsWith("[KEYS]\nRelayHubx=1,2,3\nRelayPlain=1,2,3,4\n"), relayKeys));
+    EXPECT_FALSE(loadDefaultRelayKeys(settingsWith("[KEYS]\nRelayHubx=1,2,3\nRelayPlain=1,2,3,4\n"),
+                                      relayKeys));
     EXPECT_EQ(key, Key128{});
 }
 

@@ -21,12 +21,10 @@ TEST(DateTimeFormatsTest, DatePatternDerivedFromTheShortDateOf30October2000) {
     const DerivationCase cases[] = {
         {"30.10.2000", ".", "%d.%m.%Y"},  // day.month.year
         {"10/30/2000", ".", "%m.%d.%Y"},  // month/day/year, joined with DateSep
-        {"2000-10-30", "-", "%Y-%m-%d"},
-        {"30.10.2000", "/", "%d/%m/%Y"},
-        {"30/10/00", ".", "%Y.%m.%d"},    // two-digit year: not 8 characters
-        {"10/30/00", ".", "%Y.%m.%d"},
-        {"", ".", "%Y.%m.%d"},
-        {"30.10.2000", "", "%Y.%m.%d"},   // no separator: 6 characters
+        {"2000-10-30", "-", "%Y-%m-%d"},      {"30.10.2000", "/", "%d/%m/%Y"},
+        {"30/10/00", ".", "%Y.%m.%d"},  // two-digit year: not 8 characters
+        {"10/30/00", ".", "%Y.%m.%d"},        {"", ".", "%Y.%m.%d"},
+        {"30.10.2000", "", "%Y.%m.%d"},  // no separator: 6 characters
         {"Mon 30 Oct 2000", ".", "%Y.%m.%d"},
     };
     for (const auto& c : cases)

@@ -22,7 +22,8 @@ namespace {
 class DebugLogTest : public ::testing::Test {
 protected:
     TempDir dir;
-    ostrel::Settings settings{ostrel::SettingsFiles{"", dir.file("init.ini"), dir.file("gui.ini"), ""}};
+    ostrel::Settings settings{
+        ostrel::SettingsFiles{"", dir.file("init.ini"), dir.file("gui.ini"), ""}};
     RecordingShell shell;
     LoopScheduler loop{LoopScheduler::Time::Virtual};
     DebugLog log{settings, dir.str(), shell, loop.clock()};
@@ -46,9 +47,9 @@ TEST_F(DebugLogTest, FormatBitsShapeEveryEntry) {
         {0, "hello"},
         {28, "23:59:58.250 - hello\r\n"},  // the default
         {4, "23:59:58 - hello"},
-        {8, "hello"},                       // milliseconds only with the time
+        {8, "hello"},  // milliseconds only with the time
         {16, "hello\r\n"},
-        {2, "31.12.2026  - hello"},         // date, its blank, then the separator
+        {2, "31.12.2026  - hello"},  // date, its blank, then the separator
         {22, "31.12.2026 23:59:58 - hello\r\n"},
         {30, "31.12.2026 23:59:58.250 - hello\r\n"},
     };
@@ -103,9 +104,9 @@ TEST_F(DebugLogTest, SeparateLogsGetADatedFileInAFolderPerEnabledKind) {
 TEST_F(DebugLogTest, SingleLogsLieInTheWorkingDirectoryWithoutALogFolder) {
     configure("SeparateLog=0\nIp=1\nIpExt=1\nHttp=1\nSerial=1\nSql=1\nMem=1\n");
     const std::pair<LogKind, const char*> names[] = {
-        {LogKind::Ip, "ipdebug.log"},         {LogKind::IpExt, "ipextdebug.log"},
-        {LogKind::Http, "httpdebug.log"},     {LogKind::Serial, "serialdebug.log"},
-        {LogKind::Sql, "sqldebug.log"},       {LogKind::Mem, "memdebug.log"},
+        {LogKind::Ip, "ipdebug.log"},     {LogKind::IpExt, "ipextdebug.log"},
+        {LogKind::Http, "httpdebug.log"}, {LogKind::Serial, "serialdebug.log"},
+        {LogKind::Sql, "sqldebug.log"},   {LogKind::Mem, "memdebug.log"},
     };
     log.open(true, &loop);
     for (const auto& [kind, name] : names) {
@@ -212,12 +213,14 @@ TEST_F(DebugLogTest, EntriesOfSeveralThreadsArriveWhole) {
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kEntries; ++i)
-                log.text(LogKind::Serial, "T" + std::to_string(t) + " " + filler + " E" + std::to_string(i));
+                log.text(LogKind::Serial,
+                         "T" + std::to_string(t) + " " + filler + " E" + std::to_string(i));
         });
     for (auto& t : threads) t.join();
     const std::string all = contents(LogKind::Serial);
     const auto isWhole = [&](const std::string& e) {
-        return e.size() > 3 + filler.size() + 2 && e[0] == 'T' && e.compare(3, filler.size(), filler) == 0 &&
+        return e.size() > 3 + filler.size() + 2 && e[0] == 'T' &&
+               e.compare(3, filler.size(), filler) == 0 &&
                e.compare(3 + filler.size(), 2, " E") == 0 &&
                e.find_first_not_of("0123456789", 5 + filler.size()) == std::string::npos;
     };

@@ -39,12 +39,12 @@ TEST(ProfileFileTest, ReadsKeysLikeTheProfileFunctions) {
     TempDir dir;
     const ProfileFile f(dir.write("init.ini", kSample));
     const ReadCase cases[] = {
-        {"DEBUG", "SERIAL", "3"},          // case-insensitive section and key, trimmed
-        {"debug", "Name", "quoted value"}, // surrounding quotes removed
-        {"DEBUG", "Half", "\"open"},       // an unmatched quote stays
-        {"DEBUG", "Format", nullptr},      // a comment is not a key
+        {"DEBUG", "SERIAL", "3"},           // case-insensitive section and key, trimmed
+        {"debug", "Name", "quoted value"},  // surrounding quotes removed
+        {"DEBUG", "Half", "\"open"},        // an unmatched quote stays
+        {"DEBUG", "Format", nullptr},       // a comment is not a key
         {"USB", "vid", "04d8"},
-        {"USB", "Serial", nullptr},        // keys belong to their section
+        {"USB", "Serial", nullptr},  // keys belong to their section
         {"NONE", "Serial", nullptr},
     };
     for (const ReadCase& c : cases) {
@@ -89,13 +89,15 @@ TEST(ProfileFileTest, BinaryContentNeverCrashesAndGivesDefaults) {
 
 TEST(ProfileFileTest, WriteReplacesFirstKeyLineOrAddsIt) {
     TempDir dir;
-    const std::string path = dir.write("init.ini", "[SERIAL]\r\nport=3\r\nPort=4\r\n\r\n[USB]\r\nVID=1\r\n");
+    const std::string path =
+        dir.write("init.ini", "[SERIAL]\r\nport=3\r\nPort=4\r\n\r\n[USB]\r\nVID=1\r\n");
     const ProfileFile f(path);
     ASSERT_TRUE(f.write("serial", "Port", "7"));
     ASSERT_TRUE(f.write("SERIAL", "Baud", "9600"));
     ASSERT_TRUE(f.write("SYSTEM", "Lang", "hu"));
     EXPECT_EQ(TempDir::read(path),
-              "[SERIAL]\r\nPort=7\r\nPort=4\r\nBaud=9600\r\n\r\n[USB]\r\nVID=1\r\n\r\n[SYSTEM]\r\nLang=hu\r\n");
+              "[SERIAL]\r\nPort=7\r\nPort=4\r\nBaud=9600\r\n\r\n[USB]\r\nVID=1\r\n\r\n[SYSTEM]"
+              "\r\nLang=hu\r\n");
     EXPECT_EQ(f.readInt("SERIAL", "Port", 0), 7);
 }
 
@@ -105,13 +107,14 @@ TEST(ProfileFileTest, WriteCreatesTheFileAndLeavesNoTemporaryBehind) {
     ASSERT_TRUE(f.write("UNICODE", "OK", "10004"));
     EXPECT_EQ(TempDir::read(dir.file("gui.ini")), "[UNICODE]\r\nOK=10004\r\n");
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
     EXPECT_EQ(entries, 1);
 }
 
 // Sets the file's times a day back, so that what is read from it is kept.
 void ageFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     const timespec old = {st.st_mtim.tv_sec - 86400, st.st_mtim.tv_nsec};
     const timespec times[2] = {old, old};
@@ -126,7 +129,9 @@ TEST(ProfileFileTest, ReadsFollowEveryChangeOfTheFile) {
     const ProfileFile f(path);
     const ProfileFile copy = f;
     const ProfileFile other(path);
-    const auto console = [](const ProfileFile& file) { return file.readInt("DEBUG", "Console", -1); };
+    const auto console = [](const ProfileFile& file) {
+        return file.readInt("DEBUG", "Console", -1);
+    };
     EXPECT_EQ(console(f), -1);  // no file yet
 
     struct Change {
@@ -136,7 +141,8 @@ TEST(ProfileFileTest, ReadsFollowEveryChangeOfTheFile) {
     };
     const Change changes[] = {
         {"file appears", [&] { dir.write("init.ini", "[DEBUG]\r\nConsole=1\r\n"); }, 1},
-        {"rewritten in place, same size", [&] { dir.write("init.ini", "[DEBUG]\r\nConsole=2\r\n"); }, 2},
+        {"rewritten in place, same size",
+         [&] { dir.write("init.ini", "[DEBUG]\r\nConsole=2\r\n"); }, 2},
         {"written through a copy", [&] { copy.write("DEBUG", "Console", "3"); }, 3},
         {"written through another object", [&] { other.write("DEBUG", "Console", "4"); }, 4},
         {"replaced by rename",

@@ -37,7 +37,9 @@ private:
     std::optional<std::string> m_old;
 };
 
-void setMtime(const std::string& path, fs::file_time_type t) { fs::last_write_time(path, t); }
+void setMtime(const std::string& path, fs::file_time_type t) {
+    fs::last_write_time(path, t);
+}
 
 class StartUpPathsTest : public ::testing::Test {
 protected:
@@ -113,7 +115,8 @@ TEST_F(StartUpPathsTest, OnlyNewerOrMissingFirmwareIsCopied) {
 
     start();
     EXPECT_EQ(TempDir::read(work + "/FW/newer.xtf"), "new from program folder");
-    EXPECT_EQ(fs::last_write_time(work + "/FW/newer.xtf"), fs::last_write_time(program + "/FW/newer.xtf"));
+    EXPECT_EQ(fs::last_write_time(work + "/FW/newer.xtf"),
+              fs::last_write_time(program + "/FW/newer.xtf"));
     EXPECT_EQ(TempDir::read(work + "/FW/older.xtf"), "kept working copy");
 }
 

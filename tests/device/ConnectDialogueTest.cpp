@@ -192,7 +192,8 @@ TEST_F(ConnectDialogue, AlreadyInConfigurationModeLogsOutAndInAgain) {
     connectAndIdentify();
     advance(100);
     advance(100);
-    EXPECT_EQ(commands(), (Strings{"", "status", "config 6817", "exit", "config 6817", "ident", "exit"}));
+    EXPECT_EQ(commands(),
+              (Strings{"", "status", "config 6817", "exit", "config 6817", "ident", "exit"}));
     EXPECT_EQ(link->identity().deviceId, "QX-81AB12EF");
     EXPECT_EQ(link->state().job(), job::kNone);
 }

@@ -1,20 +1,20 @@
 // Connecting to the simulated device program (ostrel-devsim), when it has been built: both
 // generations, replies cut into small chunks, device log lines inside replies.
-#include "support/RecordingFeatures.h"
-#include "platform/SerialPort.h"
 #include "device/ConnectionControl.h"
 #include "device/DeviceLink.h"
 #include "platform/LoopScheduler.h"
+#include "platform/SerialPort.h"
+#include "support/RecordingFeatures.h"
 #include "support/RecordingShell.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
 
 namespace ostrel::test {
 namespace {
@@ -53,7 +53,9 @@ struct Case {
     int identifyDelayMs;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DevSimDialogue : public ::testing::TestWithParam<Case> {};
 
@@ -87,9 +89,13 @@ TEST_P(DevSimDialogue, ConnectsDetectsAndIdentifies) {
     EXPECT_EQ(deviceLink.state().version(), c.version);
     loop.advance(c.identifyDelayMs);
     EXPECT_TRUE(loop.runUntil(
-        [&] { return !deviceLink.identity().deviceId.empty() && deviceLink.state().job() == job::kNone; },
+        [&] {
+            return !deviceLink.identity().deviceId.empty() &&
+                   deviceLink.state().job() == job::kNone;
+        },
         kRealTimeoutMs))
-        << "console:\n" << shell.console;
+        << "console:\n"
+        << shell.console;
     EXPECT_EQ(deviceLink.identity().deviceId.size(), 11u) << deviceLink.identity().deviceId;
     EXPECT_EQ(deviceLink.identity().version.substr(0, 1), std::to_string(c.version));
     EXPECT_TRUE(shell.hasCall("device buttons on"));
@@ -100,9 +106,13 @@ TEST_P(DevSimDialogue, ConnectsDetectsAndIdentifies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Generations, DevSimDialogue,
-    ::testing::Values(Case{"FirstGenerationInSmallChunks", {"--generation", "1", "--chunk", "5"}, 1, 2000},
-                      Case{"SecondGenerationWithLogLines", {"--generation", "2", "--log-lines", "--chunk", "7"}, 2, 1},
-                      Case{"SecondGenerationSixDigitSerial", {"--generation", "2", "--serial", "6"}, 2, 1}),
+    ::testing::Values(
+        Case{"FirstGenerationInSmallChunks", {"--generation", "1", "--chunk", "5"}, 1, 2000},
+        Case{"SecondGenerationWithLogLines",
+             {"--generation", "2", "--log-lines", "--chunk", "7"},
+             2,
+             1},
+        Case{"SecondGenerationSixDigitSerial", {"--generation", "2", "--serial", "6"}, 2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,12 +3,12 @@
 // shell. settle() runs the loop until every byte each side wrote has been read and handled
 // by the other, so each step of a test sees the dialogue at rest.
 #include "PtyDevice.h"
-#include "platform/SerialPort.h"
-#include "support/RecordingFeatures.h"
 #include "ScriptedDevice.h"
 #include "device/ConnectionControl.h"
 #include "device/DeviceLink.h"
 #include "platform/LoopScheduler.h"
+#include "platform/SerialPort.h"
+#include "support/RecordingFeatures.h"
 #include "support/RecordingShell.h"
 #include "support/TempDir.h"
 
@@ -38,10 +38,9 @@ protected:
         dir.write("init.ini", "[SERIAL]\r\nPort=3\r\nNode3=" + device.node() +
                                   "\r\n[SYSTEM]\r\nAutoRead=0\r\n" + extraInit);
         dir.write("defaults.ini", "[DEFAULTS]\r\nPassword=6817\r\n");
-        settings = std::make_unique<Settings>(SettingsFiles{dir.file("program.ini"),
-                                                            dir.file("init.ini"),
-                                                            dir.file("gui.ini"),
-                                                            dir.file("defaults.ini")});
+        settings = std::make_unique<Settings>(
+            SettingsFiles{dir.file("program.ini"), dir.file("init.ini"), dir.file("gui.ini"),
+                          dir.file("defaults.ini")});
         log = std::make_unique<DebugLog>(*settings, dir.str(), shell, loop.clock());
         log->setUp();
         log->open(false, nullptr);

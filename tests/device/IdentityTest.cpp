@@ -9,10 +9,11 @@ namespace {
 
 TEST(IdentityV1, LabelsInOrderValuesSevenCharactersOn) {
     DeviceIdentity id;
-    parseIdentityV1("Unit Identification\r\nS/N  : AB-81AB12\r\nFW   : OSTREL 1.05 V3ABtrailing\r\n"
-                    "BOOT : B1\r\nCPUID: C0FFEE\r\nMAC  : 00:11\r\nIMEI : 35\r\nCCID0: 89\r\n"
-                    "CCID1: 88\r\n> ",
-                    id);
+    parseIdentityV1(
+        "Unit Identification\r\nS/N  : AB-81AB12\r\nFW   : OSTREL 1.05 V3ABtrailing\r\n"
+        "BOOT : B1\r\nCPUID: C0FFEE\r\nMAC  : 00:11\r\nIMEI : 35\r\nCCID0: 89\r\n"
+        "CCID1: 88\r\n> ",
+        id);
     EXPECT_EQ(id.serialNumber, "AB-81AB12");
     EXPECT_EQ(id.firmwareVersion, "OSTREL 1.05 V3AB") << "exactly 16 characters";
     EXPECT_EQ(id.version, "1.05");
@@ -59,13 +60,13 @@ TEST(DeviceIdRule, FromTheSerialNumber) {
         const char* serialAfter;
         bool mismatch;
     } cases[] = {
-        {"HX-81AB12", "QX-81AB12EF", "HX-81AB12EF", false},     // six digits: check byte added
-        {"HX-81ab12", "QX-81ab12EF", "HX-81ab12EF", false},     // lower-case digits read alike
-        {"HX-81AB12EF", "QX-81AB12EF", "HX-81AB12EF", false},   // eight digits, right byte
-        {"HX-81AB1200", "QX-81AB1200", "HX-81AB1200", true},    // eight digits, wrong byte
+        {"HX-81AB12", "QX-81AB12EF", "HX-81AB12EF", false},    // six digits: check byte added
+        {"HX-81ab12", "QX-81ab12EF", "HX-81ab12EF", false},    // lower-case digits read alike
+        {"HX-81AB12EF", "QX-81AB12EF", "HX-81AB12EF", false},  // eight digits, right byte
+        {"HX-81AB1200", "QX-81AB1200", "HX-81AB1200", true},   // eight digits, wrong byte
         {"HX-810E20", "QX-810E201D", "HX-810E201D", false},
-        {"NODASH", "QX-previous", "NODASH", false},              // no '-': ID unchanged
-        {"A-B-12345", "QX-B-12345", "A-B-12345", false},         // first '-'; other lengths kept
+        {"NODASH", "QX-previous", "NODASH", false},       // no '-': ID unchanged
+        {"A-B-12345", "QX-B-12345", "A-B-12345", false},  // first '-'; other lengths kept
     };
     for (const Case& c : cases) {
         DeviceIdentity id;

@@ -21,9 +21,15 @@ struct ParserRig : LinkFixture {
 
     void feed(const std::string& chunk) {
         switch (state.version()) {
-        case 0: detector.feed(chunk); break;
-        case 1: v1.feed(chunk); break;
-        default: v2.feed(chunk); break;
+            case 0:
+                detector.feed(chunk);
+                break;
+            case 1:
+                v1.feed(chunk);
+                break;
+            default:
+                v2.feed(chunk);
+                break;
         }
     }
 

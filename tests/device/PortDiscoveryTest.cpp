@@ -75,8 +75,10 @@ TEST_F(PortDiscovery, MatchesDriverAndIdsWithoutRegardToCase) {
     sysfs.add({"ttyUSB0", "ftdi_sio", "04d8", "0057", "Converter", "ttyUSB0"});
     sysfs.addVirtual("tty1");
     const Settings s = settings();
-    EXPECT_EQ(flagged(findDevicePorts(s, "usbser", "04d8", "0057", nullptr)), (std::vector<int>{1, 2}));
-    EXPECT_EQ(flagged(findDevicePorts(s, "USBSER", "04D8", "", nullptr)), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(flagged(findDevicePorts(s, "usbser", "04d8", "0057", nullptr)),
+              (std::vector<int>{1, 2}));
+    EXPECT_EQ(flagged(findDevicePorts(s, "USBSER", "04D8", "", nullptr)),
+              (std::vector<int>{1, 2, 4}));
     EXPECT_EQ(flagged(findDevicePorts(s, "", "", "0057", nullptr)), (std::vector<int>{1, 2, 3}))
         << "ttyUSB0 has no port number without a Node setting";
     EXPECT_EQ(flagged(findDevicePorts(s, "ftdi", "", "", nullptr)), (std::vector<int>{}));
@@ -114,8 +116,8 @@ TEST_F(PortDiscovery, AllUsbSettingsEmptyListsEveryPortThatOpens) {
     const Settings s = settings("[SERIAL]\r\nPort=40\r\nNode40=/tmp/devsim-tty\r\n",
                                 "System=\r\nVID=\r\nPID=\r\n");
     const std::set<std::string> openable = {"/dev/ttyACM1", "/tmp/devsim-tty", "/dev/ttyACM97"};
-    const PortListing l = listPorts(s, false, false,
-                                    [&](const std::string& n) { return openable.count(n) > 0; }, nullptr);
+    const PortListing l = listPorts(
+        s, false, false, [&](const std::string& n) { return openable.count(n) > 0; }, nullptr);
     EXPECT_EQ(l.numbers, (std::vector<int>{2, 40, 98}));
     EXPECT_EQ(l.selected, 1);
     EXPECT_FALSE(l.startAutoConnect);
@@ -135,7 +137,8 @@ TEST_F(PortDiscovery, ListOffersOnlyDiscoveredPortsThatOpen) {
 TEST_F(PortDiscovery, AnOverriddenNumberIsOfferedBesideDiscoveredPorts) {
     sysfs.add({"ttyACM0", "cdc_acm", "04d8", "0057", "OSTREL", "ttyACM0"});
     const Settings s = settings("[SERIAL]\r\nPort=5\r\nnode5=/tmp/devsim-tty\r\nNode5=/other\r\n");
-    const PortListing l = listPorts(s, false, false, [](const std::string&) { return true; }, nullptr);
+    const PortListing l = listPorts(
+        s, false, false, [](const std::string&) { return true; }, nullptr);
     EXPECT_EQ(l.numbers, (std::vector<int>{1, 5}));
     EXPECT_EQ(l.selected, 1);
     EXPECT_EQ(nodeForPort(s, 5), "/tmp/devsim-tty") << "the first line of the key counts";
@@ -144,7 +147,8 @@ TEST_F(PortDiscovery, AnOverriddenNumberIsOfferedBesideDiscoveredPorts) {
 TEST_F(PortDiscovery, MainVersionChangeChoosesTheListedPort) {
     sysfs.add({"ttyACM5", "cdc_acm", "04d8", "0057", "OSTREL", "ttyACM5"});
     const Settings s = settings("[SERIAL]\r\nPort=1\r\n");
-    const PortListing l = listPorts(s, true, false, [](const std::string&) { return true; }, nullptr);
+    const PortListing l = listPorts(
+        s, true, false, [](const std::string&) { return true; }, nullptr);
     EXPECT_EQ(l.numbers, (std::vector<int>{6}));
     EXPECT_EQ(l.selected, 0);
     EXPECT_EQ(s.get(settings::kSerialPort), 6);
@@ -154,7 +158,8 @@ TEST_F(PortDiscovery, NoSysfsMeansNoPortWhenAnyUsbSettingIsGiven) {
     dir.write("init.ini", "[USB]\r\nSysfsRoot=" + dir.file("missing") + "\r\n");
     const Settings s(SettingsFiles{dir.file("p.ini"), dir.file("init.ini"), dir.file("g.ini"),
                                    dir.file("d.ini")});
-    const PortListing l = listPorts(s, false, false, [](const std::string&) { return true; }, nullptr);
+    const PortListing l = listPorts(
+        s, false, false, [](const std::string&) { return true; }, nullptr);
     EXPECT_TRUE(l.numbers.empty());
 }
 

@@ -1,12 +1,12 @@
 #include "PtyDevice.h"
 
-#include <cerrno>
-#include <chrono>
 #include <poll.h>
 #include <pty.h>
-#include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <stdexcept>
 
 namespace ostrel::test {
 

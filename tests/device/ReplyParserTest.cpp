@@ -16,12 +16,14 @@ struct ReplyCase {
     int version;
     int jobBefore;
     const char* reply;
-    Strings sent;         // commands sent at once (and after the 100 ms pause of an "exit")
-    const char* hook;     // a hook that must have been called, or ""
+    Strings sent;      // commands sent at once (and after the 100 ms pause of an "exit")
+    const char* hook;  // a hook that must have been called, or ""
     int jobAfter;
 };
 
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplyTable : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -43,33 +45,78 @@ const ReplyCase kReplies[] = {
     {"V1WriteLineOnBarePrompt", 1, job::kWrite, "\r\n> ", {}, "next write line", job::kWrite},
     {"V1BarePromptOutsideWrite", 1, job::kRead, "\r\n> ", {}, "", job::kRead},
     {"V1ConfigOnRead", 1, job::kRead, "\r\n< CONFIG ON >\r\n> ", {"ident\r\n"}, "", job::kRead},
-    {"V1ConfigOnWinsOverLaterMarkers", 1, job::kIdentify,
-     "?already in config mode\r\n< CONFIG ON >\r\n> ", {"ident\r\n"}, "", job::kIdentify},
-    {"V1AlreadyInConfigLogsInAgain", 1, job::kIdentify, "\r\n?already in config mode\r\n> ",
-     {"exit\r\n", "config 6817\r\n"}, "", job::kIdentify},
+    {"V1ConfigOnWinsOverLaterMarkers",
+     1,
+     job::kIdentify,
+     "?already in config mode\r\n< CONFIG ON >\r\n> ",
+     {"ident\r\n"},
+     "",
+     job::kIdentify},
+    {"V1AlreadyInConfigLogsInAgain",
+     1,
+     job::kIdentify,
+     "\r\n?already in config mode\r\n> ",
+     {"exit\r\n", "config 6817\r\n"},
+     "",
+     job::kIdentify},
     {"V1AlreadyInConfigWithoutJob", 1, job::kNone, "?already in config mode\r\n> ", {}, "", 0},
     {"V1UnknownCommand", 1, job::kWrite, "?unknown command\r\n> ", {}, "", job::kWrite},
     {"V1NotFoundSkipsTheLine", 1, job::kWrite, "?not found\r\n> ", {}, "next write line", 2},
     {"V1NotFoundOutsideWrite", 1, job::kRead, "?not found\r\n> ", {}, "", job::kRead},
-    {"V1PasswordChanged", 1, job::kDevicePassword, "\r\n!password changed\r\n> ", {"exit\r\n"},
-     "", job::kDevicePassword},
+    {"V1PasswordChanged",
+     1,
+     job::kDevicePassword,
+     "\r\n!password changed\r\n> ",
+     {"exit\r\n"},
+     "",
+     job::kDevicePassword},
     {"V1PasswordChangedOutsideItsJob", 1, job::kRead, "!password changed\r\n> ", {}, "", 1},
     {"V1PlainOk", 1, job::kFirmware, "\r\nOK\r\n> ", {}, "", job::kFirmware},
     {"V1FirmwareBlockAck", 1, job::kFirmware, "\r\nOK, 240\r\n> ", {}, "firmware block ack", 8},
     {"V1FirmwareError", 1, job::kFirmware, "?error\r\n> ", {}, "firmware download failed", 8},
     {"V1ErrorIgnoredInDateStep", 1, job::kFactoryDate, "?error\r\n> ", {}, "", 14},
-    {"V1LogSwitchEndsRead", 1, job::kReadFinished, "LOG: 0x01 (enabled)\r\n> ", {"exit\r\n"},
-     "", job::kReadFinished},
-    {"V1DriveReadyInFactory", 1, job::kFactoryFormat, "SST-DRV: Drive: QX-81AB12 ready\r\n> ",
-     {"ident\r\n"}, "", job::kIdentify},
-    {"V1DriveReadyInFirmware", 1, job::kFirmware, "SST-DRV: Drive: QX-81AB12 ready\r\n> ", {},
-     "drive step 8", job::kFirmware},
-    {"V1DownloadSuccess", 1, job::kFirmware, "FILE DOWNLOAD SUCCESS\r\n> ", {},
-     "firmware download done", 8},
-    {"V1IdentificationInRead", 1, job::kRead, "Unit Identification\r\nS/N  : HX-81AB12\r\n> ",
-     {"getconfig\r\n"}, "", job::kRead},
-    {"V1ConfigFrame", 1, job::kRead, "*** START (LEN:0)\r\n*** END (CRC:0x0000)\r\n> ", {},
-     "config frame v1", job::kRead},
+    {"V1LogSwitchEndsRead",
+     1,
+     job::kReadFinished,
+     "LOG: 0x01 (enabled)\r\n> ",
+     {"exit\r\n"},
+     "",
+     job::kReadFinished},
+    {"V1DriveReadyInFactory",
+     1,
+     job::kFactoryFormat,
+     "SST-DRV: Drive: QX-81AB12 ready\r\n> ",
+     {"ident\r\n"},
+     "",
+     job::kIdentify},
+    {"V1DriveReadyInFirmware",
+     1,
+     job::kFirmware,
+     "SST-DRV: Drive: QX-81AB12 ready\r\n> ",
+     {},
+     "drive step 8",
+     job::kFirmware},
+    {"V1DownloadSuccess",
+     1,
+     job::kFirmware,
+     "FILE DOWNLOAD SUCCESS\r\n> ",
+     {},
+     "firmware download done",
+     8},
+    {"V1IdentificationInRead",
+     1,
+     job::kRead,
+     "Unit Identification\r\nS/N  : HX-81AB12\r\n> ",
+     {"getconfig\r\n"},
+     "",
+     job::kRead},
+    {"V1ConfigFrame",
+     1,
+     job::kRead,
+     "*** START (LEN:0)\r\n*** END (CRC:0x0000)\r\n> ",
+     {},
+     "config frame v1",
+     job::kRead},
     {"V1EventLog", 1, job::kEventLog, "1 E130 zone 1\r\n> ", {"exit\r\n"}, "event log", 20},
     {"V1UnsolicitedTextAtRest", 1, job::kNone, "garbage\r\n> ", {}, "", job::kNone},
     {"V1LoginErrorEndsNothingWithoutJob", 1, job::kNone, "?login error\r\n", {}, "", 0},
@@ -79,20 +126,46 @@ const ReplyCase kReplies[] = {
     {"V2ConfigModeRead", 2, job::kRead, "CONFIG MODE\r\nqx:>\r\n", {"getconfig\r\n"}, "", 1},
     {"V2ConfigModeWrite", 2, job::kWrite, "CONFIG MODE\r\nqx:>\r\n", {"ident\r\n"}, "", 2},
     {"V2ConfigModeReset", 2, job::kReset, "CONFIG MODE\r\nqx:>\r\n", {"reset\r\n"}, "", 3},
-    {"V2ConfigModePassword", 2, job::kDevicePassword, "CONFIG MODE\r\nqx:>\r\n",
-     {"setident AdminPass 9999\r\n"}, "", job::kDevicePassword},
+    {"V2ConfigModePassword",
+     2,
+     job::kDevicePassword,
+     "CONFIG MODE\r\nqx:>\r\n",
+     {"setident AdminPass 9999\r\n"},
+     "",
+     job::kDevicePassword},
     {"V2ConfigModeEvents", 2, job::kEventLog, "CONFIG MODE\r\nqx:>\r\n", {"events\r\n"}, "", 20},
     {"V2ConfigModeSim2", 2, job::kSelectSim2, "CONFIG MODE\r\nqx:>\r\n", {"simsel 2\r\n"}, "", 25},
     {"V2ConfigModeRound", 2, 101, "CONFIG MODE\r\nqx:>\r\n", {"ethstat\r\n"}, "", 101},
     {"V2ConfigModeStatusJobSendsNothing", 2, job::kStatus, "CONFIG MODE\r\nqx:>\r\n", {}, "", 11},
     {"V2NormalModeEndsTheJob", 2, job::kIdentify, "NORMAL MODE\r\nqx:>\r\n", {}, "", 0},
-    {"V2ConfigFrame", 2, job::kRead, "SYSTEM CONFIGURATION FILE\r\n[A]\r\n[END]\r\nqx:>\r\n", {},
-     "config frame v2", job::kRead},
-    {"V2GeneralStatus", 2, job::kStatus, "- GENERAL STATUS -\r\nqx:>\r\n", {}, "general status", 11},
-    {"V2IdentificationIdentify", 2, job::kIdentify, "UNIT IDENTIFICATION\r\nqx:>\r\n",
-     {"exit\r\n"}, "", job::kIdentify},
-    {"V2IdentificationFirmware", 2, job::kFirmware, "UNIT IDENTIFICATION\r\nqx:>\r\n", {},
-     "compare firmware", job::kFirmware},
+    {"V2ConfigFrame",
+     2,
+     job::kRead,
+     "SYSTEM CONFIGURATION FILE\r\n[A]\r\n[END]\r\nqx:>\r\n",
+     {},
+     "config frame v2",
+     job::kRead},
+    {"V2GeneralStatus",
+     2,
+     job::kStatus,
+     "- GENERAL STATUS -\r\nqx:>\r\n",
+     {},
+     "general status",
+     11},
+    {"V2IdentificationIdentify",
+     2,
+     job::kIdentify,
+     "UNIT IDENTIFICATION\r\nqx:>\r\n",
+     {"exit\r\n"},
+     "",
+     job::kIdentify},
+    {"V2IdentificationFirmware",
+     2,
+     job::kFirmware,
+     "UNIT IDENTIFICATION\r\nqx:>\r\n",
+     {},
+     "compare firmware",
+     job::kFirmware},
     {"V2StatusStep", 2, 103, "Local IP : 10.0.0.2\r\nqx:>\r\n", {}, "status step 103", 103},
     {"V2WriteLine", 2, job::kWrite, "qx:>\r\n", {}, "next write line", job::kWrite},
     {"V2PasswordChanged", 2, job::kDevicePassword, "qx:>\r\n", {"exit\r\n"}, "", 10},
@@ -100,11 +173,27 @@ const ReplyCase kReplies[] = {
     {"V2SimSelectStartsRound", 2, job::kSelectSim1, "qx:>\r\n", {}, "start status round", 24},
     {"V2FileDownloadFailed", 2, job::kFirmware, "?file download failed\r\n", {"exit\r\n"}, "", 8},
     {"V2DriveNotReadyEndsJob", 2, job::kFirmwareAttachDrive, "Drive not ready\r\n", {}, "", 0},
-    {"V2ToolLinesWithoutPrompt", 2, job::kNone, "TOOL>PWR|12.1\r\n", {}, "tool lines TOOL>PWR|12.1\r\n", 0},
-    {"V2ToolLinesAfterPrompt", 2, job::kIdentify, "NORMAL MODE\r\nqx:>\r\nTOOL>PTH|1111\r\n", {},
-     "tool lines TOOL>PTH|1111\r\n", 0},
-    {"V2LogLineHidesNoMarker", 2, job::kIdentify,
-     "E 12:00:01 CLOUD___::ACCESS DENIED by relay\r\nCONFIG MODE\r\nqx:>\r\n", {"ident\r\n"}, "", 12},
+    {"V2ToolLinesWithoutPrompt",
+     2,
+     job::kNone,
+     "TOOL>PWR|12.1\r\n",
+     {},
+     "tool lines TOOL>PWR|12.1\r\n",
+     0},
+    {"V2ToolLinesAfterPrompt",
+     2,
+     job::kIdentify,
+     "NORMAL MODE\r\nqx:>\r\nTOOL>PTH|1111\r\n",
+     {},
+     "tool lines TOOL>PTH|1111\r\n",
+     0},
+    {"V2LogLineHidesNoMarker",
+     2,
+     job::kIdentify,
+     "E 12:00:01 CLOUD___::ACCESS DENIED by relay\r\nCONFIG MODE\r\nqx:>\r\n",
+     {"ident\r\n"},
+     "",
+     12},
     {"V2NormalModeAtRestSendsNothing", 2, job::kNone, "NORMAL MODE\r\nqx:>\r\n", {}, "", 0},
 };
 
@@ -144,7 +233,8 @@ TEST(ReplyParserV1, StatusEndStopsTheGuardAndReadsNewEvents) {
     ParserRig rig;
     rig.state.mainVersion = 1;
     rig.state.setJob(job::kStatus);
-    rig.loop.setTimerHandler(timer::kStatusAnswerGuard, [](int) {});  // the connection control owns it
+    rig.loop.setTimerHandler(timer::kStatusAnswerGuard,
+                             [](int) {});  // the connection control owns it
     rig.loop.startTimer(timer::kStatusAnswerGuard, 10000);
     rig.hooks.statusShowsNewEvents = true;
     rig.feed("Events: 5\r\n-------- Status End --------\r\n");
@@ -224,10 +314,11 @@ TEST(ReplyParserV2, IdentificationEndStartsTheStatusRounds) {
         rig.feed("NORMAL MODE\r\nqx:>\r\n");
         EXPECT_FALSE(rig.state.identificationPending);
         EXPECT_TRUE(rig.hooks.called("reset status page"));
-        const int due = counter != 0 ? ReplyParserV2::kFirstRoundSoonMs
-                                     : ReplyParserV2::kFirstRoundLaterMs;
+        const int due =
+            counter != 0 ? ReplyParserV2::kFirstRoundSoonMs : ReplyParserV2::kFirstRoundLaterMs;
         EXPECT_TRUE(rig.hooks.called("status rounds after " + std::to_string(due)));
-        EXPECT_FALSE(rig.loop.isRunning(timer::kStatusRounds)) << "the live status starts its own timer";
+        EXPECT_FALSE(rig.loop.isRunning(timer::kStatusRounds))
+            << "the live status starts its own timer";
     }
 }
 
@@ -296,7 +387,8 @@ TEST(RemoveDeviceLogLines, RemovesWholeLogLinesAtLineStarts) {
         {"E 12:34:56 CLOUD___::no line end yet", "E 12:34:56 CLOUD___::no line end yet"},
         {"X 12:34:56 CLOUD___::other level\r\n", "X 12:34:56 CLOUD___::other level\r\n"},
         {"I 12:34:56 SHORT", "I 12:34:56 SHORT"},  // not yet long enough to tell
-        {"text I 12:34:56 NETWORK_::inside a line\r\n", "text I 12:34:56 NETWORK_::inside a line\r\n"},
+        {"text I 12:34:56 NETWORK_::inside a line\r\n",
+         "text I 12:34:56 NETWORK_::inside a line\r\n"},
         {"I 12:34:56 A_______::one\r\nI 12:34:57 B_______::two\r\nok", "ok"},
     };
     for (auto& c : cases) {
@@ -311,8 +403,9 @@ TEST(ReplyParserV2, LogLinesCutIntoSmallChunksLeaveNothingBehind) {
     rig.state.mainVersion = 2;
     rig.state.setJob(job::kIdentify);
     // A piece of the log line left in the reply would make it read as "NORMAL MODE".
-    const std::string reply = "UNIT IDENTIFICATION\r\nSerial No         :  HX-81AB12\r\n"
-                              "I 12:34:56 SYSTEM__::back in NORMAL MODE\r\nqx:>\r\n";
+    const std::string reply =
+        "UNIT IDENTIFICATION\r\nSerial No         :  HX-81AB12\r\n"
+        "I 12:34:56 SYSTEM__::back in NORMAL MODE\r\nqx:>\r\n";
     for (std::size_t i = 0; i < reply.size(); i += 3) rig.feed(reply.substr(i, 3));
     EXPECT_EQ(rig.identity.deviceId, "QX-81AB12EF");
     EXPECT_EQ(rig.sent(), (Strings{"exit\r\n"}));

@@ -43,7 +43,8 @@ std::vector<std::string> ScriptedDevice::operator()(const std::string& line) {
             alreadyInConfigMode = false;
             return {v1 ? "\r\n?already in config mode\r\n> " : "ALREADY\r\nqx:>\r\n"};
         }
-        if (line.substr(7) != password) return {v1 ? "\r\n?login error\r\n" : "ACCESS DENIED\r\nqx:>\r\n"};
+        if (line.substr(7) != password)
+            return {v1 ? "\r\n?login error\r\n" : "ACCESS DENIED\r\nqx:>\r\n"};
         return {v1 ? "\r\n< CONFIG ON >\r\n> " : "CONFIG MODE\r\nqx:>\r\n"};
     }
     if (line == "ident") {

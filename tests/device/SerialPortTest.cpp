@@ -35,9 +35,8 @@ TransportEndpoint at(const std::string& node, unsigned baud = 9600) {
 
 TEST(SerialPort, ReadsWritesAndHoldsTheNodeExclusively) {
     PtyDevice device;
-    device.setResponder([](const std::string& line) {
-        return std::vector<std::string>{"echo " + line + "\r\n"};
-    });
+    device.setResponder(
+        [](const std::string& line) { return std::vector<std::string>{"echo " + line + "\r\n"}; });
     EXPECT_TRUE(isNodePresent(device.node()));
     EXPECT_TRUE(probeNode(device.node())) << "a free node can be opened";
 
@@ -56,7 +55,8 @@ TEST(SerialPort, ReadsWritesAndHoldsTheNodeExclusively) {
     EXPECT_NE(error.code, 0);
 
     ASSERT_TRUE(port.write("status\r\n"));
-    EXPECT_TRUE(loop.runUntil([&] { return received.text.find("echo status\r\n") != std::string::npos; }, kWaitMs));
+    EXPECT_TRUE(loop.runUntil(
+        [&] { return received.text.find("echo status\r\n") != std::string::npos; }, kWaitMs));
 
     port.close();
     EXPECT_FALSE(port.isOpen());

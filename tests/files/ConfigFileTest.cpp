@@ -61,7 +61,9 @@ protected:
         store.resetAtStartUp();
     }
 
-    std::optional<std::string> value(int id) const { return fx.column(std::string(store.currentTable()), "value", id); }
+    std::optional<std::string> value(int id) const {
+        return fx.column(std::string(store.currentTable()), "value", id);
+    }
     std::optional<std::string> fileValue(int id) const {
         return fx.column(std::string(store.currentTable()), "file_value", id);
     }
@@ -80,7 +82,9 @@ protected:
         return files.load();
     }
     std::size_t prompts() const { return fx.shell.callsStartingWith("password prompt").size(); }
-    bool hasMessage(const std::string& prefix) const { return !fx.shell.callsStartingWith("message " + prefix).empty(); }
+    bool hasMessage(const std::string& prefix) const {
+        return !fx.shell.callsStartingWith("message " + prefix).empty();
+    }
 
     StoreFixture fx;
     ParameterStore store{*fx.db, fx.shell, fx.codePage, 2};
@@ -97,7 +101,8 @@ TEST_F(ConfigFileTest, SaveAndLoadRoundTripInBothGenerations) {
         host.identity.version = generation == 2 ? "2104" : "";
         store.resetAtStartUp();
         store.setParameterValue(KeyColumn::Id, 1001, "10.1.2.3");
-        store.setParameterValue(KeyColumn::Id, 1103, "Győr");  // outside ASCII: through the code page
+        store.setParameterValue(KeyColumn::Id, 1103,
+                                "Győr");  // outside ASCII: through the code page
         const std::string path = saveAs("gen" + std::to_string(generation) + ".txt");
         EXPECT_EQ(path, paths.qxfDir + "/gen" + std::to_string(generation) + ".txt.qxf");
 
@@ -106,10 +111,13 @@ TEST_F(ConfigFileTest, SaveAndLoadRoundTripInBothGenerations) {
         EXPECT_NE(bytes.front(), '[');
         EXPECT_EQ(bytes.size() % 16, 0u);
         const std::string text = configTextOf(bytes, kTestFileKey);
-        EXPECT_EQ(text.rfind("[SERVER]\r\nip=10.1.2.3\r\nport=5000\r\nkey=\r\n[NET]\r\n", 0), 0u) << text;
+        EXPECT_EQ(text.rfind("[SERVER]\r\nip=10.1.2.3\r\nport=5000\r\nkey=\r\n[NET]\r\n", 0), 0u)
+            << text;
         EXPECT_NE(text.find("name=Gy\xF5r\r\n"), std::string::npos);  // Windows-1250
-        EXPECT_NE(text.find("[LOGIN]\r\nPassword=6817\r\n[DEVICE]\r\nPassword=1234\r\n"), std::string::npos);
-        EXPECT_NE(text.find(generation == 2 ? "\r\nver=2104\r\n" : "\r\nver=1\r\n"), std::string::npos);
+        EXPECT_NE(text.find("[LOGIN]\r\nPassword=6817\r\n[DEVICE]\r\nPassword=1234\r\n"),
+                  std::string::npos);
+        EXPECT_NE(text.find(generation == 2 ? "\r\nver=2104\r\n" : "\r\nver=1\r\n"),
+                  std::string::npos);
 
         store.resetAtStartUp();
         useMainVersion(generation == 1 ? 2 : 1);  // the file sets the main version back
@@ -130,8 +138,8 @@ TEST_F(ConfigFileTest, EveryValueByteSurvivesSaveAndLoad) {
     std::string bytes;
     for (int b = 1; b < 256; ++b)
         if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
-    ASSERT_TRUE(store.applyConfigurationText("[NET]\r\nname=" + bytes + "\r\n", ConfigSource::Device,
-                                             ParameterStore::kJobRead));
+    ASSERT_TRUE(store.applyConfigurationText("[NET]\r\nname=" + bytes + "\r\n",
+                                             ConfigSource::Device, ParameterStore::kJobRead));
     const std::string path = saveAs("bytes.qxf");
     const std::string text = configTextOf(TempDir::read(path), kTestFileKey);
     EXPECT_NE(text.find("\r\nname=" + bytes + "\r\n"), std::string::npos);
@@ -167,8 +175,9 @@ TEST_F(ConfigFileTest, AutosaveKeepsAnUnsafeDeviceIdOutOfThePath) {
 
 TEST_F(ConfigFileTest, ExportedFileAsksUntilTheRightPassword) {
     const std::string path = saveAs("export.qxf", "secret");
-    EXPECT_NE(configTextOf(TempDir::read(path), kTestFileKey).find("[LOGIN]\r\nPassword=secret\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        configTextOf(TempDir::read(path), kTestFileKey).find("[LOGIN]\r\nPassword=secret\r\n"),
+        std::string::npos);
     fx.shell.passwords = {"wrong", "", "secret"};
     ASSERT_TRUE(loadPath(path));
     EXPECT_EQ(prompts(), 3u);
@@ -192,27 +201,28 @@ TEST_F(ConfigFileTest, NewerFileIsRefusedOnlyWhileAFirstGenerationDeviceIsConnec
     struct Case {
         bool usb, cloud, loads;
     };
-    for (const Case c : {Case{true, false, false}, Case{false, true, false}, Case{false, false, true}}) {
+    for (const Case c :
+         {Case{true, false, false}, Case{false, true, false}, Case{false, false, true}}) {
         useMainVersion(1);
         host.usb = c.usb;
         host.cloudDevice = c.cloud;
         fx.shell.calls.clear();
         EXPECT_EQ(loadPath(path), c.loads);
         EXPECT_EQ(host.version, c.loads ? 2 : 1);
-        EXPECT_EQ(fx.shell.hasCall(
-                      "message [Version problem] The file version is newer than the connected device, so it cannot be used!"),
+        EXPECT_EQ(fx.shell.hasCall("message [Version problem] The file version is newer than the "
+                                   "connected device, so it cannot be used!"),
                   !c.loads);
         EXPECT_EQ(files.fileIdentity().version, "2104");  // taken before the refusal
     }
 }
 
 TEST_F(ConfigFileTest, PlainTextFileLoadsWithoutThePasswordDialog) {
-    const std::string path =
-        fx.dir.write("plain.qxf", "[SERVER]\r\nip=1.1.1.1\r\nport=\r\n[LOGIN]\r\nPassword=other\r\n");
+    const std::string path = fx.dir.write(
+        "plain.qxf", "[SERVER]\r\nip=1.1.1.1\r\nport=\r\n[LOGIN]\r\nPassword=other\r\n");
     ASSERT_TRUE(loadPath(path));
     EXPECT_EQ(prompts(), 0u);
     EXPECT_EQ(value(1001), "1.1.1.1");
-    EXPECT_EQ(value(1002), "5000");  // empty in the file: the default
+    EXPECT_EQ(value(1002), "5000");   // empty in the file: the default
     EXPECT_EQ(fileValue(1101), "1");  // missing: the default
     EXPECT_EQ(host.version, 2);       // "0": the main version stays
 }
@@ -224,7 +234,8 @@ TEST_F(ConfigFileTest, FirstGenerationLayoutWithoutVersionSwitchesToMainVersion1
 }
 
 TEST_F(ConfigFileTest, EncipheredFileWithoutPasswordAcceptsOnlyTheMarker) {
-    const std::string path = fx.dir.write("nologin.qxf", encipherConfigText("[SERVER]\r\nip=2.2.2.2\r\n", kTestFileKey));
+    const std::string path =
+        fx.dir.write("nologin.qxf", encipherConfigText("[SERVER]\r\nip=2.2.2.2\r\n", kTestFileKey));
     fx.shell.passwords = {host.program, host.marker};
     ASSERT_TRUE(loadPath(path));
     EXPECT_EQ(prompts(), 2u);
@@ -247,7 +258,8 @@ TEST_F(ConfigFileTest, BadFilesNeverApplyAnything) {
         std::string refusal;  // after the path; empty: asked for its password (and cancelled)
     };
     const Case cases[] = {
-        {"other key", encipherConfigText("[LOGIN]\r\nPassword=6817\r\n[DEVICE]\r\nver=2\r\n", otherKey),
+        {"other key",
+         encipherConfigText("[LOGIN]\r\nPassword=6817\r\n[DEVICE]\r\nver=2\r\n", otherKey),
          " is not a configuration file"},
         {"empty", "", " is not a configuration file"},
         {"cut inside the first block", bytes.substr(0, 7), " is not a configuration file"},
@@ -286,15 +298,18 @@ TEST_F(ConfigFileTest, MissingFileReturnsWithoutAMessage) {
 }
 
 TEST_F(ConfigFileTest, OverLongFileIsRefusedWithAMessage) {
-    std::string big = encipherConfigText(std::string(65536, 'a'), kTestFileKey) + std::string(16, 'b');
+    std::string big =
+        encipherConfigText(std::string(65536, 'a'), kTestFileKey) + std::string(16, 'b');
     EXPECT_FALSE(loadPath(fx.dir.write("big.qxf", big)));
-    EXPECT_TRUE(fx.shell.hasCall("message [OSTREL Tool] The file is too large to load (65552 bytes, at most 65536)."));
+    EXPECT_TRUE(fx.shell.hasCall(
+        "message [OSTREL Tool] The file is too large to load (65552 bytes, at most 65536)."));
     EXPECT_EQ(prompts(), 0u);
     EXPECT_FALSE(loadPath(fx.dir.write("bigplain.qxf", "[A]" + std::string(65536, 'x'))));
 }
 
 TEST_F(ConfigFileTest, DevicePasswordIsTakenOnlyOverTheRelay) {
-    const std::string path = fx.dir.write("pw.qxf", "[DEVICE]\r\nPassword=9999\r\ndev_id=QX-00000001\r\n");
+    const std::string path =
+        fx.dir.write("pw.qxf", "[DEVICE]\r\nPassword=9999\r\ndev_id=QX-00000001\r\n");
     host.usb = true;
     host.relay = true;
     ASSERT_TRUE(loadPath(path));
@@ -323,8 +338,11 @@ TEST_F(ConfigFileTest, LoadFillsTheFileIdentity) {
 class ConfigFileLimitsTest : public ConfigFileTest {
 protected:
     static std::vector<FixtureRow> bigRows() {
-        std::vector<FixtureRow> rows{{1000, std::nullopt, std::nullopt, "Big", std::nullopt, 1, 0, std::nullopt}};
-        for (int i = 1; i <= 70; ++i) rows.push_back({1000 + i, "BIG", "p" + std::to_string(i), "P", std::string(1000, 'v'), 1, 0, std::nullopt});
+        std::vector<FixtureRow> rows{
+            {1000, std::nullopt, std::nullopt, "Big", std::nullopt, 1, 0, std::nullopt}};
+        for (int i = 1; i <= 70; ++i)
+            rows.push_back({1000 + i, "BIG", "p" + std::to_string(i), "P", std::string(1000, 'v'),
+                            1, 0, std::nullopt});
         return rows;
     }
     ConfigFileLimitsTest() : ConfigFileTest(bigRows()) {}
@@ -333,7 +351,8 @@ protected:
 TEST_F(ConfigFileLimitsTest, TooLargeConfigurationIsRefusedAndNothingWritten) {
     fx.shell.saveFiles.push_back(paths.qxfDir + "/big.qxf");
     EXPECT_FALSE(files.save(false, {}));
-    const auto messages = fx.shell.callsStartingWith("message [OSTREL Tool] The configuration is too large to save (");
+    const auto messages = fx.shell.callsStartingWith(
+        "message [OSTREL Tool] The configuration is too large to save (");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("bytes, at most 65536)."), std::string::npos);
     EXPECT_FALSE(fs::exists(paths.qxfDir + "/big.qxf"));
@@ -343,7 +362,9 @@ TEST_F(ConfigFileLimitsTest, TooLargeConfigurationIsRefusedAndNothingWritten) {
 
 class ConfigFileNoRowsTest : public ConfigFileTest {
 protected:
-    ConfigFileNoRowsTest() : ConfigFileTest({{1000, std::nullopt, std::nullopt, "Only a header", std::nullopt, 1, 0, std::nullopt}}) {}
+    ConfigFileNoRowsTest()
+        : ConfigFileTest({{1000, std::nullopt, std::nullopt, "Only a header", std::nullopt, 1, 0,
+                           std::nullopt}}) {}
 };
 
 TEST_F(ConfigFileNoRowsTest, NoParameterRowsMeansNoDialogAndNoFile) {

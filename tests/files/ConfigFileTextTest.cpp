@@ -27,12 +27,9 @@ TEST(AutosaveName, ADeviceIdThatIsNotAPlainNameIsLeftOut) {
 
 TEST(QxfExtension, AppendedUnlessTheNameEndsInQxfOfAnyCase) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/w/QXF/a.txt", "/w/QXF/a.txt.qxf"},
-        {"/w/QXF/a.QXF", "/w/QXF/a.QXF"},
-        {"/w/QXF/a.qxf", "/w/QXF/a.qxf"},
-        {"/w/QXF/a", "/w/QXF/a.qxf"},
-        {"/w/my.dir/a", "/w/my.dir/a.qxf"},
-        {"/w/QXF/a.qxfx", "/w/QXF/a.qxfx.qxf"},
+        {"/w/QXF/a.txt", "/w/QXF/a.txt.qxf"}, {"/w/QXF/a.QXF", "/w/QXF/a.QXF"},
+        {"/w/QXF/a.qxf", "/w/QXF/a.qxf"},     {"/w/QXF/a", "/w/QXF/a.qxf"},
+        {"/w/my.dir/a", "/w/my.dir/a.qxf"},   {"/w/QXF/a.qxfx", "/w/QXF/a.qxfx.qxf"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(withQxfExtension(in), out) << in;
 }
@@ -107,9 +104,11 @@ TEST(ConfigText, FileShapeTellsConfigurationsFromOtherBytes) {
         {"empty lines before the section", encipherConfigText("\r\n\r\n[A]\r\n", kTestFileKey),
          Shape::Configuration},
     };
-    for (const auto& c : cases) EXPECT_EQ(configFileShape(c.bytes, kTestFileKey), c.shape) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(configFileShape(c.bytes, kTestFileKey), c.shape) << c.what;
 
-    EXPECT_EQ(configFileProblem(Shape::NotConfiguration, "a.qxf", 7), "a.qxf is not a configuration file");
+    EXPECT_EQ(configFileProblem(Shape::NotConfiguration, "a.qxf", 7),
+              "a.qxf is not a configuration file");
     EXPECT_EQ(configFileProblem(Shape::Damaged, "/w/b.qxf", 47),
               "/w/b.qxf is damaged (length 47 is not a multiple of 16)");
     EXPECT_EQ(configFileProblem(Shape::Configuration, "c.qxf", 48), "");
@@ -144,10 +143,12 @@ TEST(FileBytes, AboveTheLimitIsRefusedWithItsSize) {
     test::TempDir dir;
     std::string bytes;
     std::size_t size = 0;
-    EXPECT_EQ(readFileBytes(dir.write("big", std::string(65537, 'x')), 65536, bytes, size), FileReadResult::TooLarge);
+    EXPECT_EQ(readFileBytes(dir.write("big", std::string(65537, 'x')), 65536, bytes, size),
+              FileReadResult::TooLarge);
     EXPECT_EQ(size, 65537u);
     EXPECT_TRUE(bytes.empty());
-    EXPECT_EQ(readFileBytes(dir.write("ok", std::string(65536, 'x')), 65536, bytes, size), FileReadResult::Ok);
+    EXPECT_EQ(readFileBytes(dir.write("ok", std::string(65536, 'x')), 65536, bytes, size),
+              FileReadResult::Ok);
     EXPECT_EQ(bytes.size(), 65536u);
     EXPECT_EQ(readFileBytes(dir.file("missing"), 65536, bytes, size), FileReadResult::CannotOpen);
 }
@@ -169,7 +170,8 @@ TEST(DeviceKeys, WrittenInOrderAndReadBackIntoTheFileIdentity) {
     addLoginAndDeviceKeys(text, "pw", id, "devpw", 2, codePage);
     EXPECT_EQ(text,
               "[A]\r\nx=1\r\n[LOGIN]\r\nPassword=pw\r\n[DEVICE]\r\nPassword=devpw\r\nsn=123456A\r\n"
-              "dev_id=QX-0012AB34\r\nver=2\r\nfw=2503\r\nver_info=OSTREL 2.104 2503\r\nboot=B1\r\ncpuid=CPU\r\n"
+              "dev_id=QX-0012AB34\r\nver=2\r\nfw=2503\r\nver_info=OSTREL 2.104 "
+              "2503\r\nboot=B1\r\ncpuid=CPU\r\n"
               "mac=00:11:22:33:44:55\r\nimei=356938035643809\r\nccid0=8936\r\nccid1=8937\r\n");
     DeviceIdentity back = fileIdentityOf(text, codePage);
     back.version = id.version;

@@ -16,13 +16,17 @@ struct WriteCase {
 };
 
 const WriteCase kCases[] = {
-    {"replaces the first key line", "[A]\r\nk=1\r\nk=2\r\n[B]\r\n", "A", "k", "x", "[A]\r\nk=x\r\nk=2\r\n[B]\r\n"},
+    {"replaces the first key line", "[A]\r\nk=1\r\nk=2\r\n[B]\r\n", "A", "k", "x",
+     "[A]\r\nk=x\r\nk=2\r\n[B]\r\n"},
     {"replaces an empty value", "[A]\r\nk=\r\n", "A", "k", "x", "[A]\r\nk=x\r\n"},
     {"adds after the section's last line", "[A]\r\na=1\r\n[B]\r\nb=2\r\n", "A", "k", "x",
      "[A]\r\na=1\r\nk=x\r\n[B]\r\nb=2\r\n"},
-    {"adds a missing section at the end", "[A]\r\na=1\r\n", "B", "k", "x", "[A]\r\na=1\r\n[B]\r\nk=x\r\n"},
-    {"ends an unterminated last line first", "[A]\r\na=1", "B", "k", "x", "[A]\r\na=1\r\n[B]\r\nk=x\r\n"},
-    {"adds to a section that runs to an unterminated end", "[A]\r\na=1", "A", "k", "x", "[A]\r\na=1\r\nk=x\r\n"},
+    {"adds a missing section at the end", "[A]\r\na=1\r\n", "B", "k", "x",
+     "[A]\r\na=1\r\n[B]\r\nk=x\r\n"},
+    {"ends an unterminated last line first", "[A]\r\na=1", "B", "k", "x",
+     "[A]\r\na=1\r\n[B]\r\nk=x\r\n"},
+    {"adds to a section that runs to an unterminated end", "[A]\r\na=1", "A", "k", "x",
+     "[A]\r\na=1\r\nk=x\r\n"},
     {"adds below a header that is the last line", "[A]", "A", "k", "x", "[A]\r\nk=x\r\n"},
     {"empty text", "", "LOGIN", "Password", "p", "[LOGIN]\r\nPassword=p\r\n"},
     {"a longer key is another key", "[A]\r\nkey=1\r\n", "A", "k", "x", "[A]\r\nkey=1\r\nk=x\r\n"},

@@ -14,7 +14,8 @@ TEST(LoopSchedulerTest, VirtualTimersFireInOrderAtTheirDueTimes) {
     loop.startTimer(1, 300);
     loop.startTimer(2, 500);
     loop.advance(1000);
-    const std::vector<std::pair<int, std::int64_t>> expected{{1, 300}, {2, 500}, {1, 600}, {1, 900}, {2, 1000}};
+    const std::vector<std::pair<int, std::int64_t>> expected{
+        {1, 300}, {2, 500}, {1, 600}, {1, 900}, {2, 1000}};
     EXPECT_EQ(fired, expected);
     EXPECT_EQ(loop.nowMs(), 1000);
 }

@@ -26,7 +26,8 @@ const char* const kRouteTable =
 TEST(NetworkAdaptersTest, DefaultGatewaysFromTheRouteTable) {
     if (htonl(1) == 1) GTEST_SKIP() << "the fixture is the little-endian form";
     const auto gateways = ostrel::parseDefaultGateways(kRouteTable);
-    const std::map<std::string, std::string> expected{{"eth0", "192.168.1.1"}, {"wlan0", "10.0.1.254"}};
+    const std::map<std::string, std::string> expected{{"eth0", "192.168.1.1"},
+                                                      {"wlan0", "10.0.1.254"}};
     EXPECT_EQ(gateways, expected);
     EXPECT_TRUE(ostrel::parseDefaultGateways("").empty());
     EXPECT_TRUE(ostrel::parseDefaultGateways(std::string("\0\xff\n\t\t\t\n", 7)).empty());

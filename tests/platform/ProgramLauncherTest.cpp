@@ -49,7 +49,8 @@ TEST(ProgramLauncherTest, TheExecutableFolderIsTheProgramFolder) {
 TEST(ProgramLauncherTest, StartsTheProgramBesideUsWithoutArguments) {
     TempDir dir;
     const std::string marker = dir.file("started");
-    writeScript(dir, "bin/linkscout", "echo \"$#\" > '" + marker + ".tmp' && mv '" + marker + ".tmp' '" + marker + "'");
+    writeScript(dir, "bin/linkscout",
+                "echo \"$#\" > '" + marker + ".tmp' && mv '" + marker + ".tmp' '" + marker + "'");
     ASSERT_TRUE(ostrel::startProgram("linkscout", dir.file("bin")));
     ASSERT_TRUE(appears(marker));
     EXPECT_EQ(TempDir::read(marker), "0\n");
@@ -74,7 +75,9 @@ TEST(ProgramLauncherTest, MissingOrUnrunnableProgramsAreNotStarted) {
     EXPECT_FALSE(ostrel::startProgram("plain", dir.file("bin")));
     EXPECT_FALSE(ostrel::startProgram("", dir.file("bin")));
     // Found and executable, but the kernel cannot run it: reported, not hidden.
-    const std::string broken = dir.write("bin/broken", "\x7f" "ELF garbage");
+    const std::string broken = dir.write("bin/broken",
+                                         "\x7f"
+                                         "ELF garbage");
     fs::permissions(broken, fs::perms::owner_all);
     EXPECT_FALSE(ostrel::startProgram("broken", dir.file("bin")));
 }

@@ -46,7 +46,8 @@ protected:
 
 TEST_F(VolumeMountsFakeTreeTest, FindsTheMountPointOfALabel) {
     EXPECT_EQ(ostrel::mountPointOfLabel("QX-0A1B2C", roots), "/media/user/QX-0A1B2C");
-    EXPECT_EQ(ostrel::mountPointOfLabel("MY DISK", roots), "/media/user/MY DISK");  // via another link
+    EXPECT_EQ(ostrel::mountPointOfLabel("MY DISK", roots),
+              "/media/user/MY DISK");  // via another link
 }
 
 TEST_F(VolumeMountsFakeTreeTest, MissingUnmountedOrDifferentLabelsGiveNothing) {

@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using ostrel::test::TempDir;
 
@@ -89,7 +89,8 @@ int openPort(const std::string& path) {
 
 // Sends a command and collects the answer up to and including the marker.
 std::string ask(int fd, const std::string& command, const std::string& marker) {
-    if (::write(fd, command.data(), command.size()) != static_cast<ssize_t>(command.size())) return {};
+    if (::write(fd, command.data(), command.size()) != static_cast<ssize_t>(command.size()))
+        return {};
     std::string answer;
     while (answer.find(marker) == std::string::npos) {
         pollfd p{fd, POLLIN, 0};
@@ -113,8 +114,8 @@ TEST(DevSimProgramTest, SecondGenerationAnswersKeepsItsFileAndComesBackAfterRese
     TempDir dir;
     const std::string link = dir.file("device");
     const std::string config = dir.file("device.ini");
-    DevSimProcess sim({"--generation", "2", "--password", "test", "--link", link, "--config", config,
-                       "--chunk", "64", "--reset-delay", "100"});
+    DevSimProcess sim({"--generation", "2", "--password", "test", "--link", link, "--config",
+                       config, "--chunk", "64", "--reset-delay", "100"});
     const std::string path = sim.readLine();
     ASSERT_TRUE(path.starts_with("/dev/pts/")) << path;
     EXPECT_EQ(std::filesystem::read_symlink(link).string(), path);

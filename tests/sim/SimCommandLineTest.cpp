@@ -10,11 +10,33 @@ namespace {
 TEST(SimCommandLineTest, OptionsLandInTheirFields) {
     DevSimArguments args;
     std::string error;
-    ASSERT_TRUE(parseDevSimArguments({"--generation", "1", "--password", "abc", "--config", "/tmp/c.ini",
-                                      "--link", "/tmp/dev", "--chunk", "16", "--delay", "5",
-                                      "--fault", "checksum", "--fault", "drop:3", "--fault", "unplug:7",
-                                      "--serial", "8", "--serial-hex", "a1b2c3", "--unset-clock",
-                                      "--status-lines", "--log-lines", "--reset-delay", "300"},
+    ASSERT_TRUE(parseDevSimArguments({"--generation",
+                                      "1",
+                                      "--password",
+                                      "abc",
+                                      "--config",
+                                      "/tmp/c.ini",
+                                      "--link",
+                                      "/tmp/dev",
+                                      "--chunk",
+                                      "16",
+                                      "--delay",
+                                      "5",
+                                      "--fault",
+                                      "checksum",
+                                      "--fault",
+                                      "drop:3",
+                                      "--fault",
+                                      "unplug:7",
+                                      "--serial",
+                                      "8",
+                                      "--serial-hex",
+                                      "a1b2c3",
+                                      "--unset-clock",
+                                      "--status-lines",
+                                      "--log-lines",
+                                      "--reset-delay",
+                                      "300"},
                                      args, error))
         << error;
     EXPECT_EQ(args.options.generation, Generation::First);
@@ -39,9 +61,10 @@ TEST(SimCommandLineTest, OptionsLandInTheirFields) {
 
 TEST(SimCommandLineTest, BadInputIsRefusedWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--generation", "3"}, {"--generation"},       {"--chunk", "-1"},   {"--chunk", "x"},
-        {"--fault", "drop"},   {"--fault", "drop:0"},  {"--fault", "melt"}, {"--serial", "7"},
-        {"--serial-hex", "12345G"}, {"--serial-hex", "1234"}, {"--bogus"},
+        {"--generation", "3"},    {"--generation"},    {"--chunk", "-1"},
+        {"--chunk", "x"},         {"--fault", "drop"}, {"--fault", "drop:0"},
+        {"--fault", "melt"},      {"--serial", "7"},   {"--serial-hex", "12345G"},
+        {"--serial-hex", "1234"}, {"--bogus"},
     };
     for (const auto& args : bad) {
         DevSimArguments out;

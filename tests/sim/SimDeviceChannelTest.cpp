@@ -54,8 +54,8 @@ TEST(SimDeviceChannelTest, LogLinesSitInsideRepliesAndLeaveThemWholeWhenRemoved)
     SimDevice plain = makeDevice(options);
     options.logLines = true;
     SimDevice chatty = makeDevice(options);
-    for (const char* command : {"status", "config 4321", "ident", "getconfig", "set [ETH] Ip 1.2.3.4",
-                                "iostat", "events", "exit"}) {
+    for (const char* command : {"status", "config 4321", "ident", "getconfig",
+                                "set [ETH] Ip 1.2.3.4", "iostat", "events", "exit"}) {
         const std::string expected = send(plain, command);
         const std::string reply = send(chatty, command);
         EXPECT_NE(reply, expected) << command;

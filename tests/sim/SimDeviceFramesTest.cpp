@@ -86,7 +86,8 @@ TEST(SimDeviceFramesTest, LengthAndChecksumAndTheFaultsThatBreakThem) {
             options.faults = c.faults;
             SimDevice device = makeDevice(options);
             const Frame frame = readFrame(device);
-            SCOPED_TRACE(std::string(c.name) + ", generation " + std::to_string(static_cast<int>(generation)));
+            SCOPED_TRACE(std::string(c.name) + ", generation " +
+                         std::to_string(static_cast<int>(generation)));
             ASSERT_TRUE(frame.complete);
             EXPECT_EQ(frame.text, device.configText());
             EXPECT_EQ(frame.announcedLength == frame.text.size(), c.lengthRight);
@@ -111,13 +112,17 @@ TEST(SimDeviceFramesTest, FramesOfTheShippedDefaultConfigurations) {
         // Lengths above four digits still fit the five characters the tool reads.
         EXPECT_LT(frame.text.size(), 100000u);
         // Some of the parameters the Settings page works with, set up as an installer would.
-        const std::vector<std::string> setUp = first
-            ? std::vector<std::string>{"[SRV1]\r\nHost=receiver.example.com\r\nPort=U9999\r\n",
-                                       "ETH1=1\r\n", "PathA=1,9\r\n", "[ETH]\r\nDHCP=1\r\n"}
-            : std::vector<std::string>{"[srv1]\r\nhost=receiver.example.com\r\nport=9999\r\nudp=1\r\n",
-                                       "eth1=1\r\n", "path_a=11+21\r\n", "[eth]\r\nenable=1\r\ndhcp=1\r\n"};
-        for (const std::string& piece : setUp) EXPECT_NE(frame.text.find(piece), std::string::npos) << piece;
-        EXPECT_EQ(frame.text.find(')') == std::string::npos, true);  // the tool cuts at the first ')'
+        const std::vector<std::string> setUp =
+            first
+                ? std::vector<std::string>{"[SRV1]\r\nHost=receiver.example.com\r\nPort=U9999\r\n",
+                                           "ETH1=1\r\n", "PathA=1,9\r\n", "[ETH]\r\nDHCP=1\r\n"}
+                : std::vector<std::string>{
+                      "[srv1]\r\nhost=receiver.example.com\r\nport=9999\r\nudp=1\r\n", "eth1=1\r\n",
+                      "path_a=11+21\r\n", "[eth]\r\nenable=1\r\ndhcp=1\r\n"};
+        for (const std::string& piece : setUp)
+            EXPECT_NE(frame.text.find(piece), std::string::npos) << piece;
+        EXPECT_EQ(frame.text.find(')') == std::string::npos,
+                  true);  // the tool cuts at the first ')'
     }
 }
 

@@ -67,12 +67,16 @@ const ReplyCase kReplyCases[] = {
     {Generation::Second, true, "simsel 2", "qx:>\r\n"},
     {Generation::Second, true, "format", "qx:>\r\n"},
     {Generation::Second, true, "drive 1", "qx:>\r\n"},
-    {Generation::Second, true, "ethstat", "DHCP: OK\r\nIP: 192.168.1.60\r\nMask: 255.255.255.0\r\nGateway: 192.168.1.1\r\nqx:>\r\n"},
+    {Generation::Second, true, "ethstat",
+     "DHCP: OK\r\nIP: 192.168.1.60\r\nMask: 255.255.255.0\r\nGateway: 192.168.1.1\r\nqx:>\r\n"},
     {Generation::Second, true, "netstat", "Link: 1\r\nNet: 1\r\nqx:>\r\n"},
     {Generation::Second, true, "wstat", "State: disabled\r\nLocal IP: -\r\nRSSI: 0\r\nqx:>\r\n"},
     {Generation::Second, true, "clstat", "Connection  :  Ethernet\r\nqx:>\r\n"},
-    {Generation::Second, true, "mstat", "RAT         :  LTE\r\nLocal IP    :  10.64.12.7\r\nOperator    :  SimNet\r\nWorking SIM :  1\r\nLast SQ     :  23\r\nqx:>\r\n"},
-    {Generation::Second, true, "repstat", "Path      : 1---\r\nServers   : 1---\r\nChannels  : 1---1-------\r\nqx:>\r\n"},
+    {Generation::Second, true, "mstat",
+     "RAT         :  LTE\r\nLocal IP    :  10.64.12.7\r\nOperator    :  SimNet\r\nWorking SIM :  "
+     "1\r\nLast SQ     :  23\r\nqx:>\r\n"},
+    {Generation::Second, true, "repstat",
+     "Path      : 1---\r\nServers   : 1---\r\nChannels  : 1---1-------\r\nqx:>\r\n"},
     {Generation::Second, true, "iostat", "0000/00/0\r\nqx:>\r\n"},
     {Generation::Second, true, "xiostat", "00000000/0000\r\nqx:>\r\n"},
     {Generation::Second, true, "telstat", "Line: OK\r\nqx:>\r\n"},
@@ -129,11 +133,12 @@ TEST(SimDeviceRepliesTest, FirstGenerationIdentificationLayout) {
         const std::string reply = send(device, "ident");
         ASSERT_NE(reply.find("Unit Identification"), std::string::npos);
         EXPECT_TRUE(reply.ends_with("\r\n> "));
-        const std::string serial = "OST1-4C2A91" + (eightDigits ? checkDigits(0x4C, 0x2A, 0x91) : "");
+        const std::string serial =
+            "OST1-4C2A91" + (eightDigits ? checkDigits(0x4C, 0x2A, 0x91) : "");
         EXPECT_EQ(firstGenerationValue(reply, "S/N  :"), serial);
         const std::string firmware = firstGenerationValue(reply, "FW   :");
         ASSERT_EQ(firmware.size(), 16u);
-        EXPECT_EQ(firmware.substr(7, 4), "1.23");  // main version digit first
+        EXPECT_EQ(firmware.substr(7, 4), "1.23");   // main version digit first
         EXPECT_EQ(firmware.substr(12, 4), "P612");  // build code
         EXPECT_EQ(firstGenerationValue(reply, "BOOT :"), "B1.02");
         EXPECT_EQ(firstGenerationValue(reply, "CPUID:"), "0x1F2E3D4C");
@@ -153,13 +158,15 @@ TEST(SimDeviceRepliesTest, SecondGenerationIdentificationLayout) {
         const std::string reply = send(device, "ident");
         ASSERT_NE(reply.find("UNIT IDENTIFICATION"), std::string::npos);
         EXPECT_TRUE(reply.ends_with("\r\nqx:>\r\n"));
-        const std::string serial = "OST2-7B03E5" + (eightDigits ? checkDigits(0x7B, 0x03, 0xE5) : "");
+        const std::string serial =
+            "OST2-7B03E5" + (eightDigits ? checkDigits(0x7B, 0x03, 0xE5) : "");
         EXPECT_EQ(secondGenerationValue(reply, "Serial No         :  "), serial);
         EXPECT_EQ(secondGenerationValue(reply, "Type/MFT          :  "), "QX-200/2509");
         EXPECT_EQ(secondGenerationValue(reply, "Firmware version  :  "), "OSTREL 2.05 PA03");
         EXPECT_EQ(secondGenerationValue(reply, "Build Date/Time   :  "), "2025-10-03 14:12:00");
         EXPECT_EQ(secondGenerationValue(reply, "Boot version      :  "), "B2.01");
-        EXPECT_EQ(secondGenerationValue(reply, "CPU ID            :  "), "3A0047001851333437383531");
+        EXPECT_EQ(secondGenerationValue(reply, "CPU ID            :  "),
+                  "3A0047001851333437383531");
         EXPECT_EQ(secondGenerationValue(reply, "Ethernet MAC      :  "), "00:1E:C0:7B:03:E5");
         EXPECT_EQ(secondGenerationValue(reply, "Wifi MAC          :  "), "00:00:00:00:00:00");
         EXPECT_EQ(secondGenerationValue(reply, "Modem IMEI        :  "), "861536030123456");

@@ -16,7 +16,9 @@ namespace {
 class SimDeviceStateTest : public ::testing::TestWithParam<Generation> {
 protected:
     Generation generation() const { return GetParam(); }
-    std::string login(SimDevice& device) { return send(device, std::string("config ") + kPassword); }
+    std::string login(SimDevice& device) {
+        return send(device, std::string("config ") + kPassword);
+    }
 };
 
 TEST_P(SimDeviceStateTest, SetAndRemChangeTheConfigurationTheDeviceShows) {
@@ -68,8 +70,9 @@ TEST_P(SimDeviceStateTest, ApplyconfigPersistsAndALaterRunReadsItBack) {
 TEST_P(SimDeviceStateTest, SetDefaultsRestoresTheDefaultConfiguration) {
     TempDir dir;
     const std::string path = dir.file("device.ini");
-    SimDevice device = makeDevice(optionsFor(generation()), nullptr,
-                                  [&path](const std::string& text) { return saveConfigFile(path, text); });
+    SimDevice device =
+        makeDevice(optionsFor(generation()), nullptr,
+                   [&path](const std::string& text) { return saveConfigFile(path, text); });
     login(device);
     send(device, "set [ETH] Ip 10.0.0.5");
     send(device, "applyconfig");
@@ -92,7 +95,8 @@ TEST_P(SimDeviceStateTest, AWrongPasswordLeavesTheDeviceInNormalMode) {
 TEST_P(SimDeviceStateTest, ChangedPasswordIsTheOneAskedForNext) {
     SimDevice device = makeDevice(optionsFor(generation()));
     login(device);
-    send(device, generation() == Generation::First ? "passwd 7777 7777" : "setident AdminPass 7777");
+    send(device,
+         generation() == Generation::First ? "passwd 7777 7777" : "setident AdminPass 7777");
     send(device, "exit");
     EXPECT_EQ(device.password(), "7777");
     send(device, std::string("config ") + kPassword);

@@ -27,8 +27,9 @@ inline SimOptions optionsFor(Generation generation) {
 
 inline SimDevice makeDevice(const SimOptions& options, const SimConfig* stored = nullptr,
                             SimDevice::PersistFunction persist = {}) {
-    return SimDevice(options, SimConfig::parse(kSmallConfig), stored, [] { return kFixedNow; },
-                     std::move(persist));
+    return SimDevice(
+        options, SimConfig::parse(kSmallConfig), stored, [] { return kFixedNow; },
+        std::move(persist));
 }
 
 // Sends one command line and returns everything the device printed for it.

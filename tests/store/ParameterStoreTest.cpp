@@ -175,8 +175,8 @@ TEST_F(StoreTest, EveryValueByteComesBackInTheWriteLine) {
         if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
     ASSERT_TRUE(store.applyConfigurationText("[NET]\r\nname=read\r\n", ConfigSource::Device,
                                              ParameterStore::kJobRead));
-    ASSERT_TRUE(store.applyConfigurationText("[NET]\r\nname=" + bytes + "\r\n",
-                                             ConfigSource::File, 0));
+    ASSERT_TRUE(
+        store.applyConfigurationText("[NET]\r\nname=" + bytes + "\r\n", ConfigSource::File, 0));
     EXPECT_EQ(value(1103), f.codePage.toUtf8(bytes));
 
     ResultSet rows;
@@ -211,8 +211,9 @@ TEST_F(StoreTest, ApplyTellsTheShownPageAndShowsFileLoaded) {
 // A row the database refuses keeps its values and the others are set, but the apply is a
 // failure: no "File loaded" goes before the caller's message.
 TEST_F(StoreTest, ApplyWithAFailedRowIsAFailure) {
-    f.exec("CREATE TRIGGER refuse BEFORE UPDATE ON Ostrel_v2 WHEN NEW.id=1002 "
-           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    f.exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON Ostrel_v2 WHEN NEW.id=1002 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     f.shell.shownPage = page::kStatus;
     EXPECT_FALSE(store.applyConfigurationText("[SERVER]\r\nip=1.2.3.4\r\nport=7001\r\n",
                                               ConfigSource::File, 0));
@@ -338,7 +339,8 @@ TEST_F(StoreTest, DifferenceClass) {
 
 TEST(NotFoundMarkerTest, TheShippedMarkerHasItsFixedLength) {
     const ProfileFile shipped(std::string(OSTREL_PROGRAM_DIR) + "/" + settings::kShippedFileName);
-    const auto marker = shipped.read(settings::kNotFoundMarker.section, settings::kNotFoundMarker.key);
+    const auto marker =
+        shipped.read(settings::kNotFoundMarker.section, settings::kNotFoundMarker.key);
     ASSERT_TRUE(marker.has_value());
     EXPECT_EQ(marker->size(), settings::kNotFoundMarker.maxLength);
 }

@@ -11,10 +11,10 @@ namespace ostrel::test {
 
 class FakeTransport final : public Transport {
 public:
-    bool isOpenNow = true;          // whether the link counts as open
-    bool refuseOpen = false;        // open() fails with `openError`
+    bool isOpenNow = true;    // whether the link counts as open
+    bool refuseOpen = false;  // open() fails with `openError`
     TransportError openError{2, "OpenPort()", "No such file or directory"};
-    TransportEndpoint endpoint;     // of the last open
+    TransportEndpoint endpoint;  // of the last open
     int opens = 0;
     std::vector<std::string> written;
 

@@ -22,7 +22,8 @@ namespace ostrel::test {
 struct LinkFixture {
     // initIni: the working directory's init.ini; the shipped default password is 6817.
     explicit LinkFixture(const std::string& initIni = {})
-        : settings(SettingsFiles{dir.file("prog-init.ini"), dir.write("init.ini", initIni), dir.file("gui.ini"),
+        : settings(SettingsFiles{dir.file("prog-init.ini"), dir.write("init.ini", initIni),
+                                 dir.file("gui.ini"),
                                  dir.write("defaults.ini", "[DEFAULTS]\r\nPassword=6817\r\n")}),
           log(settings, dir.str(), shell, loop.clock()) {
         log.setUp();

@@ -9,7 +9,10 @@
 
 namespace ostrel::test {
 
-class RecordingFeatures final : public ConfigTransfer, public LiveStatus, public EventLog, public FirmwareUpgrade {
+class RecordingFeatures final : public ConfigTransfer,
+                                public LiveStatus,
+                                public EventLog,
+                                public FirmwareUpgrade {
 public:
     std::vector<std::string> calls;
     bool statusShowsNewEvents = false;  // what parseStatusReportV1 answers
@@ -21,7 +24,9 @@ public:
         set.setEventLog(this);
         set.setFirmwareUpgrade(this);
     }
-    bool called(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
+    bool called(const std::string& c) const {
+        return std::find(calls.begin(), calls.end(), c) != calls.end();
+    }
 
     // ConfigTransfer
     void useParameterTable(int v) override { calls.push_back("table " + std::to_string(v)); }
@@ -30,7 +35,9 @@ public:
         b.clear();
     }
     void readConfigFrameV2(ReplyBuffer&) override { calls.push_back("config frame v2"); }
-    void openProgressWindowSoon(ProgressKind, int ms) override { calls.push_back("progress soon " + std::to_string(ms)); }
+    void openProgressWindowSoon(ProgressKind, int ms) override {
+        calls.push_back("progress soon " + std::to_string(ms));
+    }
     bool sendNextWriteLine() override {
         ++writeLineRequests;
         calls.push_back("next write line");
@@ -45,8 +52,12 @@ public:
     }
     void parseGeneralStatus(ReplyBuffer&) override { calls.push_back("general status"); }
     void parseToolLines(const std::string& t) override { calls.push_back("tool lines " + t); }
-    void parseStatusStep(int job, ReplyBuffer&) override { calls.push_back("status step " + std::to_string(job)); }
-    void startStatusRoundsAfter(int ms) override { calls.push_back("status rounds after " + std::to_string(ms)); }
+    void parseStatusStep(int job, ReplyBuffer&) override {
+        calls.push_back("status step " + std::to_string(job));
+    }
+    void startStatusRoundsAfter(int ms) override {
+        calls.push_back("status rounds after " + std::to_string(ms));
+    }
     void startStatusRound() override { calls.push_back("start status round"); }
     void endStatusRound() override { calls.push_back("end status round"); }
     void resetStatusRecord() override { calls.push_back("reset status record"); }
@@ -63,7 +74,9 @@ public:
     void acknowledgeFirmwareBlock() override { calls.push_back("firmware block ack"); }
     void finishFirmwareDownload() override { calls.push_back("firmware download done"); }
     void failFirmwareDownload() override { calls.push_back("firmware download failed"); }
-    void continueDriveStep(int job) override { calls.push_back("drive step " + std::to_string(job)); }
+    void continueDriveStep(int job) override {
+        calls.push_back("drive step " + std::to_string(job));
+    }
     void checkDeviceDrive() override { calls.push_back("check device drive"); }
     void compareFirmware() override { calls.push_back("compare firmware"); }
     void copyFirmwareToDeviceDrive() override { calls.push_back("copy firmware"); }

@@ -47,11 +47,17 @@ void RecordingShell::closeProgress() {
     calls.push_back("progress close");
 }
 
-void RecordingShell::showConsoleText(const std::string& text) { console += text; }
+void RecordingShell::showConsoleText(const std::string& text) {
+    console += text;
+}
 
-void RecordingShell::refreshPage(int page) { calls.push_back("refresh page " + std::to_string(page)); }
+void RecordingShell::refreshPage(int page) {
+    calls.push_back("refresh page " + std::to_string(page));
+}
 
-void RecordingShell::refreshTitle() { calls.push_back("refresh title"); }
+void RecordingShell::refreshTitle() {
+    calls.push_back("refresh title");
+}
 
 void RecordingShell::enableDeviceButtons(bool enabled) {
     calls.push_back(enabled ? "device buttons on" : "device buttons off");
@@ -93,17 +99,25 @@ void RecordingShell::enableConnectButtons(bool enabled) {
     calls.push_back(enabled ? "connect buttons on" : "connect buttons off");
 }
 
-void RecordingShell::refreshPortList() { calls.push_back("refresh port list"); }
+void RecordingShell::refreshPortList() {
+    calls.push_back("refresh port list");
+}
 
-void RecordingShell::refreshIdentity() { calls.push_back("refresh identity"); }
+void RecordingShell::refreshIdentity() {
+    calls.push_back("refresh identity");
+}
 
-void RecordingShell::refreshFileIdentity() { calls.push_back("refresh file identity"); }
+void RecordingShell::refreshFileIdentity() {
+    calls.push_back("refresh file identity");
+}
 
 void RecordingShell::showPasswordState(bool wrongPassword) {
     calls.push_back(wrongPassword ? "password state wrong" : "password state ok");
 }
 
-void RecordingShell::focusDevicePassword() { calls.push_back("focus device password"); }
+void RecordingShell::focusDevicePassword() {
+    calls.push_back("focus device password");
+}
 
 void RecordingShell::setDevicePasswordField(const std::string& password) {
     calls.push_back("password field " + password);

@@ -11,17 +11,17 @@ namespace ostrel::test {
 
 class RecordingShell : public Shell {
 public:
-    std::vector<std::string> calls;                 // e.g. "bottom 2 Read device is successful"
-    std::deque<Answer> answers;                     // for messageBox
+    std::vector<std::string> calls;                    // e.g. "bottom 2 Read device is successful"
+    std::deque<Answer> answers;                        // for messageBox
     std::deque<std::optional<std::string>> passwords;  // for askPassword
-    std::deque<std::string> openFiles, saveFiles;   // for the file choices
+    std::deque<std::string> openFiles, saveFiles;      // for the file choices
     std::string topText, bottomText;
     int topColour = 0, bottomColour = 0;
-    std::string console;                            // everything shown on the console
+    std::string console;  // everything shown on the console
     bool progressOpen = false;
     int progressPercent = -1;
-    std::vector<int> percents;                      // every setProgress, in order
-    std::vector<JobResult> results;                 // every jobFinished, in order
+    std::vector<int> percents;       // every setProgress, in order
+    std::vector<JobResult> results;  // every jobFinished, in order
     std::function<void()> progressCancel;
 
     void setTopStatus(int colour, const std::string& text) override;

@@ -2,9 +2,9 @@
 // generation (connect, identification, the wrong password, reset and reconnection).
 #include "GuiTestSupport.h"
 
+#include "app/ToolCore.h"
 #include "core/Checksums.h"
 #include "core/HexText.h"
-#include "app/ToolCore.h"
 #include "store/ParameterStore.h"
 #include "ui/ConnectionPage.h"
 #include "ui/ConsolePage.h"
@@ -78,7 +78,8 @@ TEST(ConnectionPageDarkDesktop, PasswordDotsAndPageStayReadable) {
         ASSERT_TRUE(gui.startAndLogin());
         ConnectionPage* page = gui.window().connectionPage();
         // As the widget looks when enabled (most of the page waits for a device).
-        const auto darkOnLight = [](const QWidget& w, QPalette::ColorRole fore, QPalette::ColorRole back) {
+        const auto darkOnLight = [](const QWidget& w, QPalette::ColorRole fore,
+                                    QPalette::ColorRole back) {
             const QPalette& p = w.palette();
             return qGray(p.color(QPalette::Active, fore).rgb()) < 100 &&
                    qGray(p.color(QPalette::Active, back).rgb()) >= 200;
@@ -87,9 +88,11 @@ TEST(ConnectionPageDarkDesktop, PasswordDotsAndPageStayReadable) {
         EXPECT_TRUE(darkOnLight(*password, QPalette::Text, QPalette::Base));
         EXPECT_EQ(page->palette().color(QPalette::Window), QColor(Qt::white));
         for (QLineEdit* field : page->findChildren<QLineEdit*>())
-            EXPECT_TRUE(darkOnLight(*field, QPalette::Text, QPalette::Base)) << field->objectName().toStdString();
+            EXPECT_TRUE(darkOnLight(*field, QPalette::Text, QPalette::Base))
+                << field->objectName().toStdString();
         for (QCheckBox* box : page->findChildren<QCheckBox*>())
-            EXPECT_TRUE(darkOnLight(*box, QPalette::Text, QPalette::Base)) << box->objectName().toStdString();
+            EXPECT_TRUE(darkOnLight(*box, QPalette::Text, QPalette::Base))
+                << box->objectName().toStdString();
         for (QPushButton* button : page->findChildren<QPushButton*>())
             EXPECT_TRUE(darkOnLight(*button, QPalette::ButtonText, QPalette::Button))
                 << button->objectName().toStdString();
@@ -116,7 +119,8 @@ TEST(ConnectionPageFactory, FactorySectionInFactoryMode) {
     ASSERT_TRUE(gui.startAndLogin());
     ConnectionPage* page = gui.window().connectionPage();
     EXPECT_TRUE(child<QWidget>(*page, "factoryGroup")->isVisible());
-    EXPECT_TRUE(child<QPushButton>(gui.window(), "configModeButton")->isVisibleTo(gui.window().consolePage()));
+    EXPECT_TRUE(child<QPushButton>(gui.window(), "configModeButton")
+                    ->isVisibleTo(gui.window().consolePage()));
     auto* first = child<QLineEdit>(*page, "macOctet1Edit");
     auto* second = child<QLineEdit>(*page, "macOctet2Edit");
     first->setText("00");
@@ -136,13 +140,15 @@ TEST(ConnectionPageFactory, FactorySectionInFactoryMode) {
 std::string deviceValue(const GuiApp& gui, int generation) {
     sqlite3* db = nullptr;
     std::string value;
-    if (sqlite3_open_v2((gui.workDir() + "/data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const char* sql = generation == 1
-                              ? "SELECT device_value FROM Ostrel WHERE section='Ostrel' AND parameter='DevName'"
-                              : "SELECT device_value FROM Ostrel_v2 WHERE section='system' AND parameter='name'";
+    if (sqlite3_open_v2((gui.workDir() + "/data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        const char* sql =
+            generation == 1
+                ? "SELECT device_value FROM Ostrel WHERE section='Ostrel' AND parameter='DevName'"
+                : "SELECT device_value FROM Ostrel_v2 WHERE section='system' AND parameter='name'";
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
-            sqlite3_column_text(st, 0))
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
             value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
     }
@@ -158,10 +164,12 @@ protected:
     int generation() const { return GetParam(); }
 
     // A simulated device of the test's generation and a window logged in beside it.
-    void startWindow(const std::string& extraIni = kNoAutoRead, const QStringList& simArguments = {}) {
+    void startWindow(const std::string& extraIni = kNoAutoRead,
+                     const QStringList& simArguments = {}) {
         m_sim = std::make_unique<DevSim>(generation(), simArguments);
         // The simulator leaves its terminal free for the tool, as a USB device does.
-        ASSERT_TRUE(m_sim->portIsFree()) << "the port watch sees the simulator's terminal as in use";
+        ASSERT_TRUE(m_sim->portIsFree())
+            << "the port watch sees the simulator's terminal as in use";
         m_gui = std::make_unique<GuiApp>(m_sim->initIni() + extraIni);
         ASSERT_TRUE(m_gui->startAndLogin());
     }
@@ -174,9 +182,11 @@ protected:
     void connect(GuiApp& gui) {
         ConnectionPage* page = gui.window().connectionPage();
         auto* button = child<QPushButton>(*page, "usbConnectButton");
-        ASSERT_TRUE(waitFor([&] { return button->isEnabled(); })) << "the port watch did not find the device";
+        ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }))
+            << "the port watch did not find the device";
         button->click();
-        ASSERT_TRUE(waitFor([&] { return gui.window().toolButton(MainWindow::Read)->isEnabled(); }, kDeviceWaitMs))
+        ASSERT_TRUE(waitFor([&] { return gui.window().toolButton(MainWindow::Read)->isEnabled(); },
+                            kDeviceWaitMs))
             << "not identified";
         auto* deviceId = child<QLineEdit>(*page, "idDeviceId");
         ASSERT_TRUE(waitFor([&] { return !deviceId->text().isEmpty(); }, kDeviceWaitMs));
@@ -186,7 +196,6 @@ protected:
 
     std::unique_ptr<DevSim> m_sim;  // destroyed after the window
     std::unique_ptr<GuiApp> m_gui;
-
 };
 
 TEST_P(ConnectionPageDevice, ConnectIdentifiesTheDevice) {
@@ -226,14 +235,18 @@ TEST_P(ConnectionPageDevice, WrongPasswordColoursTheField) {
     auto* button = child<QPushButton>(*page, "usbConnectButton");
     ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }));
     button->click();
-    ASSERT_TRUE(waitFor([&] { return gui.window().topStatus()->text() == "Wrong device password!"; }, kDeviceWaitMs));
+    ASSERT_TRUE(
+        waitFor([&] { return gui.window().topStatus()->text() == "Wrong device password!"; },
+                kDeviceWaitMs));
     auto* field = child<QLineEdit>(*page, "devicePasswordEdit");
     EXPECT_EQ(field->palette().color(QPalette::Base), QColor(205, 92, 92));
     EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_EQ(child<QLabel>(*page, "passwordLabel")->palette().color(QPalette::WindowText), QColor(220, 20, 60));
+    EXPECT_EQ(child<QLabel>(*page, "passwordLabel")->palette().color(QPalette::WindowText),
+              QColor(220, 20, 60));
     EXPECT_EQ(gui.window().currentPage(), 0);
     EXPECT_FALSE(gui.window().toolButton(MainWindow::Read)->isEnabled());
-    saveScreenshot(gui.window(), QStringLiteral("connection-wrong-password-gen%1").arg(generation()));
+    saveScreenshot(gui.window(),
+                   QStringLiteral("connection-wrong-password-gen%1").arg(generation()));
 
     // The right password: the next identification takes it and the colours go back.
     if (generation() == 1) {
@@ -242,9 +255,11 @@ TEST_P(ConnectionPageDevice, WrongPasswordColoursTheField) {
     } else {
         field->setText("4321");  // the second generation disconnected by itself
     }
-    ASSERT_TRUE(waitFor([&] { return button->isEnabled() && button->text() == "Connect"; }, kDeviceWaitMs));
+    ASSERT_TRUE(
+        waitFor([&] { return button->isEnabled() && button->text() == "Connect"; }, kDeviceWaitMs));
     button->click();
-    ASSERT_TRUE(waitFor([&] { return gui.window().toolButton(MainWindow::Read)->isEnabled(); }, kDeviceWaitMs));
+    ASSERT_TRUE(waitFor([&] { return gui.window().toolButton(MainWindow::Read)->isEnabled(); },
+                        kDeviceWaitMs));
     EXPECT_EQ(field->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(gui.window().topStatus()->text(), "");
 }
@@ -256,11 +271,14 @@ TEST_P(ConnectionPageDevice, ResetReconnectsOnlyTheSecondGeneration) {
     auto* button = child<QPushButton>(*w.connectionPage(), "usbConnectButton");
     auto* deviceId = child<QLineEdit>(*w.connectionPage(), "idDeviceId");
     w.toolButton(MainWindow::Reset)->click();
-    ASSERT_TRUE(waitFor([&] { return button->text() == "Connect"; }, kDeviceWaitMs)) << "no disconnect on reset";
+    ASSERT_TRUE(waitFor([&] { return button->text() == "Connect"; }, kDeviceWaitMs))
+        << "no disconnect on reset";
     EXPECT_TRUE(deviceId->text().isEmpty());
     if (generation() == 2) {
-        ASSERT_TRUE(waitFor([&] { return button->text() == "Disconnect"; }, kDeviceWaitMs)) << "no reconnection";
-        ASSERT_TRUE(waitFor([&] { return w.toolButton(MainWindow::Read)->isEnabled(); }, kDeviceWaitMs));
+        ASSERT_TRUE(waitFor([&] { return button->text() == "Disconnect"; }, kDeviceWaitMs))
+            << "no reconnection";
+        ASSERT_TRUE(
+            waitFor([&] { return w.toolButton(MainWindow::Read)->isEnabled(); }, kDeviceWaitMs));
         // The buttons come with the login; the identification follows it.
         EXPECT_TRUE(waitFor([&] { return !deviceId->text().isEmpty(); }, kDeviceWaitMs));
     } else {
@@ -290,7 +308,8 @@ TEST_P(ConnectionPageDevice, ConsoleShowsTypedCommandsOnce) {
     ASSERT_TRUE(waitFor([&] { return console->consoleText().contains(answer); }, kDeviceWaitMs));
     QTest::qWait(300);
     // The typed line shows once, as typed; the sender adds no second copy.
-    EXPECT_EQ(console->consoleText().count("status\n") - before, 1) << console->consoleText().toStdString();
+    EXPECT_EQ(console->consoleText().count("status\n") - before, 1)
+        << console->consoleText().toStdString();
     saveScreenshot(w, QStringLiteral("console-typed-gen%1").arg(generation()));
 }
 
@@ -303,7 +322,8 @@ TEST_P(ConnectionPageDevice, ReadingAfterConnectionReadsByItself) {
     auto* button = child<QPushButton>(*page, "usbConnectButton");
     ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }));
     button->click();
-    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Read device is successful"; }, kDeviceWaitMs))
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Read device is successful"; },
+                        kDeviceWaitMs))
         << w.bottomStatus()->text().toStdString();
     EXPECT_EQ(deviceValue(gui, generation()), "OSTREL");
     EXPECT_FALSE(child<QLineEdit>(*page, "idDeviceId")->text().isEmpty());
@@ -327,7 +347,8 @@ TEST_P(ConnectionPageDevice, SetDefaultsAsksFirstAndWritesTheDefaults) {
     gui.messages.clear();
     button->click();
     EXPECT_EQ(gui.messages, question);
-    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Write device is successful"; }, kDeviceWaitMs))
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Write device is successful"; },
+                        kDeviceWaitMs))
         << w.bottomStatus()->text().toStdString();
 }
 
@@ -344,7 +365,8 @@ TEST_P(ConnectionPageDevice, SetPasswordChangesTheDevicePassword) {
     });
     child<QPushButton>(*w.connectionPage(), "setPasswordButton")->click();
     EXPECT_TRUE(gui.dialogDrivers.empty());
-    ASSERT_TRUE(waitFor([&] { return w.topStatus()->text() == "Device password changed!"; }, kDeviceWaitMs))
+    ASSERT_TRUE(
+        waitFor([&] { return w.topStatus()->text() == "Device password changed!"; }, kDeviceWaitMs))
         << w.topStatus()->text().toStdString();
     EXPECT_EQ(w.topStatus()->code(), 2);
     EXPECT_EQ(child<QLineEdit>(*w.connectionPage(), "devicePasswordEdit")->text(), "2468");
@@ -358,11 +380,15 @@ TEST_P(ConnectionPageDevice, SetPasswordChangesTheDevicePassword) {
 std::int64_t nameRowId(const GuiApp& gui, int generation) {
     sqlite3* db = nullptr;
     std::int64_t id = 0;
-    if (sqlite3_open_v2((gui.workDir() + "/data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const char* sql = generation == 1 ? "SELECT id FROM Ostrel WHERE section='Ostrel' AND parameter='DevName'"
-                                          : "SELECT id FROM Ostrel_v2 WHERE section='system' AND parameter='name'";
+    if (sqlite3_open_v2((gui.workDir() + "/data.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        const char* sql =
+            generation == 1
+                ? "SELECT id FROM Ostrel WHERE section='Ostrel' AND parameter='DevName'"
+                : "SELECT id FROM Ostrel_v2 WHERE section='system' AND parameter='name'";
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
             id = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
     }
@@ -376,11 +402,13 @@ TEST_P(ConnectionPageDevice, ReadThenWriteAChangeMadeThroughTheStore) {
     MainWindow& w = gui.window();
     bool progressSeen = false;
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] { progressSeen = progressSeen || w.isProgressOpen(); });
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { progressSeen = progressSeen || w.isProgressOpen(); });
     watch.start(1);
 
     w.toolButton(MainWindow::Read)->click();
-    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Read device is successful"; }, kDeviceWaitMs))
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Read device is successful"; },
+                        kDeviceWaitMs))
         << w.bottomStatus()->text().toStdString();
     EXPECT_EQ(w.bottomStatus()->code(), 2);
     EXPECT_TRUE(progressSeen);
@@ -395,7 +423,8 @@ TEST_P(ConnectionPageDevice, ReadThenWriteAChangeMadeThroughTheStore) {
     w.toolButton(MainWindow::Write)->click();
     ASSERT_FALSE(gui.messages.empty());
     EXPECT_EQ(gui.messages[0], "[Write device] Are you sure you are modifying the device?");
-    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Write device is successful"; }, kDeviceWaitMs))
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Write device is successful"; },
+                        kDeviceWaitMs))
         << w.bottomStatus()->text().toStdString();
     EXPECT_EQ(deviceValue(gui, generation()), "GUITEST");
 }
@@ -407,8 +436,8 @@ INSTANTIATE_TEST_SUITE_P(Generations, ConnectionPageDevice, ::testing::Values(1,
 // and the title keeps the device's main version.
 TEST(ConnectionPageLoad, OlderFileIsTakenIntoTheConnectedDevicesVersion) {
     DevSim first(1), second(2);
-    GuiApp gui("[SERIAL]\r\nPort=1\r\nNode1=" + first.linkPath().toStdString() + "\r\nNode2=" +
-               second.linkPath().toStdString() + "\r\n[SYSTEM]\r\nAutoRead=0\r\n");
+    GuiApp gui("[SERIAL]\r\nPort=1\r\nNode1=" + first.linkPath().toStdString() +
+               "\r\nNode2=" + second.linkPath().toStdString() + "\r\n[SYSTEM]\r\nAutoRead=0\r\n");
     ASSERT_TRUE(gui.startAndLogin());
     MainWindow& w = gui.window();
     ConnectionPage* page = w.connectionPage();
@@ -437,7 +466,8 @@ TEST(ConnectionPageLoad, OlderFileIsTakenIntoTheConnectedDevicesVersion) {
     w.toolButton(MainWindow::Load)->click();
     ASSERT_EQ(gui.messages.size(), 2u);
     EXPECT_EQ(gui.messages[0],
-              "[Version problem] The file version is older than the connected device and needs to be converted. "
+              "[Version problem] The file version is older than the connected device and needs to "
+              "be converted. "
               "Please check the converted data!");
     // Until the conversion exists, the file is not taken as if it had been converted.
     EXPECT_NE(gui.messages[1].find("were not taken over"), std::string::npos) << gui.messages[1];

@@ -8,7 +8,8 @@ namespace {
 constexpr const char* kHost = "relay.ostrel.example";
 
 TEST(ConsoleSink, MasksTheFirstHostAndPortsOnly) {
-    const std::string text = std::string("connect ") + kHost + ":16181 and " + kHost + ":16181 / 46181";
+    const std::string text =
+        std::string("connect ") + kHost + ":16181 and " + kHost + ":16181 / 46181";
     EXPECT_EQ(maskRelayDetails(text, kHost),
               "connect r*******trel.example:1***1 and relay.ostrel.example:16181 / 4***1");
 }
@@ -32,7 +33,7 @@ TEST(ConsoleSink, ShowRules) {
         {"reply", true, true, 1, true},              // unless [DEBUG] Console is on
         {"TOOL>ETH:1\r\n", false, false, 2, false},  // second-generation status channel
         {"TOH _10:11:12;05-10-2025\r\n", false, false, 2, false},
-        {"TOOL>ETH:1\r\n", false, false, 1, true},   // first generation has no such channel
+        {"TOOL>ETH:1\r\n", false, false, 1, true},  // first generation has no such channel
     };
     for (const Case& c : cases) {
         ConsoleSinkState state{c.jobRunning, c.debugConsole, c.mainVersion, kHost};

@@ -27,7 +27,7 @@ TEST(DeviceIdRule, Cases) {
         {bad, DeviceIdCheck::Invalid},                    // wrong check byte
         {"810012", DeviceIdCheck::Valid},                 // six digits from 8100 / 8101
         {"8101FF", DeviceIdCheck::Valid},
-        {"810212", DeviceIdCheck::Invalid},               // any other six digits
+        {"810212", DeviceIdCheck::Invalid},  // any other six digits
         {"8100", DeviceIdCheck::Invalid},
         {"8100123", DeviceIdCheck::Invalid},
         {"", DeviceIdCheck::Invalid},

@@ -89,7 +89,8 @@ TEST_F(DialogTest, SetPasswordChecksInOrder) {
         {"6817", "new1", "new1", "", ""},
     };
     for (const auto mode : {SetPasswordDialog::Mode::Device, SetPasswordDialog::Mode::Program}) {
-        const std::string title = mode == SetPasswordDialog::Mode::Device ? "Device password" : "Program password";
+        const std::string title =
+            mode == SetPasswordDialog::Mode::Device ? "Device password" : "Program password";
         for (const Case& c : cases) {
             messages.clear();
             SetPasswordDialog dialog(mode, "6817", dialogs);

@@ -16,8 +16,8 @@
 
 #include <filesystem>
 
-#include <csignal>
 #include <sys/prctl.h>
+#include <csignal>
 #include <fstream>
 
 namespace ostrel::ui::test {
@@ -46,10 +46,11 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
 
 void reportMissingChild(const QObject& parent, const char* name, const char* type, const char* file,
                         int line) {
-    const QString parentName = parent.objectName().isEmpty() ? QString::fromLatin1(parent.metaObject()->className())
-                                                             : parent.objectName();
-    ADD_FAILURE_AT(file, line)
-        << "no " << type << " named \"" << name << "\" under " << parentName.toStdString();
+    const QString parentName = parent.objectName().isEmpty()
+                                   ? QString::fromLatin1(parent.metaObject()->className())
+                                   : parent.objectName();
+    ADD_FAILURE_AT(file, line) << "no " << type << " named \"" << name << "\" under "
+                               << parentName.toStdString();
 }
 
 void saveScreenshot(QWidget& widget, const QString& name) {
@@ -61,7 +62,8 @@ DevSim::DevSim(int generation, const QStringList& extraArguments)
     : m_link(QString::fromStdString(m_dir.file("tty"))), m_process(std::make_unique<QProcess>()) {
     // A test program that cannot show windows ends right here, before a simulator is left behind.
     ensureQApplication();
-    QStringList args{"--generation", QString::number(generation), "--link", m_link, "--reset-delay", "300"};
+    QStringList args{"--generation", QString::number(generation), "--link", m_link, "--reset-delay",
+                     "300"};
     args += extraArguments;
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The simulator ends with the test program, also when that one crashes.
@@ -78,9 +80,13 @@ DevSim::~DevSim() {
     m_process->waitForFinished(3000);
 }
 
-bool DevSim::portIsFree() const { return probeNode(m_link.toStdString()); }
+bool DevSim::portIsFree() const {
+    return probeNode(m_link.toStdString());
+}
 
-bool DevSim::isRunning() const { return m_process->state() == QProcess::Running; }
+bool DevSim::isRunning() const {
+    return m_process->state() == QProcess::Running;
+}
 
 std::string DevSim::initIni() const {
     return "[SERIAL]\r\nPort=1\r\nNode1=" + m_link.toStdString() + "\r\n";
@@ -103,8 +109,9 @@ GuiApp::GuiApp(const std::string& initIni) {
             answers.pop_front();
             return a;
         }
-        return r.buttons == MessageButtons::YesNo || r.buttons == MessageButtons::YesNoCancel ? Answer::Yes
-                                                                                             : Answer::Ok;
+        return r.buttons == MessageButtons::YesNo || r.buttons == MessageButtons::YesNoCancel
+                   ? Answer::Yes
+                   : Answer::Ok;
     });
     dialogs.setFileHook([this](const FileChoice&, bool) {
         if (fileAnswers.empty()) return QString();

@@ -28,7 +28,8 @@ TEST_F(MainWindowTest, DefaultPasswordIsAcceptedAndAsksForAChange) {
     ASSERT_TRUE(gui.startAndLogin());
     MainWindow& w = gui.window();
     EXPECT_EQ(gui.loginAttempts, 1);
-    EXPECT_EQ(w.bottomStatus()->text(), "Please change OSTREL Tool password in the program settings!");
+    EXPECT_EQ(w.bottomStatus()->text(),
+              "Please change OSTREL Tool password in the program settings!");
     EXPECT_EQ(w.bottomStatus()->code(), 1);
     EXPECT_EQ(w.windowTitle(), "OSTREL Tool v26.0901");
     EXPECT_EQ(w.minimumSize(), QSize(841, 623));
@@ -94,7 +95,8 @@ TEST_F(MainWindowTest, ToolbarFacesTooltipsAndEnabling) {
         EXPECT_EQ(b->toolTipDuration(), 5000);
         EXPECT_EQ(b->isEnabled(), f.enabled) << f.tooltip;
         EXPECT_EQ(b->iconSize(), QSize(40, 40));
-        const QImage image = b->icon().pixmap(40, 40).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image =
+            b->icon().pixmap(40, 40).toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(image.isNull()) << f.tooltip;
         // Every visible pixel has the tint colour.
         int visible = 0;
@@ -119,8 +121,9 @@ TEST_F(MainWindowTest, ToolbarFacesTooltipsAndEnabling) {
 TEST(TintedIcon, MissingFileGivesNoImageAndTransparentPixelsStay) {
     ensureQApplication();
     EXPECT_TRUE(tintedIcon(OSTREL_PROGRAM_DIR "/ICON", "no_such_icon", 40, Qt::red).isNull());
-    const QImage image =
-        tintedIcon(OSTREL_PROGRAM_DIR "/ICON", "icon_settings", 24, Qt::red).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = tintedIcon(OSTREL_PROGRAM_DIR "/ICON", "icon_settings", 24, Qt::red)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(24, 24));
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);  // the corner of the gear is transparent
 }
@@ -229,10 +232,12 @@ TEST(MainWindowContactIds, ListOfTheLanguageLoadedAtStart) {
         ASSERT_TRUE(gui.startAndLogin());
         const auto& list = gui.app().core().contactIds();
         EXPECT_GE(list.size(), 400u) << c.lang;
-        const auto fire = std::find_if(list.begin(), list.end(), [](const auto& e) { return e.code == "1110"; });
+        const auto fire =
+            std::find_if(list.begin(), list.end(), [](const auto& e) { return e.code == "1110"; });
         ASSERT_NE(fire, list.end()) << c.lang;
         EXPECT_EQ(fire->text, c.text1110) << c.lang;
-        EXPECT_TRUE(std::all_of(list.begin(), list.end(), [](const auto& e) { return e.code.size() == 4; }));
+        EXPECT_TRUE(std::all_of(list.begin(), list.end(),
+                                [](const auto& e) { return e.code.size() == 4; }));
     }
 }
 
@@ -240,7 +245,8 @@ TEST(MainWindowDatabase, AFailingDatabaseIsReportedAndEndsTheWindow) {
     ensureQApplication();
     // A program folder without data.db.
     TempDir program;
-    QFile::copy(OSTREL_PROGRAM_DIR "/defaults.ini", QString::fromStdString(program.file("defaults.ini")));
+    QFile::copy(OSTREL_PROGRAM_DIR "/defaults.ini",
+                QString::fromStdString(program.file("defaults.ini")));
     TempDir documents, runtime;
     ApplicationOptions options;
     options.startUp.programDir = program.str();
@@ -255,7 +261,8 @@ TEST(MainWindowDatabase, AFailingDatabaseIsReportedAndEndsTheWindow) {
     });
     EXPECT_FALSE(app.start());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("[OSTREL Tool] Database access failed!\r\n(", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[0].rfind("[OSTREL Tool] Database access failed!\r\n(", 0), 0u)
+        << messages[0];
     EXPECT_TRUE(app.window().hasExited());
 }
 

@@ -33,14 +33,22 @@ TEST(NamedPalette, EntriesStayAtTheirIndexes) {
         const char* name;
         int rgb;
     } samples[] = {
-        {0, "maroon", 0x800000},        {12, "light salmon", 0xFFA07A},
-        {28, "chart reuse", 0x7FFF00},  {44, "dark slate gray", 0x2F4F4F},
-        {47, "aqua", 0x00FFFF},         {48, "cyan", 0x00FFFF},
-        {64, "midnight blue", 0x191970}, {86, "medium violet red", 0xC71585},
-        {99, "light golden rod yellow", 0xFAFAD2}, {101, "saddle brown", 0x8B4513},
-        {119, "slate gray", 0x708090},  {121, "light steel blue", 0xB0C4DE},
-        {130, "black", 0x000000},       {133, "dark gray", 0xA9A9A9},
-        {137, "white smoke", 0xF5F5F5}, {138, "white", 0xFFFFFF},
+        {0, "maroon", 0x800000},
+        {12, "light salmon", 0xFFA07A},
+        {28, "chart reuse", 0x7FFF00},
+        {44, "dark slate gray", 0x2F4F4F},
+        {47, "aqua", 0x00FFFF},
+        {48, "cyan", 0x00FFFF},
+        {64, "midnight blue", 0x191970},
+        {86, "medium violet red", 0xC71585},
+        {99, "light golden rod yellow", 0xFAFAD2},
+        {101, "saddle brown", 0x8B4513},
+        {119, "slate gray", 0x708090},
+        {121, "light steel blue", 0xB0C4DE},
+        {130, "black", 0x000000},
+        {133, "dark gray", 0xA9A9A9},
+        {137, "white smoke", 0xF5F5F5},
+        {138, "white", 0xFFFFFF},
     };
     for (const auto& s : samples) {
         EXPECT_EQ(NamedPalette::name(s.index), s.name) << s.index;
@@ -72,7 +80,8 @@ constexpr double kReadable = 3.0;
 TEST(NamedPalette, PagesAreReadableOnLightAndDarkDesktops) {
     const QPalette dark(QColor(53, 53, 53));  // light text on dark bases
     const QPalette light(QColor(239, 239, 239));
-    ASSERT_LT(contrast(dark.color(QPalette::Text), QColor(Qt::white)), 1.5);  // the fault: white on white
+    ASSERT_LT(contrast(dark.color(QPalette::Text), QColor(Qt::white)),
+              1.5);  // the fault: white on white
     const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
         {QPalette::Text, QPalette::Base},
         {QPalette::PlaceholderText, QPalette::Base},
@@ -86,11 +95,13 @@ TEST(NamedPalette, PagesAreReadableOnLightAndDarkDesktops) {
         EXPECT_EQ(page.color(QPalette::WindowText), QColor(70, 130, 180));
         for (const auto& [fore, back] : pairs) {
             EXPECT_GE(contrast(page.color(fore), page.color(back)), kReadable)
-                << fore << " on " << back << ", desktop " << desktop.color(QPalette::Window).name().toStdString();
+                << fore << " on " << back << ", desktop "
+                << desktop.color(QPalette::Window).name().toStdString();
         }
         for (const bool wrong : {false, true}) {
             const QPalette field = passwordFieldPalette(page, wrong);
-            EXPECT_GE(contrast(field.color(QPalette::Text), field.color(QPalette::Base)), kReadable) << wrong;
+            EXPECT_GE(contrast(field.color(QPalette::Text), field.color(QPalette::Base)), kReadable)
+                << wrong;
             EXPECT_EQ(field.color(QPalette::Base), wrong ? QColor(205, 92, 92) : QColor(Qt::white));
         }
     }
@@ -112,8 +123,8 @@ TEST(NamedPalette, IsDarkAtAMeanBelow144) {
 
 TEST(NamedPalette, ShadeByPercent) {
     EXPECT_EQ(shadeByPercent(0x4682B4, 0), 0x4682B4);
-    EXPECT_EQ(shadeByPercent(0x000000, 50), 0x7F7F7F);        // 0 + 255 * 50 / 100 = 127
-    EXPECT_EQ(shadeByPercent(0xFFFFFF, -50), 0x808080);       // 255 - 255 * 50 / 100 = 128
+    EXPECT_EQ(shadeByPercent(0x000000, 50), 0x7F7F7F);   // 0 + 255 * 50 / 100 = 127
+    EXPECT_EQ(shadeByPercent(0xFFFFFF, -50), 0x808080);  // 255 - 255 * 50 / 100 = 128
     EXPECT_EQ(shadeByPercent(0x4682B4, 100), 0xFFFFFF);
     EXPECT_EQ(shadeByPercent(0x4682B4, -100), 0x000000);
     EXPECT_EQ(shadeByPercent(0x0A141E, 10), 0x222B34);  // 10 + 24, 20 + 23, 30 + 22

@@ -36,7 +36,8 @@ TEST(SingleInstance, SecondProgramEndsWithZeroAndTheFirstStays) {
     first.start(OSTREL_PROGRAM_DIR "/ostrel-tool", {});
     ASSERT_TRUE(first.waitForStarted(5000));
     const QString socket = QString::fromStdString(runtime.file("OSTREL Tool v26.0901"));
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }, 10000)) << "the first instance does not listen";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }, 10000))
+        << "the first instance does not listen";
 
     QProcess second;
     second.setProcessEnvironment(env);
