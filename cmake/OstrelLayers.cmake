@@ -28,14 +28,18 @@ ostrel_layer_rule(sim core)
 # The front ends.
 ostrel_layer_rule(cli app files device store cloud core platform)
 ostrel_layer_rule(ui app files device store cloud core platform Qt)
-ostrel_layer_rule(discovery/app discovery/protocol core platform Qt)
+# linkSCOUT's window shares the Qt form of the event loop port with the tool's window.
+ostrel_layer_rule(discovery/app discovery/protocol discovery/sim core platform ui Qt)
+# The discovery responder for tests and demos.
+ostrel_layer_rule(discovery/sim discovery/protocol core platform)
 # Beside the layers: the icon drawing tool, and the fakes and fixtures shared by the tests.
 ostrel_layer_rule(icons Qt)
 ostrel_layer_rule(tests/support app files device store cloud core platform)
 # Tests, benchmarks and fuzz harnesses see what they test plus tests/support (as "support/X.h"):
 # tests/<folder> and bench/<folder> follow the rule of <folder>; these see more than one folder.
 ostrel_layer_rule(bench/transfer app files device store cloud core platform support)
-ostrel_layer_rule(fuzz sim files device store cloud core platform support)
+ostrel_layer_rule(fuzz sim files device store cloud core platform support discovery/protocol discovery/sim)
+ostrel_layer_rule(tests/discovery discovery/app discovery/protocol discovery/sim core platform ui support Qt)
 
 # The library of a folder: ostrel_<folder>, a slash becoming an underscore.
 function(ostrel_layer_target folder out)

@@ -67,14 +67,12 @@ PreparedStatement& PreparedStatement::operator=(PreparedStatement&& other) noexc
 
 void PreparedStatement::finish() {
     if (m_statement == nullptr) return;
-    std::lock_guard lock(m_database->m_mutex);
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
 }
 
 bool PreparedStatement::run(const SqlParams& params) {
     if (m_statement == nullptr || !m_database->isOpen()) return false;
-    std::lock_guard lock(m_database->m_mutex);
     const bool ok = m_database->bind(m_statement, params) && m_database->stepOnce(m_statement);
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
@@ -92,19 +90,16 @@ SqlDatabase::~SqlDatabase() {
 }
 
 bool SqlDatabase::isOpen() const {
-    std::lock_guard lock(m_mutex);
     return m_db != nullptr;
 }
 
 void SqlDatabase::close() {
-    std::lock_guard lock(m_mutex);
     if (m_db == nullptr) return;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
 
 std::string SqlDatabase::collationClause() const {
-    std::lock_guard lock(m_mutex);
     return m_collationClause;
 }
 
@@ -133,7 +128,6 @@ void SqlDatabase::recordError(std::string text) {
 }
 
 std::string SqlDatabase::lastError() const {
-    std::lock_guard lock(m_mutex);
     return m_lastError;
 }
 
@@ -145,7 +139,6 @@ bool SqlDatabase::failOpen() {
 }
 
 bool SqlDatabase::open(const std::string& databasePath, const std::string& extensionPath) {
-    std::lock_guard lock(m_mutex);
     close();
     m_lastError.clear();
     const int bits = debugBits();
@@ -340,7 +333,6 @@ bool SqlDatabase::stepOnce(sqlite3_stmt* prepared) {
 }
 
 bool SqlDatabase::runStatement(const StatementPieces& pieces, const SqlParams& params) {
-    std::lock_guard lock(m_mutex);
     if (m_db == nullptr) return false;
     const QueryTimer timer((debugBits() & sql_bit::kQueryTime) != 0);
     std::string statement;
@@ -354,7 +346,6 @@ bool SqlDatabase::runStatement(const StatementPieces& pieces, const SqlParams& p
 }
 
 PreparedStatement SqlDatabase::prepare(const StatementPieces& pieces) {
-    std::lock_guard lock(m_mutex);
     if (m_db == nullptr) return {};
     std::string statement;
     sqlite3_stmt* prepared = nullptr;
@@ -364,7 +355,6 @@ PreparedStatement SqlDatabase::prepare(const StatementPieces& pieces) {
 
 bool SqlDatabase::selectRows(ResultSet& rows, const StatementPieces& pieces,
                              const SqlParams& params) {
-    std::lock_guard lock(m_mutex);
     if (m_db == nullptr) return false;
     const QueryTimer timer((debugBits() & sql_bit::kQueryTime) != 0);
     StatementPieces query = pieces;
@@ -430,7 +420,6 @@ bool SqlDatabase::fillRows(ResultSet& rows, sqlite3_stmt* prepared) {
 
 std::string SqlDatabase::selectValue(std::string_view table, std::string_view column,
                                      std::string_view condition, const SqlParams& params) {
-    std::lock_guard lock(m_mutex);
     StatementPieces pieces;
     pieces.id = sql_stmt::kSelectWhere;
     pieces.a = column;

@@ -3,9 +3,8 @@
 // templates, the busy/locked retry, the error report and the query loop that fills result
 // sets.
 //
-// Thread rule: the connection is opened in SQLite's serialized mode and every operation holds
-// the layer's lock while it builds and runs its statement, so the loop thread and the serial
-// reader thread may both call in. A result set is filled by one query at a time.
+// Thread rule: every operation runs on the loop thread, where the device replies are parsed
+// too, so the layer holds no lock of its own. A result set is filled by one query at a time.
 //
 // Values never become statement text: a statement names them with "?" placeholders (or "?N")
 // and the values are bound when it runs, so the SQL log shows the placeholders only.
@@ -18,7 +17,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -149,7 +147,6 @@ private:
 
     Shell& m_shell;
     DebugLog& m_log;
-    mutable std::recursive_mutex m_mutex;
     sqlite3* m_db = nullptr;
     bool m_networkShare = false;
     std::string m_collationClause = "COLLATE NOCASE";
