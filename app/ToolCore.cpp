@@ -62,6 +62,7 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
     // Live status, the event log, firmware upgrade and the cloud session are not part of this
     // program yet: the feature set stands in for them and logs what reaches them.
     m_features.setConfigTransfer(&m_transfer);
+    m_features.setPasswordKeeper(this);
     m_transfer.setAutosave([this] { m_files.autosave(); });
     m_credentials.read();
     m_link.state().setDevicePassword(m_credentials.items().devicePassword);
@@ -133,6 +134,12 @@ bool ToolCore::exportConfigurationFile() {
     const std::optional<std::string> password = m_shell.askPassword(PasswordPrompt::FilePassword);
     if (!password || password->empty()) return false;
     return m_files.save(false, *password);
+}
+
+void ToolCore::keepDevicePassword(const std::string& password) {
+    if (m_credentials.items().devicePassword == password) return;
+    m_credentials.setDevicePassword(password);
+    if (!m_credentials.write()) m_log->text(LogKind::Mem, "system.def not written");
 }
 
 bool ToolCore::startDiscoveryUtility() {

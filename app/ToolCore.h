@@ -36,7 +36,7 @@ class Clock;
 class Scheduler;
 class Shell;
 
-class ToolCore final {
+class ToolCore final : private DevicePasswordKeeper {
 public:
     // startUp: the result of runStartUp (paths and settings); the core keeps it.
     ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, StartUp startUp);
@@ -103,6 +103,9 @@ public:
     ConfigFiles& configFiles() { return m_files; }
 
 private:
+    // The credentials file follows the device password the device accepted or took.
+    void keepDevicePassword(const std::string& password) override;
+
     StartUp m_startUp;
     Shell& m_shell;
     CodePage m_codePage;

@@ -72,6 +72,7 @@ public:
 
     const CredentialItems& items() const { return m_items; }
     const CredentialDefaults& defaults() const { return m_defaults; }
+    const Key128& fileKey() const { return m_fileKey; }
     bool programPasswordIsDefault() const { return m_items.programPassword == m_defaults.password; }
     bool devicePasswordIsDefault() const { return m_items.devicePassword == m_defaults.password; }
 

@@ -98,6 +98,14 @@ public:
     virtual bool isCloudConnected() const = 0;
 };
 
+// Where the device password is remembered between runs (the credentials file): told the
+// password the device accepted at a login, and a new password the device took.
+class DevicePasswordKeeper {
+public:
+    virtual ~DevicePasswordKeeper() = default;
+    virtual void keepDevicePassword(const std::string& password) = 0;
+};
+
 // The features of one program. A slot left empty answers through a stand-in that logs, once
 // per feature, the first call it had to drop.
 class FeatureSet {
@@ -113,12 +121,17 @@ public:
     void setEventLog(EventLog* feature) { m_events = feature; }
     void setFirmwareUpgrade(FirmwareUpgrade* feature) { m_firmware = feature; }
     void setCloudPresence(CloudPresence* feature) { m_cloud = feature; }
+    void setPasswordKeeper(DevicePasswordKeeper* keeper) { m_passwordKeeper = keeper; }
 
     ConfigTransfer& transfer();
     LiveStatus& status();
     EventLog& events();
     FirmwareUpgrade& firmware();
     const CloudPresence& cloud() const;
+    // Without a keeper the password lives only as long as the program (tests, tools).
+    void keepDevicePassword(const std::string& password) {
+        if (m_passwordKeeper) m_passwordKeeper->keepDevicePassword(password);
+    }
 
     bool hasConfigTransfer() const { return m_transfer != nullptr; }
     bool hasLiveStatus() const { return m_status != nullptr; }
@@ -132,6 +145,7 @@ private:
     EventLog* m_events = nullptr;
     FirmwareUpgrade* m_firmware = nullptr;
     CloudPresence* m_cloud = nullptr;
+    DevicePasswordKeeper* m_passwordKeeper = nullptr;
     std::unique_ptr<Absent> m_absent;
 };
 

@@ -24,6 +24,8 @@ void JobSequencer::warnAboutDefaultPassword() {
 void JobSequencer::continueJob() {
     warnAboutDefaultPassword();
     LinkState& s = m_ctx.state;
+    // The device took this password: it is the one to start with next time.
+    m_ctx.features.keepDevicePassword(s.devicePassword);
     s.inConfigMode = true;
     s.reloginPending = false;
     CommandSender& out = m_ctx.sender;

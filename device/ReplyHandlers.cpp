@@ -93,7 +93,8 @@ void ReplyHandlers::onWrongPassword() {
 void ReplyHandlers::onPasswordChanged() {
     LinkState& s = m_ctx.state;
     if (s.job() != job::kDevicePassword) return;
-    s.devicePassword = s.newDevicePassword;
+    s.setDevicePassword(s.newDevicePassword);
+    m_ctx.features.keepDevicePassword(s.devicePassword);
     m_ctx.shell.setDevicePasswordField(s.devicePassword);
     m_ctx.sender.sendExit();
     m_ctx.shell.setTopStatus(status_colour::kSuccess, kPasswordChangedText);

@@ -73,6 +73,13 @@ void ReplyParserV2::completeReply() {
         if (code == job::kNone) return;
         m_handlers.onWrongPassword();
         if (m_disconnect) m_disconnect();
+    } else if (b.contains("?already in config mode")) {
+        // As on the first generation: log out and in again, so the job starts from a login.
+        if (code != job::kNone) {
+            s.reloginPending = true;
+            m_ctx.sender.sendExit();
+            m_ctx.sender.sendConfig();
+        }
     } else if (b.contains("CONFIG MODE")) {
         m_sequencer.continueJob();
     } else if (b.contains("NORMAL MODE")) {
