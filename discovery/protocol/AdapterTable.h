@@ -4,6 +4,8 @@
 // gateway; the default choice of the address to search on; and the adapter list's lines.
 #include "platform/NetworkAdapters.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 // The device type codes a discovery answer starts with (at byte 2), their type numbers and the
 // names the device list shows. Only types 7 and higher are listed.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
