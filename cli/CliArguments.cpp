@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
+#include <fstream>
 
 namespace ostrel::cli {
 namespace {
@@ -14,7 +16,8 @@ constexpr std::array<const char*, 8> kCommands = {"ports", "identify", "read", "
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
-           name == "--output" || name == "--plain" || name == "--documents" || name == "--timeout";
+           name == "--output" || name == "--plain" || name == "--documents" ||
+           name == "--timeout" || name == "--password-file";
 }
 
 bool setValue(const std::string& name, const std::string& value, CliOptions& o,
@@ -31,6 +34,8 @@ bool setValue(const std::string& name, const std::string& value, CliOptions& o,
         o.plain = value;
     else if (name == "--documents")
         o.documents = value;
+    else if (name == "--password-file")
+        o.passwordFile = value;
     else if (name == "--timeout") {
         int seconds = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
@@ -51,6 +56,10 @@ bool setFlag(const std::string& name, CliOptions& o) {
         o.console = true;
     else if (name == "--help" || name == "-h")
         o.help = true;
+    else if (name == "--version")
+        o.version = true;
+    else if (name == "--remember")
+        o.remember = true;
     else
         return false;
     return true;
@@ -62,7 +71,8 @@ const char* const kProgramHelp =
     "Configures an OSTREL device over USB without a window, with the jobs of OSTREL Tool.\n"
     "\n"
     "Commands:\n"
-    "  ports                         list the USB serial ports of devices\n"
+    "  ports [--remember]            list the USB serial ports of devices; with --remember and\n"
+    "                                --port, store that port as the chosen one\n"
     "  identify                      connect and show the device's identification\n"
     "  read [-o FILE.qxf] [--plain FILE.ini]\n"
     "                                read the device's configuration (it is autosaved too)\n"
@@ -75,18 +85,56 @@ const char* const kProgramHelp =
     "\n"
     "Options:\n"
     "  --port N|COMn|NODE            the device's port by number or device node\n"
-    "  --password TEXT               the device password (\"-\" asks); default: the stored one\n"
+    "  --password TEXT               the device password (\"-\" asks); default: the stored one.\n"
+    "                                A password on the command line is visible in the process\n"
+    "                                list: prefer --password-file FILE or OSTREL_PASSWORD\n"
+    "  --password-file FILE          the device password on the first line of FILE\n"
     "  --file-password TEXT          the password of a configuration file (asked when needed)\n"
     "  --yes, -y                     answer every confirmation question with yes\n"
     "  --timeout SECONDS             longest wait for each step (default 60)\n"
     "  --documents DIR               documents folder; the working directory is DIR/OSTREL\n"
     "  --console                     show the device's console traffic\n"
     "  --help, -h                    this text, or a command's with COMMAND --help\n"
+    "  --version                     the version of ostrel-cli\n"
+    "\n"
+    "Environment: OSTREL_PASSWORD (the device password), OSTREL_FILE_PASSWORD (the password of\n"
+    "a configuration file); the command line wins over both.\n"
     "\n"
     "Messages go to standard error. The exit code is 0 on success, 1 on failure and 2 for a\n"
     "wrong command line.\n";
 
 }  // namespace
+
+bool takePasswordSources(CliOptions& o, std::string& error) {
+    if (!o.passwordFile.empty() && !o.password) {
+        std::ifstream in(o.passwordFile);
+        std::string line;
+        if (!in || !std::getline(in, line)) {
+            error = "cannot read the password file " + o.passwordFile;
+            return false;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        o.password = line;
+    }
+    if (!o.password) {
+        if (const char* env = std::getenv("OSTREL_PASSWORD"); env && *env) o.password = env;
+    }
+    if (!o.filePassword) {
+        if (const char* env = std::getenv("OSTREL_FILE_PASSWORD"); env && *env)
+            o.filePassword = env;
+    }
+    return true;
+}
+
+std::size_t argumentLimit(const std::string& command) {
+    if (command == "write") return 1;
+    if (command == "qxf" || command == "help") return 2;
+    return 0;
+}
+
+std::string usageLine() {
+    return "Usage: ostrel-cli [OPTIONS] COMMAND [ARGUMENTS]\nTry 'ostrel-cli --help'\n";
+}
 
 bool isKnownCommand(const std::string& command) {
     return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end();
@@ -105,6 +153,17 @@ bool parseArguments(const std::vector<std::string>& words, CliOptions& o, std::s
                 o.command = word;
             else
                 o.arguments.push_back(word);
+            continue;
+        }
+        // Bundled short flags: "-yh" is "-y -h".
+        if (word[1] != '-' && word.size() > 2 && word.find('=') == std::string::npos) {
+            for (std::size_t k = 1; k < word.size(); ++k) {
+                const std::string flag = std::string("-") + word[k];
+                if (takesValue(flag) || !setFlag(flag, o)) {
+                    error = "unknown option " + word;
+                    return false;
+                }
+            }
             continue;
         }
         const std::size_t equals = word.find('=');

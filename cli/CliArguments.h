@@ -16,8 +16,9 @@ struct CliOptions {
     std::string command;                 // ports, identify, read, write, reset, defaults, qxf, help
     std::vector<std::string> arguments;  // the words after the command
     std::string port;                    // --port: a number, "COM<n>" or a device node
-    std::optional<std::string> password;      // --password: the device password ("-" asks)
-    std::optional<std::string> filePassword;  // --file-password
+    std::optional<std::string> password;  // --password, --password-file, OSTREL_PASSWORD ("-" asks)
+    std::optional<std::string> filePassword;  // --file-password, OSTREL_FILE_PASSWORD
+    std::string passwordFile;                 // --password-file: first line is the device password
     std::string output;                       // -o / --output
     std::string plain;                        // --plain
     std::string documents;    // --documents: the documents folder (work dir DIR/OSTREL)
@@ -25,10 +26,21 @@ struct CliOptions {
     bool yes = false;         // --yes
     bool console = false;     // --console
     bool help = false;        // --help
+    bool version = false;     // --version
+    bool remember = false;    // ports --remember: store --port as the chosen port
 };
 
-// False with a message for an unknown option, a missing value or a bad number.
+// False with a message for an unknown option, a missing value or a bad number. Short flags may
+// be bundled ("-yh"); "--" ends the options.
 bool parseArguments(const std::vector<std::string>& words, CliOptions& options, std::string& error);
+// The passwords of the environment (OSTREL_PASSWORD, OSTREL_FILE_PASSWORD) and of
+// --password-file, where the command line gave none. False with a message when the file
+// cannot be read.
+bool takePasswordSources(CliOptions& options, std::string& error);
+// The most arguments after the command word that the command takes.
+std::size_t argumentLimit(const std::string& command);
+// One usage line for a wrong command line.
+std::string usageLine();
 
 // The help text of a command ("" for the program's own).
 std::string helpText(const std::string& command);

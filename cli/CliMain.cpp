@@ -1,4 +1,6 @@
 #include "CliCommands.h"
+#include "InterruptWatch.h"
+#include "core/VersionText.h"
 
 namespace ostrel::cli {
 namespace {
@@ -25,8 +27,12 @@ int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     CliOptions options;
     std::string error;
     if (!parseArguments(words, options, error)) {
-        err << "ostrel-cli: " << error << "\n" << helpText({});
+        err << "ostrel-cli: " << error << "\n" << usageLine();
         return kExitUsage;
+    }
+    if (options.version) {
+        out << "ostrel-cli " << kVersionText << "\n";
+        return kExitSuccess;
     }
     if (options.command == "help") {
         out << helpText(options.arguments.empty() ? std::string() : options.arguments[0]);
@@ -37,13 +43,27 @@ int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
         return options.help ? kExitSuccess : kExitUsage;
     }
     if (!isKnownCommand(options.command)) {
-        err << "ostrel-cli: unknown command " << options.command << "\n" << helpText({});
+        err << "ostrel-cli: unknown command " << options.command << "\n" << usageLine();
         return kExitUsage;
+    }
+    if (options.arguments.size() > argumentLimit(options.command)) {
+        err << "ostrel-cli: " << options.command << " takes no argument "
+            << options.arguments[argumentLimit(options.command)] << "\n"
+            << usageLine();
+        return kExitUsage;
+    }
+    if (!takePasswordSources(options, error)) {
+        err << "ostrel-cli: " << error << "\n";
+        return kExitFailure;
     }
     CliShell shell(err, errIsTerminal);
     shell.setShowConsole(options.console);
     shell.setAssumeYes(options.yes);
     const int code = runCommand(options, shell, out);
+    if (InterruptWatch::received()) {
+        err << "ostrel-cli: interrupted; the job was stopped\n";
+        return InterruptWatch::exitCode();
+    }
     if (code >= 0) return code;
     err << helpText(options.command);
     return kExitUsage;

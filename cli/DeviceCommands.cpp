@@ -55,7 +55,7 @@ bool waitForWriteEnd(DeviceSession& session, int jobCode, const std::string& wha
         return false;
     }
     session.settle([&] { return !session.core().link().isPortOpen(); }, kResetAfterWriteMs);
-    return true;
+    return session.waitForDeviceBack();
 }
 
 bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell) {
@@ -153,7 +153,7 @@ int runReset(const CliOptions& o, CliShell& shell) {
     if (!result || !result->succeeded()) return kExitFailure;
     // "reset" sent: the device goes away and the link is closed.
     session.settle([&] { return !session.core().link().isPortOpen(); }, kResetAfterWriteMs);
-    return kExitSuccess;
+    return session.waitForDeviceBack() ? kExitSuccess : kExitFailure;
 }
 
 int runDefaults(const CliOptions& o, CliShell& shell) {

@@ -1,5 +1,6 @@
 #include "DeviceSession.h"
 
+#include "PortChoice.h"
 #include "TerminalInput.h"
 #include "core/StartUp.h"
 #include "device/PortList.h"
@@ -13,34 +14,8 @@ namespace {
 
 // After the last job the device still gets its "exit" and the port is closed cleanly.
 constexpr int kFinishMs = 500;
-
-// "5" or "COM5" gives 5; anything else 0.
-int portNumberOf(const std::string& text) {
-    std::string_view digits = text;
-    if (digits.size() > 3 && (digits.substr(0, 3) == "COM" || digits.substr(0, 3) == "com"))
-        digits.remove_prefix(3);
-    int number = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (ec != std::errc() || end != digits.data() + digits.size()) return 0;
-    return number >= ports::kFirstPort && number <= ports::kLastPort ? number : 0;
-}
-
-TextSetting nodeSetting(const std::string& key) {
-    return TextSetting{"SERIAL", key.c_str(), SettingsFileId::Init, "",
-                       settings::kSerialNodeMaxLength};
-}
-
-// A port number for a device node: one that already leads to it, else the highest number
-// without a [SERIAL] Node<n> of its own, which is then pointed at the node.
-int portForDeviceNode(const Settings& s, const std::string& node) {
-    if (const int known = portForNode(s, node); known != 0) return known;
-    for (int n = ports::kLastPort; n >= ports::kFirstPort; --n) {
-        const std::string key = settings::kSerialNodeKeyPrefix + std::to_string(n);
-        if (!s.get(nodeSetting(key)).empty()) continue;
-        return s.set(nodeSetting(key), node) ? n : 0;
-    }
-    return 0;
-}
+// A device that resets leaves the bus within this time.
+constexpr int kNodeGoneMs = 2000;
 
 }  // namespace
 
@@ -49,6 +24,9 @@ DeviceSession::DeviceSession(const CliOptions& options, CliShell& shell)
     StartUpOptions startUp;
     startUp.documentsDir = options.documents;
     m_core = std::make_unique<ToolCore>(m_loop, m_shell, m_clock, runStartUp(startUp));
+    // A command reads only when it is asked to, whatever the window's setting says.
+    m_core->link().context().autoReadOverride = false;
+    m_interrupts.watchOn(m_loop);
 }
 
 DeviceSession::~DeviceSession() {
@@ -66,25 +44,20 @@ bool DeviceSession::prepare() {
 }
 
 bool DeviceSession::choosePort() {
-    const Settings& s = m_core->settings();
-    const std::string& port = m_options.port;
-    int number = 0;
-    if (port.empty()) {
-        number = s.get(settings::kSerialPort);
-        if (number < ports::kFirstPort || number > ports::kLastPort) number = 0;
-    } else if (port.find('/') != std::string::npos) {
-        number = portForDeviceNode(s, port);
-    } else {
-        number = portNumberOf(port);
+    PortChoice choice;
+    std::string error;
+    if (!resolvePort(m_core->settings(), m_options.port, choice, error)) {
+        m_shell.messageBox(error, {}, MessageButtons::Ok, MessageIcon::Error);
+        return false;
     }
-    if (number == 0) {
-        m_shell.messageBox(port.empty() ? "No port chosen: give --port N, COMn or a device node"
-                                        : "Not a port: " + port,
+    // For this run only: init.ini keeps the window's choice.
+    m_core->link().usePortForSession(choice.number, choice.node);
+    if (!isNodePresent(choice.node)) {
+        m_shell.messageBox("No device at " + choice.node + " (COM" + std::to_string(choice.number) +
+                               "). Is it plugged in? See `ostrel-cli ports`.",
                            {}, MessageButtons::Ok, MessageIcon::Error);
         return false;
     }
-    // Remembered as the chosen port, as the Connection page does.
-    s.set(settings::kSerialPort, number);
     return true;
 }
 
@@ -101,9 +74,26 @@ bool DeviceSession::takePassword() {
 }
 
 bool DeviceSession::waitFor(const std::function<bool()>& done, const std::string& what) {
-    if (m_loop.runUntil(done, m_options.timeoutSeconds * 1000)) return true;
+    if (InterruptWatch::received()) return false;
+    const bool ended = m_loop.runUntil([&] { return InterruptWatch::received() != 0 || done(); },
+                                       m_options.timeoutSeconds * 1000);
+    if (InterruptWatch::received()) {
+        cancelForSignal();
+        return false;
+    }
+    if (ended) return true;
     m_shell.messageBox("Timed out waiting for " + what, {}, MessageButtons::Ok, MessageIcon::Error);
     return false;
+}
+
+void DeviceSession::cancelForSignal() {
+    if (m_cancelled) return;
+    m_cancelled = true;
+    const int code = m_core->link().state().job();
+    if (code == job::kRead || code == job::kWrite)
+        m_core->transfer().progress().cancel();
+    else
+        m_core->jobs().abortJob();
 }
 
 void DeviceSession::settle(const std::function<bool()>& done, int ms) {
@@ -125,6 +115,13 @@ const JobResult* DeviceSession::waitForResult(std::initializer_list<int> jobs,
     return result;
 }
 
+bool DeviceSession::waitForDeviceBack() {
+    const std::string node = m_core->link().nodeToOpen();
+    settle([&] { return !isNodePresent(node); }, kNodeGoneMs);
+    return waitFor([&] { return isNodePresent(node) && probeNode(node); },
+                   "the device to come back after its reset");
+}
+
 bool DeviceSession::jobEnded() const {
     const LinkState& s = m_core->link().state();
     return s.job() == job::kNone && !s.inConfigMode;
@@ -136,10 +133,6 @@ bool DeviceSession::linkFailed() const {
 
 bool DeviceSession::connectAndIdentify() {
     m_shell.clearError();
-    // A device that is resetting comes back after a moment: wait for its port to be there.
-    const std::string node =
-        nodeForPort(m_core->settings(), m_core->settings().get(settings::kSerialPort));
-    settle([&] { return isNodePresent(node); }, m_options.timeoutSeconds * 1000);
     if (!m_core->connection().connect()) return false;
     // With [SYSTEM] AutoRead the identification goes on into a read.
     const JobResult* result = waitForResult({job::kIdentify, job::kRead}, "the device to answer");

@@ -4,6 +4,7 @@
 #include "app/ToolCore.h"
 #include "cli/CliArguments.h"
 #include "cli/CliShell.h"
+#include "cli/InterruptWatch.h"
 #include "platform/Clock.h"
 #include "platform/LoopScheduler.h"
 
@@ -31,10 +32,18 @@ public:
     // result, or null (with a message unless one was shown).
     const JobResult* waitForResult(std::initializer_list<int> jobs, const std::string& what);
 
+    // After a reset: waits for the device's node to go away and to come back, so that the next
+    // command finds the device. False (with a message) when it does not come back in time.
+    bool waitForDeviceBack();
+
     // The job under way has ended and the device is out of configuration mode.
     bool jobEnded() const;
     // The device was lost, or it refused the password.
     bool linkFailed() const;
+
+    // A signal arrived: the job is ended as the window's Cancel ends it (a read stops, a write
+    // stops and the device is reset), configuration mode is left.
+    void cancelForSignal();
 
     // Leaves configuration mode, closes the port and the logs.
     void finish();
@@ -51,7 +60,9 @@ private:
     LoopScheduler m_loop{LoopScheduler::Time::Real};
     SystemClock m_clock;
     std::unique_ptr<ToolCore> m_core;
+    InterruptWatch m_interrupts;
     bool m_finished = false;
+    bool m_cancelled = false;
 };
 
 }  // namespace ostrel::cli

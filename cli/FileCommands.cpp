@@ -1,6 +1,7 @@
 // ports, qxf decode, qxf encode: the configuration file format and the port list, without a
 // device or a database.
 #include "CliCommands.h"
+#include "PortChoice.h"
 
 #include "cloud/Credentials.h"
 #include "cloud/Keys.h"
@@ -69,8 +70,20 @@ std::string programPassword8(const StartUp& s, const Key128& key, const CodePage
 }  // namespace
 
 int runPorts(const CliOptions& o, CliShell& shell, std::ostream& out) {
-    (void)shell;
     const StartUp s = startUpFor(o);
+    if (o.remember) {
+        PortChoice choice;
+        std::string error;
+        if (o.port.empty() || !resolvePort(s.settings, o.port, choice, error) ||
+            !rememberPort(s.settings, choice)) {
+            fail(shell, o.port.empty()  ? "ports --remember needs --port"
+                        : error.empty() ? "init.ini not written"
+                                        : error);
+            return kExitFailure;
+        }
+        shell.setBottomStatus(status_colour::kPlain,
+                              "Chosen port: " + portName(choice.number) + " " + choice.node);
+    }
     const PortListing listing = listPorts(s.settings, false, false, probeNode, nullptr);
     for (const int number : listing.numbers)
         out << portName(number) << "\t" << nodeForPort(s.settings, number) << "\n";

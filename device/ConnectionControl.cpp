@@ -47,7 +47,7 @@ ConnectionControl::~ConnectionControl() {
 }
 
 bool ConnectionControl::portChosen() const {
-    const int n = m_link.settings().get(settings::kSerialPort);
+    const int n = m_link.portToOpen();
     return n >= ports::kFirstPort && n <= ports::kLastPort;
 }
 
@@ -126,8 +126,7 @@ void ConnectionControl::onStatusGuard() {
 }
 
 bool ConnectionControl::probeChosenPort() const {
-    const std::string node =
-        nodeForPort(m_link.settings(), m_link.settings().get(settings::kSerialPort));
+    const std::string node = m_link.nodeToOpen();
     return !node.empty() && m_probe(node);
 }
 

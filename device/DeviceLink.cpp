@@ -32,9 +32,9 @@ DeviceLink::~DeviceLink() {
 bool DeviceLink::openPort() {
     closePort();
     const Settings& settings = m_ctx.settings;
-    const int number = settings.get(settings::kSerialPort);
+    const int number = portToOpen();
     TransportEndpoint endpoint;
-    endpoint.address = nodeForPort(settings, number);
+    endpoint.address = nodeToOpen();
     if (endpoint.address.empty()) return false;
     endpoint.line.baud = static_cast<unsigned>(settings.get(settings::kSerialBaud));
     endpoint.line.dataBits = settings.get(settings::kSerialData);
@@ -51,6 +51,19 @@ bool DeviceLink::openPort() {
     m_portNumber = number;
     if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::createLine(number, endpoint.line));
     return true;
+}
+
+void DeviceLink::usePortForSession(int number, std::string node) {
+    m_sessionPort = node.empty() ? 0 : number;
+    m_sessionNode = std::move(node);
+}
+
+int DeviceLink::portToOpen() const {
+    return m_sessionNode.empty() ? m_ctx.settings.get(settings::kSerialPort) : m_sessionPort;
+}
+
+std::string DeviceLink::nodeToOpen() const {
+    return m_sessionNode.empty() ? nodeForPort(m_ctx.settings, portToOpen()) : m_sessionNode;
 }
 
 void DeviceLink::closePort() {

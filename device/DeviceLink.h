@@ -46,6 +46,12 @@ public:
     // ClosePort: closes the port and drops commands still waiting.
     void closePort();
     bool isPortOpen() const { return m_transport.isOpen(); }
+    // For one session: open this node as port `number` instead of what [SERIAL] says (the
+    // command line's --port); an empty node goes back to the settings.
+    void usePortForSession(int number, std::string node);
+    // The node openPort opens: the session's, else the one [SERIAL] Port leads to.
+    std::string nodeToOpen() const;
+    int portToOpen() const;
     int openPortNumber() const { return m_portNumber; }
 
     // Receive dispatch by the main version (also used by tests and the fuzz harness).
@@ -109,6 +115,8 @@ private:
     bool m_delivering = false;
     int m_holds = 0;
     int m_portNumber = 0;
+    int m_sessionPort = 0;
+    std::string m_sessionNode;
     std::uint64_t m_bytesReceived = 0;
     // A posted disconnect request of a link that no longer exists is dropped.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

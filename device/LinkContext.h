@@ -13,6 +13,8 @@
 #include "platform/Scheduler.h"
 #include "platform/Transport.h"
 
+#include <optional>
+
 namespace ostrel {
 
 class CommandSender;
@@ -33,13 +35,18 @@ struct LinkContext {
     // [DEBUG] Log, read once when the link is made (start-up reads it once too); it is asked
     // for every chunk and command.
     bool logAlways = false;
+    // A front end may switch "Reading after connection" for its own session without changing
+    // init.ini (the command line reads only when asked to).
+    std::optional<bool> autoReadOverride;
 
     // Device text (8-bit) as the windows show it (UTF-8).
     std::string forDisplay(const std::string& eightBit) const {
         return codePage ? codePage->toUtf8(eightBit) : eightBit;
     }
     bool factoryEnabled() const { return settings.get(settings::kFactoryEnable) == 1; }
-    bool autoRead() const { return settings.get(settings::kSystemAutoRead) == 1; }
+    bool autoRead() const {
+        return autoReadOverride ? *autoReadOverride : settings.get(settings::kSystemAutoRead) == 1;
+    }
     bool logEveryExchange() const { return logAlways; }
     // Ends a job with its result: the front end hears it through the Shell.
     void finishJob(int job, JobOutcome outcome, std::string text, std::string detail = {}) const {

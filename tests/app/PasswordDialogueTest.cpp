@@ -9,8 +9,8 @@ namespace ostrel::test {
 namespace {
 
 std::string storedDevicePassword(ToolCore& core) {
-    Credentials again(core.paths().systemDef, core.credentials().fileKey(), core.credentials().defaults(),
-                      core.codePage());
+    Credentials again(core.paths().systemDef, core.credentials().fileKey(),
+                      core.credentials().defaults(), core.codePage());
     again.read();
     return again.items().devicePassword;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace ostrel::cli {
@@ -58,6 +60,10 @@ TEST(CliArguments, HelpAndUsageExitCodes) {
         {{"frobnicate"}, 2, "unknown command frobnicate"},
         {{"read", "--nope"}, 2, "unknown option --nope"},
         {{"qxf", "transmogrify"}, 2, "qxf decode FILE.qxf"},
+        {{"--version"}, 0, "ostrel-cli v26.0901"},
+        {{"identify", "extra"}, 2, "identify takes no argument extra"},
+        {{"read", "--nope"}, 2, "Try 'ostrel-cli --help'"},
+        {{"-yq", "read"}, 2, "unknown option -yq"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;
@@ -65,6 +71,51 @@ TEST(CliArguments, HelpAndUsageExitCodes) {
         EXPECT_NE((c.code == 0 ? out : err).str().find(c.inOutput), std::string::npos)
             << c.inOutput;
     }
+    // A wrong command line gets one usage line, not the whole help.
+    std::ostringstream out, err;
+    runCli({"read", "--nope"}, out, err, false);
+    EXPECT_EQ(err.str().find("Commands:"), std::string::npos) << err.str();
+}
+
+TEST(CliArguments, ShortFlagsBundle) {
+    CliOptions o;
+    std::string error;
+    ASSERT_TRUE(parseArguments({"read", "-yh"}, o, error)) << error;
+    EXPECT_TRUE(o.yes);
+    EXPECT_TRUE(o.help);
+}
+
+TEST(CliArguments, PasswordsFromAFileAndTheEnvironment) {
+    const std::string file = ::testing::TempDir() + "/ostrel-password.txt";
+    {
+        std::ofstream out(file);
+        out << "4711\r\nsecond line\n";
+    }
+    ::setenv("OSTREL_PASSWORD", "from-env", 1);
+    ::setenv("OSTREL_FILE_PASSWORD", "file-env", 1);
+    struct Case {
+        std::vector<std::string> words;
+        const char* password;
+    } cases[] = {
+        {{"identify", "--password-file", file}, "4711"},
+        {{"identify"}, "from-env"},
+        {{"identify", "--password", "given", "--password-file", file}, "given"},
+    };
+    for (const Case& c : cases) {
+        CliOptions o;
+        std::string error;
+        ASSERT_TRUE(parseArguments(c.words, o, error)) << error;
+        ASSERT_TRUE(takePasswordSources(o, error)) << error;
+        EXPECT_EQ(o.password.value_or("none"), c.password);
+        EXPECT_EQ(o.filePassword.value_or("none"), "file-env");
+    }
+    CliOptions missing;
+    std::string error;
+    ASSERT_TRUE(parseArguments({"identify", "--password-file", file + ".gone"}, missing, error));
+    EXPECT_FALSE(takePasswordSources(missing, error));
+    EXPECT_NE(error.find("cannot read the password file"), std::string::npos);
+    ::unsetenv("OSTREL_PASSWORD");
+    ::unsetenv("OSTREL_FILE_PASSWORD");
 }
 
 }  // namespace

@@ -119,8 +119,32 @@ TEST_F(CliDialogueTest, FirstGenerationRefusesANewerFile) {
     EXPECT_EQ(refused.err.find("Write device is successful"), std::string::npos);
 }
 
+// A run names its port on the command line; the window's choice in init.ini stays as it was,
+// and identify reads nothing (no autosave), whatever "Reading after connection" says.
+TEST_F(CliDialogueTest, PortOfOneRunIsNotRemembered) {
+    startDevice(2, "4321");
+    fs::create_directories(dir.file("Documents/OSTREL"));
+    const std::string init =
+        dir.write("Documents/OSTREL/init.ini", "[SYSTEM]\r\nAutoRead=1\r\n[SERIAL]\r\nPort=3\r\n");
+    ProgramRun id = onDevice({"identify"}, "4321");
+    ASSERT_EQ(id.exitCode, 0) << id.err;
+    EXPECT_EQ(TempDir::read(init), "[SYSTEM]\r\nAutoRead=1\r\n[SERIAL]\r\nPort=3\r\n");
+    EXPECT_FALSE(fs::exists(autoSaveDir()) && !fs::is_empty(autoSaveDir()))
+        << "identify read the configuration";
+
+    ProgramRun remember = cli({"ports", "--remember", "--port", link});
+    ASSERT_EQ(remember.exitCode, 0) << remember.err;
+    EXPECT_NE(TempDir::read(init).find(link), std::string::npos) << TempDir::read(init);
+}
+
 TEST_F(CliDialogueTest, NoDeviceOrNoPortFails) {
-    EXPECT_EQ(cli({"identify", "--port", dir.file("nothing-here"), "--timeout", "1"}).exitCode, 1);
+    // No waiting: a node that is not there is said at once, with the port's number.
+    ProgramRun absent = cli({"identify", "--port", dir.file("nothing-here")});
+    EXPECT_EQ(absent.exitCode, 1);
+    EXPECT_NE(absent.err.find("No device at " + dir.file("nothing-here") + " (COM"),
+              std::string::npos)
+        << absent.err;
+    EXPECT_NE(absent.err.find("Is it plugged in?"), std::string::npos) << absent.err;
     EXPECT_EQ(cli({"read", "--port", "COM0"}).exitCode, 1);
     ProgramRun ports = cli({"ports"});
     EXPECT_EQ(ports.exitCode, 0);
