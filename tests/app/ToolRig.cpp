@@ -113,6 +113,9 @@ bool ToolRig::connectAndIdentify() {
 bool ToolRig::read() {
     const int before = shell.count("bottom 2 Read device is successful");
     core->jobs().startRead();
+    // The progress window's 0 ms timer is due now: fire it before any answer is handled, as a
+    // window's loop would, instead of leaving it to when the loop first runs idle.
+    if (!realTime) loop.advance(0);
     const LinkState& s = core->link().state();
     return pump([&] {
         return shell.count("bottom 2 Read device is successful") > before &&

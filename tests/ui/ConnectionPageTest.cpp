@@ -9,10 +9,12 @@
 #include "ui/ConnectionPage.h"
 #include "ui/ConsolePage.h"
 #include "ui/NamedPalette.h"
+#include "ui/ProgressDialog.h"
 #include "ui/StatusLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +27,19 @@
 
 namespace ostrel::ui::test {
 namespace {
+
+// Calls back when the watched widget is shown.
+class ShowWatcher final : public QObject {
+public:
+    explicit ShowWatcher(std::function<void()> shown) : m_shown(std::move(shown)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) m_shown();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_shown;
+};
 
 constexpr int kDeviceWaitMs = 20000;
 constexpr int kSettleMs = 1000;
@@ -400,11 +415,10 @@ TEST_P(ConnectionPageDevice, ReadThenWriteAChangeMadeThroughTheStore) {
     ASSERT_NO_FATAL_FAILURE(startConnected());
     GuiApp& gui = *m_gui;
     MainWindow& w = gui.window();
+    // The window may open and close between two looks of a timer: catch its Show event instead.
     bool progressSeen = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout,
-                     [&] { progressSeen = progressSeen || w.isProgressOpen(); });
-    watch.start(1);
+    ShowWatcher watcher([&] { progressSeen = true; });
+    w.progressWindow()->installEventFilter(&watcher);
 
     w.toolButton(MainWindow::Read)->click();
     ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Read device is successful"; },
