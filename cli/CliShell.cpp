@@ -89,6 +89,7 @@ void CliShell::openProgress(ProgressKind, std::function<void()>) {
 }
 
 void CliShell::setProgress(int percent) {
+    if (percent < 0) return;  // not known yet
     percent = std::clamp(percent, 0, 100);
     if (!m_progressOpen || percent == m_lastPercent) return;
     if (m_progressBar) {

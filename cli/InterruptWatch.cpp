@@ -2,9 +2,9 @@
 
 #include "platform/Scheduler.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace ostrel::cli {
 namespace {
@@ -16,7 +16,8 @@ int g_pipe[2] = {-1, -1};
 void onSignal(int number) {
     g_signal = number;
     const char byte = 1;
-    if (g_pipe[1] >= 0) [[maybe_unused]] ssize_t n = ::write(g_pipe[1], &byte, 1);
+    if (g_pipe[1] >= 0) [[maybe_unused]]
+        ssize_t n = ::write(g_pipe[1], &byte, 1);
 }
 
 }  // namespace
@@ -53,6 +54,8 @@ void InterruptWatch::stopWatching() {
     m_loop = nullptr;
 }
 
-int InterruptWatch::received() { return g_signal; }
+int InterruptWatch::received() {
+    return g_signal;
+}
 
 }  // namespace ostrel::cli

@@ -24,7 +24,9 @@ TextSetting nodeSetting(const std::string& key) {
                        settings::kSerialNodeMaxLength};
 }
 
-std::string nodeKey(int number) { return settings::kSerialNodeKeyPrefix + std::to_string(number); }
+std::string nodeKey(int number) {
+    return settings::kSerialNodeKeyPrefix + std::to_string(number);
+}
 
 // The highest number without a [SERIAL] Node<n> of its own: where a new node is put.
 int freeNumber(const Settings& s) {
@@ -35,7 +37,8 @@ int freeNumber(const Settings& s) {
 
 }  // namespace
 
-bool resolvePort(const Settings& s, const std::string& port, PortChoice& choice, std::string& error) {
+bool resolvePort(const Settings& s, const std::string& port, PortChoice& choice,
+                 std::string& error) {
     choice = {};
     if (port.find('/') != std::string::npos) {
         choice.node = port;
@@ -43,16 +46,19 @@ bool resolvePort(const Settings& s, const std::string& port, PortChoice& choice,
         choice.number = known != 0 ? known : freeNumber(s);
     } else {
         choice.number = port.empty() ? s.get(settings::kSerialPort) : portNumberOf(port);
-        if (choice.number < ports::kFirstPort || choice.number > ports::kLastPort) choice.number = 0;
+        if (choice.number < ports::kFirstPort || choice.number > ports::kLastPort)
+            choice.number = 0;
         if (choice.number != 0) choice.node = nodeForPort(s, choice.number);
     }
     if (choice.number != 0 && !choice.node.empty()) return true;
-    error = port.empty() ? "No port chosen: give --port N, COMn or a device node" : "Not a port: " + port;
+    error = port.empty() ? "No port chosen: give --port N, COMn or a device node"
+                         : "Not a port: " + port;
     return false;
 }
 
 bool rememberPort(const Settings& s, const PortChoice& choice) {
-    if (nodeForPort(s, choice.number) != choice.node && !s.set(nodeSetting(nodeKey(choice.number)), choice.node))
+    if (nodeForPort(s, choice.number) != choice.node &&
+        !s.set(nodeSetting(nodeKey(choice.number)), choice.node))
         return false;
     return s.set(settings::kSerialPort, choice.number);
 }

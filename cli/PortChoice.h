@@ -15,7 +15,8 @@ struct PortChoice {
 };
 
 // False with a message for text that names no port.
-bool resolvePort(const Settings& settings, const std::string& port, PortChoice& choice, std::string& error);
+bool resolvePort(const Settings& settings, const std::string& port, PortChoice& choice,
+                 std::string& error);
 // Stores the choice as the Connection page does: [SERIAL] Port, and a Node<n> when no number
 // leads to the node yet.
 bool rememberPort(const Settings& settings, const PortChoice& choice);

@@ -64,6 +64,7 @@ public:
     // The progress window of a configuration read or write. It does not block; the cancel
     // handler runs on the loop thread when the user cancels.
     virtual void openProgress(ProgressKind /*kind*/, std::function<void()> /*onCancel*/) {}
+    // 0 to 100; a negative value while the total is not known yet (a busy bar).
     virtual void setProgress(int /*percent*/) {}
     virtual void closeProgress() {}
     virtual bool isProgressOpen() const { return false; }

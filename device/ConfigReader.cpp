@@ -6,6 +6,7 @@
 #include "device/CommandSender.h"
 #include "device/Commands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ostrel {
@@ -93,6 +94,37 @@ std::string readFailureMessage(const ConfigFrameV1& frame) {
                   static_cast<int>(frame.expectedLength), static_cast<int>(frame.text.size()),
                   static_cast<unsigned>(frame.deviceCrc), static_cast<unsigned>(frame.computedCrc));
     return text;
+}
+
+int ConfigReader::framePercent(std::string_view reply) {
+    long expected = 0;
+    std::size_t textStart = std::string_view::npos;
+    if (const std::size_t start = reply.find(kStartV1); start != std::string_view::npos) {
+        const std::size_t paren = reply.find(')', start);
+        if (paren == std::string_view::npos) return -1;
+        expected =
+            readDecimal(reply.substr(start + kStartV1.size(), paren - start - kStartV1.size()));
+        textStart = paren + kAfterStartParen;
+    } else if (const std::size_t length = reply.find(kLengthV2); length != std::string_view::npos) {
+        std::string_view digits = reply.substr(length + kLengthV2.size(), kLengthDigitsV2);
+        expected = readDecimal(digits.substr(0, digits.find(',')));
+        textStart = reply.find('[', length);
+        if (textStart == std::string_view::npos) textStart = reply.size();
+    } else {
+        return -1;
+    }
+    if (expected <= 0) return -1;
+    const long received =
+        textStart < reply.size() ? static_cast<long>(reply.size() - textStart) : 0;
+    // 100 is for the checked frame: the end of the text is not yet the end of the read.
+    return static_cast<int>(std::min<long>(99, received * 100 / expected));
+}
+
+void ConfigReader::showFrameProgress(const ReplyBuffer& buffer) {
+    if (m_ctx.state.job() != job::kRead) return;
+    const int percent = framePercent(buffer.text());
+    if (percent != m_lastPercent) m_ctx.shell.setProgress(percent);
+    m_lastPercent = percent;
 }
 
 ConfigReader::ConfigReader(LinkContext& ctx, ConfigReadTarget& target, ProgressWindow& progress,

@@ -74,6 +74,11 @@ public:
     void readFrameV1(ReplyBuffer& buffer);
     // ReadConfigV2: the buffer holds the reply before "qx:>" with "SYSTEM CONFIGURATION FILE".
     void readFrameV2(ReplyBuffer& buffer);
+    // A read under way: the progress of the frame in the buffer, by the bytes received against
+    // the announced length (a busy bar before the length is there).
+    void showFrameProgress(const ReplyBuffer& buffer);
+    // The percent of a partial frame; -1 while its length is not announced yet.
+    static int framePercent(std::string_view reply);
 
 private:
     void acceptText(const std::string& text, bool firstGeneration);
@@ -85,6 +90,7 @@ private:
     ConfigReadTarget& m_target;
     ProgressWindow& m_progress;
     std::string m_getConfigPath;
+    int m_lastPercent = -2;
 };
 
 }  // namespace ostrel

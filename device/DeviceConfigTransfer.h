@@ -55,6 +55,7 @@ public:
         m_progress.openSoon(kind, delayMs);
     }
     bool sendNextWriteLine() override { return m_writer.sendNextWriteLine(); }
+    void frameArriving(const ReplyBuffer& buffer) override { m_reader.showFrameProgress(buffer); }
     void writeConfirmed() override;
 
 private:

@@ -32,6 +32,7 @@ public:
     void openProgressWindowSoon(ProgressKind, int) override {
         m_note.dropped(m_log, "openProgressWindowSoon");
     }
+    void frameArriving(const ReplyBuffer&) override {}
     bool sendNextWriteLine() override {
         m_note.dropped(m_log, "sendNextWriteLine");
         return false;

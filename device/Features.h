@@ -24,6 +24,9 @@ public:
     // (second); the reader clears the buffer once it has acted.
     virtual void readConfigFrameV1(ReplyBuffer& buffer) = 0;
     virtual void readConfigFrameV2(ReplyBuffer& buffer) = 0;
+    // Part of a configuration frame has arrived (the buffer holds it from its start): the read's
+    // progress follows the bytes once the frame has announced its length.
+    virtual void frameArriving(const ReplyBuffer& buffer) = 0;
     // The progress window of a read or write after delayMs (timer 128).
     virtual void openProgressWindowSoon(ProgressKind kind, int delayMs) = 0;
     // The next "set"/"rem" line; false when nothing was sent.

@@ -35,6 +35,8 @@ void ProgressWindow::onTimer() {
     if (!jobStillWants(m_kind)) return;
     m_ctx.shell.setBottomStatus(status_colour::kInProgress, titleFor(m_kind));
     m_ctx.shell.openProgress(m_kind, [this] { cancel(); });
+    // A read's total is known once the frame announces its length.
+    if (m_kind == ProgressKind::Read) m_ctx.shell.setProgress(-1);
 }
 
 void ProgressWindow::close() {

@@ -11,6 +11,8 @@ constexpr std::string_view kStatusEnd = "-------- Status End --------\r\n";
 
 void ReplyParserV1::feed(std::string_view chunk) {
     if (!m_ctx.buffer.append(chunk)) return;
+    if (m_ctx.state.job() == job::kRead && m_ctx.buffer.contains("*** START (LEN:"))
+        m_ctx.features.transfer().frameArriving(m_ctx.buffer);
     if (m_ctx.buffer.endsWith(kPrompt)) {
         if (completeReply()) m_ctx.buffer.clear();
     } else {

@@ -43,6 +43,8 @@ void ReplyParserV2::feed(std::string_view chunk) {
     const std::size_t before = b.text().size();
     if (!b.append(chunk)) return;
     removeDeviceLogLines(b.editableText(), before);
+    if (m_ctx.state.job() == job::kRead && b.contains("SYSTEM CONFIGURATION FILE"))
+        m_ctx.features.transfer().frameArriving(b);
     // One reply per prompt, in order. Text after a prompt is either pushed "TOOL>" lines or
     // the start of the next reply, which is kept rather than lost.
     while (!b.empty()) {

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace ostrel::ui {
 namespace {
 
@@ -164,13 +167,29 @@ ToolCore& Application::core() {
     return m->core;
 }
 
+bool hasGraphicalSession(const char* platform, const char* display, const char* wayland) {
+    if (platform && *platform) return true;  // the user chose a platform plugin (offscreen, ...)
+    return (display && *display) || (wayland && *wayland);
+}
+
 int runOstrelTool(int argc, char** argv) {
+    if (!hasGraphicalSession(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                             std::getenv("WAYLAND_DISPLAY"))) {
+        std::fprintf(stderr,
+                     "ostrel-tool: a graphical session is needed (no display found); "
+                     "ostrel-cli does the same jobs without one.\n");
+        return 1;
+    }
     QApplication qapp(argc, argv);
     QApplication::setStyle(new ToolTipTiming(QApplication::style()->name()));
     QApplication::setApplicationName(QStringLiteral("OSTREL Tool"));
     QApplication::setDesktopFileName(QStringLiteral("ostrel-tool"));
     Application app;
-    if (!app.claimInstance()) return 0;
+    if (!app.claimInstance()) {
+        std::fprintf(stderr,
+                     "ostrel-tool: OSTREL Tool is already running; its window was raised.\n");
+        return 0;
+    }
     if (!app.start()) return 0;
     QObject::connect(&qapp, &QApplication::lastWindowClosed, &qapp, &QApplication::quit);
     return qapp.exec();

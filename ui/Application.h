@@ -50,6 +50,8 @@ private:
 };
 
 // The program: QApplication, single instance, window, event loop. Returns the exit code.
+// Whether a window can be shown: a display, a Wayland session, or a platform plugin chosen.
+bool hasGraphicalSession(const char* platform, const char* display, const char* wayland);
 int runOstrelTool(int argc, char** argv);
 
 }  // namespace ostrel::ui

@@ -44,6 +44,12 @@ void ProgressDialog::open(ProgressKind kind, std::function<void()> onCancel) {
 }
 
 void ProgressDialog::setPercent(int percent) {
+    if (percent < 0) {  // not known yet: a busy bar
+        m_bar->setRange(0, 0);
+        m_percent->clear();
+        return;
+    }
+    m_bar->setRange(0, 100);
     m_bar->setValue(percent);
     m_percent->setText(QStringLiteral("%1%").arg(percent));
 }

@@ -153,5 +153,42 @@ TEST_F(FactoryReaderTest, GetconfigHoldsExactlyTheCheckedTextOfEachGeneration) {
     EXPECT_EQ(TempDir::read(rig.dir.file("getconfig.ini")), kTextV2);
 }
 
+// The read's progress follows the bytes of the frame once its length is announced.
+TEST(ConfigReaderProgress, PercentOfAPartialFrame) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        int percent;
+    } cases[] = {
+        {"NothingYet", "ident\r\n", -1},
+        {"V1StartLineNotWhole", "*** START (LEN:20", -1},
+        {"V1Half", "*** START (LEN:20)\r\n" + std::string(10, 'x'), 50},
+        {"V1AllTextIs99", "*** START (LEN:20)\r\n" + std::string(20, 'x'), 99},
+        {"V1ZeroLength", "*** START (LEN:0)\r\nabc", -1},
+        {"V2Quarter",
+         "SYSTEM CONFIGURATION FILE\r\nLength:00040, CRC:1234\r\n" + std::string(10, '['), 25},
+        {"V2BeforeText", "SYSTEM CONFIGURATION FILE\r\nLength:00040, CRC:1234\r\n", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ConfigReader::framePercent(c.reply), c.percent) << c.name;
+}
+
+TEST(ConfigReaderProgress, ChunksOfARead) {
+    LinkRig rig;
+    RecordingTarget target;
+    ProgressWindow progress(rig.ctx, rig.sequencer);
+    ConfigReader reader(rig.ctx, target, progress, {});
+    rig.state.setJob(job::kRead);
+    ReplyBuffer partial;
+    for (const char* piece : {"*** START (LEN:10)\r\n", "abcde", "fghij"}) {
+        partial.append(piece);
+        reader.showFrameProgress(partial);
+    }
+    EXPECT_EQ(rig.shell.percents, (std::vector<int>{0, 50, 99}));
+    rig.state.setJob(job::kWrite);
+    partial.append("x");
+    reader.showFrameProgress(partial);
+    EXPECT_EQ(rig.shell.percents.size(), 3u) << "a write's window counts lines, not bytes";
+}
+
 }  // namespace
 }  // namespace ostrel::test

@@ -17,6 +17,7 @@ public:
     std::vector<std::string> calls;
     bool statusShowsNewEvents = false;  // what parseStatusReportV1 answers
     int writeLineRequests = 0;
+    int framePieces = 0;
 
     void registerWith(FeatureSet& set) {
         set.setConfigTransfer(this);
@@ -38,6 +39,7 @@ public:
     void openProgressWindowSoon(ProgressKind, int ms) override {
         calls.push_back("progress soon " + std::to_string(ms));
     }
+    void frameArriving(const ReplyBuffer&) override { ++framePieces; }
     bool sendNextWriteLine() override {
         ++writeLineRequests;
         calls.push_back("next write line");

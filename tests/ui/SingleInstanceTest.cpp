@@ -1,6 +1,7 @@
 // Single instance: a second start asks the first to raise its window and ends with 0.
 #include "GuiTestSupport.h"
 
+#include "ui/Application.h"
 #include "ui/SingleInstance.h"
 
 #include <QProcess>
@@ -45,9 +46,34 @@ TEST(SingleInstance, SecondProgramEndsWithZeroAndTheFirstStays) {
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("already running; its window was raised"));
     EXPECT_EQ(first.state(), QProcess::Running);
     first.terminate();
     if (!first.waitForFinished(5000)) first.kill();
+}
+
+// Without a display the program says in one line what it needs, instead of the platform
+// plugin's own error.
+TEST(SingleInstance, NoDisplayIsSaidInOneLine) {
+    EXPECT_FALSE(hasGraphicalSession(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(hasGraphicalSession("", "", ""));
+    EXPECT_TRUE(hasGraphicalSession("offscreen", nullptr, nullptr));
+    EXPECT_TRUE(hasGraphicalSession(nullptr, ":0", nullptr));
+    EXPECT_TRUE(hasGraphicalSession(nullptr, nullptr, "wayland-0"));
+
+    ensureQApplication();
+    TempDir home;
+    QProcessEnvironment env;
+    env.insert("HOME", QString::fromStdString(home.str()));
+    env.insert("PATH", "/usr/bin:/bin");
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(OSTREL_PROGRAM_DIR "/ostrel-tool", {});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_TRUE(err.contains("a graphical session is needed")) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
 }
 
 }  // namespace
