@@ -85,9 +85,14 @@ bool ToolCore::openDatabase() {
     m_databaseError.clear();
     if (!m_database.open(m_startUp.paths.dataDb, m_startUp.paths.collationLib)) {
         std::error_code ec;
-        m_databaseError = std::filesystem::exists(m_startUp.paths.dataDb, ec)
-                              ? "SQLITE OPEN: " + m_startUp.paths.dataDb
-                              : kDatabaseMissingText;
+        if (!std::filesystem::exists(m_startUp.paths.dataDb, ec)) {
+            m_databaseError = kDatabaseMissingText;
+        } else {
+            // SQLite's own words say what is wrong with the file.
+            m_databaseError = "SQLITE OPEN: " + m_startUp.paths.dataDb;
+            if (const std::string why = m_database.lastError(); !why.empty())
+                m_databaseError += " - " + why;
+        }
         return false;
     }
     m_store.resetAtStartUp();

@@ -1,5 +1,7 @@
 #include "SerialPort.h"
 
+#include "platform/SerialBaud.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -74,13 +76,14 @@ bool applyLine(int fd, const SerialLineSettings& line, TransportError& error) {
         return false;
     }
     ::cfmakeraw(&tio);
-    const speed_t speed = speedFor(line.baud);
-    if (speed == 0) {
+    if (line.baud == 0) {
         error = failure("SetCommState()", EINVAL);
         return false;
     }
-    ::cfsetispeed(&tio, speed);
-    ::cfsetospeed(&tio, speed);
+    // A speed outside the table is set afterwards with the kernel's own settings.
+    const speed_t speed = speedFor(line.baud);
+    ::cfsetispeed(&tio, speed != 0 ? speed : B38400);
+    ::cfsetospeed(&tio, speed != 0 ? speed : B38400);
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
     tio.c_cflag |= dataBitsFlag(line.dataBits) | CLOCAL | CREAD;
     if (line.parity == 1) tio.c_cflag |= PARENB | PARODD;
@@ -91,8 +94,8 @@ bool applyLine(int fd, const SerialLineSettings& line, TransportError& error) {
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        error = failure("SetCommState()", errno);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0 || (speed == 0 && !setAnyBaud(fd, line.baud))) {
+        error = failure("SetCommState()", errno != 0 ? errno : EINVAL);
         return false;
     }
     return true;

@@ -98,12 +98,19 @@ TEST(SerialPort, UnplugClosesTheNodeAtOnceAndReportsIt) {
     port.close();
 }
 
-TEST(SerialPort, UnsupportedBaudFailsInTheSettingsStep) {
+// Any speed opens, also those the classic table lacks; a speed of 0 fails in the settings step.
+TEST(SerialPort, AnyBaudOpensAndZeroFailsInTheSettingsStep) {
     PtyDevice device;
     LoopScheduler loop(LoopScheduler::Time::Real);
+    for (unsigned baud : {9600u, 14400u, 56000u, 128000u}) {
+        SerialPort port(loop);
+        TransportError error;
+        EXPECT_TRUE(port.open(at(device.node(), baud), error)) << baud << ": " << error.message;
+        port.close();
+    }
     SerialPort port(loop);
     TransportError error;
-    EXPECT_FALSE(port.open(at(device.node(), 12345), error));
+    EXPECT_FALSE(port.open(at(device.node(), 0), error));
     EXPECT_EQ(error.step, "SetCommState()");
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(probeNode(device.node())) << "a failed open leaves the node free";
