@@ -6,7 +6,10 @@
 #include "device/CommandSender.h"
 #include "device/Commands.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace ostrel {
@@ -62,9 +65,35 @@ bool ConfigWriter::sendNextWriteLine() {
     return true;
 }
 
+ConfigWriter::~ConfigWriter() {
+    closeWriteSetFile();
+}
+
 void ConfigWriter::startWriteSetFile() {
     deleteWriteSetFile();
     m_fileSections.clear();
+}
+
+// The file stays open for the whole write: one write call per row (nothing waits in a buffer
+// of ours), closed after the last row or when the next write starts.
+void ConfigWriter::appendToWriteSetFile(const std::string& text) {
+    if (m_fileFd < 0)
+        m_fileFd = ::open(m_writeSetPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fileFd < 0) return;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fileFd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+void ConfigWriter::closeWriteSetFile() {
+    if (m_fileFd >= 0) ::close(m_fileFd);
+    m_fileFd = -1;
 }
 
 // ostrel.ini is a profile file of the rows sent. Rows come grouped by section, so a line is
@@ -78,12 +107,14 @@ void ConfigWriter::recordInWriteSetFile(const std::string& section, const std::s
     const std::string narrowValue = toDeviceText(value);
     const std::string line = narrowParameter + "=" + narrowValue + kFileLineEnd;
     if (!m_fileSections.empty() && m_fileSections.back() == narrowSection) {
-        appendToFile(m_writeSetPath, line);
+        appendToWriteSetFile(line);
     } else if (std::find(m_fileSections.begin(), m_fileSections.end(), narrowSection) ==
                m_fileSections.end()) {
         m_fileSections.push_back(narrowSection);
-        appendToFile(m_writeSetPath, "[" + narrowSection + "]" + kFileLineEnd + line);
+        appendToWriteSetFile("[" + narrowSection + "]" + kFileLineEnd + line);
     } else {
+        // The profile writer replaces the file: the open one would be the old file after it.
+        closeWriteSetFile();
         ProfileFile(m_writeSetPath).write(narrowSection, narrowParameter, narrowValue);
     }
 }
@@ -93,6 +124,7 @@ std::string ConfigWriter::toDeviceText(const std::string& utf8) const {
 }
 
 void ConfigWriter::deleteWriteSetFile() {
+    closeWriteSetFile();
     if (!m_writeSetPath.empty()) std::remove(m_writeSetPath.c_str());
 }
 

@@ -51,6 +51,10 @@ public:
     // one. Returns whether it sent something.
     bool sendNextWriteLine();
 
+    ~ConfigWriter();
+    ConfigWriter(const ConfigWriter&) = delete;
+    ConfigWriter& operator=(const ConfigWriter&) = delete;
+
     int rowCount() const { return static_cast<int>(m_rows.size()); }
 
 private:
@@ -58,6 +62,8 @@ private:
     void recordInWriteSetFile(const std::string& section, const std::string& parameter,
                               const std::string& value);
     void deleteWriteSetFile();
+    void appendToWriteSetFile(const std::string& text);
+    void closeWriteSetFile();
     std::string toDeviceText(const std::string& utf8) const;
 
     LinkContext& m_ctx;
@@ -67,6 +73,7 @@ private:
     std::vector<WriteRow> m_rows;
     // Sections already in ostrel.ini; lines are appended while rows stay in the last one.
     std::vector<std::string> m_fileSections;
+    int m_fileFd = -1;
 };
 
 }  // namespace ostrel

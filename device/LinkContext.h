@@ -37,7 +37,7 @@ struct LinkContext {
     bool logAlways = false;
     // A front end may switch "Reading after connection" for its own session without changing
     // init.ini (the command line reads only when asked to).
-    std::optional<bool> autoReadOverride;
+    std::optional<bool> autoReadOverride = std::nullopt;
 
     // Device text (8-bit) as the windows show it (UTF-8).
     std::string forDisplay(const std::string& eightBit) const {

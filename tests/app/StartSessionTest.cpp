@@ -14,8 +14,10 @@ namespace {
 
 TEST(StartSession, DamagedDatabaseIsReportedWithSqlitesText) {
     TempDir program;
-    std::filesystem::copy_file(std::string(OSTREL_PROGRAM_DIR) + "/defaults.ini", program.file("defaults.ini"));
-    std::filesystem::copy_file(std::string(OSTREL_TEST_DATA_DIR) + "/GarbledPages.db", program.file("data.db"));
+    std::filesystem::copy_file(std::string(OSTREL_PROGRAM_DIR) + "/defaults.ini",
+                               program.file("defaults.ini"));
+    std::filesystem::copy_file(std::string(OSTREL_TEST_DATA_DIR) + "/GarbledPages.db",
+                               program.file("data.db"));
     program.write("init.ini", "[WORKDIR]\r\nDocument=0\r\n");
     LoopScheduler loop(LoopScheduler::Time::Virtual);
     RecordingShell shell;
@@ -27,7 +29,8 @@ TEST(StartSession, DamagedDatabaseIsReportedWithSqlitesText) {
     EXPECT_FALSE(core.startSession());
     const std::vector<std::string> boxes = shell.callsStartingWith("message [OSTREL Tool]");
     ASSERT_EQ(boxes.size(), 1u) << (shell.calls.empty() ? "" : shell.calls.back());
-    EXPECT_NE(boxes[0].find("Database access failed!\r\n(SQLITE OPEN: "), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("Database access failed!\r\n(SQLITE OPEN: "), std::string::npos)
+        << boxes[0];
     EXPECT_NE(boxes[0].find("malformed"), std::string::npos) << boxes[0];
 }
 
