@@ -60,6 +60,8 @@ bool setFlag(const std::string& name, CliOptions& o) {
         o.version = true;
     else if (name == "--remember")
         o.remember = true;
+    else if (name == "--json")
+        o.json = true;
     else
         return false;
     return true;
@@ -96,6 +98,7 @@ const char* const kProgramHelp =
     "  --console                     show the device's console traffic\n"
     "  --help, -h                    this text, or a command's with COMMAND --help\n"
     "  --version                     the version of ostrel-cli\n"
+    "  --json                        identify, ports, read and qxf decode print one JSON object\n"
     "\n"
     "Environment: OSTREL_PASSWORD (the device password), OSTREL_FILE_PASSWORD (the password of\n"
     "a configuration file); the command line wins over both.\n"

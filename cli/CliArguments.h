@@ -28,6 +28,7 @@ struct CliOptions {
     bool help = false;        // --help
     bool version = false;     // --version
     bool remember = false;    // ports --remember: store --port as the chosen port
+    bool json = false;        // --json: identify, ports, read and qxf decode print one JSON object
 };
 
 // False with a message for an unknown option, a missing value or a bad number. Short flags may

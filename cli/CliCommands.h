@@ -20,7 +20,7 @@ int runQxfEncode(const CliOptions& options, CliShell& shell);
 
 // Device commands: the jobs of the tool core on the port of --port.
 int runIdentify(const CliOptions& options, CliShell& shell, std::ostream& out);
-int runRead(const CliOptions& options, CliShell& shell);
+int runRead(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runWrite(const CliOptions& options, CliShell& shell);
 int runReset(const CliOptions& options, CliShell& shell);
 int runDefaults(const CliOptions& options, CliShell& shell);

@@ -9,7 +9,7 @@ int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
     const std::string& c = o.command;
     if (c == "ports") return runPorts(o, shell, out);
     if (c == "identify") return runIdentify(o, shell, out);
-    if (c == "read") return runRead(o, shell);
+    if (c == "read") return runRead(o, shell, out);
     if (c == "write") return runWrite(o, shell);
     if (c == "reset") return runReset(o, shell);
     if (c == "defaults") return runDefaults(o, shell);

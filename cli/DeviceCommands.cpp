@@ -2,6 +2,7 @@
 // command starts the job the window starts and decides by the job's result.
 #include "CliCommands.h"
 #include "DeviceSession.h"
+#include "JsonText.h"
 
 #include "core/AtomicFile.h"
 #include "files/ConfigFile.h"
@@ -18,26 +19,33 @@ void fail(CliShell& shell, const std::string& text) {
     shell.messageBox(text, {}, MessageButtons::Ok, MessageIcon::Error);
 }
 
-void printIdentity(const DeviceIdentity& id, int mainVersion, std::ostream& out) {
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"device_id", &id.deviceId},
-        {"serial_number", &id.serialNumber},
-        {"type", &id.type},
-        {"firmware", &id.firmwareVersion},
-        {"version", &id.version},
-        {"build", &id.build},
-        {"build_date", &id.buildDate},
-        {"boot", &id.bootVersion},
-        {"cpu_id", &id.cpuId},
-        {"mac", &id.ethernetMac},
-        {"wifi_mac", &id.wifiMac},
-        {"imei", &id.imei},
-        {"ccid1", &id.ccid1},
-        {"ccid2", &id.ccid2},
-    };
-    out << "main_version: " << mainVersion << "\n";
+std::vector<std::pair<std::string, std::string>> identityFields(const DeviceIdentity& id,
+                                                                int mainVersion) {
+    return {{"main_version", std::to_string(mainVersion)},
+            {"device_id", id.deviceId},
+            {"serial_number", id.serialNumber},
+            {"type", id.type},
+            {"firmware", id.firmwareVersion},
+            {"version", id.version},
+            {"build", id.build},
+            {"build_date", id.buildDate},
+            {"boot", id.bootVersion},
+            {"cpu_id", id.cpuId},
+            {"mac", id.ethernetMac},
+            {"wifi_mac", id.wifiMac},
+            {"imei", id.imei},
+            {"ccid1", id.ccid1},
+            {"ccid2", id.ccid2}};
+}
+
+void printIdentity(const DeviceIdentity& id, int mainVersion, bool json, std::ostream& out) {
+    const auto fields = identityFields(id, mainVersion);
+    if (json) {
+        out << jsonObject(fields, true) << "\n";
+        return;
+    }
     for (const auto& [key, value] : fields) {
-        if (!value->empty()) out << key << ": " << *value << "\n";
+        if (!value.empty()) out << key << ": " << value << "\n";
     }
 }
 
@@ -103,11 +111,12 @@ bool loadForWrite(const std::string& path, ToolCore& core, CliShell& shell) {
 int runIdentify(const CliOptions& o, CliShell& shell, std::ostream& out) {
     DeviceSession session(o, shell);
     if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    printIdentity(session.core().link().identity(), session.core().link().state().version(), out);
+    printIdentity(session.core().link().identity(), session.core().link().state().version(), o.json,
+                  out);
     return kExitSuccess;
 }
 
-int runRead(const CliOptions& o, CliShell& shell) {
+int runRead(const CliOptions& o, CliShell& shell, std::ostream& out) {
     DeviceSession session(o, shell);
     if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
     shell.clearResults();
@@ -122,7 +131,17 @@ int runRead(const CliOptions& o, CliShell& shell) {
     if (!session.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
                          "the device to leave configuration mode"))
         return kExitFailure;
-    return saveOutputs(o, session.core(), shell) ? kExitSuccess : kExitFailure;
+    if (!saveOutputs(o, session.core(), shell)) return kExitFailure;
+    if (o.json) {
+        ToolCore& core = session.core();
+        auto fields = identityFields(core.link().identity(), core.link().state().version());
+        fields.resize(2);  // main version and device ID
+        fields.emplace_back("autosave", core.configFiles().lastSavedPath());
+        fields.emplace_back("output", o.output);
+        fields.emplace_back("plain", o.plain);
+        out << jsonObject(fields, true) << "\n";
+    }
+    return kExitSuccess;
 }
 
 int runWrite(const CliOptions& o, CliShell& shell) {

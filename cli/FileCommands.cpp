@@ -1,6 +1,7 @@
 // ports, qxf decode, qxf encode: the configuration file format and the port list, without a
 // device or a database.
 #include "CliCommands.h"
+#include "JsonText.h"
 #include "PortChoice.h"
 
 #include "cloud/Credentials.h"
@@ -85,6 +86,16 @@ int runPorts(const CliOptions& o, CliShell& shell, std::ostream& out) {
                               "Chosen port: " + portName(choice.number) + " " + choice.node);
     }
     const PortListing listing = listPorts(s.settings, false, false, probeNode, nullptr);
+    if (o.json) {
+        std::string ports;
+        for (const int number : listing.numbers)
+            ports +=
+                (ports.empty() ? "" : ", ") +
+                jsonObject({{"port", portName(number)}, {"node", nodeForPort(s.settings, number)}},
+                           false);
+        out << "{\"ports\": [" << ports << "]}\n";
+        return kExitSuccess;
+    }
     for (const int number : listing.numbers)
         out << portName(number) << "\t" << nodeForPort(s.settings, number) << "\n";
     if (listing.numbers.empty())
@@ -119,7 +130,9 @@ int runQxfDecode(const CliOptions& o, CliShell& shell, std::ostream& out) {
                          askForFilePassword(shell, codePage, filePassword);
     explicit_bzero(programPassword.data(), programPassword.size());
     explicit_bzero(filePassword.data(), filePassword.size());
-    if (allowed)
+    if (allowed && o.json)
+        out << jsonSections(splitConfigText(codePage.toUtf8(text))) << "\n";
+    else if (allowed)
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
     else
         fail(shell,

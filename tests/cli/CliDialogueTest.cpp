@@ -53,6 +53,10 @@ TEST_F(CliDialogueTest, SecondGenerationReadWriteDefaultsAndReset) {
     ASSERT_EQ(id.exitCode, 0) << id.err;
     EXPECT_NE(id.out.find("main_version: 2\n"), std::string::npos) << id.out;
     EXPECT_NE(id.out.find("device_id: QX-"), std::string::npos) << id.out;
+    ProgramRun json = onDevice({"identify", "--json"}, "4321");
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("{\"main_version\": \"2\", \"device_id\": \"QX-", 0), 0u) << json.out;
+    EXPECT_EQ(json.out.back(), '\n');
 
     ProgramRun wrong = onDevice({"identify"}, "nope");
     EXPECT_EQ(wrong.exitCode, 1);
