@@ -88,6 +88,7 @@ public:
     const AppPaths& paths() const { return m_startUp.paths; }
     const Settings& settings() const { return m_startUp.settings; }
     const CodePage& codePage() const { return m_codePage; }
+    const Key128& fileKey() const { return m_fileKey; }
     Shell& shell() { return m_shell; }
     Scheduler& scheduler() { return m_scheduler; }
     DebugLog& log() { return *m_log; }

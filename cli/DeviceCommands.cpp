@@ -6,6 +6,7 @@
 
 #include "core/AtomicFile.h"
 #include "files/ConfigFile.h"
+#include "files/ConfigFileText.h"
 
 #include <cstring>
 
@@ -91,6 +92,22 @@ bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell) {
     return true;
 }
 
+// The file is looked at before the device is: a file that is no configuration, or a damaged
+// one, ends the command before anything is sent.
+bool checkConfigurationFile(const std::string& path, ToolCore& core, CliShell& shell) {
+    std::string bytes;
+    std::size_t size = 0;
+    if (readFileBytes(path, config_file::kMaxBytes, bytes, size) != FileReadResult::Ok) {
+        fail(shell, "Cannot read " + path);
+        return false;
+    }
+    const ConfigFileShape shape = configFileShape(bytes, core.fileKey());
+    explicit_bzero(bytes.data(), bytes.size());
+    if (shape == ConfigFileShape::Configuration) return true;
+    fail(shell, configFileProblem(shape, path, size));
+    return false;
+}
+
 // Loads the file as the window's Load does.
 bool loadForWrite(const std::string& path, ToolCore& core, CliShell& shell) {
     shell.answerOpenFile(path);
@@ -150,6 +167,7 @@ int runWrite(const CliOptions& o, CliShell& shell) {
         return kExitUsage;
     }
     DeviceSession session(o, shell);
+    if (!checkConfigurationFile(o.arguments[0], session.core(), shell)) return kExitFailure;
     if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
     shell.setFilePassword(o.filePassword);
     if (!loadForWrite(o.arguments[0], session.core(), shell)) return kExitFailure;

@@ -14,7 +14,8 @@ namespace ostrel::cli {
 std::string jsonString(std::string_view utf8);
 // {"key": "value", ...} of text fields in order; a field with an empty value is left out when
 // skipEmpty holds.
-std::string jsonObject(const std::vector<std::pair<std::string, std::string>>& fields, bool skipEmpty);
+std::string jsonObject(const std::vector<std::pair<std::string, std::string>>& fields,
+                       bool skipEmpty);
 // {"sections": [{"name": ..., "pairs": [[key, value], ...]}, ...]}
 std::string jsonSections(const std::vector<ConfigTextSection>& sections);
 

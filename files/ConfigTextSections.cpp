@@ -17,7 +17,8 @@ std::vector<ConfigTextSection> splitConfigText(std::string_view text) {
         }
         const std::size_t equals = line.find('=');
         if (sections.empty() || equals == std::string_view::npos) continue;
-        sections.back().pairs.emplace_back(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
+        sections.back().pairs.emplace_back(std::string(line.substr(0, equals)),
+                                           std::string(line.substr(equals + 1)));
     }
     return sections;
 }

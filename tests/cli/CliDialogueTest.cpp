@@ -141,6 +141,15 @@ TEST_F(CliDialogueTest, PortOfOneRunIsNotRemembered) {
     EXPECT_NE(TempDir::read(init).find(link), std::string::npos) << TempDir::read(init);
 }
 
+// A file that is no configuration is refused before the device is asked anything.
+TEST_F(CliDialogueTest, WriteChecksTheFileBeforeConnecting) {
+    const std::string random = dir.write("random.qxf", std::string("\x13\x99\x01garbage", 10));
+    ProgramRun run = cli({"write", random, "--yes", "--port", dir.file("no-device-needed")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("is not a configuration file"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("No device at"), std::string::npos) << "the port was looked at first";
+}
+
 TEST_F(CliDialogueTest, NoDeviceOrNoPortFails) {
     // No waiting: a node that is not there is said at once, with the port's number.
     ProgramRun absent = cli({"identify", "--port", dir.file("nothing-here")});

@@ -22,16 +22,20 @@ TEST(JsonText, StringsAreEscaped) {
 }
 
 TEST(JsonText, ObjectKeepsTheOrderAndMayLeaveEmptyFieldsOut) {
-    const std::vector<std::pair<std::string, std::string>> fields = {{"b", "2"}, {"a", ""}, {"c", "3"}};
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"b", "2"}, {"a", ""}, {"c", "3"}};
     EXPECT_EQ(jsonObject(fields, false), "{\"b\": \"2\", \"a\": \"\", \"c\": \"3\"}");
     EXPECT_EQ(jsonObject(fields, true), "{\"b\": \"2\", \"c\": \"3\"}");
 }
 
 TEST(JsonText, ConfigurationTextAsSections) {
-    const auto sections = splitConfigText("ignored=1\r\n[SYSTEM]\r\nname=Lab 7\r\nnot a pair\r\n\r\n[NET]\nport=6000\nkey=a=b\n[EMPTY]\r\n");
+    const auto sections = splitConfigText(
+        "ignored=1\r\n[SYSTEM]\r\nname=Lab 7\r\nnot a "
+        "pair\r\n\r\n[NET]\nport=6000\nkey=a=b\n[EMPTY]\r\n");
     ASSERT_EQ(sections.size(), 3u);
     EXPECT_EQ(sections[0].name, "SYSTEM");
-    EXPECT_EQ(sections[0].pairs, (std::vector<std::pair<std::string, std::string>>{{"name", "Lab 7"}}));
+    EXPECT_EQ(sections[0].pairs,
+              (std::vector<std::pair<std::string, std::string>>{{"name", "Lab 7"}}));
     EXPECT_EQ(sections[1].pairs,
               (std::vector<std::pair<std::string, std::string>>{{"port", "6000"}, {"key", "a=b"}}));
     EXPECT_TRUE(sections[2].pairs.empty());
