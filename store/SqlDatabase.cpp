@@ -250,7 +250,6 @@ bool SqlDatabase::commitTransaction() {
     return executeStatement("COMMIT");
 }
 
-
 bool SqlDatabase::executeStatement(std::string_view text, const SqlParams& params) {
     if (text.empty()) return false;
     StatementPieces pieces;
@@ -272,7 +271,7 @@ bool SqlDatabase::updateRows(std::string_view table, std::string_view assignment
 
 bool SqlDatabase::build(const StatementPieces& pieces, std::string& statement) {
     if (!buildStatement(pieces, statement)) {
-        m_lastError = "not defined SQL_STMT_ID";
+        recordError("not defined SQL_STMT_ID");
         reportError("SQLITE PREPARE", m_lastError);
         return false;
     }
