@@ -145,7 +145,6 @@ bool isRacy(const FileStamp& stamp) {
 
 // The lines of a file, and the first value of each section and key (lower case).
 struct ProfileFile::Parsed {
-    bool readable = false;
     std::vector<std::string> lines;
     std::unordered_map<std::string, std::string> firstValues;  // "section\nkey" -> value
 
@@ -155,7 +154,6 @@ struct ProfileFile::Parsed {
 
     explicit Parsed(const std::optional<std::string>& data) {
         if (!data) return;
-        readable = true;
         lines = splitLines(*data);
         std::string section;
         bool inSection = false;

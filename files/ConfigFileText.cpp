@@ -20,6 +20,7 @@ using namespace config_file;
 
 // At most this many empty lines are tried before a ciphertext that starts with "[".
 constexpr int kMaxLeadingLines = 16;
+constexpr std::size_t kBlockBytes = 16;
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
@@ -32,6 +33,17 @@ std::string toEightBit(const CodePage& codePage, std::string_view utf8) {
 
 std::string toUtf8(const CodePage& codePage, std::string_view eightBit) {
     return isAscii(eightBit) ? std::string(eightBit) : codePage.toUtf8(eightBit);
+}
+
+// The text begins with a section header line, after any empty lines.
+bool looksLikeConfigurationText(std::string_view text) {
+    std::size_t start = 0;
+    while (start + 1 < text.size() && text[start] == '\r' && text[start + 1] == '\n') start += 2;
+    const std::string_view rest = text.substr(start);
+    if (rest.empty() || rest.front() != '[') return false;
+    const std::size_t close = rest.find(']');
+    const std::size_t lineEnd = rest.find_first_of("\r\n");
+    return close != std::string_view::npos && close > 1 && close < lineEnd;
 }
 
 std::string deviceKey(std::string_view text, const char* key) {
@@ -84,23 +96,6 @@ std::string configTextOf(std::string_view bytes, const Key128& fileKey) {
     explicit_bzero(plain.data(), plain.size());
     return text;
 }
-
-namespace {
-
-constexpr std::size_t kBlockBytes = 16;
-
-// The text begins with a section header line, after any empty lines.
-bool looksLikeConfigurationText(std::string_view text) {
-    std::size_t start = 0;
-    while (start + 1 < text.size() && text[start] == '\r' && text[start + 1] == '\n') start += 2;
-    const std::string_view rest = text.substr(start);
-    if (rest.empty() || rest.front() != '[') return false;
-    const std::size_t close = rest.find(']');
-    const std::size_t lineEnd = rest.find_first_of("\r\n");
-    return close != std::string_view::npos && close > 1 && close < lineEnd;
-}
-
-}  // namespace
 
 ConfigFileShape configFileShape(std::string_view bytes, const Key128& fileKey) {
     if (isPlainTextFile(bytes)) return ConfigFileShape::Configuration;

@@ -264,7 +264,7 @@ bool SqlDatabase::updateRows(std::string_view table, std::string_view assignment
 
 bool SqlDatabase::build(const StatementPieces& pieces, std::string& statement) {
     if (!buildStatement(pieces, statement)) {
-        m_lastError = "not defined SQL_STMT_ID";
+        recordError("not defined SQL_STMT_ID");
         reportError("SQLITE PREPARE", m_lastError);
         return false;
     }

@@ -198,7 +198,7 @@ QPalette pagePalette(const QPalette& desktop) {
     page.setColor(QPalette::Window, NamedPalette::qcolor(NamedPalette::kWhite));
     page.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
     page.setColor(QPalette::Base, NamedPalette::qcolor(NamedPalette::kWhite));
-    page.setColor(QPalette::AlternateBase, toQColor(0xF5F5F5));
+    page.setColor(QPalette::AlternateBase, NamedPalette::qcolor(NamedPalette::kWhiteSmoke));
     page.setColor(QPalette::Text, NamedPalette::qcolor(NamedPalette::kBlack));
     page.setColor(QPalette::ButtonText, NamedPalette::qcolor(NamedPalette::kBlack));
     page.setColor(QPalette::PlaceholderText, NamedPalette::qcolor(NamedPalette::kGray));

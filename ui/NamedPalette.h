@@ -22,6 +22,7 @@ public:
     static constexpr int kBlack = 130;
     static constexpr int kGray = 132;
     static constexpr int kDarkGray = 133;
+    static constexpr int kWhiteSmoke = 137;
     static constexpr int kWhite = 138;
 
     // The colour of an index, kNone from kCount on (and for negative indexes).
