@@ -73,7 +73,9 @@ void LoopScheduler::stopTimer(int id) {
     if (it != m_timers.end()) it->second.running = false;
 }
 
-void LoopScheduler::stopAllTimers() { m_timers.clear(); }
+void LoopScheduler::stopAllTimers() {
+    m_timers.clear();
+}
 
 bool LoopScheduler::isRunning(int id) const {
     auto it = m_timers.find(id);

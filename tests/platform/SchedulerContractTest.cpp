@@ -45,7 +45,9 @@ public:
 class RealLoopRig final : public LoopRig {
 public:
     RealLoopRig() : LoopRig(LoopScheduler::Time::Real) {}
-    bool runUntil(const std::function<bool()>& done) override { return m_loop.runUntil(done, kRealLimitMs); }
+    bool runUntil(const std::function<bool()>& done) override {
+        return m_loop.runUntil(done, kRealLimitMs);
+    }
     void pass(int ms) override {
         m_loop.runUntil([] { return false; }, ms);
     }

@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace ostrel::test {
@@ -47,7 +47,8 @@ class FdPair {
 public:
     enum class Kind { Socket, Pipe };
     explicit FdPair(Kind kind) {
-        const int rc = kind == Kind::Socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, m_fd) : ::pipe(m_fd);
+        const int rc =
+            kind == Kind::Socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, m_fd) : ::pipe(m_fd);
         if (rc != 0) ADD_FAILURE() << "no descriptor pair";
         ::fcntl(m_fd[0], F_SETFL, O_NONBLOCK);
     }
@@ -58,7 +59,9 @@ public:
     FdPair(const FdPair&) = delete;
     FdPair& operator=(const FdPair&) = delete;
     int reader() const { return m_fd[0]; }
-    void send(const char* text) { EXPECT_GT(::write(m_fd[1], text, std::char_traits<char>::length(text)), 0); }
+    void send(const char* text) {
+        EXPECT_GT(::write(m_fd[1], text, std::char_traits<char>::length(text)), 0);
+    }
     void closeWriter() {
         ::close(m_fd[1]);
         m_fd[1] = -1;
@@ -212,8 +215,12 @@ inline void readThenClose(SchedulerRig& rig, FdPair::Kind kind) {
     EXPECT_EQ(events, (std::vector<int>{socket_event::kRead, socket_event::kClose}));
 }
 
-inline void socketReadThenClose(SchedulerRig& rig) { readThenClose(rig, FdPair::Kind::Socket); }
-inline void pipeReadThenClose(SchedulerRig& rig) { readThenClose(rig, FdPair::Kind::Pipe); }
+inline void socketReadThenClose(SchedulerRig& rig) {
+    readThenClose(rig, FdPair::Kind::Socket);
+}
+inline void pipeReadThenClose(SchedulerRig& rig) {
+    readThenClose(rig, FdPair::Kind::Pipe);
+}
 
 inline void unwatchedDescriptorIsNotReported(SchedulerRig& rig) {
     Scheduler& s = rig.scheduler();
@@ -255,7 +262,8 @@ inline const std::vector<SchedulerCase>& schedulerContractCases() {
     static const std::vector<SchedulerCase> cases{
         {"PostedFunctionsRunInOrder", postedFunctionsRunInOrder},
         {"PostFromAnotherThreadRunsOnTheLoopThread", postFromAnotherThreadRunsOnTheLoopThread},
-        {"TimerRepeatsOnTheLoopThreadUntilStopped", timerRepeatsOnTheLoopThreadUntilItsHandlerStopsIt},
+        {"TimerRepeatsOnTheLoopThreadUntilStopped",
+         timerRepeatsOnTheLoopThreadUntilItsHandlerStopsIt},
         {"StoppedTimerNoLongerFires", stoppedTimerNoLongerFires},
         {"RestartReplacesThePeriod", restartReplacesThePeriod},
         {"IsRunningFollowsStartAndStop", isRunningFollowsStartAndStop},
@@ -272,7 +280,8 @@ inline const std::vector<SchedulerCase>& schedulerContractCases() {
 // The parameter of a contract test: one rig kind and one case.
 using SchedulerContractParam = std::tuple<SchedulerRigKind, SchedulerCase>;
 
-inline std::string schedulerContractName(const ::testing::TestParamInfo<SchedulerContractParam>& info) {
+inline std::string schedulerContractName(
+    const ::testing::TestParamInfo<SchedulerContractParam>& info) {
     return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 

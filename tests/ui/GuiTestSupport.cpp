@@ -46,10 +46,11 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
 
 void reportMissingChild(const QObject& parent, const char* name, const char* type, const char* file,
                         int line) {
-    const QString parentName = parent.objectName().isEmpty() ? QString::fromLatin1(parent.metaObject()->className())
-                                                             : parent.objectName();
-    ADD_FAILURE_AT(file, line)
-        << "no " << type << " named \"" << name << "\" under " << parentName.toStdString();
+    const QString parentName = parent.objectName().isEmpty()
+                                   ? QString::fromLatin1(parent.metaObject()->className())
+                                   : parent.objectName();
+    ADD_FAILURE_AT(file, line) << "no " << type << " named \"" << name << "\" under "
+                               << parentName.toStdString();
 }
 
 void saveScreenshot(QWidget& widget, const QString& name) {
@@ -108,7 +109,7 @@ GuiApp::GuiApp(const std::string& initIni) {
     });
     dialogs.setFileHook([this](const FileChoice&, bool) {
         if (fileAnswers.empty()) return QString();
-        const QString path = fileAnswers.front();
+        QString path = fileAnswers.front();
         fileAnswers.pop_front();
         return path;
     });

@@ -42,7 +42,8 @@ void reportMissingChild(const QObject& parent, const char* name, const char* typ
 // by parent, so the test goes on to its next check instead of crashing the test program.
 // (The caller's place comes from the compiler built-ins: clang 14 has no std::source_location.)
 template <typename T>
-T* child(QWidget& parent, const char* name, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+T* child(QWidget& parent, const char* name, const char* file = __builtin_FILE(),
+         int line = __builtin_LINE()) {
     static_assert(std::is_constructible_v<T, QWidget*>, "child<T>() needs a stand-in T(QWidget*)");
     if (T* found = parent.findChild<T*>(QString::fromLatin1(name))) return found;
     reportMissingChild(parent, name, T::staticMetaObject.className(), file, line);
