@@ -1,11 +1,11 @@
 #include "DocumentsFolder.h"
 
-#include <pwd.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <pwd.h>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace ostrel {
@@ -82,7 +82,7 @@ std::string documentsFolderFor(const std::string& home, const std::string& confi
     const std::string config = configHome.empty() || configHome.front() != '/'
                                    ? home + "/.config"
                                    : withoutTrailingSlashes(configHome);
-    const std::string fromFile =
+    std::string fromFile =
         documentsDirFromUserDirs(readSmallFile(config + "/user-dirs.dirs"), home);
     // A documents folder set to the home folder itself means "not set up".
     if (!fromFile.empty() && fromFile != withoutTrailingSlashes(home)) return fromFile;
@@ -103,7 +103,7 @@ std::string homeFolder() {
 
 std::string documentsFolder() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const std::string folder = documentsFolderFor(homeFolder(), configHome ? configHome : "");
+    std::string folder = documentsFolderFor(homeFolder(), configHome ? configHome : "");
     if (folder.empty()) return {};
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

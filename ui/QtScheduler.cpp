@@ -150,10 +150,10 @@ void QtScheduler::onReadable(int fd) {
     } else {
         char probe;
         const ssize_t peek = ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-        const bool socket = !(peek < 0 && errno == ENOTSOCK);
-        if (peek > 0 || (!socket && hasInput(fd))) {
+        const bool isSocket = !(peek < 0 && errno == ENOTSOCK);
+        if (peek > 0 || (!isSocket && hasInput(fd))) {
             events = wanted & socket_event::kRead;
-        } else if (peek == 0 || !socket || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+        } else if (peek == 0 || !isSocket || (errno != EAGAIN && errno != EWOULDBLOCK)) {
             events = wanted & socket_event::kClose;
             // A closed peer stays readable: report the close once.
             it->second->read->setEnabled(false);

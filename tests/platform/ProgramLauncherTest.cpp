@@ -16,7 +16,7 @@ using ostrel::test::TempDir;
 namespace {
 
 std::string writeScript(const TempDir& dir, const std::string& name, const std::string& body) {
-    const std::string path = dir.write(name, "#!/bin/sh\n" + body + "\n");
+    std::string path = dir.write(name, "#!/bin/sh\n" + body + "\n");
     fs::permissions(path, fs::perms::owner_all);
     return path;
 }

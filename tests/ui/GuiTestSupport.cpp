@@ -115,7 +115,7 @@ GuiApp::GuiApp(const std::string& initIni) {
     });
     dialogs.setFileHook([this](const FileChoice&, bool) {
         if (fileAnswers.empty()) return QString();
-        const QString path = fileAnswers.front();
+        QString path = fileAnswers.front();
         fileAnswers.pop_front();
         return path;
     });

@@ -1,0 +1,21 @@
+# Writes a compile database with one entry per source file (the first), for tools that would
+# otherwise check a file once for every target that compiles it.
+#   cmake -DIN=<compile_commands.json> -DOUT=<folder>/compile_commands.json -P unique-compile-commands.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ "${IN}" json)
+string(JSON count LENGTH "${json}")
+set(body "")
+set(seen "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON entry GET "${json}" ${i})
+  string(JSON source GET "${entry}" file)
+  if(NOT source IN_LIST seen)
+    list(APPEND seen "${source}")
+    if(body)
+      string(APPEND body ",\n")
+    endif()
+    string(APPEND body "${entry}")
+  endif()
+endforeach()
+file(WRITE "${OUT}" "[\n${body}\n]\n")
