@@ -78,7 +78,7 @@ xargs -d '\n' -P "$jobs" -n 1 "$tidy" -p "$db" --quiet --extra-arg=-Wno-unknown-
   <<<"$files" >"$raw" 2> >(grep -vE 'warnings? (and [0-9]+ errors? )?generated|^Error while processing' >&2) || true
 
 # One line per finding, its path made relative to the source tree.
-findings=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' "$raw" | while IFS= read -r line; do
+findings=$({ grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' "$raw" || true; } | while IFS= read -r line; do
   path=${line%%:*}
   real=$(realpath -m "$path")
   echo "${real#"$root"/}${line#"$path"}"
