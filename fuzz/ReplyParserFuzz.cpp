@@ -19,6 +19,13 @@ ParserRig& rig() {
 void resetRig(ParserRig& r, int version, int jobCode, bool flags) {
     // Nothing started by one input fires in the next.
     r.loop.stopAllTimers();
+    // What the recorders kept of the last input goes, so the rig does not grow from input to
+    // input (the fuzzer would take the growth for a leak and scan for it every time).
+    r.shell.calls.clear();
+    r.shell.console.clear();
+    r.shell.results.clear();
+    r.shell.percents.clear();
+    r.hooks.calls.clear();
     r.buffer.clear();
     r.sender.clearPending();
     r.sent();
