@@ -28,7 +28,8 @@ void ReplyHandlers::onConfigOff() {
     const int code = s.job();
     if (code == job::kIdentify || code == job::kIdentifyAfterFirmware)
         m_ctx.finishJob(code, JobOutcome::Succeeded, m_ctx.identity.deviceId);
-    if (code == job::kFirmware) {
+    // "Drive not ready" in job 21 ends the upgrade as leaving configuration mode in job 8 does.
+    if (code == job::kFirmware || code == job::kFirmwareAttachDrive) {
         m_ctx.features.firmware().deviceLeftUpgrade();
     } else if (code == job::kFirmwareFileCopied) {
         m_ctx.features.firmware().copyFirmwareToDeviceDrive();
