@@ -464,16 +464,20 @@ TEST(ConnectionPageLoad, OlderFileIsTakenIntoTheConnectedDevicesVersion) {
     gui.messages.clear();
     gui.fileAnswers.push_back(file);
     w.toolButton(MainWindow::Load)->click();
-    ASSERT_EQ(gui.messages.size(), 2u);
+    ASSERT_EQ(gui.messages.size(), 1u);
     EXPECT_EQ(gui.messages[0],
               "[Version problem] The file version is older than the connected device and needs to "
               "be converted. "
               "Please check the converted data!");
-    // Until the conversion exists, the file is not taken as if it had been converted.
-    EXPECT_NE(gui.messages[1].find("were not taken over"), std::string::npos) << gui.messages[1];
     EXPECT_EQ(w.windowTitle(), "OSTREL Tool v26.0901 (v2)");
     EXPECT_EQ(gui.app().core().mainVersion(), 2);
     EXPECT_EQ(gui.app().parameterStore().currentTable(), "Ostrel_v2");
+    // The first-generation server port "U9999" is now the port and the UDP switch, and its key
+    // has the second generation's "0x", in the edited and the file values.
+    SqlDatabase& db = gui.app().core().database();
+    EXPECT_EQ(db.selectValue("Ostrel_v2", "value || '|' || file_value", "id=1802"), "9999|9999");
+    EXPECT_EQ(db.selectValue("Ostrel_v2", "value", "id=1803"), "1");
+    EXPECT_EQ(db.selectValue("Ostrel_v2", "value", "id=1807"), "0x00112233445566778899AABBCCDDEEFF");
 }
 
 }  // namespace
