@@ -68,6 +68,11 @@ FirmwareUpgrader::~FirmwareUpgrader() {
     m_link.scheduler().setTimerHandler(timer::kFirmwareWindowB, {});
 }
 
+void FirmwareUpgrader::setDriveAccess(DriveAccess drive) {
+    if (drive.find) m_setup.drive.find = std::move(drive.find);
+    if (drive.mount) m_setup.drive.mount = std::move(drive.mount);
+}
+
 void FirmwareUpgrader::setLatestFirmware(std::string buildCode, std::string fileName) {
     m_latestBuild = std::move(buildCode);
     m_latestFile = std::move(fileName);

@@ -102,6 +102,8 @@ public:
     // or `file` when given), applies the main-version rules and starts job 8. portsListed: the
     // entries of the Connection page's port list. False when nothing was started.
     bool startUpgrade(int portsListed, const std::string& file = {});
+    // Replaces how the device drive is found and mounted (tests; the default is the system's).
+    void setDriveAccess(DriveAccess drive);
     // The latest firmware the cloud session reported: offered when FW holds that file.
     void setLatestFirmware(std::string buildCode, std::string fileName);
 

@@ -26,6 +26,7 @@ bool parseFault(const std::string& value, FaultSwitches& faults) {
     if (value == "length") return faults.wrongLength = true;
     if (value == "download") return faults.failDownload = true;
     if (value == "old-firmware") return faults.keepFirmware = true;
+    if (value == "drive-unmounted") return faults.driveUnmounted = true;
     const std::size_t colon = value.find(':');
     if (colon == std::string::npos) return false;
     const std::string kind = value.substr(0, colon);
@@ -58,7 +59,7 @@ std::string devSimUsage() {
            "  --chunk N             write replies in chunks of N bytes (default: whole replies)\n"
            "  --delay MS            pause between chunks (default 0)\n"
            "  --fault KIND          checksum | length | drop:N | unplug:N | block:N | download |\n"
-           "                        old-firmware (may be repeated)\n"
+           "                        old-firmware | drive-unmounted (may be repeated)\n"
            "  --serial 6|8          print the serial number with 6 or 8 hexadecimal digits\n"
            "  --serial-hex XXXXXX   the six hexadecimal digits of the serial number\n"
            "  --unset-clock         the device clock has not been set yet\n"
@@ -125,7 +126,8 @@ bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments&
             if (!needValue(value)) return false;
             if (!parseFault(value, out.options.faults)) {
                 error = "unknown fault: " + value +
-                        " (checksum, length, drop:N, unplug:N, block:N, download, old-firmware)";
+                        " (checksum, length, drop:N, unplug:N, block:N, download, old-firmware, "
+                        "drive-unmounted)";
                 return false;
             }
         } else if (arg == "--serial") {

@@ -413,7 +413,8 @@ SimDevice::Reply SimDevice::downloadError() {
 }
 
 SimDevice::Reply SimDevice::showDrive() {
-    if (!m_drive.show(deviceIdText(m_options.identity).substr(0, 9)))
+    if (!m_drive.show(deviceIdText(m_options.identity).substr(0, 9),
+                      !m_options.faults.driveUnmounted))
         return {plain(text::kV2DriveNotReady)};
     return {prompt()};
 }

@@ -56,10 +56,6 @@ int hexValue(char c) {
     return -1;
 }
 
-std::string mountInfoLine(const std::string& root, const std::string& folder) {
-    return "901 1 0:901 / " + folder + " rw,relatime - vfat " + root + "/" + kDriveNode + " rw\n";
-}
-
 }  // namespace
 
 std::optional<SimFirmwareImage> readFirmwareImage(std::string_view bytes) {
@@ -149,7 +145,11 @@ bool isWholeDownloadCommand(std::string_view pending) {
     return true;
 }
 
-bool SimDrive::show(const std::string& label) {
+std::string SimDrive::mountInfoLine(const std::string& root, const std::string& folder) {
+    return "901 1 0:901 / " + folder + " rw,relatime - vfat " + root + "/" + kDriveNode + " rw\n";
+}
+
+bool SimDrive::show(const std::string& label, bool mounted) {
     if (!available()) return false;
     hide();
     std::error_code ec;
@@ -161,7 +161,9 @@ bool SimDrive::show(const std::string& label) {
     fs::remove(link, ec);
     fs::create_symlink(fs::path("../..") / fs::path(kDriveNode).filename(), link, ec);
     if (ec) return false;
-    std::ofstream(fs::path(m_root) / kMountInfo, std::ios::app) << mountInfoLine(m_root, m_folder);
+    if (mounted)
+        std::ofstream(fs::path(m_root) / kMountInfo, std::ios::app)
+            << mountInfoLine(m_root, m_folder);
     m_label = label;
     return true;
 }

@@ -63,9 +63,11 @@ public:
 
     bool available() const { return !m_folder.empty() && !m_root.empty(); }
     bool shown() const { return !m_label.empty(); }
-    // Shows the folder as the drive with the label: a by-label link to a fake device node and a
-    // mountinfo line mounting it on the folder.
-    bool show(const std::string& label);
+    // Shows the folder as the drive with the label: a by-label link to a fake device node and,
+    // when mounted, a mountinfo line mounting it on the folder.
+    bool show(const std::string& label, bool mounted = true);
+    // The mountinfo line that mounts the drive's node on the folder.
+    static std::string mountInfoLine(const std::string& diskRoot, const std::string& folder);
     void hide();
     // The firmware file the tool copied onto the drive, taken off it; nullopt when none.
     std::optional<std::string> takeFirmwareFile();

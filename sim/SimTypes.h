@@ -16,6 +16,7 @@ struct FaultSwitches {
     int rejectBlockAt = 0;  // the Nth firmware block line is answered with the download error
     bool failDownload = false;  // every block is taken, but the finished download fails
     bool keepFirmware = false;  // a reset installs nothing: the device keeps its old firmware
+    bool driveUnmounted = false;  // "drive 1" shows the drive's label, but nothing mounts it
 };
 
 struct SimIdentity {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -261,6 +262,36 @@ TEST(FirmwareDialogue, DecliningTheComparisonLogsOutWithoutAFailure) {
     ASSERT_TRUE(f.rig.pump([&] { return !f.rig.core->link().state().inConfigMode; }));
     EXPECT_FALSE(f.rig.shell.hasCall("message [Firmware Upgrade] Upgrade failed!"));
     EXPECT_TRUE(f.rig.shell.sentStartingWith("sstformat").empty());
+}
+
+// A drive whose label is there but that nobody mounted: UDisks is asked; when it refuses, the
+// user hears why and the upgrade keeps looking; once the drive is mounted the copy goes on.
+TEST(FirmwareDialogue, AnUnmountedDriveIsMountedThroughUdisks) {
+    FirmwareRig f(2, Transfer::Drive, {"--fault", "drive-unmounted"});
+    ASSERT_TRUE(f.rig.connectAndIdentify());
+    std::atomic<int> asked{0};
+    f.firmware().setDriveAccess(
+        {{}, [&](const std::string&, std::string&, std::string& error) {
+             ++asked;
+             error = "Not authorized to perform operation";
+             return false;
+         }});
+    ASSERT_TRUE(f.firmware().startUpgrade(1, f.file("OSTREL_2.06_PA10")));
+    ASSERT_TRUE(f.rig.pump([&] {
+        return !f.rig.shell
+                    .callsStartingWith("message [Firmware Upgrade] The device drive QX-7B03E5 is "
+                                       "present but could not be mounted (Not authorized")
+                    .empty();
+    })) << f.rig.shell.console;
+    f.rig.settle(200);
+    EXPECT_TRUE(f.firmware().running());
+    EXPECT_FALSE(f.firmware().awaitingRestart());
+    // The user mounts it from the desktop: the next look finds it and the copy goes on.
+    std::ofstream(f.disk.file("root/proc/self/mountinfo"), std::ios::app)
+        << "901 1 0:901 / " << f.disk.file("drive") << " rw - vfat " << f.disk.file("root")
+        << "/dev/ostrel-drive rw\n";
+    ASSERT_TRUE(f.rig.pump([&] { return f.firmware().awaitingRestart(); })) << f.rig.shell.console;
+    EXPECT_EQ(asked.load(), 1);
 }
 
 // A first-generation device given second-generation firmware: its configuration is read,
