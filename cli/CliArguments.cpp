@@ -9,9 +9,8 @@ namespace {
 
 constexpr int kMaxTimeoutSeconds = 3600;
 
-constexpr std::array<const char*, 10> kCommands = {"ports",    "identify", "read",    "write",
-                                                   "reset",    "defaults", "qxf",     "help",
-                                                   "upgrade",  "convert"};
+constexpr std::array<const char*, 10> kCommands = {
+    "ports", "identify", "read", "write", "reset", "defaults", "qxf", "help", "upgrade", "convert"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||

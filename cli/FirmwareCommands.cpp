@@ -123,7 +123,8 @@ int runConvert(const CliOptions& o, CliShell& shell) {
         return kExitFailure;
     }
     if (core.mainVersion() != 1) {
-        fail(shell, o.arguments[0] + " is not a file of the first main version: nothing to convert");
+        fail(shell,
+             o.arguments[0] + " is not a file of the first main version: nothing to convert");
         return kExitFailure;
     }
     if (!core.store().convertToMainVersion2(false, true)) {

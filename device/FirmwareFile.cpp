@@ -71,9 +71,9 @@ FirmwareFileProblem readFirmwareIdentity(std::string_view contents, FirmwareIden
     for (char c : word)
         if (!isPrintable(c)) return FirmwareFileProblem::Binary;
     if (word.substr(0, 6) != firmware::kFileIdentity) return FirmwareFileProblem::NotFirmware;
-    const std::size_t codeAt =
-        word.size() > kBuildCodeAt && word[kBuildCodeAt] == kBuildMarker ? kBuildCodeAt + 1
-                                                                         : kBuildCodeAt;
+    const std::size_t codeAt = word.size() > kBuildCodeAt && word[kBuildCodeAt] == kBuildMarker
+                                   ? kBuildCodeAt + 1
+                                   : kBuildCodeAt;
     if (word.size() < codeAt + firmware::kBuildCodeLength) return FirmwareFileProblem::TooShort;
     const char version = word[kVersionDigitAt];
     if (version != '1' && version != '2') return FirmwareFileProblem::BadVersion;

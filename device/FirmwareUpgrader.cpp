@@ -383,10 +383,10 @@ void FirmwareUpgrader::askToMount(const std::string& device) {
         if (ok) return;  // the next look finds it mounted
         const std::string text = filled(kDriveNotMountedText, {label, error});
         postBack([this, text] {
-                if (m_stage != Stage::AttachingDrive) return;
-                m_link.shell().setBottomStatus(status_colour::kError, text);
-                m_link.shell().messageBox(text, kTitle, MessageButtons::Ok, MessageIcon::Warning);
-            });
+            if (m_stage != Stage::AttachingDrive) return;
+            m_link.shell().setBottomStatus(status_colour::kError, text);
+            m_link.shell().messageBox(text, kTitle, MessageButtons::Ok, MessageIcon::Warning);
+        });
     });
 }
 
@@ -411,7 +411,8 @@ void FirmwareUpgrader::copyFirmwareToDeviceDrive() {
                 return written >= kCopyLargeFrom ? kCopyBlockLarge : kCopyBlockSmall;
             },
             [this, size, cancel](std::size_t written) {
-                const int percent = static_cast<int>(written * 100 / std::max<std::size_t>(1, size));
+                const int percent =
+                    static_cast<int>(written * 100 / std::max<std::size_t>(1, size));
                 postBack([this, percent] {
                     if (m_stage == Stage::Copying) m_progress.setTransferPercent(percent);
                 });
@@ -493,8 +494,7 @@ void FirmwareUpgrader::deviceIdentified(bool firmwareChecked, bool firmwareUncha
     s.setJob(job::kWrite);
     s.writeLineIndex = 1;
     m_link.shell().setBottomStatus(status_colour::kInProgress, "Writing device...");
-    m_link.features().transfer().openProgressWindowSoon(ProgressKind::Write,
-                                                        kWriteProgressDelayMs);
+    m_link.features().transfer().openProgressWindowSoon(ProgressKind::Write, kWriteProgressDelayMs);
 }
 
 // ---- Waits, cancel, the end ------------------------------------------------------------------
@@ -516,7 +516,8 @@ void FirmwareUpgrader::onWaitTimer() {
         lookForDrive();
     } else if (wait == Wait::ConfigState) {
         const LinkState& s = m_link.state();
-        if (m_link.isPortOpen() && s.mainVersionChange && !s.inConfigMode) m_link.sender().sendStatus();
+        if (m_link.isPortOpen() && s.mainVersionChange && !s.inConfigMode)
+            m_link.sender().sendStatus();
     }
 }
 

@@ -141,15 +141,15 @@ public:
 private:
     enum class Stage {
         Idle,
-        Identifying,      // "config" sent; the identification compares the files
-        ReadingConfig,    // main-version change: the configuration is read first
-        Formatting,       // step 1: the device deletes its files
-        Downloading,      // step 2 over the console
-        AttachingDrive,   // step 2: "drive 1" sent, the drive looked for
-        LeavingForCopy,   // the drive was found; "exit" sent (job 23)
-        Copying,          // the worker copies the file onto the drive
-        Installing,       // copied; "config" sent, then "reset"
-        Restarting,       // step 3: "reset" sent
+        Identifying,     // "config" sent; the identification compares the files
+        ReadingConfig,   // main-version change: the configuration is read first
+        Formatting,      // step 1: the device deletes its files
+        Downloading,     // step 2 over the console
+        AttachingDrive,  // step 2: "drive 1" sent, the drive looked for
+        LeavingForCopy,  // the drive was found; "exit" sent (job 23)
+        Copying,         // the worker copies the file onto the drive
+        Installing,      // copied; "config" sent, then "reset"
+        Restarting,      // step 3: "reset" sent
     };
     enum class Wait { None, Drive, ConfigState };
 

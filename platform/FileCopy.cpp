@@ -96,8 +96,8 @@ bool writeFileInBlocks(const std::string& to, std::string_view bytes,
     };
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const std::size_t n = std::min(std::max<std::size_t>(1, blockSize(written)),
-                                       bytes.size() - written);
+        const std::size_t n =
+            std::min(std::max<std::size_t>(1, blockSize(written)), bytes.size() - written);
         if (!writeAll(out.get(), bytes.data() + written, n)) return fail(nullptr);
         written += n;
         if (progress && !progress(written)) return fail("cancelled");

@@ -209,7 +209,8 @@ std::string udisksBlockObjectPath(const std::string& device) {
     std::string path = "/org/freedesktop/UDisks2/block_devices/";
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_') {
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            u == '_') {
             path += c;
         } else {
             char escaped[4];

@@ -425,7 +425,8 @@ void SimDevice::installFirmware() {
     std::string file = std::move(m_pendingFirmware);
     m_pendingFirmware.clear();
     if (m_drive.shown()) {
-        if (std::optional<std::string> copied = m_drive.takeFirmwareFile()) file = std::move(*copied);
+        if (std::optional<std::string> copied = m_drive.takeFirmwareFile())
+            file = std::move(*copied);
     }
     if (file.empty() || m_options.faults.keepFirmware) return;
     const std::optional<SimFirmwareImage> image = readFirmwareImage(file);

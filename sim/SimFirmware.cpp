@@ -82,8 +82,8 @@ bool SimDownload::start(std::string_view argument) {
     const std::vector<std::string_view> f = fieldsOf(argument);
     unsigned long size = 0, checksum = 0, start = 0;
     m_running = false;
-    if (f.size() != 4 || !readNumber(f[1], size, kMaxBytes) || !readNumber(f[2], checksum, 0xFFFF) ||
-        !readNumber(f[3], start, 0) || size == 0)
+    if (f.size() != 4 || !readNumber(f[1], size, kMaxBytes) ||
+        !readNumber(f[2], checksum, 0xFFFF) || !readNumber(f[3], start, 0) || size == 0)
         return false;
     m_name = std::string(f[0]);
     m_size = size;

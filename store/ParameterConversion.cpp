@@ -90,7 +90,8 @@ std::vector<RowValue> conversionUpdates(long m, long n, const std::string& v,
             return {{n, v}};
         case ConversionRule::ServerKey:
             if (v.empty()) return {{n - 1, "0"}};
-            if (v.front() == '"') return {{n, v.size() < 2 ? "" : v.substr(1, v.size() - 2)}, {n - 1, "1"}};
+            if (v.front() == '"')
+                return {{n, v.size() < 2 ? "" : v.substr(1, v.size() - 2)}, {n - 1, "1"}};
             return {{n, "0x" + v}, {n - 1, "1"}};
         case ConversionRule::Channel:
             return {{n, v.empty() ? "0" : "1"}};
@@ -156,7 +157,8 @@ bool convertRows(SqlDatabase& database, bool deviceFlag, bool fileFlag) {
     for (int r = 1; r <= rows.rowCount(); ++r) {
         const long n = static_cast<long>(rows.cellNumber(r, 1));
         const long m = static_cast<long>(rows.cellNumber(r, 2));
-        for (const RowValue& row : conversionUpdates(m, n, rows.cellText(r, 4), rows.cellText(r, 3))) {
+        for (const RowValue& row :
+             conversionUpdates(m, n, rows.cellText(r, 4), rows.cellText(r, 3))) {
             if (!statement.run({row.value, static_cast<std::int64_t>(row.id)})) return false;
         }
     }

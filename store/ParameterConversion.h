@@ -33,9 +33,7 @@ ConversionRule conversionRuleFor(long firstGenerationNumber);
 struct RowValue {
     long id;
     std::string value;
-    bool operator==(const RowValue& other) const {
-        return id == other.id && value == other.value;
-    }
+    bool operator==(const RowValue& other) const { return id == other.id && value == other.value; }
 };
 
 // The updates for the Ostrel_v2 row n linked to first-generation number m, whose

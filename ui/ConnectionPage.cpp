@@ -182,7 +182,8 @@ QWidget* ConnectionPage::buildFirmwareGroup() {
     m_upgrade = new QPushButton(QStringLiteral("Upgrade"), box);
     m_upgrade->setObjectName("upgradeButton");
     m_upgrade->setEnabled(false);
-    connect(m_upgrade, &QPushButton::clicked, this, [this] { m_core.firmware().startUpgrade(m_ports->count()); });
+    connect(m_upgrade, &QPushButton::clicked, this,
+            [this] { m_core.firmware().startUpgrade(m_ports->count()); });
     m_firmwareStatus = new QLabel(box);
     m_firmwareStatus->setObjectName("firmwareStatusText");
     row->addWidget(m_upgrade);

@@ -49,8 +49,8 @@ struct FirmwareRig {
         ToolRigOptions o;
         o.generation = generation;
         o.simArgs = std::move(faults);
-        o.simArgs.insert(o.simArgs.end(), {"--drive", disk.file("drive"), "--disk-root",
-                                           disk.file("root")});
+        o.simArgs.insert(o.simArgs.end(),
+                         {"--drive", disk.file("drive"), "--disk-root", disk.file("root")});
         o.extraInit = "[FW]\r\nCopyV2=" + std::string(transfer == Transfer::Drive ? "1" : "0") +
                       "\r\nDriveRoot=" + disk.file("root") + "\r\n";
         return o;
@@ -115,12 +115,17 @@ TEST_P(FirmwareUpgradeDialogue, InstallsTheFileAndChecksTheFirmware) {
     ASSERT_TRUE(f.rig.connectAndIdentify()) << f.rig.shell.console;
     const std::string before = f.rig.core->link().identity().firmwareVersion;
     ASSERT_TRUE(f.upgrade(f.file(c.firstWord, 20000))) << f.rig.shell.console;
-    ASSERT_EQ(f.outcome(), JobOutcome::Succeeded) << f.result()->text << "\n" << f.rig.shell.console;
+    ASSERT_EQ(f.outcome(), JobOutcome::Succeeded) << f.result()->text << "\n"
+                                                  << f.rig.shell.console;
     EXPECT_EQ(f.rig.core->link().identity().firmwareVersion, c.newFirmware);
     EXPECT_NE(before, c.newFirmware);
     // The comparison named the build dates; the check was armed and passed.
-    EXPECT_FALSE(f.rig.shell.callsStartingWith("message [Firmware Upgrade] The selected firmware newer than current:").empty());
-    EXPECT_FALSE(f.rig.shell.hasCall("message [Firmware Upgrade] The firmware has not changed, the upgarde failed!"));
+    EXPECT_FALSE(f.rig.shell
+                     .callsStartingWith(
+                         "message [Firmware Upgrade] The selected firmware newer than current:")
+                     .empty());
+    EXPECT_FALSE(f.rig.shell.hasCall(
+        "message [Firmware Upgrade] The firmware has not changed, the upgarde failed!"));
     // Every step of the window ran, and it is closed.
     for (int step = 1; step <= 3; ++step)
         EXPECT_FALSE(f.rig.shell.callsStartingWith("firmware step " + std::to_string(step)).empty())
@@ -154,8 +159,18 @@ struct FaultCase {
 const FaultCase kFaultCases[] = {
     {"BadBlockGen1", 1, {"--fault", "block:3"}, JobOutcome::Failed, "Upgrade failed!", true},
     {"BadBlockGen2", 2, {"--fault", "block:3"}, JobOutcome::Failed, "Upgrade failed!", true},
-    {"FailedDownloadGen1", 1, {"--fault", "download"}, JobOutcome::Failed, "Upgrade failed!", false},
-    {"FailedDownloadGen2", 2, {"--fault", "download"}, JobOutcome::Failed, "Upgrade failed!", false},
+    {"FailedDownloadGen1",
+     1,
+     {"--fault", "download"},
+     JobOutcome::Failed,
+     "Upgrade failed!",
+     false},
+    {"FailedDownloadGen2",
+     2,
+     {"--fault", "download"},
+     JobOutcome::Failed,
+     "Upgrade failed!",
+     false},
     {"OldFirmwareGen1",
      1,
      {"--fault", "old-firmware"},
@@ -215,7 +230,9 @@ TEST(FirmwareDialogue, RefusedFilesSendNothing) {
     ASSERT_TRUE(f.rig.connectAndIdentify());
     const std::size_t shown = f.rig.shell.shown.size();
     for (const std::string& bytes :
-         {std::string(), std::string("OSTREL"), std::string("\x7F" "ELF\x02 binary"),
+         {std::string(), std::string("OSTREL"),
+          std::string("\x7F"
+                      "ELF\x02 binary"),
           std::string("OSTREL_2.06_PX10 bad month"), std::string("ANOTHER_2.0_PA10 x")}) {
         const std::string path = f.disk.write("bad.xtf", bytes);
         EXPECT_FALSE(f.firmware().startUpgrade(1, path)) << bytes;
@@ -235,8 +252,9 @@ TEST(FirmwareDialogue, NoDowngradeWithoutTheFactorySection) {
     FirmwareRig g(1, Transfer::Console);
     ASSERT_TRUE(g.rig.connectAndIdentify());
     EXPECT_FALSE(g.firmware().startUpgrade(2, g.file("OSTREL_2.06_PA10")));
-    EXPECT_TRUE(g.rig.shell.hasCall("message [Firmware Upgrade] When changing the device's main "
-                                    "version, only one device can connect!"));
+    EXPECT_TRUE(
+        g.rig.shell.hasCall("message [Firmware Upgrade] When changing the device's main "
+                            "version, only one device can connect!"));
     EXPECT_FALSE(g.rig.core->link().state().mainVersionChange);
 }
 
@@ -246,9 +264,10 @@ TEST(FirmwareDialogue, EqualBuildCodesDoNotArmTheCheck) {
     FirmwareRig f(2, Transfer::Console, {"--fault", "old-firmware"});
     ASSERT_TRUE(f.rig.connectAndIdentify());
     ASSERT_TRUE(f.upgrade(f.file("OSTREL_2.05_PA03")));
-    EXPECT_FALSE(
-        f.rig.shell.callsStartingWith("message [Firmware Upgrade] The selected firmware equal than current:")
-            .empty());
+    EXPECT_FALSE(f.rig.shell
+                     .callsStartingWith(
+                         "message [Firmware Upgrade] The selected firmware equal than current:")
+                     .empty());
     EXPECT_EQ(f.outcome(), JobOutcome::Succeeded);
 }
 
@@ -270,17 +289,17 @@ TEST(FirmwareDialogue, AnUnmountedDriveIsMountedThroughUdisks) {
     FirmwareRig f(2, Transfer::Drive, {"--fault", "drive-unmounted"});
     ASSERT_TRUE(f.rig.connectAndIdentify());
     std::atomic<int> asked{0};
-    f.firmware().setDriveAccess(
-        {{}, [&](const std::string&, std::string&, std::string& error) {
-             ++asked;
-             error = "Not authorized to perform operation";
-             return false;
-         }});
+    f.firmware().setDriveAccess({{}, [&](const std::string&, std::string&, std::string& error) {
+                                     ++asked;
+                                     error = "Not authorized to perform operation";
+                                     return false;
+                                 }});
     ASSERT_TRUE(f.firmware().startUpgrade(1, f.file("OSTREL_2.06_PA10")));
     ASSERT_TRUE(f.rig.pump([&] {
         return !f.rig.shell
-                    .callsStartingWith("message [Firmware Upgrade] The device drive QX-7B03E5 is "
-                                       "present but could not be mounted (Not authorized")
+                    .callsStartingWith(
+                        "message [Firmware Upgrade] The device drive QX-7B03E5 is "
+                        "present but could not be mounted (Not authorized")
                     .empty();
     })) << f.rig.shell.console;
     f.rig.settle(200);
@@ -312,8 +331,8 @@ TEST(FirmwareDialogue, MainVersionChangeCarriesTheConfigurationOver) {
 
     ASSERT_TRUE(f.upgrade(f.file("OSTREL_2.06_PA10"))) << f.rig.shell.console;
     ASSERT_EQ(f.outcome(), JobOutcome::Succeeded) << f.result()->text << f.rig.shell.console;
-    EXPECT_TRUE(f.rig.shell.hasCall(
-        std::string("message [Firmware Upgrade] ") + FirmwareUpgrader::kVersionChangeText));
+    EXPECT_TRUE(f.rig.shell.hasCall(std::string("message [Firmware Upgrade] ") +
+                                    FirmwareUpgrader::kVersionChangeText));
     EXPECT_NE(f.rig.core->configFiles().lastSavedPath(), "") << "autosaved before the conversion";
     EXPECT_EQ(f.rig.core->mainVersion(), 2);
     EXPECT_EQ(f.rig.core->link().identity().firmwareVersion, "OSTREL 2.06 PA10");

@@ -47,8 +47,7 @@ TEST_F(CliFirmwareTest, UpgradeChangesTheFirmware) {
 
     ProgramRun upgrade = cli({"upgrade", path, "--yes"});
     ASSERT_EQ(upgrade.exitCode, 0) << upgrade.err;
-    EXPECT_NE(upgrade.err.find("[2/3] Copy firmware file 100%"), std::string::npos)
-        << upgrade.err;
+    EXPECT_NE(upgrade.err.find("[2/3] Copy firmware file 100%"), std::string::npos) << upgrade.err;
     EXPECT_NE(upgrade.err.find("Firmware upgrade is successful"), std::string::npos) << upgrade.err;
 
     ProgramRun id = cli({"identify"});

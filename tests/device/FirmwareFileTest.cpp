@@ -34,7 +34,11 @@ const IdentityCase kIdentityCases[] = {
     {"ShorterThanTheCode", "OSTREL_2.06_PA x", FirmwareFileProblem::TooShort, 0, ""},
     {"BShorterThanTheCode", "OSTREL_2.06_bPA1 x", FirmwareFileProblem::TooShort, 0, ""},
     {"OtherMaker", "OTHER1_2.06_PA10 x", FirmwareFileProblem::NotFirmware, 0, ""},
-    {"Binary", std::string("\x7F" "ELF\x02\x01 x", 7), FirmwareFileProblem::Binary, 0, ""},
+    {"Binary",
+     std::string("\x7F"
+                 "ELF\x02\x01 x",
+                 7),
+     FirmwareFileProblem::Binary, 0, ""},
     {"NulInWord", std::string("OSTR\0L_2.06_PA10 x", 18), FirmwareFileProblem::Binary, 0, ""},
     {"VersionThree", "OSTREL_3.06_PA10 x", FirmwareFileProblem::BadVersion, 0, ""},
     {"MonthD", "OSTREL_2.06_PD10 x", FirmwareFileProblem::BadBuildCode, 0, ""},

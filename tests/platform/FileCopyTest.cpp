@@ -105,8 +105,8 @@ TEST(WriteFileInBlocksTest, ACancelledCopyKeepsTheOldFile) {
     EXPECT_EQ(TempDir::read(target), "old firmware");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("drive")), fs::directory_iterator()),
               1);
-    EXPECT_FALSE(ostrel::writeFileInBlocks(dir.file("no/such/drive/ostrel.xtf"), "z",
-                                           [](std::size_t) { return 1u; }, {}, error));
+    EXPECT_FALSE(ostrel::writeFileInBlocks(
+        dir.file("no/such/drive/ostrel.xtf"), "z", [](std::size_t) { return 1u; }, {}, error));
     EXPECT_FALSE(error.empty());
 }
 

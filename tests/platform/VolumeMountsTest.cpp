@@ -75,8 +75,9 @@ TEST(VolumeMountInfoTest, FindsTheDriveUnderARoot) {
     root.write("proc/self/mountinfo",
                "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
                "901 22 8:33 / /media/u/QX-7B03E5 rw,nosuid shared:9 - vfat " +
-                   root.file("dev/sdz1") + " rw,uid=1000\n"
-                                           "garbage\n");
+                   root.file("dev/sdz1") +
+                   " rw,uid=1000\n"
+                   "garbage\n");
     const ostrel::VolumeRoots roots = ostrel::VolumeRoots::under(root.str());
     EXPECT_EQ(roots.byLabelDir, root.str() + "/dev/disk/by-label");
     EXPECT_EQ(roots.mountsFile, root.str() + "/proc/self/mountinfo");

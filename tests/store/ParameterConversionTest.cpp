@@ -139,7 +139,8 @@ TEST_F(CatalogueConversion, EveryLinkedRowGetsItsRule) {
 TEST_F(CatalogueConversion, TheFlagsChooseTheColumns) {
     setV1(1105, "1.1.1.1,9.9.9.9");
     setV1(1802, "U7000");
-    ASSERT_TRUE(fixture.db->updateRows("Ostrel_v2", "device_value='old', file_value='old'", "rowid"));
+    ASSERT_TRUE(
+        fixture.db->updateRows("Ostrel_v2", "device_value='old', file_value='old'", "rowid"));
 
     ASSERT_TRUE(store->convertToMainVersion2(true, true));
     EXPECT_EQ(value("SELECT value || device_value || file_value FROM Ostrel_v2 WHERE id=1205"),

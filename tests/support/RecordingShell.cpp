@@ -54,8 +54,8 @@ void RecordingShell::openFirmwareWindow(std::function<void()> onCancel) {
 }
 
 void RecordingShell::showFirmwareStep(int step, int position, int range, int percent) {
-    calls.push_back("firmware step " + std::to_string(step) + " " + std::to_string(position) +
-                    "/" + std::to_string(range) + " " + std::to_string(percent) + "%");
+    calls.push_back("firmware step " + std::to_string(step) + " " + std::to_string(position) + "/" +
+                    std::to_string(range) + " " + std::to_string(percent) + "%");
 }
 
 void RecordingShell::enableFirmwareCancel(bool enabled) {

@@ -477,7 +477,8 @@ TEST(ConnectionPageLoad, OlderFileIsTakenIntoTheConnectedDevicesVersion) {
     SqlDatabase& db = gui.app().core().database();
     EXPECT_EQ(db.selectValue("Ostrel_v2", "value || '|' || file_value", "id=1802"), "9999|9999");
     EXPECT_EQ(db.selectValue("Ostrel_v2", "value", "id=1803"), "1");
-    EXPECT_EQ(db.selectValue("Ostrel_v2", "value", "id=1807"), "0x00112233445566778899AABBCCDDEEFF");
+    EXPECT_EQ(db.selectValue("Ostrel_v2", "value", "id=1807"),
+              "0x00112233445566778899AABBCCDDEEFF");
 }
 
 }  // namespace

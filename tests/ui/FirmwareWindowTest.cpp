@@ -123,8 +123,9 @@ TEST(FirmwareWindowUpgrade, TheUpgradeButtonRunsTheJob) {
         for (const std::string& m : gui.messages) all += "\n" + m;
         return all;
     };
-    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Firmware upgrade is successful"; },
-                        kDeviceWaitMs * 2))
+    ASSERT_TRUE(
+        waitFor([&] { return w.bottomStatus()->text() == "Firmware upgrade is successful"; },
+                kDeviceWaitMs * 2))
         << shown();
     EXPECT_EQ(stepsSeen, 3);
     EXPECT_TRUE(responsive);
