@@ -39,7 +39,7 @@ struct ToolRigOptions {
     // Timers in real time, as the CLI runs them (benchmarks); tests use virtual time.
     bool realTime = false;
     // More lines for the working directory's init.ini (whole sections, "\r\n" line ends).
-    std::string extraInit;
+    std::string extraInit = {};
 };
 
 class ToolRig {

@@ -171,7 +171,7 @@ const ReplyCase kReplies[] = {
     {"V2PasswordChanged", 2, job::kDevicePassword, "qx:>\r\n", {"exit\r\n"}, "", 10},
     {"V2DriveStep", 2, job::kFirmware, "qx:>\r\n", {}, "drive step 8", job::kFirmware},
     {"V2SimSelectStartsRound", 2, job::kSelectSim1, "qx:>\r\n", {}, "start status round", 24},
-    {"V2FileDownloadFailed", 2, job::kFirmware, "?file download failed\r\n", {"exit\r\n"}, "", 8},
+    {"V2FileDownloadFailed", 2, job::kFirmware, "?file download failed\r\n", {}, "firmware download failed", 8},
     {"V2DriveNotReadyEndsJob", 2, job::kFirmwareAttachDrive, "Drive not ready\r\n", {}, "", 0},
     {"V2ToolLinesWithoutPrompt",
      2,

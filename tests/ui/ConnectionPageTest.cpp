@@ -211,7 +211,7 @@ TEST_P(ConnectionPageDevice, ConnectIdentifiesTheDevice) {
     EXPECT_FALSE(child<QLineEdit>(*page, "idMac")->text().isEmpty());
     EXPECT_TRUE(child<QPushButton>(*page, "setPasswordButton")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(*page, "setDefaultsButton")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(*page, "upgradeButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*page, "upgradeButton")->isEnabled());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("OSTREL Tool v26.0901 (v%1)").arg(generation()));
     EXPECT_EQ(w.topStatus()->text(), "Change device password!");
     const QString tag = QStringLiteral("gen%1").arg(generation());
@@ -452,6 +452,10 @@ TEST(ConnectionPageLoad, OlderFileIsTakenIntoTheConnectedDevicesVersion) {
 
     connectAndIdentify();
     ASSERT_EQ(w.windowTitle(), "OSTREL Tool v26.0901 (v1)");
+    w.toolButton(MainWindow::Read)->click();
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Read device is successful"; },
+                        kDeviceWaitMs));
+    QTest::qWait(kSettleMs);
     const QString file = QString::fromStdString(gui.documents().file("first.qxf"));
     gui.fileAnswers.push_back(file);
     w.toolButton(MainWindow::Save)->click();
