@@ -283,6 +283,29 @@ TEST(FirmwareDialogue, DecliningTheComparisonLogsOutWithoutAFailure) {
     EXPECT_TRUE(f.rig.shell.sentStartingWith("sstformat").empty());
 }
 
+// Cancel while the blocks stream: the device is reset (which ends its download), nothing is
+// installed, and the job ends cancelled.
+TEST(FirmwareDialogue, CancelDuringTheTransferResetsTheDevice) {
+    FirmwareRig f(2, Transfer::Console);
+    ASSERT_TRUE(f.rig.connectAndIdentify());
+    const std::string before = f.rig.core->link().identity().firmwareVersion;
+    ASSERT_TRUE(f.firmware().startUpgrade(1, f.file("OSTREL_2.06_PA10", 200000)));
+    ASSERT_TRUE(f.rig.pump([&] { return f.rig.shell.sentStartingWith(":d ").size() > 20; }));
+    ASSERT_TRUE(f.rig.shell.firmwareCancel);
+    f.rig.shell.firmwareCancel();
+    EXPECT_EQ(f.outcome(), JobOutcome::Cancelled);
+    EXPECT_FALSE(f.rig.shell.sentStartingWith("reset").empty());
+    EXPECT_FALSE(f.firmware().running());
+    EXPECT_FALSE(f.firmware().file().loaded());
+    ASSERT_TRUE(f.rig.pump([&] { return !f.rig.core->link().isPortOpen(); }));
+    ++f.rig.resets;
+    ASSERT_TRUE(f.rig.reconnect()) << f.rig.shell.console;
+    EXPECT_EQ(f.rig.core->link().identity().firmwareVersion, before);
+    EXPECT_EQ(
+        f.rig.shell.callsStartingWith("message [Firmware Upgrade] The firmware has not").size(), 1u)
+        << "the armed check still tells that nothing changed";
+}
+
 // A drive whose label is there but that nobody mounted: UDisks is asked; when it refuses, the
 // user hears why and the upgrade keeps looking; once the drive is mounted the copy goes on.
 TEST(FirmwareDialogue, AnUnmountedDriveIsMountedThroughUdisks) {
