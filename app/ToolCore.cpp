@@ -56,13 +56,16 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
       m_connection(m_link),
       m_transfer(m_link, m_store, m_codePage,
                  TransferFiles{m_startUp.paths.getConfigIni, m_startUp.paths.writeSetIni}),
+      m_firmware(m_link, m_store,
+                 FirmwareUpgraderSetup{m_startUp.paths.fwDir, m_startUp.formats.date, {}}),
       m_fileHost(m_link, m_credentials, m_store),
       m_files(m_database, m_store, shell, m_codePage, m_fileKey, m_startUp.paths, clock,
               m_fileHost) {
-    // Live status, the event log, firmware upgrade and the cloud session are not part of this
-    // program yet: the feature set stands in for them and logs what reaches them.
+    // Live status, the event log and the cloud session are not part of this program yet: the
+    // feature set stands in for them and logs what reaches them.
     m_features.setConfigTransfer(&m_transfer);
     m_features.setPasswordKeeper(this);
+    m_features.setFirmwareUpgrade(&m_firmware);
     m_transfer.setAutosave([this] { m_files.autosave(); });
     m_credentials.read();
     m_link.state().setDevicePassword(m_credentials.items().devicePassword);
@@ -115,7 +118,7 @@ bool ToolCore::startSession() {
 
 void ToolCore::shutdown() {
     for (int id : {timer::kPortWatch, timer::kAutoReconnect, timer::kOpenProgressWindow,
-                   timer::kStatusAnswerGuard})
+                   timer::kStatusAnswerGuard, timer::kFirmwareWindowA, timer::kFirmwareWindowB})
         m_scheduler.stopTimer(id);
     m_link.sequencer().abortJob();
     m_link.closePort();

@@ -18,6 +18,7 @@
 #include "device/DeviceConfigTransfer.h"
 #include "device/DeviceLink.h"
 #include "device/Features.h"
+#include "device/FirmwareUpgrader.h"
 #include "files/ConfigFile.h"
 #include "files/LoadForDevice.h"
 #include "platform/SerialPort.h"
@@ -101,6 +102,7 @@ public:
     ConnectionControl& connection() { return m_connection; }
     FeatureSet& features() { return m_features; }
     DeviceConfigTransfer& transfer() { return m_transfer; }
+    FirmwareUpgrader& firmware() { return m_firmware; }
     ConfigFiles& configFiles() { return m_files; }
 
 private:
@@ -121,6 +123,7 @@ private:
     DeviceLink m_link;
     ConnectionControl m_connection;
     DeviceConfigTransfer m_transfer;
+    FirmwareUpgrader m_firmware;
     LinkConfigFileHost m_fileHost;
     ConfigFiles m_files;
     std::string m_databaseError;

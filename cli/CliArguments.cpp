@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kMaxTimeoutSeconds = 3600;
 
-constexpr std::array<const char*, 8> kCommands = {"ports", "identify", "read", "write",
-                                                  "reset", "defaults", "qxf",  "help"};
+constexpr std::array<const char*, 10> kCommands = {
+    "ports", "identify", "read", "write", "reset", "defaults", "qxf", "help", "upgrade", "convert"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
@@ -81,6 +81,8 @@ const char* const kProgramHelp =
     "  write FILE.qxf                load a configuration file and write what differs\n"
     "  reset                         reset the device\n"
     "  defaults                      set the device's parameters to their defaults\n"
+    "  upgrade FILE.xtf [--yes]      upgrade the device's firmware\n"
+    "  convert IN.qxf -o OUT.qxf     convert a first-generation configuration file\n"
     "  qxf decode FILE.qxf           print a configuration file's plain text\n"
     "  qxf encode FILE.ini -o FILE.qxf\n"
     "                                encipher a plain text into a configuration file\n"
@@ -221,6 +223,24 @@ std::string helpText(const std::string& command) {
         return "Usage: ostrel-cli defaults --port PORT [--password TEXT] [--yes]\n\n"
                "Sets the device's parameters to their defaults after the confirmation question\n"
                "(answered yes by --yes).\n";
+    if (command == "upgrade")
+        return "Usage: ostrel-cli upgrade FILE.xtf --port PORT [--password TEXT] [--yes]\n\n"
+               "Upgrades the device's firmware with the file, as the Connection page's Upgrade "
+               "does:\n"
+               "the device is compared with the file, formatted, given the file (over the "
+               "console or\n"
+               "on its drive), reset and identified again. The questions are answered yes by "
+               "--yes.\n"
+               "A first-generation device given second-generation firmware has its "
+               "configuration read,\n"
+               "autosaved, converted and written back after the upgrade.\n";
+    if (command == "convert")
+        return "Usage: ostrel-cli convert IN.qxf -o OUT.qxf [--file-password TEXT]\n\n"
+               "Converts a configuration file of the first main version into one of the "
+               "second,\n"
+               "with the rules the tool uses when a first-generation file meets a "
+               "second-generation\n"
+               "device.\n";
     if (command == "qxf")
         return "Usage: ostrel-cli qxf decode FILE.qxf [--file-password TEXT]\n"
                "       ostrel-cli qxf encode FILE.ini -o FILE.qxf\n\n"

@@ -24,5 +24,9 @@ int runRead(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runWrite(const CliOptions& options, CliShell& shell);
 int runReset(const CliOptions& options, CliShell& shell);
 int runDefaults(const CliOptions& options, CliShell& shell);
+int runUpgrade(const CliOptions& options, CliShell& shell);
+
+// convert IN.qxf -o OUT.qxf: a first-generation file as a second-generation one.
+int runConvert(const CliOptions& options, CliShell& shell);
 
 }  // namespace ostrel::cli

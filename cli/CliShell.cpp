@@ -106,6 +106,43 @@ void CliShell::setProgress(int percent) {
     m_lastPercent = percent;
 }
 
+// The firmware window as a bar per step: "[2/3] Copy firmware file [####    ] 45%".
+void CliShell::openFirmwareWindow(std::function<void()>) {
+    m_firmwareStep = 0;
+    m_lastPercent = -1;
+}
+
+void CliShell::showFirmwareStep(int step, int, int, int percent) {
+    static constexpr const char* kSteps[] = {"Delete all stored files on the device",
+                                             "Copy firmware file", "Upgrade firmware"};
+    if (step < 1 || step > 3) return;
+    percent = std::clamp(percent, 0, 100);
+    if (step != m_firmwareStep) {
+        endProgressLine();
+        m_firmwareStep = step;
+        m_lastPercent = -1;
+    }
+    if (percent == m_lastPercent) return;
+    const std::string head = "[" + std::to_string(step) + "/3] " + kSteps[step - 1];
+    if (m_progressBar) {
+        const int filled = percent * kBarWidth / 100;
+        m_err << "\r" << head << " [" << std::string(static_cast<std::size_t>(filled), '#')
+              << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << percent
+              << "%" << std::flush;
+        m_barDrawn = true;
+    } else if (m_lastPercent < 0 ||
+               percent / kPlainProgressStep != m_lastPercent / kPlainProgressStep ||
+               percent == 100) {
+        m_err << head << " " << percent << "%\n";
+    }
+    m_lastPercent = percent;
+}
+
+void CliShell::closeFirmwareWindow() {
+    m_firmwareStep = 0;
+    endProgressLine();
+}
+
 void CliShell::closeProgress() {
     m_progressOpen = false;
     endProgressLine();

@@ -47,6 +47,9 @@ public:
     void setProgress(int percent) override;
     void closeProgress() override;
     bool isProgressOpen() const override { return m_progressOpen; }
+    void openFirmwareWindow(std::function<void()> onCancel) override;
+    void showFirmwareStep(int step, int position, int range, int percent) override;
+    void closeFirmwareWindow() override;
     void showConsoleText(const std::string& text) override;
     std::string chooseOpenFile(const FileChoice& choice) override;
     std::string chooseSaveFile(const FileChoice& choice) override;
@@ -68,6 +71,7 @@ private:
     bool m_progressOpen = false;
     bool m_barDrawn = false;
     int m_lastPercent = -1;
+    int m_firmwareStep = 0;
 };
 
 }  // namespace ostrel::cli

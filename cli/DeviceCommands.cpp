@@ -114,7 +114,7 @@ bool loadForWrite(const std::string& path, ToolCore& core, CliShell& shell) {
     switch (core.loadConfigurationFile()) {
         case LoadResult::Loaded:
             return true;
-        case LoadResult::ConversionUnavailable:
+        case LoadResult::ConversionFailed:
             return false;  // the reason is shown
         case LoadResult::NotLoaded:
             break;

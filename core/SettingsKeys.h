@@ -74,6 +74,9 @@ inline constexpr TextSetting kUsbPid{"USB", "PID", F::Init, "0057", 30};
 // [FW]
 inline constexpr IntSetting kFirmwareOffset{"FW", "Offset", F::Init, 240};
 inline constexpr IntSetting kFirmwareCopyV2{"FW", "CopyV2", F::Init, 1};
+// Where the device drive is looked for: the root of /dev/disk/by-label and /proc/self/mountinfo
+// (empty: the system's own; tests and the simulated device use a fake tree).
+inline constexpr TextSetting kFirmwareDriveRoot{"FW", "DriveRoot", F::Init, "", 4096};
 
 // [CLOUD]
 inline constexpr IntSetting kCloudHeartBeatTimer{"CLOUD", "HeartBeatTimer", F::Init, 30};

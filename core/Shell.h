@@ -69,6 +69,17 @@ public:
     virtual void closeProgress() {}
     virtual bool isProgressOpen() const { return false; }
 
+    // The firmware window: three steps ("Delete all stored files on the device", "Copy firmware
+    // file", "Upgrade firmware"), each with its percentage, one bar and Cancel. It does not
+    // block; the cancel handler runs on the loop thread when the user cancels. Opening clears
+    // the three percentages.
+    virtual void openFirmwareWindow(std::function<void()> /*onCancel*/) {}
+    // Step 1 to 3 is the current one (drawn bold); the bar shows position of range and the
+    // step's percentage text shows percent.
+    virtual void showFirmwareStep(int /*step*/, int /*position*/, int /*range*/, int /*percent*/) {}
+    virtual void enableFirmwareCancel(bool /*enabled*/) {}
+    virtual void closeFirmwareWindow() {}
+
     // Console page sink: device output and sent commands.
     virtual void showConsoleText(const std::string& /*text*/) {}
 

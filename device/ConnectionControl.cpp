@@ -26,6 +26,11 @@ const char* interruptedJobText(int code) {
     }
 }
 
+// A second-generation device, or one that becomes one with the firmware it was just given.
+bool reconnectsItself(const LinkState& s) {
+    return s.version() == 2 || s.mainVersionChange;
+}
+
 }  // namespace
 
 ConnectionControl::ConnectionControl(DeviceLink& link, NodeProbe probe)
@@ -109,8 +114,10 @@ void ConnectionControl::onDisconnectRequest() {
     if (!m_link.isPortOpen()) return;
     const LinkState& s = m_link.state();
     // After "reset" or a rejected password the job has reported its end already.
-    const int code = s.reconnectAfterReset || s.wrongPassword ? job::kNone : s.job();
+    const bool expected = s.reconnectAfterReset || s.wrongPassword;
+    const int code = expected ? job::kNone : s.job();
     disconnect();
+    if (!expected) m_link.features().firmware().linkLost();
     if (const char* text = interruptedJobText(code)) {
         m_link.shell().setBottomStatus(status_colour::kError, text);
         m_link.context().finishJob(code, JobOutcome::Failed, text);
@@ -141,7 +148,7 @@ std::vector<int> ConnectionControl::listPorts() {
         ostrel::listPorts(m_link.settings(), s.mainVersionChange, s.reconnectAfterReset, m_probe,
                           m_link.context().log);
     // Only a second-generation device is connected again by itself after its reset.
-    if (listing.startAutoConnect && s.version() == 2 && !loop.isRunning(timer::kAutoReconnect))
+    if (listing.startAutoConnect && reconnectsItself(s) && !loop.isRunning(timer::kAutoReconnect))
         loop.startTimer(timer::kAutoReconnect, kAutoReconnectMs);
     return listing.numbers;
 }
@@ -163,7 +170,7 @@ void ConnectionControl::onPortWatch() {
         m_connectEnabled = true;
         shell.enableConnectButtons(true);
         // Started once: restarting it on every tick of the watch would push it back forever.
-        if (s.version() == 2 && s.reconnectAfterReset &&
+        if (reconnectsItself(s) && s.reconnectAfterReset &&
             !m_link.scheduler().isRunning(timer::kAutoReconnect))
             m_link.scheduler().startTimer(timer::kAutoReconnect, kAutoReconnectMs);
     } else if (!m_link.isPortOpen()) {

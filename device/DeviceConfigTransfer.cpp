@@ -43,8 +43,15 @@ void DeviceConfigTransfer::writeConfirmed() {
     autosave();
 }
 
+// The read before a change of main version takes the device's values as a read does: they are
+// what is autosaved and converted, and what the device gets back after the upgrade.
 bool DeviceConfigTransfer::applyDeviceConfiguration(std::string_view text, int jobCode) {
+    if (jobCode == job::kFirmware && m_link.state().mainVersionChange) jobCode = job::kRead;
     return m_store.applyConfigurationText(text, ConfigSource::Device, jobCode);
+}
+
+void DeviceConfigTransfer::continueUpgradeAfterConfigRead() {
+    m_link.features().firmware().continueAfterConfigRead();
 }
 
 void DeviceConfigTransfer::autosave() {

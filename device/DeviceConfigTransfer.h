@@ -62,6 +62,7 @@ private:
     // ConfigReadTarget
     bool applyDeviceConfiguration(std::string_view text, int jobCode) override;
     void autosave() override;
+    void continueUpgradeAfterConfigRead() override;
     // WriteSetSource
     bool selectParametersToWrite(std::vector<WriteRow>& rows) override;
 

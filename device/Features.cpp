@@ -95,10 +95,20 @@ public:
     void continueDriveStep(int) override { m_note.dropped(m_log, "continueDriveStep"); }
     void checkDeviceDrive() override { m_note.dropped(m_log, "checkDeviceDrive"); }
     void compareFirmware() override { m_note.dropped(m_log, "compareFirmware"); }
+    void continueAfterConfigRead() override { m_note.dropped(m_log, "continueAfterConfigRead"); }
     void copyFirmwareToDeviceDrive() override {
         m_note.dropped(m_log, "copyFirmwareToDeviceDrive");
     }
     void installCopiedFirmware() override { m_note.dropped(m_log, "installCopiedFirmware"); }
+    void deviceLeftUpgrade() override { m_note.dropped(m_log, "deviceLeftUpgrade"); }
+    // Identification, version and link events reach every program; without the feature there
+    // is no upgrade they could belong to.
+    void deviceIdentified(bool, bool) override {}
+    void versionDetected(int) override {}
+    void configStateDuringVersionChange(const std::string&) override {
+        m_note.dropped(m_log, "configStateDuringVersionChange");
+    }
+    void linkLost() override {}
     void closeFirmwareWindow() override {}
     bool isFirmwareWindowVisible() const override { return false; }
 

@@ -73,11 +73,12 @@ class FirmwareUpgrade {
 public:
     virtual ~FirmwareUpgrade() = default;
     // The "Download %s - %ld bytes (%04X) start at 0" line expected for the loaded file, or
-    // empty when no download runs.
+    // empty when no download waits for it.
     virtual std::string expectedDownloadReply() const = 0;
     virtual void startFirmwareBlocks() = 0;
     virtual void acknowledgeFirmwareBlock() = 0;
     virtual void finishFirmwareDownload() = 0;
+    // The device refused the download ("?error" / "?file download failed").
     virtual void failFirmwareDownload() = 0;
     // Formatting finished or the device answered in a drive step (jobs 8 and 16).
     virtual void continueDriveStep(int jobCode) = 0;
@@ -85,10 +86,26 @@ public:
     virtual void checkDeviceDrive() = 0;
     // Job 8 identified: compare the file with the device and ask the user.
     virtual void compareFirmware() = 0;
+    // Job 8 with a change of main version: the device's configuration has been read and
+    // autosaved; convert it and go on formatting.
+    virtual void continueAfterConfigRead() = 0;
     // Job 23: the device left configuration mode; copy the file to its drive.
     virtual void copyFirmwareToDeviceDrive() = 0;
     // Job 23 in configuration mode again: install the copied file.
     virtual void installCopiedFirmware() = 0;
+    // The device left configuration mode in job 8: the upgrade failed.
+    virtual void deviceLeftUpgrade() = 0;
+    // The device was identified; with firmwareChecked the firmware text was compared with the
+    // one before an upgrade (unchanged: it is the same). Called before the job's next step,
+    // which the upgrade may choose (a write after a change of main version).
+    virtual void deviceIdentified(bool firmwareChecked, bool firmwareUnchanged) = 0;
+    // The main version of a connected device is known.
+    virtual void versionDetected(int mainVersion) = 0;
+    // A "GENERAL STATUS" answer while the main version changes: its "Config" line says when
+    // the device is ready to be identified.
+    virtual void configStateDuringVersionChange(const std::string& generalStatus) = 0;
+    // The device went away when nobody expected it (not after "reset").
+    virtual void linkLost() = 0;
     virtual void closeFirmwareWindow() = 0;
     virtual bool isFirmwareWindowVisible() const = 0;
 };

@@ -28,10 +28,9 @@ void ReplyHandlers::onConfigOff() {
     const int code = s.job();
     if (code == job::kIdentify || code == job::kIdentifyAfterFirmware)
         m_ctx.finishJob(code, JobOutcome::Succeeded, m_ctx.identity.deviceId);
-    if (code == job::kFirmware) {
-        m_ctx.shell.messageBox("Upgrade failed!", kFirmwareTitle, MessageButtons::Ok,
-                               MessageIcon::Warning);
-        m_ctx.features.firmware().closeFirmwareWindow();
+    // "Drive not ready" in job 21 ends the upgrade as leaving configuration mode in job 8 does.
+    if (code == job::kFirmware || code == job::kFirmwareAttachDrive) {
+        m_ctx.features.firmware().deviceLeftUpgrade();
     } else if (code == job::kFirmwareFileCopied) {
         m_ctx.features.firmware().copyFirmwareToDeviceDrive();
     }
@@ -59,12 +58,17 @@ void ReplyHandlers::onIdentification() {
     const std::string reply = m_ctx.buffer.text();
     m_ctx.buffer.clear();
     parseIdentity(reply);
-    if (s.firmwareCheckPending) {
-        if (m_ctx.identity.firmwareVersion == s.firmwareBeforeUpgrade)
-            m_ctx.shell.messageBox("The firmware has not changed, the upgarde failed!",
-                                   kFirmwareTitle, MessageButtons::Ok, MessageIcon::Warning);
+    const bool checked = s.firmwareCheckPending;
+    const bool unchanged = checked && m_ctx.identity.firmwareVersion == s.firmwareBeforeUpgrade;
+    if (checked) {
+        if (unchanged)
+            m_ctx.shell.messageBox(kFirmwareUnchangedText, kFirmwareTitle, MessageButtons::Ok,
+                                   MessageIcon::Warning);
         s.firmwareCheckPending = false;
     }
+    // The upgrade ends here, and may choose the next step (a write after a change of main
+    // version).
+    m_ctx.features.firmware().deviceIdentified(checked, unchanged);
     switch (s.job()) {
         case job::kRead:
         case job::kWrite:

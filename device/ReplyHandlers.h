@@ -12,6 +12,8 @@ public:
     static constexpr const char* kWriteSuccessText = "Write device is successful";
     static constexpr const char* kWrongPasswordText = "Wrong device password!";
     static constexpr const char* kPasswordChangedText = "Device password changed!";
+    static constexpr const char* kFirmwareUnchangedText =
+        "The firmware has not changed, the upgarde failed!";
 
     explicit ReplyHandlers(LinkContext& ctx) : m_ctx(ctx) {}
 

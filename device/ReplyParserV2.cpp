@@ -98,6 +98,7 @@ void ReplyParserV2::completeReply() {
         m_ctx.features.transfer().readConfigFrameV2(b);
     } else if (b.contains("GENERAL STATUS")) {
         m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
+        if (s.mainVersionChange) m_ctx.features.firmware().configStateDuringVersionChange(b.text());
         m_ctx.features.status().parseGeneralStatus(b);
     } else if (b.contains("UNIT IDENTIFICATION")) {
         if (s.identificationPending) {  // stays set until "NORMAL MODE"
@@ -166,7 +167,7 @@ void ReplyParserV2::partialReply() {
     } else if (b.contains("FILE DOWNLOAD SUCCESS")) {
         features.firmware().finishFirmwareDownload();
     } else if (b.contains("?file download failed")) {
-        m_ctx.sender.sendExit();
+        features.firmware().failFirmwareDownload();
     } else if (b.contains("Drive not ready")) {
         m_handlers.onConfigOff();
     } else if (b.contains("TOOL>")) {

@@ -62,6 +62,7 @@ void VersionDetector::versionKnown(int mainVersion) {
             delay = s.clockUnset ? kIdentifyDelayClockUnsetMs : kIdentifyDelayClockSetMs;
     }
     m_ctx.scheduler.startTimer(timer::kIdentification, delay);
+    m_ctx.features.firmware().versionDetected(mainVersion);
 }
 
 }  // namespace ostrel

@@ -11,10 +11,9 @@ constexpr const char* kOlderFileText =
     "The file version is older than the connected device and needs to be converted. Please check "
     "the converted data!";
 constexpr const char* kVersionProblemTitle = "Version problem";
-constexpr const char* kNoConversionText =
-    "This file is of the first main version; converting it for a second-generation device is not "
-    "available yet. "
-    "The file's values were not taken over.";
+constexpr const char* kConversionFailedText =
+    "The file's values could not be converted for the connected device; they were not taken "
+    "over. Load the file again, or read the device.";
 }  // namespace
 
 LoadResult loadConfigurationForDevice(ConfigFiles& files, ConfigFileHost& host,
@@ -25,15 +24,15 @@ LoadResult loadConfigurationForDevice(ConfigFiles& files, ConfigFileHost& host,
     if (!(before == 2 && host.mainVersion() == 1 && deviceConnected)) return LoadResult::Loaded;
     shell.messageBox(kOlderFileText, kVersionProblemTitle, MessageButtons::Ok,
                      MessageIcon::Information);
-    const bool converted = store.convertLoadedValuesToMainVersion2();
+    const bool converted = store.convertToMainVersion2(false, true);
     host.setMainVersion(2);
     shell.refreshTitle();
     if (!converted) {
-        // Taking the first-generation values as they are would write the device's own values
-        // back under the file's name: say so instead.
-        shell.messageBox(kNoConversionText, kVersionProblemTitle, MessageButtons::Ok,
+        // The conversion kept nothing: writing now would send the second-generation table's
+        // earlier values under the file's name, so the user hears of it.
+        shell.messageBox(kConversionFailedText, kVersionProblemTitle, MessageButtons::Ok,
                          MessageIcon::Warning);
-        return LoadResult::ConversionUnavailable;
+        return LoadResult::ConversionFailed;
     }
     if (shell.currentPage() == page::kExpert) shell.refreshPage(page::kExpert);
     return LoadResult::Loaded;

@@ -9,7 +9,7 @@ class ConfigFiles;
 class ParameterStore;
 class Shell;
 
-enum class LoadResult { Loaded, NotLoaded, ConversionUnavailable };
+enum class LoadResult { Loaded, NotLoaded, ConversionFailed };
 
 LoadResult loadConfigurationForDevice(ConfigFiles& files, ConfigFileHost& host,
                                       ParameterStore& store, Shell& shell);

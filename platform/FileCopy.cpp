@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace ostrel {
@@ -70,7 +71,45 @@ bool isNewer(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
+bool syncFolderOf(const std::string& path) {
+    const std::string folder = fs::path(path).parent_path().string();
+    Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.get() >= 0 && ::fsync(dir.get()) == 0;
+}
+
 }  // namespace
+
+bool writeFileInBlocks(const std::string& to, std::string_view bytes,
+                       const std::function<std::size_t(std::size_t written)>& blockSize,
+                       const std::function<bool(std::size_t written)>& progress,
+                       std::string& error) {
+    std::string temp = to + ".XXXXXX";
+    Fd out(::mkostemp(temp.data(), O_CLOEXEC));
+    if (out.get() < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const auto fail = [&](const char* reason) {
+        error = reason != nullptr ? reason : std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const std::size_t n =
+            std::min(std::max<std::size_t>(1, blockSize(written)), bytes.size() - written);
+        if (!writeAll(out.get(), bytes.data() + written, n)) return fail(nullptr);
+        written += n;
+        if (progress && !progress(written)) return fail("cancelled");
+    }
+    // A FAT drive has no permission bits to set: a refusal there does not matter.
+    [[maybe_unused]] const int modeSet = ::fchmod(out.get(), 0644);
+    if (::fsync(out.get()) != 0 || !out.closeChecked()) return fail(nullptr);
+    if (::rename(temp.c_str(), to.c_str()) != 0) return fail(nullptr);
+    // The rename itself must reach the disk too before the device reads its drive.
+    syncFolderOf(to);
+    return true;
+}
 
 bool copyFileReplacing(const std::string& from, const std::string& to) {
     Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));

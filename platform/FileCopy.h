@@ -1,7 +1,10 @@
 #pragma once
 // Copying files without an outside command: a whole file over another, or the files of a folder
 // that are missing from, or newer than, their copies in another folder.
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace ostrel {
 
@@ -15,5 +18,16 @@ bool copyFileReplacing(const std::string& from, const std::string& to);
 // not entered. Returns the number of files copied.
 int copyNewerOrMissing(const std::string& fromDir, const std::string& toDir,
                        const std::string& extension);
+
+// Writes the bytes as the file `to` (replacing it) through a temporary file beside it, in
+// blocks of blockSize(bytes written so far); progress(bytes written) runs after each block and
+// stops the copy when it returns false. The data and then the folder are flushed to the disk
+// before and after the rename, so whoever reads `to` (a device reading its own drive) finds the
+// old file or the whole new one, never half of it. False with the reason; the temporary file is
+// removed then.
+bool writeFileInBlocks(const std::string& to, std::string_view bytes,
+                       const std::function<std::size_t(std::size_t written)>& blockSize,
+                       const std::function<bool(std::size_t written)>& progress,
+                       std::string& error);
 
 }  // namespace ostrel

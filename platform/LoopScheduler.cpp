@@ -1,5 +1,7 @@
 #include "LoopScheduler.h"
 
+#include <sys/stat.h>
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -83,7 +85,9 @@ bool LoopScheduler::isRunning(int id) const {
 }
 
 void LoopScheduler::watch(int fd, int events, SocketHandler handler) {
-    m_watches[fd] = Watch{events, std::move(handler)};
+    struct stat st {};
+    const bool socket = ::fstat(fd, &st) != 0 || S_ISSOCK(st.st_mode);
+    m_watches[fd] = Watch{events, std::move(handler), socket};
 }
 
 void LoopScheduler::unwatch(int fd) {
@@ -180,7 +184,7 @@ bool LoopScheduler::pollSockets(int waitMs) {
         Watch& w = it->second;
         int err = 0;
         socklen_t len = sizeof err;
-        ::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &err, &len);
+        if (w.socket) ::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &err, &len);
         int events = 0;
         if ((p.revents & POLLOUT) && (w.events & socket_event::kConnect)) {
             events |= socket_event::kConnect;
@@ -190,7 +194,11 @@ bool LoopScheduler::pollSockets(int waitMs) {
             events |= socket_event::kWrite;
             w.events &= ~socket_event::kWrite;  // re-armed by watch() after a blocked send
         }
-        if (p.revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)) {
+        if (!w.socket && (p.revents & (POLLIN | POLLPRI | POLLHUP | POLLERR))) {
+            // Not a socket (a serial port): readable, or gone.
+            events |=
+                w.events & ((p.revents & POLLIN) ? socket_event::kRead : socket_event::kClose);
+        } else if (p.revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)) {
             char probe;
             const ssize_t peek = ::recv(p.fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
             const bool listening = w.events & socket_event::kAccept;

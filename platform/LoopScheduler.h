@@ -66,6 +66,7 @@ private:
     struct Watch {
         int events = 0;
         SocketHandler handler;
+        bool socket = true;  // a serial port or pipe needs no socket error or peek
     };
     class LoopClock final : public Clock {
     public:

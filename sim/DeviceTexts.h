@@ -161,6 +161,20 @@ inline constexpr std::string_view kV2FrameLength = "Length:";
 inline constexpr std::string_view kV2FrameCrc = ", CRC:";
 inline constexpr std::string_view kV2ConfigEnd = "[END]";
 
+// Firmware download: "download NAME SIZE CRC START" (the first generation sends it without a
+// line end), then ":d LENGTH HEX CRC" per block and ":d 0 0 0" at the end.
+inline constexpr std::string_view kDownloadCommand = "download";
+inline constexpr std::string_view kBlockCommand = ":d";
+inline constexpr std::string_view kDownloadStart = "Download %s - %lu bytes (%04X) start at 0";
+inline constexpr std::string_view kBlockTaken = "\r\nOK, ";  // then the bytes received so far
+inline constexpr std::string_view kDownloadSuccess = "FILE DOWNLOAD SUCCESS";
+inline constexpr std::string_view kV1DownloadError = "?error";
+inline constexpr std::string_view kV2DownloadFailed = "?file download failed";
+inline constexpr std::string_view kV2DriveNotReady = "Drive not ready";
+inline constexpr std::string_view kV2ConfigNotReady = "-";
+// The file the device installs at its next reset, on its drive.
+inline constexpr std::string_view kFirmwareFileName = "ostrel.xtf";
+
 // Status line channel: "TOOL>" tag "|" value.
 inline constexpr std::string_view kToolPower = "TOOL>PWR|";
 inline constexpr std::string_view kToolHeartbeat = "TOOL>HBT|";

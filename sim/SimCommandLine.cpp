@@ -24,6 +24,9 @@ bool isHex(const std::string& text) {
 bool parseFault(const std::string& value, FaultSwitches& faults) {
     if (value == "checksum") return faults.wrongChecksum = true;
     if (value == "length") return faults.wrongLength = true;
+    if (value == "download") return faults.failDownload = true;
+    if (value == "old-firmware") return faults.keepFirmware = true;
+    if (value == "drive-unmounted") return faults.driveUnmounted = true;
     const std::size_t colon = value.find(':');
     if (colon == std::string::npos) return false;
     const std::string kind = value.substr(0, colon);
@@ -33,6 +36,8 @@ bool parseFault(const std::string& value, FaultSwitches& faults) {
         faults.dropReplyAt = n;
     else if (kind == "unplug")
         faults.unplugAt = n;
+    else if (kind == "block")
+        faults.rejectBlockAt = n;
     else
         return false;
     return true;
@@ -53,7 +58,8 @@ std::string devSimUsage() {
            "  --link PATH           keep a symbolic link at PATH pointing at the terminal\n"
            "  --chunk N             write replies in chunks of N bytes (default: whole replies)\n"
            "  --delay MS            pause between chunks (default 0)\n"
-           "  --fault KIND          checksum | length | drop:N | unplug:N (may be repeated)\n"
+           "  --fault KIND          checksum | length | drop:N | unplug:N | block:N | download |\n"
+           "                        old-firmware | drive-unmounted (may be repeated)\n"
            "  --serial 6|8          print the serial number with 6 or 8 hexadecimal digits\n"
            "  --serial-hex XXXXXX   the six hexadecimal digits of the serial number\n"
            "  --unset-clock         the device clock has not been set yet\n"
@@ -62,6 +68,9 @@ std::string devSimUsage() {
            "  --log-lines           second generation: device log lines inside replies\n"
            "  --reset-delay MS      how long the terminal is away during a reset (default 1000)\n"
            "  --replug MS           after an unplug fault, come back after MS (default: exit)\n"
+           "  --drive DIR           second generation: \"drive 1\" shows DIR as the device drive\n"
+           "  --disk-root DIR       where the drive is shown: DIR/dev/disk/by-label and\n"
+           "                        DIR/proc/self/mountinfo (the tool's [FW] DriveRoot)\n"
            "  --help                this text\n";
 }
 
@@ -116,7 +125,9 @@ bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments&
         } else if (arg == "--fault") {
             if (!needValue(value)) return false;
             if (!parseFault(value, out.options.faults)) {
-                error = "unknown fault: " + value + " (checksum, length, drop:N, unplug:N)";
+                error = "unknown fault: " + value +
+                        " (checksum, length, drop:N, unplug:N, block:N, download, old-firmware, "
+                        "drive-unmounted)";
                 return false;
             }
         } else if (arg == "--serial") {
@@ -143,6 +154,10 @@ bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments&
             if (!needCount(out.resetDelayMs)) return false;
         } else if (arg == "--replug") {
             if (!needCount(out.replugMs)) return false;
+        } else if (arg == "--drive") {
+            if (!needValue(out.options.driveFolder)) return false;
+        } else if (arg == "--disk-root") {
+            if (!needValue(out.options.diskRoot)) return false;
         } else {
             error = "unknown option: " + arg;
             return false;

@@ -20,7 +20,7 @@ struct CommandInfo {
 };
 
 // Commands each generation knows besides status, config, exit and reset.
-constexpr std::array<CommandInfo, 12> kFirstCommands{{
+constexpr std::array<CommandInfo, 13> kFirstCommands{{
     {"ident", true},
     {"getconfig", true},
     {"set", true},
@@ -33,14 +33,15 @@ constexpr std::array<CommandInfo, 12> kFirstCommands{{
     {"setmac", true},
     {"setmfdate", true},
     {"sstformat", true},
+    {"download", true},
 }};
-constexpr std::array<CommandInfo, 23> kSecondCommands{{
+constexpr std::array<CommandInfo, 24> kSecondCommands{{
     {"ident", true},       {"getconfig", true},   {"set", true},      {"rem", true},
     {"applyconfig", true}, {"setdefaults", true}, {"setident", true}, {"log", true},
     {"events", true},      {"simsel", true},      {"ethstat", true},  {"netstat", true},
     {"wstat", true},       {"clstat", true},      {"mstat", true},    {"simstat", true},
     {"repstat", true},     {"iostat", true},      {"xiostat", true},  {"telstat", true},
-    {"format", true},      {"drive", true},       {"TOH", false},
+    {"format", true},      {"drive", true},       {"TOH", false},     {"download", true},
 }};
 
 template <std::size_t N>
@@ -119,11 +120,12 @@ std::string SimDevice::configText() const {
 
 SimOutput SimDevice::feed(std::string_view bytes) {
     SimOutput output;
+    bool stop = false;
     for (char c : bytes) {
         if (c != '\n') {
             if (m_discardingLine) continue;
             m_lineBuffer += c;
-            if (m_lineBuffer.size() > kMaxLineLength) {
+            if (m_lineBuffer.size() > kMaxLineLength && !m_download.running()) {
                 m_lineBuffer.clear();
                 m_discardingLine = true;
             }
@@ -136,26 +138,38 @@ SimOutput SimDevice::feed(std::string_view bytes) {
         std::string line = std::move(m_lineBuffer);
         m_lineBuffer.clear();
         while (!line.empty() && line.back() == '\r') line.pop_back();
-
-        if (!line.empty()) ++m_commandCount;
-        const bool counted = !line.empty();
-        if (counted && m_commandCount == m_options.faults.unplugAt) {
-            restartNow(SimAction::Unplug);
-            output.action = SimAction::Unplug;
-            return output;
-        }
-        Reply reply = handleLine(line);
-        if (counted && m_commandCount == m_options.faults.dropReplyAt) reply.text.clear();
-        if (!reply.text.empty()) {
-            for (std::string& chunk : toChunks(withLogLines(std::move(reply.text))))
-                output.chunks.push_back(std::move(chunk));
-        }
-        if (reply.action != SimAction::None) {
-            output.action = reply.action;
-            return output;  // the device is gone; the rest of the input is lost
-        }
+        feedLine(std::move(line), output, stop);
+        if (stop) return output;  // the device is gone; the rest of the input is lost
+    }
+    // The first generation's download command comes without a line end.
+    if (m_options.generation == Generation::First && m_inConfigMode &&
+        isWholeDownloadCommand(m_lineBuffer)) {
+        std::string line = std::move(m_lineBuffer);
+        m_lineBuffer.clear();
+        feedLine(std::move(line), output, stop);
     }
     return output;
+}
+
+void SimDevice::feedLine(std::string line, SimOutput& output, bool& stop) {
+    if (!line.empty()) ++m_commandCount;
+    const bool counted = !line.empty();
+    if (counted && m_commandCount == m_options.faults.unplugAt) {
+        restartNow(SimAction::Unplug);
+        output.action = SimAction::Unplug;
+        stop = true;
+        return;
+    }
+    Reply reply = handleLine(line);
+    if (counted && m_commandCount == m_options.faults.dropReplyAt) reply.text.clear();
+    if (!reply.text.empty()) {
+        for (std::string& chunk : toChunks(withLogLines(std::move(reply.text))))
+            output.chunks.push_back(std::move(chunk));
+    }
+    if (reply.action != SimAction::None) {
+        output.action = reply.action;
+        stop = true;
+    }
 }
 
 SimDevice::Reply SimDevice::handleLine(const std::string& line) {
@@ -166,6 +180,7 @@ SimDevice::Reply SimDevice::handleLine(const std::string& line) {
     }
     std::string_view command, argument;
     splitCommand(line, command, argument);
+    if (command == text::kBlockCommand && m_inConfigMode) return downloadBlock(argument);
     bool handled = false;
     Reply reply = handleCommon(command, argument, handled);
     if (handled) return reply;
@@ -191,7 +206,9 @@ SimDevice::Reply SimDevice::handleCommon(std::string_view command, std::string_v
     const ClockView clock{m_clockSet, deviceClock()};
     if (command == "status") {
         if (first) return {firstGenerationStatusBlock(clock, m_events.newestNumber())};
-        return {withPrompt(secondGenerationStatusBanner(m_options.identity, clock))};
+        const bool ready = m_configNotReady == 0;
+        if (!ready) --m_configNotReady;
+        return {withPrompt(secondGenerationStatusBanner(m_options.identity, clock, ready))};
     }
     if (command == "config") return login(argument);
     if (command == "exit") {
@@ -239,6 +256,7 @@ SimDevice::Reply SimDevice::handleFirst(std::string_view command, std::string_vi
         return {withPrompt(text::kV1MacSet)};
     }
     if (command == "setmfdate") return {prompt()};
+    if (command == text::kDownloadCommand) return download(argument);
     // The only command left in the table: sstformat.
     const std::string drive = deviceIdText(m_options.identity).substr(0, 9);
     return {
@@ -294,7 +312,9 @@ SimDevice::Reply SimDevice::handleSecond(std::string_view command, std::string_v
     if (command == "iostat") return {withPrompt(text::kV2IoStat)};
     if (command == "xiostat") return {withPrompt(text::kV2ExtIoStat)};
     if (command == "telstat") return {withPrompt(text::kV2TelStat)};
-    return {prompt()};  // format, drive
+    if (command == text::kDownloadCommand) return download(argument);
+    if (command == "drive") return showDrive();
+    return {prompt()};  // format
 }
 
 // "log" reports the device's own log switch; "log N" sets it first.
@@ -343,11 +363,87 @@ SimDevice::Reply SimDevice::setDefaults() {
 }
 
 SimDevice::Reply SimDevice::restartNow(SimAction action) {
+    if (action == SimAction::Reset) installFirmware();
+    m_drive.hide();
+    m_download = SimDownload();
     m_inConfigMode = false;
     m_working = m_stored;
     m_lineBuffer.clear();
     m_discardingLine = false;
     return {std::string(), action};
+}
+
+// "download NAME SIZE CHECKSUM 0": the blocks follow.
+SimDevice::Reply SimDevice::download(std::string_view argument) {
+    if (!m_download.start(argument)) return downloadError();
+    m_pendingFirmware.clear();
+    if (m_options.generation == Generation::First)
+        return {std::string(text::kLineEnd) + withPrompt(m_download.startText())};
+    return {plain(m_download.startText())};
+}
+
+SimDevice::Reply SimDevice::downloadBlock(std::string_view argument) {
+    if (!m_download.running()) return downloadError();
+    const bool closing = argument == "0 0 0";
+    const bool reject = !closing && ++m_blockLines == m_options.faults.rejectBlockAt;
+    switch (m_download.block(argument, reject, m_options.faults.failDownload)) {
+        case SimDownload::Step::Taken: {
+            const std::string taken =
+                std::string(text::kBlockTaken) + std::to_string(m_download.received());
+            if (m_options.generation == Generation::First) return {withPrompt(taken)};
+            return {plain(taken)};
+        }
+        case SimDownload::Step::Finished:
+            m_pendingFirmware = m_download.takeFile();
+            if (m_options.generation == Generation::First)
+                return {std::string(text::kLineEnd) + withPrompt(text::kDownloadSuccess)};
+            return {plain(text::kDownloadSuccess)};
+        case SimDownload::Step::Failed:
+            break;
+    }
+    return downloadError();
+}
+
+// The download is over; the device is back at its console in configuration mode.
+SimDevice::Reply SimDevice::downloadError() {
+    m_download = SimDownload();
+    if (m_options.generation == Generation::First)
+        return {std::string(text::kLineEnd) + withPrompt(text::kV1DownloadError)};
+    return {plain(text::kV2DownloadFailed)};
+}
+
+SimDevice::Reply SimDevice::showDrive() {
+    if (!m_drive.show(deviceIdText(m_options.identity).substr(0, 9),
+                      !m_options.faults.driveUnmounted))
+        return {plain(text::kV2DriveNotReady)};
+    return {prompt()};
+}
+
+// At a reset the device installs a downloaded file, or the file on its drive; firmware of the
+// other generation makes it a device of that generation with that generation's defaults.
+void SimDevice::installFirmware() {
+    std::string file = std::move(m_pendingFirmware);
+    m_pendingFirmware.clear();
+    if (m_drive.shown()) {
+        if (std::optional<std::string> copied = m_drive.takeFirmwareFile())
+            file = std::move(*copied);
+    }
+    if (file.empty() || m_options.faults.keepFirmware) return;
+    const std::optional<SimFirmwareImage> image = readFirmwareImage(file);
+    if (!image) return;
+    if (image->generation != m_options.generation && !m_otherDefaults.entries().empty()) {
+        SimIdentity identity = defaultIdentity(image->generation);
+        identity.serialHex = m_options.identity.serialHex;
+        identity.eightDigitSerial = m_options.identity.eightDigitSerial;
+        m_options.identity = identity;
+        m_options.generation = image->generation;
+        std::swap(m_defaults, m_otherDefaults);
+        m_stored = m_defaults;
+        m_working = m_stored;
+        m_configNotReady = kConfigNotReadyBanners;
+        persist();
+    }
+    m_options.identity.firmware = image->firmwareText;
 }
 
 bool SimDevice::persist() {

@@ -4,6 +4,7 @@
 // be tested directly; the ostrel-devsim program carries the chunks to a pseudo-terminal.
 #include "sim/SimConfig.h"
 #include "sim/SimEvents.h"
+#include "sim/SimFirmware.h"
 #include "sim/SimTypes.h"
 
 #include <cstdint>
@@ -43,6 +44,12 @@ public:
     SimOutput feed(std::string_view bytes);
     // Unsolicited status lines (second generation with status lines switched on), one batch.
     SimOutput tick();
+    // The default configuration of the other generation, which the device takes on when it
+    // installs firmware of that generation.
+    void setOtherGenerationDefaults(SimConfig defaults) { m_otherDefaults = std::move(defaults); }
+    const SimIdentity& identity() const { return m_options.identity; }
+    // Status banners that still show "Config" not ready (after a change of main version).
+    static constexpr int kConfigNotReadyBanners = 2;
 
     Generation generation() const { return m_options.generation; }
     bool inConfigMode() const { return m_inConfigMode; }
@@ -77,6 +84,12 @@ private:
     Reply applyConfig();
     Reply setDefaults();
     Reply restartNow(SimAction action);
+    Reply download(std::string_view argument);
+    Reply downloadBlock(std::string_view argument);
+    Reply downloadError();
+    Reply showDrive();
+    void installFirmware();
+    void feedLine(std::string line, SimOutput& output, bool& stop);
 
     std::string withPrompt(std::string_view text) const;
     std::string prompt() const;
@@ -105,6 +118,12 @@ private:
     int m_workingSim = 1;
     int m_tickCount = 0;
     int m_logLineCount = 0;
+    SimConfig m_otherDefaults;
+    SimDownload m_download;
+    std::string m_pendingFirmware;
+    int m_blockLines = 0;
+    int m_configNotReady = 0;
+    SimDrive m_drive{m_options.driveFolder, m_options.diskRoot};
 };
 
 }  // namespace ostrel::sim

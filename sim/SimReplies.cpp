@@ -92,7 +92,8 @@ std::string firstGenerationConfigFrame(std::string_view configText, const FaultS
     return out;
 }
 
-std::string secondGenerationStatusBanner(const SimIdentity& id, const ClockView& clock) {
+std::string secondGenerationStatusBanner(const SimIdentity& id, const ClockView& clock,
+                                         bool configReady) {
     std::string out;
     out += text::kLineEnd;
     out += text::kV2StatusHeading;
@@ -103,7 +104,7 @@ std::string secondGenerationStatusBanner(const SimIdentity& id, const ClockView&
                                                      : std::string(text::kV2UnsetMachineTime));
     out += line(text::kV2LabelUtcTime, clockValue(clock));
     out += line(text::kV2LabelPower, "OK (12.1V)");
-    out += line(text::kV2LabelConfig, text::kV2ConfigReady);
+    out += line(text::kV2LabelConfig, configReady ? text::kV2ConfigReady : text::kV2ConfigNotReady);
     out += text::kV2Rule;
     out += text::kLineEnd;
     return out;

@@ -18,7 +18,10 @@ std::string firstGenerationIdentification(const SimIdentity& identity);
 // "*** START (LEN:n)\r\n" text "*** END (CRC:0xXXXX)".
 std::string firstGenerationConfigFrame(std::string_view configText, const FaultSwitches& faults);
 
-std::string secondGenerationStatusBanner(const SimIdentity& identity, const ClockView& clock);
+// configReady: the "Config" line says "READY" ("-" while the device prepares its configuration
+// after a change of main version).
+std::string secondGenerationStatusBanner(const SimIdentity& identity, const ClockView& clock,
+                                         bool configReady = true);
 std::string secondGenerationIdentification(const SimIdentity& identity);
 // Heading, "Length:n, CRC:XXXX", then the text, which ends with "[END]\r\n".
 std::string secondGenerationConfigFrame(std::string_view configText, const FaultSwitches& faults);

@@ -9,10 +9,14 @@ enum class Generation { First = 1, Second = 2 };
 
 // Faults a test can switch on; each breaks exactly one thing.
 struct FaultSwitches {
-    bool wrongChecksum = false;  // configuration frames carry a checksum off by one bit
-    bool wrongLength = false;    // configuration frames announce a length one too long
-    int dropReplyAt = 0;         // the reply to the Nth command line is lost (0: never)
-    int unplugAt = 0;            // the device is unplugged at the Nth command line (0: never)
+    bool wrongChecksum = false;   // configuration frames carry a checksum off by one bit
+    bool wrongLength = false;     // configuration frames announce a length one too long
+    int dropReplyAt = 0;          // the reply to the Nth command line is lost (0: never)
+    int unplugAt = 0;             // the device is unplugged at the Nth command line (0: never)
+    int rejectBlockAt = 0;        // the Nth firmware block line is answered with the download error
+    bool failDownload = false;    // every block is taken, but the finished download fails
+    bool keepFirmware = false;    // a reset installs nothing: the device keeps its old firmware
+    bool driveUnmounted = false;  // "drive 1" shows the drive's label, but nothing mounts it
 };
 
 struct SimIdentity {
@@ -48,6 +52,10 @@ struct SimOptions {
     bool unsetClock = false;    // the device has not been given the time yet
     bool logLines = false;      // second generation: device log lines inside replies
     bool statusLines = false;   // second generation: unsolicited "TOOL>" lines
+    // Second generation, "drive 1": the folder that becomes the device's drive, and the root of
+    // the fake disk tree (dev/disk/by-label, proc/self/mountinfo) where it is shown mounted.
+    std::string driveFolder;
+    std::string diskRoot;
 };
 
 }  // namespace ostrel::sim

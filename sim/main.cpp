@@ -210,6 +210,10 @@ int main(int argc, char** argv) {
         };
     }
     SimDevice device(args.options, *defaults, stored ? &*stored : nullptr, {}, persist);
+    // Firmware of the other generation turns the device into one of that generation.
+    if (const std::optional<SimConfig> other = loadConfigFile(
+            folder + (first ? "/devsim/config-gen2.ini" : "/devsim/config-gen1.ini")))
+        device.setOtherGenerationDefaults(*other);
     if (!args.configFile.empty() && !stored) persist(device.storedConfig().text(!first));
 
     struct sigaction stop {};

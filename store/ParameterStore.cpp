@@ -4,6 +4,7 @@
 #include "core/SettingsKeys.h"
 #include "core/Shell.h"
 #include "store/IniText.h"
+#include "store/ParameterConversion.h"
 #include "store/SqlDatabase.h"
 
 #include <algorithm>
@@ -166,6 +167,13 @@ bool ParameterStore::selectParametersToWrite(ResultSet& rows) {
     query.b = table;
     query.c = kWriteSetCondition;
     return m_database.selectRows(rows, query);
+}
+
+bool ParameterStore::convertToMainVersion2(bool deviceFlag, bool fileFlag) {
+    const bool ok = ostrel::convertToMainVersion2(m_database, deviceFlag, fileFlag);
+    // The list shown may be of either table; it reloads from what the store now holds.
+    refreshShownPage(true);
+    return ok;
 }
 
 bool ParameterStore::markWritten() {

@@ -61,9 +61,11 @@ public:
     // write to the device (none when every value is what the device holds); true when the query
     // ran.
     bool selectParametersToWrite(ResultSet& rows);
-    // The file values of the first-generation table carried into the second-generation table.
-    // Not available yet: false, and nothing changes.
-    bool convertLoadedValuesToMainVersion2() { return false; }
+    // `convert to main version 2`: the first-generation values carried into the second-generation
+    // table (value, and device_value / file_value by the flags), in one transaction. False when
+    // it could not run or a row update failed; nothing is changed then. The caller sets the
+    // main version to 2.
+    bool convertToMainVersion2(bool deviceFlag, bool fileFlag);
     // After a successful write: each written value becomes the device's value.
     bool markWritten();
 

@@ -243,6 +243,10 @@ bool SqlDatabase::commitTransaction() {
     return executeStatement("COMMIT");
 }
 
+bool SqlDatabase::rollbackTransaction() {
+    return executeStatement("ROLLBACK");
+}
+
 bool SqlDatabase::executeStatement(std::string_view text, const SqlParams& params) {
     if (text.empty()) return false;
     StatementPieces pieces;

@@ -98,6 +98,8 @@ public:
 
     bool beginTransaction();
     bool commitTransaction();
+    // Undoes everything since beginTransaction.
+    bool rollbackTransaction();
 
     // SQLite's own text of the last failure (of the opening, a statement or a query), such as
     // "database disk image is malformed"; empty when nothing failed since the opening.

@@ -42,6 +42,18 @@ public:
         if (target) target->closeProgress();
     }
     bool isProgressOpen() const override { return target && target->isProgressOpen(); }
+    void openFirmwareWindow(std::function<void()> cancel) override {
+        if (target) target->openFirmwareWindow(std::move(cancel));
+    }
+    void showFirmwareStep(int step, int position, int range, int percent) override {
+        if (target) target->showFirmwareStep(step, position, range, percent);
+    }
+    void enableFirmwareCancel(bool e) override {
+        if (target) target->enableFirmwareCancel(e);
+    }
+    void closeFirmwareWindow() override {
+        if (target) target->closeFirmwareWindow();
+    }
     void showConsoleText(const std::string& t) override {
         if (target) target->showConsoleText(t);
     }

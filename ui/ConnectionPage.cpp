@@ -182,6 +182,8 @@ QWidget* ConnectionPage::buildFirmwareGroup() {
     m_upgrade = new QPushButton(QStringLiteral("Upgrade"), box);
     m_upgrade->setObjectName("upgradeButton");
     m_upgrade->setEnabled(false);
+    connect(m_upgrade, &QPushButton::clicked, this,
+            [this] { m_core.firmware().startUpgrade(m_ports->count()); });
     m_firmwareStatus = new QLabel(box);
     m_firmwareStatus->setObjectName("firmwareStatusText");
     row->addWidget(m_upgrade);
@@ -359,8 +361,7 @@ void ConnectionPage::enableDeviceButtons(bool enabled) {
     if (m_host.enableDeviceTools) m_host.enableDeviceTools(enabled);
     m_setPassword->setEnabled(enabled);
     m_setDefaults->setEnabled(enabled);
-    // Upgrade waits for the firmware upgrade work; it stays disabled until then.
-    m_upgrade->setEnabled(false);
+    m_upgrade->setEnabled(enabled);
     const bool cloud = m_cloudAvailable && !enabled && m_deviceIdValid;
     m_cloudConnect->setEnabled(cloud);
     if (m_host.enableCloud) m_host.enableCloud(cloud);

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "DrawingResources.h"
 #include "FilePasswordDialog.h"
+#include "FirmwareWindow.h"
 #include "LoginDialog.h"
 #include "PlaceholderPage.h"
 #include "ProgramSettingsDialog.h"
@@ -115,6 +116,7 @@ MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& sc
     m_bottom = new StatusLine(true, this);
     m_bottom->setObjectName("bottomStatus");
     m_progress = new ProgressDialog(resources, this);
+    m_firmware = new FirmwareWindow(resources, this);
     resize(kMinimumWidth, kMinimumHeight);
 }
 
@@ -452,6 +454,22 @@ void MainWindow::closeProgress() {
 
 bool MainWindow::isProgressOpen() const {
     return m_progress->isVisible();
+}
+
+void MainWindow::openFirmwareWindow(std::function<void()> onCancel) {
+    m_firmware->open(std::move(onCancel));
+}
+
+void MainWindow::showFirmwareStep(int step, int position, int range, int percent) {
+    m_firmware->showStep(step, position, range, percent);
+}
+
+void MainWindow::enableFirmwareCancel(bool enabled) {
+    m_firmware->enableCancel(enabled);
+}
+
+void MainWindow::closeFirmwareWindow() {
+    m_firmware->closeWindow();
 }
 
 void MainWindow::showConsoleText(const std::string& text) {

@@ -24,6 +24,7 @@ class ConnectionPage;
 class ConsolePage;
 class Dialogs;
 class DrawingResources;
+class FirmwareWindow;
 class ProgressDialog;
 class QtScheduler;
 class StatusLine;
@@ -80,6 +81,7 @@ public:
     StatusLine* topStatus() const { return m_top; }
     StatusLine* bottomStatus() const { return m_bottom; }
     ProgressDialog* progressWindow() const { return m_progress; }
+    FirmwareWindow* firmwareWindow() const { return m_firmware; }
 
     // The toolbar's Connect face: "icon_disconnect" in indian red while connected.
     void setUsbConnectedFace(bool connected);
@@ -105,6 +107,10 @@ public:
     void setProgress(int percent) override;
     void closeProgress() override;
     bool isProgressOpen() const override;
+    void openFirmwareWindow(std::function<void()> onCancel) override;
+    void showFirmwareStep(int step, int position, int range, int percent) override;
+    void enableFirmwareCancel(bool enabled) override;
+    void closeFirmwareWindow() override;
     void showConsoleText(const std::string& text) override;
     void refreshPage(int page) override;
     void refreshTitle() override;
@@ -154,6 +160,7 @@ private:
     StatusLine* m_top = nullptr;
     StatusLine* m_bottom = nullptr;
     ProgressDialog* m_progress = nullptr;
+    FirmwareWindow* m_firmware = nullptr;
     bool m_autoRead = true;
     bool m_factoryMode = false;
     bool m_cloudAvailable = false;  // the cloud connection comes with its own work

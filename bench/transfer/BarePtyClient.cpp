@@ -39,6 +39,14 @@ void BarePtyClient::close() {
 }
 
 bool BarePtyClient::roundTrip(const std::string& command, int generation, int timeoutMs) {
+    return roundTripUntil(
+        command, [generation](const std::string& t) { return answerComplete(t, generation); },
+        timeoutMs);
+}
+
+bool BarePtyClient::roundTripUntil(const std::string& command,
+                                   const std::function<bool(const std::string&)>& complete,
+                                   int timeoutMs) {
     m_answer.clear();
     std::size_t sent = 0;
     while (sent < command.size()) {
@@ -49,7 +57,7 @@ bool BarePtyClient::roundTrip(const std::string& command, int generation, int ti
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char buffer[10001];
-    while (!answerComplete(m_answer, generation)) {
+    while (!complete(m_answer)) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         pollfd watch{m_fd, POLLIN, 0};
         if (::poll(&watch, 1, 100) <= 0) continue;

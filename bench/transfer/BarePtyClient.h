@@ -3,6 +3,7 @@
 // pseudo-terminal and reads until the device's answer is complete, with nothing else in the
 // way (no reader thread, no event loop, no parsing, no store). The tool's figures are compared
 // with the same round trips done this way.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     // ends its answers with "\r\n> " (or "< CONFIG OFF >", "EEPROM: CONFIG WRITTEN" without a
     // prompt), the second with "qx:>\r\n". False on an error or after timeoutMs without an end.
     bool roundTrip(const std::string& command, int generation, int timeoutMs = 5000);
+    // The same with the caller's rule of a complete answer.
+    bool roundTripUntil(const std::string& command,
+                        const std::function<bool(const std::string&)>& complete,
+                        int timeoutMs = 5000);
     // All commands in order.
     bool run(const std::vector<std::string>& commands, int generation);
 

@@ -62,7 +62,8 @@ ToolRig::ToolRig(ToolRigOptions options)
                   "[SERIAL]\r\nPort=" +
                   std::to_string(kPort) + "\r\nNode" + std::to_string(kPort) + "=" + link +
                   "\r\n"
-                  "[DEBUG]\r\nMem=1\r\nSeparateLog=0\r\nFormat=16\r\n");
+                  "[DEBUG]\r\nMem=1\r\nSeparateLog=0\r\nFormat=16\r\n" +
+                  options.extraInit);
 
     std::vector<std::string> args{
         "--generation", std::to_string(generation), "--link",        link,

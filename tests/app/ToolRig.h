@@ -38,6 +38,8 @@ struct ToolRigOptions {
     std::string catalogueEdit;
     // Timers in real time, as the CLI runs them (benchmarks); tests use virtual time.
     bool realTime = false;
+    // More lines for the working directory's init.ini (whole sections, "\r\n" line ends).
+    std::string extraInit = {};
 };
 
 class ToolRig {

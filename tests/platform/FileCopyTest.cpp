@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 using ostrel::test::TempDir;
@@ -62,6 +63,51 @@ TEST(FileCopyTest, CopiesOnlyMatchingFilesThatAreMissingOrNewer) {
     // Copies keep their times, so a second run copies nothing.
     EXPECT_EQ(ostrel::copyNewerOrMissing(dir.file("src"), dir.file("dst"), ".xtf"), 0);
     EXPECT_EQ(ostrel::copyNewerOrMissing(dir.file("nowhere"), dir.file("dst"), ".xtf"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The copy onto a device drive: the block sizes it is asked for, progress after each block,
+// and a cancelled or failed copy that leaves the old file and no temporary one.
+TEST(WriteFileInBlocksTest, WritesInTheBlocksAskedForAndRenames) {
+    TempDir dir;
+    const std::string target = dir.write("drive/ostrel.xtf", "old firmware");
+    const std::string bytes(50000, 'x');
+    std::vector<std::size_t> seen;
+    std::string error;
+    ASSERT_TRUE(ostrel::writeFileInBlocks(
+        target, bytes, [](std::size_t written) { return written >= 40961 ? 20480u : 5120u; },
+        [&](std::size_t written) {
+            seen.push_back(written);
+            return true;
+        },
+        error))
+        << error;
+    EXPECT_EQ(TempDir::read(target), bytes);
+    // 5120 × 8 = 40960 is below 40961: a ninth small block, then the rest in one large one.
+    const std::vector<std::size_t> expected = {5120,  10240, 15360, 20480, 25600,
+                                               30720, 35840, 40960, 46080, 50000};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("drive")), fs::directory_iterator()),
+              1);
+}
+
+TEST(WriteFileInBlocksTest, ACancelledCopyKeepsTheOldFile) {
+    TempDir dir;
+    const std::string target = dir.write("drive/ostrel.xtf", "old firmware");
+    std::string error;
+    EXPECT_FALSE(ostrel::writeFileInBlocks(
+        target, std::string(30000, 'y'), [](std::size_t) { return 5120u; },
+        [](std::size_t written) { return written < 10000; }, error));
+    EXPECT_EQ(error, "cancelled");
+    EXPECT_EQ(TempDir::read(target), "old firmware");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("drive")), fs::directory_iterator()),
+              1);
+    EXPECT_FALSE(ostrel::writeFileInBlocks(
+        dir.file("no/such/drive/ostrel.xtf"), "z", [](std::size_t) { return 1u; }, {}, error));
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -60,3 +60,45 @@ TEST_F(VolumeMountsFakeTreeTest, MissingUnmountedOrDifferentLabelsGiveNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same kind of tree with /proc/self/mountinfo lines, found under one root as the tool's
+// [FW] DriveRoot gives it.
+TEST(VolumeMountInfoTest, FindsTheDriveUnderARoot) {
+    TempDir root;
+    root.write("dev/sdz1", "");
+    root.write("dev/sdy1", "");
+    fs::create_directories(root.file("dev/disk/by-label"));
+    fs::create_symlink("../../sdz1", root.file("dev/disk/by-label/QX-7B03E5"));
+    fs::create_symlink("../../sdy1", root.file("dev/disk/by-label/QX-000001"));
+    root.write("proc/self/mountinfo",
+               "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+               "901 22 8:33 / /media/u/QX-7B03E5 rw,nosuid shared:9 - vfat " +
+                   root.file("dev/sdz1") +
+                   " rw,uid=1000\n"
+                   "garbage\n");
+    const ostrel::VolumeRoots roots = ostrel::VolumeRoots::under(root.str());
+    EXPECT_EQ(roots.byLabelDir, root.str() + "/dev/disk/by-label");
+    EXPECT_EQ(roots.mountsFile, root.str() + "/proc/self/mountinfo");
+
+    const ostrel::DriveLookup found = ostrel::findDriveByLabel("QX-7B03E5", roots);
+    EXPECT_EQ(found.state, ostrel::DriveState::Mounted);
+    EXPECT_EQ(found.mountPoint, "/media/u/QX-7B03E5");
+    const ostrel::DriveLookup unmounted = ostrel::findDriveByLabel("QX-000001", roots);
+    EXPECT_EQ(unmounted.state, ostrel::DriveState::NotMounted);
+    EXPECT_EQ(unmounted.device, fs::canonical(root.file("dev/sdy1")).string());
+    EXPECT_EQ(ostrel::findDriveByLabel("QX-999999", roots).state, ostrel::DriveState::Missing);
+    EXPECT_EQ(ostrel::VolumeRoots::under("").mountsFile, "/proc/self/mountinfo");
+}
+
+TEST(VolumeMountInfoTest, UdisksObjectPaths) {
+    EXPECT_EQ(ostrel::udisksBlockObjectPath("/dev/sdb1"),
+              "/org/freedesktop/UDisks2/block_devices/sdb1");
+    EXPECT_EQ(ostrel::udisksBlockObjectPath("/dev/mmcblk0p1"),
+              "/org/freedesktop/UDisks2/block_devices/mmcblk0p1");
+    EXPECT_EQ(ostrel::udisksBlockObjectPath("/dev/my-disk.1"),
+              "/org/freedesktop/UDisks2/block_devices/my_2ddisk_2e1");
+}
+
+}  // namespace

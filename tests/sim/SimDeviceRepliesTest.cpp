@@ -66,7 +66,8 @@ const ReplyCase kReplyCases[] = {
     {Generation::Second, true, "log", "LOG: 0x0000 (disabled)\r\nqx:>\r\n"},
     {Generation::Second, true, "simsel 2", "qx:>\r\n"},
     {Generation::Second, true, "format", "qx:>\r\n"},
-    {Generation::Second, true, "drive 1", "qx:>\r\n"},
+    // Without a folder to show as its drive (--drive), the device has none.
+    {Generation::Second, true, "drive 1", "Drive not ready\r\n"},
     {Generation::Second, true, "ethstat",
      "DHCP: OK\r\nIP: 192.168.1.60\r\nMask: 255.255.255.0\r\nGateway: 192.168.1.1\r\nqx:>\r\n"},
     {Generation::Second, true, "netstat", "Link: 1\r\nNet: 1\r\nqx:>\r\n"},

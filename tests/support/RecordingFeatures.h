@@ -83,6 +83,17 @@ public:
     void compareFirmware() override { calls.push_back("compare firmware"); }
     void copyFirmwareToDeviceDrive() override { calls.push_back("copy firmware"); }
     void installCopiedFirmware() override { calls.push_back("install firmware"); }
+    void continueAfterConfigRead() override { calls.push_back("firmware after config read"); }
+    void deviceLeftUpgrade() override { calls.push_back("device left upgrade"); }
+    void deviceIdentified(bool checked, bool unchanged) override {
+        calls.push_back(std::string("identified ") + (checked ? "checked" : "unchecked") +
+                        (unchanged ? " unchanged" : ""));
+    }
+    void versionDetected(int v) override { calls.push_back("version " + std::to_string(v)); }
+    void configStateDuringVersionChange(const std::string&) override {
+        calls.push_back("config state");
+    }
+    void linkLost() override { calls.push_back("link lost"); }
     void closeFirmwareWindow() override { calls.push_back("close firmware window"); }
     bool isFirmwareWindowVisible() const override { return false; }
 };

@@ -47,6 +47,26 @@ void RecordingShell::closeProgress() {
     calls.push_back("progress close");
 }
 
+void RecordingShell::openFirmwareWindow(std::function<void()> onCancel) {
+    firmwareOpen = true;
+    firmwareCancel = std::move(onCancel);
+    calls.push_back("firmware open");
+}
+
+void RecordingShell::showFirmwareStep(int step, int position, int range, int percent) {
+    calls.push_back("firmware step " + std::to_string(step) + " " + std::to_string(position) + "/" +
+                    std::to_string(range) + " " + std::to_string(percent) + "%");
+}
+
+void RecordingShell::enableFirmwareCancel(bool enabled) {
+    calls.push_back(std::string("firmware cancel ") + (enabled ? "1" : "0"));
+}
+
+void RecordingShell::closeFirmwareWindow() {
+    firmwareOpen = false;
+    calls.push_back("firmware close");
+}
+
 void RecordingShell::showConsoleText(const std::string& text) {
     console += text;
 }

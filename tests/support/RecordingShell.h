@@ -32,6 +32,14 @@ public:
     void setProgress(int percent) override;
     void closeProgress() override;
     bool isProgressOpen() const override { return progressOpen; }
+    // The firmware window: "firmware open", "firmware step S P/R N%", "firmware cancel 0|1",
+    // "firmware close".
+    bool firmwareOpen = false;
+    std::function<void()> firmwareCancel;
+    void openFirmwareWindow(std::function<void()> onCancel) override;
+    void showFirmwareStep(int step, int position, int range, int percent) override;
+    void enableFirmwareCancel(bool enabled) override;
+    void closeFirmwareWindow() override;
     void showConsoleText(const std::string& text) override;
     void refreshPage(int page) override;
     int shownPage = -1;  // what currentPage answers

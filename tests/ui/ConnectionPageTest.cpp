@@ -226,7 +226,7 @@ TEST_P(ConnectionPageDevice, ConnectIdentifiesTheDevice) {
     EXPECT_FALSE(child<QLineEdit>(*page, "idMac")->text().isEmpty());
     EXPECT_TRUE(child<QPushButton>(*page, "setPasswordButton")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(*page, "setDefaultsButton")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(*page, "upgradeButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*page, "upgradeButton")->isEnabled());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("OSTREL Tool v26.0901 (v%1)").arg(generation()));
     EXPECT_EQ(w.topStatus()->text(), "Change device password!");
     const QString tag = QStringLiteral("gen%1").arg(generation());
@@ -466,6 +466,10 @@ TEST(ConnectionPageLoad, OlderFileIsTakenIntoTheConnectedDevicesVersion) {
 
     connectAndIdentify();
     ASSERT_EQ(w.windowTitle(), "OSTREL Tool v26.0901 (v1)");
+    w.toolButton(MainWindow::Read)->click();
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Read device is successful"; },
+                        kDeviceWaitMs));
+    QTest::qWait(kSettleMs);
     const QString file = QString::fromStdString(gui.documents().file("first.qxf"));
     gui.fileAnswers.push_back(file);
     w.toolButton(MainWindow::Save)->click();
@@ -478,16 +482,21 @@ TEST(ConnectionPageLoad, OlderFileIsTakenIntoTheConnectedDevicesVersion) {
     gui.messages.clear();
     gui.fileAnswers.push_back(file);
     w.toolButton(MainWindow::Load)->click();
-    ASSERT_EQ(gui.messages.size(), 2u);
+    ASSERT_EQ(gui.messages.size(), 1u);
     EXPECT_EQ(gui.messages[0],
               "[Version problem] The file version is older than the connected device and needs to "
               "be converted. "
               "Please check the converted data!");
-    // Until the conversion exists, the file is not taken as if it had been converted.
-    EXPECT_NE(gui.messages[1].find("were not taken over"), std::string::npos) << gui.messages[1];
     EXPECT_EQ(w.windowTitle(), "OSTREL Tool v26.0901 (v2)");
     EXPECT_EQ(gui.app().core().mainVersion(), 2);
     EXPECT_EQ(gui.app().parameterStore().currentTable(), "Ostrel_v2");
+    // The first-generation server port "U9999" is now the port and the UDP switch, and its key
+    // has the second generation's "0x", in the edited and the file values.
+    SqlDatabase& db = gui.app().core().database();
+    EXPECT_EQ(db.selectValue("Ostrel_v2", "value || '|' || file_value", "id=1802"), "9999|9999");
+    EXPECT_EQ(db.selectValue("Ostrel_v2", "value", "id=1803"), "1");
+    EXPECT_EQ(db.selectValue("Ostrel_v2", "value", "id=1807"),
+              "0x00112233445566778899AABBCCDDEEFF");
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+// The firmware window: its three steps drawn as the current one changes (with a screenshot of
+// each), Cancel refused while the device installs, and an upgrade started with the Connection
+// page's Upgrade button against the simulated device, the window responsive while the blocks
+// stream.
+#include "GuiTestSupport.h"
+
+#include "app/ToolCore.h"
+#include "ui/ConnectionPage.h"
+#include "ui/DrawingResources.h"
+#include "ui/FirmwareWindow.h"
+#include "ui/StatusLine.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace ostrel::ui::test {
+namespace {
+
+constexpr int kDeviceWaitMs = 30000;
+const QColor kSteelBlue(70, 130, 180);
+const QColor kLightSteelBlue(176, 196, 222);
+
+TEST(FirmwareWindowSteps, TheCurrentStepIsBoldSteelBlue) {
+    ensureQApplication();
+    DrawingResources resources;
+    FirmwareWindow window(resources, nullptr);
+    int cancels = 0;
+    window.open([&] { ++cancels; });
+    auto* del = child<QLabel>(window, "stepDelete");
+    auto* copy = child<QLabel>(window, "stepCopy");
+    auto* upgrade = child<QLabel>(window, "stepUpgrade");
+    auto* bar = child<QProgressBar>(window, "firmwareBar");
+    auto* cancel = child<QPushButton>(window, "firmwareCancel");
+
+    window.showStep(1, 15, 50, 30);
+    EXPECT_TRUE(del->font().bold());
+    EXPECT_FALSE(copy->font().bold());
+    EXPECT_EQ(del->palette().color(QPalette::WindowText), kSteelBlue);
+    EXPECT_EQ(copy->palette().color(QPalette::WindowText), kLightSteelBlue);
+    EXPECT_EQ(bar->maximum(), 50);
+    EXPECT_EQ(bar->value(), 15);
+    EXPECT_EQ(window.percentText(1), "30%");
+    EXPECT_EQ(window.percentText(2), "");
+    saveScreenshot(window, "firmware-step1");
+
+    window.showStep(1, 50, 50, 100);
+    window.showStep(2, 45, 100, 45);
+    EXPECT_FALSE(del->font().bold());
+    EXPECT_TRUE(copy->font().bold());
+    EXPECT_EQ(window.percentText(1), "100%");
+    EXPECT_EQ(window.percentText(2), "45%");
+    saveScreenshot(window, "firmware-step2");
+
+    window.showStep(2, 100, 100, 100);
+    window.showStep(3, 60, 217, 27);
+    window.enableCancel(false);
+    EXPECT_TRUE(upgrade->font().bold());
+    EXPECT_FALSE(cancel->isEnabled());
+    saveScreenshot(window, "firmware-step3");
+    window.reject();  // Escape while the device installs
+    EXPECT_EQ(cancels, 0);
+    EXPECT_TRUE(window.isVisible());
+
+    window.enableCancel(true);
+    cancel->click();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(window.isVisible());
+    window.open({});
+    EXPECT_EQ(window.percentText(1), "") << "opening clears the percentages";
+}
+
+std::string writeFirmware(const TempDir& dir) {
+    std::string bytes = "OSTREL_2.06_PA10 window test\r\n";
+    for (int i = 0; i < 60000; ++i) bytes += static_cast<char>(i % 251);
+    return dir.write("fw.xtf", bytes);
+}
+
+TEST(FirmwareWindowUpgrade, TheUpgradeButtonRunsTheJob) {
+    DevSim sim(2);
+    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n[FW]\r\nCopyV2=0\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    ConnectionPage* page = w.connectionPage();
+    auto* connect = child<QPushButton>(*page, "usbConnectButton");
+    auto* upgrade = child<QPushButton>(*page, "upgradeButton");
+    auto* deviceId = child<QLineEdit>(*page, "idDeviceId");
+    auto* firmwareField = child<QLineEdit>(*page, "idFirmware");
+    EXPECT_FALSE(upgrade->isEnabled()) << "disabled until identified";
+    ASSERT_TRUE(waitFor([&] { return connect->isEnabled(); }));
+    connect->click();
+    ASSERT_TRUE(waitFor([&] { return !deviceId->text().isEmpty() && upgrade->isEnabled(); },
+                        kDeviceWaitMs));
+    QTest::qWait(500);
+
+    TempDir files;
+    gui.fileAnswers.push_back(QString::fromStdString(writeFirmware(files)));
+    FirmwareWindow* window = w.firmwareWindow();
+    int stepsSeen = 0;
+    bool responsive = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // Timers keep firing while the blocks stream: the loop is never blocked.
+        if (window->isVisible() && window->currentStep() == 2 && !responsive) {
+            responsive = true;
+            saveScreenshot(*window, "firmware-window-transfer");
+        }
+        stepsSeen = std::max(stepsSeen, window->currentStep());
+    });
+    watch.start(5);
+    upgrade->click();
+    ASSERT_FALSE(gui.messages.empty());
+    EXPECT_EQ(gui.messages[0].rfind("[Firmware Upgrade] Are you sure you want to upgrade", 0), 0u);
+    const auto shown = [&] {
+        std::string all = w.bottomStatus()->text().toStdString();
+        for (const std::string& m : gui.messages) all += "\n" + m;
+        return all;
+    };
+    ASSERT_TRUE(
+        waitFor([&] { return w.bottomStatus()->text() == "Firmware upgrade is successful"; },
+                kDeviceWaitMs * 2))
+        << shown();
+    EXPECT_EQ(stepsSeen, 3);
+    EXPECT_TRUE(responsive);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(firmwareField->text(), "PA10");
+}
+
+}  // namespace
+}  // namespace ostrel::ui::test
