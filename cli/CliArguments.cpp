@@ -132,7 +132,7 @@ bool takePasswordSources(CliOptions& o, std::string& error) {
 }
 
 std::size_t argumentLimit(const std::string& command) {
-    if (command == "write") return 1;
+    if (command == "write" || command == "upgrade" || command == "convert") return 1;
     if (command == "qxf" || command == "help") return 2;
     return 0;
 }

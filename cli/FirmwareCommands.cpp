@@ -32,8 +32,7 @@ bool reconnectAfterReset(DeviceSession& session) {
     ToolCore& core = session.core();
     if (!session.waitFor([&] { return !core.link().isPortOpen(); }, "the device to reset"))
         return false;
-    const std::string node =
-        nodeForPort(core.settings(), core.settings().get(settings::kSerialPort));
+    const std::string node = core.link().nodeToOpen();
     if (!session.waitFor([&] { return isNodePresent(node); }, "the device to come back"))
         return false;
     // The port reappears a moment before the device answers on it.
