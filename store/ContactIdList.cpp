@@ -21,9 +21,11 @@ std::string languageColumn(const std::string& lang) {
 }
 
 bool selectContactIds(SqlDatabase& database, const std::string& column, ResultSet& rows) {
+    // The pieces are views: the column list must outlive the query.
+    const std::string columns = "cid, " + column;
     StatementPieces query;
     query.id = sql_stmt::kSelectWhere;
-    query.a = "cid, " + column;
+    query.a = columns;
     query.b = kContactIdTable;
     query.c = kFourCharacterCodes;
     return database.selectRows(rows, query);
