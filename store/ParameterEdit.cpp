@@ -201,7 +201,11 @@ TypedValueCheck checkPeriod(const ParameterRow& row, std::string_view typed) {
                        std::string(typed) + "\"");
     }
     if (digits == 0 && !unit.empty()) return refused(rowLabel(row) + " needs a number");
-    return accepted({false, periodValue(typed.substr(0, digits), chosen)});
+    const std::string value = periodValue(typed.substr(0, digits), chosen);
+    if (value.size() > static_cast<std::size_t>(fieldLimit(row, false)))
+        return refused(rowLabel(row) + " takes at most " + std::to_string(fieldLimit(row, false)) +
+                       " characters");
+    return accepted({false, value});
 }
 
 TypedValueCheck checkPort(const ParameterRow& row, std::string_view typed, int mainVersion) {
@@ -412,10 +416,12 @@ TypedValueCheck checkTypedValue(const ParameterRow& row, std::string_view typed,
     if (row.type.empty()) return refused(rowLabel(row) + " cannot be edited");
     if (!row.enabled) return refused(rowLabel(row) + " is not enabled");
     if (!isValidUtf8(typed)) return refused(rowLabel(row) + ": the value is not UTF-8 text");
-    if (row.kind != editor_kind::kCheck && row.kind != editor_kind::kBitMask &&
-        utf8::length(typed) > static_cast<std::size_t>(fieldLimit(row, false)))
-        return refused(rowLabel(row) + " takes at most " + std::to_string(fieldLimit(row, false)) +
-                       " characters");
+    // The period's field holds the number only; its stored form is checked below.
+    const bool limitedField = row.kind != editor_kind::kCheck &&
+                              row.kind != editor_kind::kBitMask && row.kind != editor_kind::kPeriod;
+    const std::size_t limit = static_cast<std::size_t>(fieldLimit(row, false));
+    if (limitedField && utf8::length(typed) > limit)
+        return refused(rowLabel(row) + " takes at most " + std::to_string(limit) + " characters");
     switch (row.kind) {
         case editor_kind::kNumber:
             return checkNumber(row, typed);
