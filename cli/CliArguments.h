@@ -13,7 +13,7 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 struct CliOptions {
-    std::string command;                 // ports, identify, read, write, reset, defaults, qxf, help
+    std::string command;  // ports, identify, read, write, reset, defaults, qxf, params, set, help
     std::vector<std::string> arguments;  // the words after the command
     std::string port;                    // --port: a number, "COM<n>" or a device node
     std::optional<std::string> password;      // --password: the device password ("-" asks)
@@ -25,6 +25,10 @@ struct CliOptions {
     bool yes = false;         // --yes
     bool console = false;     // --console
     bool help = false;        // --help
+    std::string group;                 // --group: a group title of the parameter list
+    std::vector<std::string> differs;  // --differs (repeatable): device, default, file
+    bool expansion = false;            // --expansion: also the expansion-module rows
+    bool json = false;                 // --json
 };
 
 // False with a message for an unknown option, a missing value or a bad number.

@@ -25,4 +25,8 @@ int runWrite(const CliOptions& options, CliShell& shell);
 int runReset(const CliOptions& options, CliShell& shell);
 int runDefaults(const CliOptions& options, CliShell& shell);
 
+// Parameter commands: the Expert page's list and its edit rules.
+int runParams(const CliOptions& options, CliShell& shell, std::ostream& out);
+int runSet(const CliOptions& options, CliShell& shell);
+
 }  // namespace ostrel::cli

@@ -11,6 +11,8 @@ int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (c == "write") return runWrite(o, shell);
     if (c == "reset") return runReset(o, shell);
     if (c == "defaults") return runDefaults(o, shell);
+    if (c == "params") return runParams(o, shell, out);
+    if (c == "set") return runSet(o, shell);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "decode")
         return runQxfDecode(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "encode")
