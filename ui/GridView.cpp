@@ -14,6 +14,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ostrel::ui {
 namespace {
@@ -48,9 +49,87 @@ const GridDelegate::RowLook& GridDelegate::lookOf(int row, bool selected) const 
     return m_cachedLook;
 }
 
+const QFontMetrics& GridDelegate::metricsOf(const QFont& font) const {
+    for (const auto& [known, metrics] : m_metrics) {
+        if (known == &font) return metrics;
+    }
+    m_metrics.emplace_back(&font, QFontMetrics(font));
+    return m_metrics.back().second;
+}
+
+const QStaticText& GridDelegate::laidOut(const QString& text, const QFont& font) const {
+    TextCache& cache = m_texts[&font];
+    if (cache.size() >= kTextCacheLimit) cache.clear();
+    auto found = cache.find(text);
+    if (found != cache.end()) return found.value();
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    return cache.insert(text, std::move(laid)).value();
+}
+
+const QStaticText& GridDelegate::shortenedLayout(const QString& text, const QFont& font,
+                                                 int room) const {
+    // Kept by the text and the room it had: shortening measures the text again and again.
+    ShortenedCache& cache = m_shortened[&font];
+    if (cache.size() >= kTextCacheLimit) cache.clear();
+    const std::pair<QString, int> key(text, room);
+    auto found = cache.find(key);
+    if (found != cache.end()) return found.value();
+    QStaticText laid(shortenedText(text, metricsOf(font), room));
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(QTransform(), font);
+    return cache.insert(key, std::move(laid)).value();
+}
+
+const QImage& GridDelegate::textImage(const QStaticText& text, const QFont& font,
+                                      const CellColours& colours, int width, int height,
+                                      qreal pixelRatio) const {
+    // A text is drawn once on its ground into an opaque image, which later paints copy: laying
+    // glyphs on a ground costs several times more than copying the pixels.
+    ImageCache& cache = m_images[&font];
+    if (cache.size() >= kImageCacheLimit) cache.clear();
+    const TextImageKey key{text.text(), colours.text, colours.background, height, pixelRatio};
+    auto found = cache.find(key);
+    if (found != cache.end()) return found.value();
+    QImage image(QSize(width + 1, std::max(1, height)) * pixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(qc(colours.background));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(qc(colours.text));
+    painter.drawStaticText(QPoint(0, 0), text);
+    painter.end();
+    return cache.insert(key, std::move(image)).value();
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
-    const int row = index.row(), column = index.column();
+    paintCell(painter, option, index.row(), index.column(), false);
+    const GridStyle& style = m_view.gridStyle();
+    if (style.gridLines) {
+        const QRect cell = option.rect;
+        const QColor line = qc(style.gridLineColour);
+        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), line);
+        painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), line);
+    }
+}
+
+void GridDelegate::paintRow(QPainter* painter, QStyleOptionViewItem& option, int row,
+                            const QRect& rowRect, int firstColumn, int lastColumn) const {
+    const RowLook& look = lookOf(row, option.state & QStyle::State_Selected);
+    painter->fillRect(rowRect, qc(look.colours.background));
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        const int width = m_view.columnWidth(c);
+        if (width <= 0) continue;
+        option.rect = QRect(m_view.columnViewportPosition(c), rowRect.top(), width, rowRect.height());
+        paintCell(painter, option, row, c, true);
+    }
+}
+
+void GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option, int row,
+                             int column, bool rowFilled) const {
     const GridModel& model = m_view.gridModel();
     const RowLook& look = lookOf(row, option.state & QStyle::State_Selected);
     const GridCallbacks& cb = m_view.callbacks();
@@ -61,49 +140,49 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QFont& font = cellFont ? *cellFont : *look.font;
     const QRect cell = option.rect;
 
-    painter->fillRect(cell, qc(colours.background));
-    QRect textRect = cell.adjusted(0, GridView::kTextTop, 0, 0);
-    if (model.isCheckable() && column == 0) {
+    if (!rowFilled || colours.background != look.colours.background)
+        painter->fillRect(cell, qc(colours.background));
+    int left = cell.left();
+    const bool checkable = model.isCheckable() && column == 0;
+    if (checkable) {
         QStyleOptionViewItem box(option);
         box.rect = checkRect(cell);
         box.state = QStyle::State_Enabled |
                     (model.isChecked(row) ? QStyle::State_On : QStyle::State_Off);
         m_view.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter,
                                       &m_view);
-        textRect.setLeft(box.rect.right() + 4);
+        left = box.rect.right() + 4;
     }
 
     const QString text = model.cellText(row, column);
     if (!text.isEmpty()) {
-        painter->setFont(font);
-        painter->setPen(qc(colours.text));
-        const QFontMetrics metrics(font);
-        const int room = cell.width() - GridView::kShortenMargin;
-        const QString shown = shortenedText(text, metrics, std::max(0, room));
-        const int tableIndex = model.tableIndexOf(column);
-        const int alignment = tableIndex >= 0 && model.columns()
-                                  ? (*model.columns())[static_cast<std::size_t>(tableIndex)].alignment
-                                  : grid_align::kLeft;
-        Qt::Alignment flags = Qt::AlignTop;
-        if (alignment == grid_align::kRight) {
-            flags |= Qt::AlignRight;
-            textRect.setRight(textRect.right() - GridView::kRightInset);
-        } else if (alignment == grid_align::kCentre) {
-            flags |= Qt::AlignHCenter;
-        } else {
-            flags |= Qt::AlignLeft;
-            if (!(model.isCheckable() && column == 0))
-                textRect.setLeft(textRect.left() + (column == 0 ? GridView::kFirstColumnIndent
-                                                                : GridView::kLabelMargin));
+        const int room = std::max(0, cell.width() - GridView::kShortenMargin);
+        const QStaticText* shown = &laidOut(text, font);
+        int width = static_cast<int>(std::ceil(shown->size().width()));
+        if (width > room) {
+            shown = &shortenedLayout(text, font, room);
+            width = static_cast<int>(std::ceil(shown->size().width()));
         }
-        painter->drawText(textRect, static_cast<int>(flags | Qt::TextSingleLine), shown);
-    }
-
-    const GridStyle& style = m_view.gridStyle();
-    if (style.gridLines) {
-        painter->setPen(qc(style.gridLineColour));
-        painter->drawLine(cell.topRight(), cell.bottomRight());
-        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+        const int tableIndex = model.tableIndexOf(column);
+        const int alignment =
+            tableIndex >= 0 && model.columns()
+                ? (*model.columns())[static_cast<std::size_t>(tableIndex)].alignment
+                : grid_align::kLeft;
+        int x = left;
+        if (alignment == grid_align::kRight) {
+            x = cell.right() + 1 - GridView::kRightInset - width;
+        } else if (alignment == grid_align::kCentre) {
+            x = cell.left() + (cell.width() - width) / 2;
+        } else if (!checkable) {
+            x += column == 0 ? GridView::kFirstColumnIndent : GridView::kLabelMargin;
+        }
+        if (m_pixelRatio <= 0) m_pixelRatio = painter->device()->devicePixelRatioF();
+        const QImage& image = textImage(*shown, font, colours, width,
+                                        cell.height() - GridView::kTextTop, m_pixelRatio);
+        const bool narrow = width > cell.width();
+        if (narrow) painter->setClipRect(cell);
+        painter->drawImage(QPoint(x, cell.top() + GridView::kTextTop), image);
+        if (narrow) painter->setClipping(false);
     }
 }
 
@@ -162,6 +241,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent), m_model(this) {
         if (isRegistered()) openColumnSettings(columnAtHeader(pos));
     });
     m_editorFont = font();
+    // The paint event covers every pixel of what it is asked to draw.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
     setGridStyle(makeGridStyle(nullptr, 0xFFFFFF, true));
 }
 
@@ -355,9 +437,55 @@ void GridView::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
 }
 
+// The rows in the area are drawn by the delegate row by row, without the per-cell bookkeeping
+// of the table view (the list has no spans, no per-cell selection and no focus frame); the
+// grid lines go down every column and along every row, one-pixel rectangles each.
 void GridView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
     m_delegate->beginPaint();
-    QTableView::paintEvent(event);
+    const QRect area = event->rect();
+    const QBrush& ground = palette().brush(QPalette::Base);
+    const int rows = m_model.rowCount(), columns = m_model.columnCount();
+    const int firstRow = rows > 0 && columns > 0 ? rowAt(area.top()) : -1;
+    if (firstRow < 0) {
+        painter.fillRect(area, ground);
+        return;
+    }
+    int lastRow = rowAt(area.bottom());
+    if (lastRow < 0) lastRow = rows - 1;
+    int firstColumn = columnAt(area.left());
+    if (firstColumn < 0) firstColumn = 0;
+    int lastColumn = columnAt(area.right());
+    if (lastColumn < 0) lastColumn = columns - 1;
+    const int left = columnViewportPosition(firstColumn);
+    const int right = columnViewportPosition(lastColumn) + columnWidth(lastColumn);
+    const int bottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
+    // The ground beside and below the rows.
+    if (right <= area.right()) painter.fillRect(QRect(right, area.top(), area.right() + 1 - right, area.height()), ground);
+    if (bottom <= area.bottom())
+        painter.fillRect(QRect(area.left(), bottom, area.width(), area.bottom() + 1 - bottom), ground);
+    if (left > area.left()) painter.fillRect(QRect(area.left(), area.top(), left - area.left(), area.height()), ground);
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State base = option.state & ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    const QItemSelectionModel* selection = selectionModel();
+    for (int r = firstRow; r <= lastRow; ++r) {
+        option.state = base;
+        if (selection->isRowSelected(r, QModelIndex())) option.state |= QStyle::State_Selected;
+        m_delegate->paintRow(&painter, option, r,
+                             QRect(left, rowViewportPosition(r), right - left, rowHeight(r)),
+                             firstColumn, lastColumn);
+    }
+    if (!m_style.gridLines) return;
+    const QColor line = toQColor(m_style.gridLineColour);
+    const int top = rowViewportPosition(firstRow);
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        if (columnWidth(c) <= 0) continue;
+        painter.fillRect(QRect(columnViewportPosition(c) + columnWidth(c) - 1, top, 1, bottom - top), line);
+    }
+    for (int r = firstRow; r <= lastRow; ++r)
+        painter.fillRect(QRect(left, rowViewportPosition(r) + rowHeight(r) - 1, right - left, 1), line);
 }
 
 }  // namespace ostrel::ui

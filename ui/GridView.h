@@ -10,11 +10,17 @@
 #include "store/CellEditRules.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <functional>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 namespace ostrel::ui {
@@ -45,8 +51,14 @@ public:
                const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
-    // Forgets the colours of the last row (a new paint begins).
-    void beginPaint() const { m_cachedRow = -1; }
+    // A whole row at once: its ground in one piece, then each cell (the view draws the lines).
+    void paintRow(QPainter* painter, QStyleOptionViewItem& option, int row, const QRect& rowRect,
+                  int firstColumn, int lastColumn) const;
+    // Forgets the colours of the last row and the device's pixel ratio (a new paint begins).
+    void beginPaint() const {
+        m_cachedRow = -1;
+        m_pixelRatio = 0;
+    }
     // The rectangle of the check box in a cell of the first column.
     static QRect checkRect(const QRect& cell);
 
@@ -56,11 +68,42 @@ private:
         const QFont* font = nullptr;
     };
     const RowLook& lookOf(int row, bool selected) const;
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, int row, int column,
+                   bool rowFilled) const;
+    const QFontMetrics& metricsOf(const QFont& font) const;
+    // The text laid out in the font, kept for the next paints: the texts of a list change
+    // little from one fill to the next, and laying a text out costs more than drawing it.
+    const QStaticText& laidOut(const QString& text, const QFont& font) const;
+    const QStaticText& shortenedLayout(const QString& text, const QFont& font, int room) const;
+    const QImage& textImage(const QStaticText& text, const QFont& font, const CellColours& colours,
+                            int width, int height, qreal pixelRatio) const;
 
     GridView& m_view;
     mutable int m_cachedRow = -1;
     mutable bool m_cachedSelected = false;
     mutable RowLook m_cachedLook;
+    // The metrics of the fonts the callbacks give (fonts that live as long as the list).
+    mutable std::vector<std::pair<const QFont*, QFontMetrics>> m_metrics;
+    static constexpr qsizetype kTextCacheLimit = 8192;  // texts per font
+    using TextCache = QHash<QString, QStaticText>;
+    mutable QHash<const QFont*, TextCache> m_texts;
+    using ShortenedCache = QHash<std::pair<QString, int>, QStaticText>;
+    mutable QHash<const QFont*, ShortenedCache> m_shortened;
+    static constexpr qsizetype kImageCacheLimit = 2048;  // text images per font
+    struct TextImageKey {
+        QString text;
+        int colour;
+        int background;
+        int height;
+        qreal pixelRatio;
+        bool operator==(const TextImageKey&) const = default;
+        friend size_t qHash(const TextImageKey& k, size_t seed = 0) {
+            return qHashMulti(seed, k.text, k.colour, k.background, k.height, k.pixelRatio);
+        }
+    };
+    using ImageCache = QHash<TextImageKey, QImage>;
+    mutable qreal m_pixelRatio = 0;
+    mutable QHash<const QFont*, ImageCache> m_images;
 };
 
 class GridView : public QTableView {
