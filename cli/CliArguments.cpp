@@ -9,14 +9,13 @@ namespace {
 
 constexpr int kMaxTimeoutSeconds = 3600;
 
-constexpr std::array<const char*, 10> kCommands = {"ports",    "identify", "read", "write",
-                                                   "reset",    "defaults", "qxf",  "params",
-                                                   "set",      "help"};
+constexpr std::array<const char*, 10> kCommands = {
+    "ports", "identify", "read", "write", "reset", "defaults", "qxf", "params", "set", "help"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
-           name == "--output" || name == "--plain" || name == "--documents" || name == "--timeout" ||
-           name == "--group" || name == "--differs";
+           name == "--output" || name == "--plain" || name == "--documents" ||
+           name == "--timeout" || name == "--group" || name == "--differs";
 }
 
 bool setValue(const std::string& name, const std::string& value, CliOptions& o,

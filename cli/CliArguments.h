@@ -14,17 +14,17 @@ inline constexpr int kExitUsage = 2;
 
 struct CliOptions {
     std::string command;  // ports, identify, read, write, reset, defaults, qxf, params, set, help
-    std::vector<std::string> arguments;  // the words after the command
-    std::string port;                    // --port: a number, "COM<n>" or a device node
+    std::vector<std::string> arguments;       // the words after the command
+    std::string port;                         // --port: a number, "COM<n>" or a device node
     std::optional<std::string> password;      // --password: the device password ("-" asks)
     std::optional<std::string> filePassword;  // --file-password
     std::string output;                       // -o / --output
     std::string plain;                        // --plain
-    std::string documents;    // --documents: the documents folder (work dir DIR/OSTREL)
-    int timeoutSeconds = 60;  // --timeout
-    bool yes = false;         // --yes
-    bool console = false;     // --console
-    bool help = false;        // --help
+    std::string documents;             // --documents: the documents folder (work dir DIR/OSTREL)
+    int timeoutSeconds = 60;           // --timeout
+    bool yes = false;                  // --yes
+    bool console = false;              // --console
+    bool help = false;                 // --help
     std::string group;                 // --group: a group title of the parameter list
     std::vector<std::string> differs;  // --differs (repeatable): device, default, file
     bool expansion = false;            // --expansion: also the expansion-module rows

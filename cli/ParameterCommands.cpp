@@ -33,8 +33,8 @@ GridColumns listedColumns() {
     return columns;
 }
 
-const char* const kFieldNames[expert_column::kCount] = {
-    "id", "section", "parameter", "name", "value", "device", "default", "file"};
+const char* const kFieldNames[expert_column::kCount] = {"id",    "section", "parameter", "name",
+                                                        "value", "device",  "default",   "file"};
 
 // Text output: a tab between fields, one row a line; backslash, tab and line ends escaped.
 std::string plainField(std::string_view text) {
@@ -120,8 +120,7 @@ bool chooseGroup(const CliOptions& o, ToolCore& core, ParameterFilter& filter, C
 
 int printList(const CliOptions& o, ToolCore& core, CliShell& shell, std::ostream& out) {
     ParameterFilter filter;
-    if (!parseFilter(o, filter, shell) || !chooseGroup(o, core, filter, shell))
-        return kExitFailure;
+    if (!parseFilter(o, filter, shell) || !chooseGroup(o, core, filter, shell)) return kExitFailure;
     const GridColumns columns = listedColumns();
     const GridQuery query =
         parameterListQuery(columns, core.store().currentTable(), core.mainVersion(), filter,
@@ -281,15 +280,14 @@ int runSet(const CliOptions& o, CliShell& shell) {
     explicit_bzero(bytes.data(), bytes.size());
     const CodePage& codePage = core.codePage();
     for (const auto& [row, value] : changes) {
-        const std::string utf8 =
-            value.useDefault
-                ? core.database().selectValue(table, "default_value", "id=?1", {row.id})
-                : value.text;
+        const std::string utf8 = value.useDefault ? core.database().selectValue(
+                                                        table, "default_value", "id=?1", {row.id})
+                                                  : value.text;
         std::string eightBit;
         if (!eightBitValue(codePage, utf8, eightBit)) {
             fail(shell, std::to_string(row.id) + " (" + row.name +
-                            "): the value has characters the file's code page (" +
-                            codePage.name() + ") cannot hold");
+                            "): the value has characters the file's code page (" + codePage.name() +
+                            ") cannot hold");
             explicit_bzero(text.data(), text.size());
             return kExitFailure;
         }
@@ -297,8 +295,7 @@ int runSet(const CliOptions& o, CliShell& shell) {
                     eightBit);
         core.store().setParameterValue(KeyColumn::Id, row.id, utf8);
     }
-    const std::string written =
-        enciphered ? encipherConfigText(text, fileKey) : text;
+    const std::string written = enciphered ? encipherConfigText(text, fileKey) : text;
     explicit_bzero(text.data(), text.size());
     if (written.empty() || !writeFileAtomically(output, written)) {
         fail(shell, "Cannot write " + output);

@@ -255,7 +255,8 @@ bool ProfileFile::writeKeys(const std::string& section,
     for (const auto& [key, value] : entries) {
         const std::string newLine = key + "=" + value;
         bool inSection = false;
-        std::optional<std::size_t> sectionEnd;  // index after the last non-empty line of the section
+        std::optional<std::size_t>
+            sectionEnd;  // index after the last non-empty line of the section
         bool done = false;
         for (std::size_t i = 0; i < lines.size() && !done; ++i) {
             if (const auto name = sectionName(lines[i])) {
@@ -303,7 +304,8 @@ bool ProfileFile::removeSection(const std::string& section) const {
     return !removed || replaceLines(kept, eol);
 }
 
-bool ProfileFile::replaceLines(const std::vector<std::string>& lines, const std::string& eol) const {
+bool ProfileFile::replaceLines(const std::vector<std::string>& lines,
+                               const std::string& eol) const {
     std::string out;
     for (const std::string& line : lines) out += line + eol;
     const bool written = writeFileAtomically(m_path, out);

@@ -75,9 +75,9 @@ struct GridColumn {
     std::string joinAlias;
     std::string joinColumn;
     std::string joinKey;
-    std::string localKey;  // the key when empty
-    int sort = 0;          // 0 none, 1 ascending
-    std::string settingsTitle;  // shown in the settings dialog instead of the title
+    std::string localKey;              // the key when empty
+    int sort = 0;                      // 0 none, 1 ascending
+    std::string settingsTitle;         // shown in the settings dialog instead of the title
     std::vector<std::string> choices;  // the choice table of kind 99
 
     bool isVisible() const { return position >= 0; }

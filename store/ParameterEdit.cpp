@@ -24,15 +24,15 @@ constexpr std::size_t kKeyHexDigits = 32;
 constexpr long long kFirstWholeMinute = 60;
 
 constexpr std::array<std::string_view, kMaskBits> kMaskBitsV1 = {
-    "System", "Config",  "Event", "Test",  "Report", "Report all", "Cloud",  "Cloud all",
-    "IP",     "IP all",  "WiFi",  "WiFi all", "Modem", "Modem all", "Serial", "Serial all",
-    "XBus",   "XBus all", "Telco", "Tone",  "MQTT",  "MQTT all",   "-",      "IO",
-    "USART",  "EEPROM",  "SRAM",  "SSTDRV", "SWX",   "-",          "-",      "-"};
+    "System", "Config",   "Event", "Test",     "Report", "Report all", "Cloud",  "Cloud all",
+    "IP",     "IP all",   "WiFi",  "WiFi all", "Modem",  "Modem all",  "Serial", "Serial all",
+    "XBus",   "XBus all", "Telco", "Tone",     "MQTT",   "MQTT all",   "-",      "IO",
+    "USART",  "EEPROM",   "SRAM",  "SSTDRV",   "SWX",    "-",          "-",      "-"};
 constexpr std::array<std::string_view, kMaskBits> kMaskBitsV2 = {
-    "-",      "-",      "-",       "-",       "-",         "EVENTS",   "FTPCFW",  "TELCO",
-    "DTMF",   "ANALOG", "REPORT",  "CLOUD",   "MQTT",      "PHONE",    "TEST",    "DNSCTL",
-    "WIFI",   "SMSC",   "MODEM",   "BROADCAST", "ETHERNET", "SOCKETS", "EXTIO",  "OUTPUTS",
-    "INPUTS", "UART",   "TOOLS",   "CONFIG",  "XFILES",    "EEPROM",   "NTPRTC",  "APP"};
+    "-",      "-",      "-",      "-",         "-",        "EVENTS",  "FTPCFW", "TELCO",
+    "DTMF",   "ANALOG", "REPORT", "CLOUD",     "MQTT",     "PHONE",   "TEST",   "DNSCTL",
+    "WIFI",   "SMSC",   "MODEM",  "BROADCAST", "ETHERNET", "SOCKETS", "EXTIO",  "OUTPUTS",
+    "INPUTS", "UART",   "TOOLS",  "CONFIG",    "XFILES",   "EEPROM",  "NTPRTC", "APP"};
 
 bool isHex(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
@@ -169,15 +169,17 @@ TypedValueCheck checkKey(const ParameterRow& row, std::string_view typed, int ma
     const bool prefixedKey = mainVersion == 2 && typed.size() == kKeyHexDigits + 2 &&
                              hasHexPrefix(typed) && allHex(typed.substr(2));
     if (!hexKey && !prefixedKey && utf8::length(typed) > kMaxKeyTextChars)
-        return refused(rowLabel(row) + " takes 32 hexadecimal digits or a text of at most 16 "
-                                       "characters");
+        return refused(rowLabel(row) +
+                       " takes 32 hexadecimal digits or a text of at most 16 "
+                       "characters");
     return accepted(value);
 }
 
 TypedValueCheck checkEventCode(const ParameterRow& row, std::string_view typed) {
     if (filterEventCode(typed, static_cast<int>(typed.size())).changed)
-        return refused(rowLabel(row) + " takes a four-digit Contact ID code starting with 1 or 3, "
-                                       "or 0 for none");
+        return refused(rowLabel(row) +
+                       " takes a four-digit Contact ID code starting with 1 or 3, "
+                       "or 0 for none");
     if (isIncompleteEventCode(typed, false))
         return refused(rowLabel(row) + ": Set 4 digit Contact ID code (e.g. 1110 - Fire Alarm)");
     return accepted({false, eventCodeValue(typed)});

@@ -62,8 +62,8 @@ std::string listCondition(const ParameterFilter& filter, int mainVersion, std::s
         params.emplace_back(filter.groupId);
         const std::string n = "?" + std::to_string(params.size());
         // The last group has no header row after it: it runs to the end of the table.
-        condition += " AND id>=" + n + " AND id<IFNULL((SELECT MIN(id) FROM " +
-                     std::string(table) + " WHERE id>" + n + " AND " + std::string(kHeaderRow) +
+        condition += " AND id>=" + n + " AND id<IFNULL((SELECT MIN(id) FROM " + std::string(table) +
+                     " WHERE id>" + n + " AND " + std::string(kHeaderRow) +
                      "), 9223372036854775807)";
     }
     return condition;
@@ -80,8 +80,8 @@ GridQuery parameterListQuery(const GridColumns& columns, std::string_view table,
     return buildGridQuery(columns, request, formats, collationClause);
 }
 
-bool readGroupTitles(SqlDatabase& database, std::string_view table, int mainVersion,
-                     bool expansion, std::vector<GroupTitle>& groups) {
+bool readGroupTitles(SqlDatabase& database, std::string_view table, int mainVersion, bool expansion,
+                     std::vector<GroupTitle>& groups) {
     groups.clear();
     std::string condition(kHeaderRow);
     if (!expansion) condition += expansionClause(mainVersion);

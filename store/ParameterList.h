@@ -70,8 +70,8 @@ struct GroupTitle {
 
 // The enabled group header rows in id order (without the expansion-module groups unless asked
 // for). False when the query failed.
-bool readGroupTitles(SqlDatabase& database, std::string_view table, int mainVersion,
-                     bool expansion, std::vector<GroupTitle>& groups);
+bool readGroupTitles(SqlDatabase& database, std::string_view table, int mainVersion, bool expansion,
+                     std::vector<GroupTitle>& groups);
 
 // The header row of the group with that title, 0 when there is none.
 std::int64_t findGroupId(SqlDatabase& database, std::string_view table, std::string_view title);

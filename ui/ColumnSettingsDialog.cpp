@@ -99,7 +99,8 @@ ColumnSettingsDialog::ColumnSettingsDialog(GridColumns& columns, const GridColum
         if (section == kIdColumn) tickEveryRow();
     });
     connect(&m_list->gridModel(), &GridModel::checkChanged, this, [this](int row, bool checked) {
-        const int index = numberOf(m_list->gridModel().localRows()[static_cast<std::size_t>(row)].cells[0]);
+        const int index =
+            numberOf(m_list->gridModel().localRows()[static_cast<std::size_t>(row)].cells[0]);
         if (!checked && index >= 0 && index < static_cast<int>(m_columns.size()) &&
             m_columns[static_cast<std::size_t>(index)].required)
             m_list->gridModel().setChecked(row, true);
@@ -140,7 +141,8 @@ ColumnSettingsDialog::ColumnSettingsDialog(GridColumns& columns, const GridColum
     auto* layoutBox = new QVBoxLayout(this);
     layoutBox->addLayout(body);
     layoutBox->addLayout(buttons);
-    m_list->setMinimumWidth(40 + 120 + 40 + 50 + 4 + m_list->verticalScrollBar()->sizeHint().width());
+    m_list->setMinimumWidth(40 + 120 + 40 + 50 + 4 +
+                            m_list->verticalScrollBar()->sizeHint().width());
     resize(sizeHint().width(), 300);
 
     const int row = tableIndex < 0 ? -1 : m_list->findRow(kIdColumn, QString::number(tableIndex));
@@ -153,7 +155,8 @@ void ColumnSettingsDialog::placeNear(const QPoint& pointer, const QRect& screen)
 }
 
 void ColumnSettingsDialog::tickEveryRow() {
-    for (int r = 0; r < m_list->gridModel().rowCount(); ++r) m_list->gridModel().setChecked(r, true);
+    for (int r = 0; r < m_list->gridModel().rowCount(); ++r)
+        m_list->gridModel().setChecked(r, true);
 }
 
 void ColumnSettingsDialog::moveSelected(int delta) {

@@ -136,9 +136,8 @@ void ExpertPage::setUpDrawing() {
     cb.rowFont = [this](int) { return &m_resources.font(kRowFont); };
     cb.cellFont = [this](int row, int column) -> const QFont* {
         if (column != kEmphasisedColumn) return nullptr;
-        return &m_resources.font(differenceClass(row) == difference_class::kGroupHeader
-                                     ? kHeaderRowFont
-                                     : kBoldRowFont);
+        return &m_resources.font(
+            differenceClass(row) == difference_class::kGroupHeader ? kHeaderRowFont : kBoldRowFont);
     };
 }
 
@@ -181,9 +180,9 @@ void ExpertPage::fillGroupSelector() {
 void ExpertPage::refill() {
     const long long selected = rowId(m_list->selectedRow());
     const int scroll = m_list->verticalScrollBar()->value();
-    m_query = parameterListQuery(m_columns, m_modules.store.currentTable(),
-                                 m_modules.store.mainVersion(), filter(), m_modules.formats,
-                                 m_modules.database.collationClause());
+    m_query =
+        parameterListQuery(m_columns, m_modules.store.currentTable(), m_modules.store.mainVersion(),
+                           filter(), m_modules.formats, m_modules.database.collationClause());
     // A failed query leaves the list empty (the SQL layer has reported it).
     if (!runGridQuery(m_modules.database, m_query, m_rows)) m_rows.prepareForQuery();
     m_list->showResult(m_rows, m_query);
@@ -219,9 +218,8 @@ void ExpertPage::activate() {
 void ExpertPage::editRow(int row) {
     const long long id = rowId(row);
     if (!isEditableRowId(id)) return;
-    const std::string type = m_modules.database.selectValue(m_modules.store.currentTable(),
-                                                            column::kType, "id=?1",
-                                                            {static_cast<std::int64_t>(id)});
+    const std::string type = m_modules.database.selectValue(
+        m_modules.store.currentTable(), column::kType, "id=?1", {static_cast<std::int64_t>(id)});
     if (type.empty()) return;
     int kind = 0;
     std::from_chars(type.data(), type.data() + type.size(), kind);

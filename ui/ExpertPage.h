@@ -4,8 +4,8 @@
 // difference class. The group selector and four boxes narrow the list; a double click or Enter
 // edits a row in the edit dialog of its kind; the right click sets a row to its default.
 #include "GridView.h"
-#include "ParameterModules.h"
 #include "ParameterEditDialog.h"
+#include "ParameterModules.h"
 #include "store/GridColumn.h"
 #include "store/GridQuery.h"
 #include "store/ParameterList.h"

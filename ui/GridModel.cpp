@@ -79,14 +79,16 @@ void GridModel::setChecked(int row, bool checked) {
 }
 
 bool GridModel::isChecked(int row) const {
-    return !m_result && row >= 0 && row < m_rowCount && m_local[static_cast<std::size_t>(row)].checked;
+    return !m_result && row >= 0 && row < m_rowCount &&
+           m_local[static_cast<std::size_t>(row)].checked;
 }
 
 std::string_view GridModel::rawCell(int row, int tableIndex) const {
     if (row < 0 || row >= m_rowCount || tableIndex < 0) return {};
     if (m_result) {
         if (static_cast<std::size_t>(tableIndex) >= m_query.resultColumnOf.size()) return {};
-        return m_result->cellView(row + 1, m_query.resultColumnOf[static_cast<std::size_t>(tableIndex)]);
+        return m_result->cellView(row + 1,
+                                  m_query.resultColumnOf[static_cast<std::size_t>(tableIndex)]);
     }
     const std::vector<std::string>& cells = m_local[static_cast<std::size_t>(row)].cells;
     return static_cast<std::size_t>(tableIndex) < cells.size()

@@ -123,7 +123,8 @@ void GridDelegate::paintRow(QPainter* painter, QStyleOptionViewItem& option, int
     for (int c = firstColumn; c <= lastColumn; ++c) {
         const int width = m_view.columnWidth(c);
         if (width <= 0) continue;
-        option.rect = QRect(m_view.columnViewportPosition(c), rowRect.top(), width, rowRect.height());
+        option.rect =
+            QRect(m_view.columnViewportPosition(c), rowRect.top(), width, rowRect.height());
         paintCell(painter, option, row, c, true);
     }
 }
@@ -147,8 +148,8 @@ void GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& opti
     if (checkable) {
         QStyleOptionViewItem box(option);
         box.rect = checkRect(cell);
-        box.state = QStyle::State_Enabled |
-                    (model.isChecked(row) ? QStyle::State_On : QStyle::State_Off);
+        box.state =
+            QStyle::State_Enabled | (model.isChecked(row) ? QStyle::State_On : QStyle::State_Off);
         m_view.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter,
                                       &m_view);
         left = box.rect.right() + 4;
@@ -202,7 +203,8 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         auto* mouse = static_cast<QMouseEvent*>(event);
         return checkRect(option.rect).contains(mouse->pos());  // a fast second click is no edit
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         grid->setChecked(row, !grid->isChecked(row));
         return true;
     }
@@ -369,10 +371,11 @@ GridCellEditor* GridView::editCell(int row, int column, bool commitOnUpDown) {
     m_editor = new GridCellEditor(viewport(), descriptor, m_model.cellText(row, column),
                                   visualRect(index), m_editorFont, m_separators);
     m_editor->setCommitOnUpDown(commitOnUpDown);
-    connect(m_editor, &GridCellEditor::committed, this, [this, row, column, tableIndex](const QString& text) {
-        if (!m_model.hasResult()) m_model.setLocalCell(row, tableIndex, text.toStdString());
-        emit cellCommitted(row, column, text);
-    });
+    connect(m_editor, &GridCellEditor::committed, this,
+            [this, row, column, tableIndex](const QString& text) {
+                if (!m_model.hasResult()) m_model.setLocalCell(row, tableIndex, text.toStdString());
+                emit cellCommitted(row, column, text);
+            });
     connect(m_editor, &GridCellEditor::closed, this, [this] {
         GridCellEditor* editor = m_editor;
         m_editor = nullptr;
@@ -461,10 +464,13 @@ void GridView::paintEvent(QPaintEvent* event) {
     const int right = columnViewportPosition(lastColumn) + columnWidth(lastColumn);
     const int bottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
     // The ground beside and below the rows.
-    if (right <= area.right()) painter.fillRect(QRect(right, area.top(), area.right() + 1 - right, area.height()), ground);
+    if (right <= area.right())
+        painter.fillRect(QRect(right, area.top(), area.right() + 1 - right, area.height()), ground);
     if (bottom <= area.bottom())
-        painter.fillRect(QRect(area.left(), bottom, area.width(), area.bottom() + 1 - bottom), ground);
-    if (left > area.left()) painter.fillRect(QRect(area.left(), area.top(), left - area.left(), area.height()), ground);
+        painter.fillRect(QRect(area.left(), bottom, area.width(), area.bottom() + 1 - bottom),
+                         ground);
+    if (left > area.left())
+        painter.fillRect(QRect(area.left(), area.top(), left - area.left(), area.height()), ground);
 
     QStyleOptionViewItem option;
     initViewItemOption(&option);
@@ -482,10 +488,12 @@ void GridView::paintEvent(QPaintEvent* event) {
     const int top = rowViewportPosition(firstRow);
     for (int c = firstColumn; c <= lastColumn; ++c) {
         if (columnWidth(c) <= 0) continue;
-        painter.fillRect(QRect(columnViewportPosition(c) + columnWidth(c) - 1, top, 1, bottom - top), line);
+        painter.fillRect(
+            QRect(columnViewportPosition(c) + columnWidth(c) - 1, top, 1, bottom - top), line);
     }
     for (int r = firstRow; r <= lastRow; ++r)
-        painter.fillRect(QRect(left, rowViewportPosition(r) + rowHeight(r) - 1, right - left, 1), line);
+        painter.fillRect(QRect(left, rowViewportPosition(r) + rowHeight(r) - 1, right - left, 1),
+                         line);
 }
 
 }  // namespace ostrel::ui

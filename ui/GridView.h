@@ -19,9 +19,9 @@
 #include <QTableView>
 
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
-#include <string_view>
 
 namespace ostrel::ui {
 

@@ -291,9 +291,9 @@ void MainWindow::createPage(int page) {
         case page::kExpert: {
             // The Expert page's list is the registered grid (its layout lives in gui.ini).
             auto* grids = new GridRegistry(m_settings.file(SettingsFileId::Gui), m_dialogs, this);
-            const ParameterModules modules{m_core.database(),         m_core.store(),
-                                           m_settings,                m_core.startUp().formats,
-                                           m_core.startUp().symbols,  m_core.contactIds()};
+            const ParameterModules modules{
+                m_core.database(),        m_core.store(),           m_settings,
+                m_core.startUp().formats, m_core.startUp().symbols, m_core.contactIds()};
             window = new ExpertPage(modules, m_resources, m_dialogs, *grids, m_setup.iconDir,
                                     m_pageFrame);
             break;

@@ -77,9 +77,10 @@ ParameterEditDialog::ParameterEditDialog(const ParameterEditContext& context,
                      request.number, m_row);
     m_threeDigit = request.fromSettingsPage && isOutputFollowId(request.number);
     m_kind = m_threeDigit || request.layout == EditLayout::EventCode ? editor_kind::kEventCode
-                                                                      : m_row.kind;
+                                                                     : m_row.kind;
     if (m_threeDigit) m_request.layout = EditLayout::EventCode;
-    if (m_row.found) setWindowTitle(QStringLiteral("[%1] %2").arg(q(m_row.section), q(m_row.parameter)));
+    if (m_row.found)
+        setWindowTitle(QStringLiteral("[%1] %2").arg(q(m_row.section), q(m_row.parameter)));
 
     auto* body = new QWidget(this);
     buildControls(body);
@@ -150,7 +151,8 @@ void ParameterEditDialog::buildControls(QWidget* body) {
         m_bits = new QListWidget(body);
         m_bits->setObjectName("bitList");
         for (int bit = 0; bit < kMaskBits; ++bit) {
-            auto* item = new QListWidgetItem(q(std::string(maskBitName(bit, m_mainVersion))), m_bits);
+            auto* item =
+                new QListWidgetItem(q(std::string(maskBitName(bit, m_mainVersion))), m_bits);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
@@ -302,11 +304,9 @@ bool ParameterEditDialog::runLeavingRules(QWidget* next) {
     }
     if (m_kind == editor_kind::kEventCode && next != m_picker && next != m_cancel &&
         isIncompleteEventCode(text, m_threeDigit)) {
-        m_context.dialogs.message(this,
-                                  QString::fromLatin1(m_threeDigit ? kThreeDigitCodeText
-                                                                   : kFourDigitCodeText),
-                                  QString::fromLatin1(kMessageTitle), MessageButtons::Ok,
-                                  MessageIcon::Information);
+        m_context.dialogs.message(
+            this, QString::fromLatin1(m_threeDigit ? kThreeDigitCodeText : kFourDigitCodeText),
+            QString::fromLatin1(kMessageTitle), MessageButtons::Ok, MessageIcon::Information);
         m_field->setFocus();
         return false;
     }
@@ -351,8 +351,8 @@ StoredValue ParameterEditDialog::valueToStore() const {
         case editor_kind::kPeriod:
             return {false, periodValue(text, unitOf(m_unit ? m_unit->currentIndex() : 1))};
         case editor_kind::kPort:
-            return {false, portValue(text, m_protocol && m_protocol->currentIndex() == 1,
-                                     m_mainVersion)};
+            return {false,
+                    portValue(text, m_protocol && m_protocol->currentIndex() == 1, m_mainVersion)};
         default:
             return {false, text};
     }

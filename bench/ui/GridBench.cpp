@@ -177,7 +177,8 @@ void BM_ExpertListScroll(benchmark::State& state) {
             if (value >= bar->maximum()) break;
         }
     }
-    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["frames"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["slowest_frame_ms"] = slowest;
     state.counters["mean_frame_ms"] = total / static_cast<double>(frames);
 }

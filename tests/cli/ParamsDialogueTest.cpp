@@ -15,16 +15,16 @@ TEST(ParamsDialogue, ListsTheDeviceJustRead) {
     TempDir dir;
     const std::string link = dir.file("device");
     BackgroundProgram device(kDevsim,
-                             {"--generation", "2", "--link", link, "--password", "4321",
-                              "--config", dir.file("devsim.ini"), "--reset-delay", "300"},
+                             {"--generation", "2", "--link", link, "--password", "4321", "--config",
+                              dir.file("devsim.ini"), "--reset-delay", "300"},
                              dir.file("devsim.out"));
     ASSERT_TRUE(device.started());
     ASSERT_TRUE(waitForPath(link)) << TempDir::read(dir.file("devsim.out"));
-    const ProgramRun run = runProgram(
-        kCli,
-        {"--documents", dir.file("Documents"), "--timeout", "20", "params", "--port", link,
-         "--password", "4321", "--group", "System"},
-        {"HOME=" + dir.str(), "XDG_CONFIG_HOME=" + dir.file(".config")}, dir.str());
+    const ProgramRun run =
+        runProgram(kCli,
+                   {"--documents", dir.file("Documents"), "--timeout", "20", "params", "--port",
+                    link, "--password", "4321", "--group", "System"},
+                   {"HOME=" + dir.str(), "XDG_CONFIG_HOME=" + dir.file(".config")}, dir.str());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Read device is successful"), std::string::npos) << run.err;
     // Read: the edited value and the device's value are both the device's.

@@ -23,10 +23,9 @@ class CatalogueStore {
 public:
     explicit CatalogueStore(int mainVersion = 2) {
         dir.write("init.ini", "[DEBUG]\r\nSql=0\r\nSeparateLog=0\r\n");
-        settings = std::make_unique<Settings>(SettingsFiles{dir.file("prog-init.ini"),
-                                                            dir.file("init.ini"),
-                                                            dir.file("gui.ini"),
-                                                            dir.file("defaults.ini")});
+        settings = std::make_unique<Settings>(
+            SettingsFiles{dir.file("prog-init.ini"), dir.file("init.ini"), dir.file("gui.ini"),
+                          dir.file("defaults.ini")});
         log = std::make_unique<DebugLog>(*settings, dir.str(), shell, clock);
         log->setUp();
         dbPath = dir.file("data.db");

@@ -78,7 +78,7 @@ TEST(CellEditRules, EnterBringsNumbersIntoBoundsAndStep) {
         const char* text;
     };
     const Case cases[] = {
-        {"7", false, "10"},  {"10", true, "10"},   {"123", false, "120"}, {"125", true, "125"},
+        {"7", false, "10"},    {"10", true, "10"}, {"123", false, "120"},  {"125", true, "125"},
         {"999", false, "995"}, {"", false, "10"},  {"0125", true, "0125"}, {"5000", false, "995"},
     };
     for (const Case& c : cases) {
@@ -99,10 +99,14 @@ TEST(CellEditRules, DurationRule) {
         bool valid;
     };
     const Case cases[] = {
-        {"0", true},        {"9999", true},     {"10000", false},  {"", false},
-        {"999:59", true},   {"1000:00", false}, {"5:60", false},   {"5:", false},
-        {":5", false},      {"999:59:59", true}, {"1:60:00", false}, {"1:59:60", false},
-        {"1000:0:0", false}, {"1:2:3:4", false}, {"1a", false},     {"00000000000000000009", true},
+        {"0", true},         {"9999", true},
+        {"10000", false},    {"", false},
+        {"999:59", true},    {"1000:00", false},
+        {"5:60", false},     {"5:", false},
+        {":5", false},       {"999:59:59", true},
+        {"1:60:00", false},  {"1:59:60", false},
+        {"1000:0:0", false}, {"1:2:3:4", false},
+        {"1a", false},       {"00000000000000000009", true},
     };
     for (const Case& c : cases) EXPECT_EQ(isValidDuration(c.text), c.valid) << c.text;
     GridColumn duration = columnOf(cell_kind::kDuration);

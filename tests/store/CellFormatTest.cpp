@@ -70,9 +70,9 @@ TEST(CellFormat, UnitFollowsAfterABlankWhenThereIsAValue) {
 TEST(CellFormat, SymbolsComeFromGuiIniAndBadCodePointsStayHarmless) {
     Symbols custom;
     custom.ok = 'Y';
-    custom.error = 0;          // nothing
-    custom.open = -5;          // not a character
-    custom.close = 0x110000;   // beyond Unicode
+    custom.error = 0;         // nothing
+    custom.open = -5;         // not a character
+    custom.close = 0x110000;  // beyond Unicode
     const CellSymbols symbols = cellSymbolsOf(custom);
     EXPECT_EQ(formatCell(columnOf(cell_kind::kTick), "1", symbols), "Y");
     EXPECT_EQ(formatCell(columnOf(cell_kind::kOkError1), "0", symbols), "");

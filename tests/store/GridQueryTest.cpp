@@ -105,8 +105,8 @@ TEST(GridQuery, RunsOnTheCatalogueWithABoundFilterValue) {
     request.filter = "value=?1";
     request.filterParams = {hostile};
     ResultSet rows;
-    ASSERT_TRUE(runGridQuery(*s.db, buildGridQuery(columns, request, formats(), "COLLATE NOCASE"),
-                             rows));
+    ASSERT_TRUE(
+        runGridQuery(*s.db, buildGridQuery(columns, request, formats(), "COLLATE NOCASE"), rows));
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.cellText(1, 2), "1001");
     EXPECT_EQ(rows.cellText(1, 4), hostile);

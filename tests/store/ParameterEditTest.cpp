@@ -34,10 +34,12 @@ TEST(ParameterEditRules, KeyRule) {
         {1, "abcdefghijklmnopqrst", {false, "\"abcdefghijklmnop\""}},
         {2, "abcdefghijklmnopqrst", {false, "abcdefghijklmnop"}},
         {1, "it's", {false, "\"it's\""}},
-        {2, "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
-            "\u00e9\u00e9\u00e9",
-         {false, "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
-                 "\u00e9\u00e9\u00e9"}},
+        {2,
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9\u00e9\u00e9",
+         {false,
+          "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+          "\u00e9\u00e9\u00e9"}},
         {1, "", {true, ""}},
         {2, "", {true, ""}},
         {2, hex32.substr(1), {false, hex32.substr(1, 16)}},  // 31 digits: a text
@@ -88,8 +90,10 @@ TEST(ParameterEditRules, BitMask) {
         const char* stored;
     };
     const Case cases[] = {
-        {2, 0x80000001u, "80000001"}, {1, 0x80000001u, "0x80000001"},
-        {2, 0, "00000000"},           {1, 0x00ff00ffu, "0x00ff00ff"},
+        {2, 0x80000001u, "80000001"},
+        {1, 0x80000001u, "0x80000001"},
+        {2, 0, "00000000"},
+        {1, 0x00ff00ffu, "0x00ff00ff"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(maskValueText(c.mask, c.version), c.stored);
@@ -162,12 +166,18 @@ TEST(ParameterEditRules, HexCodesAndEventCodes) {
 
 TEST(ParameterEditRules, LayoutsByKind) {
     const std::pair<int, EditLayout> cases[] = {
-        {editor_kind::kNumber, EditLayout::ShortText}, {editor_kind::kHexCode, EditLayout::Text},
-        {editor_kind::kIpAddress, EditLayout::Text},   {editor_kind::kCheck, EditLayout::Check},
-        {editor_kind::kBitMask, EditLayout::BitMask},  {editor_kind::kKey, EditLayout::Text},
-        {editor_kind::kHostOrIp, EditLayout::Text},    {editor_kind::kHostName, EditLayout::Text},
-        {editor_kind::kEventCode, EditLayout::EventCode}, {editor_kind::kPeriod, EditLayout::Period},
-        {editor_kind::kText, EditLayout::Text},        {77, EditLayout::Text},
+        {editor_kind::kNumber, EditLayout::ShortText},
+        {editor_kind::kHexCode, EditLayout::Text},
+        {editor_kind::kIpAddress, EditLayout::Text},
+        {editor_kind::kCheck, EditLayout::Check},
+        {editor_kind::kBitMask, EditLayout::BitMask},
+        {editor_kind::kKey, EditLayout::Text},
+        {editor_kind::kHostOrIp, EditLayout::Text},
+        {editor_kind::kHostName, EditLayout::Text},
+        {editor_kind::kEventCode, EditLayout::EventCode},
+        {editor_kind::kPeriod, EditLayout::Period},
+        {editor_kind::kText, EditLayout::Text},
+        {77, EditLayout::Text},
     };
     for (const auto& [kind, layout] : cases) EXPECT_EQ(editLayoutFor(kind, 2), layout) << kind;
 }
@@ -194,8 +204,14 @@ TEST_P(ParameterEditStore, ReadsTheRowByPosition) {
 
 TEST_P(ParameterEditStore, TypedValuesAreStoredExactly) {
     const std::string values[] = {
-        "it's",  "'start", "end'", "say \"hi\"", "a -- b", "'; DROP TABLE Ostrel; --",
-        std::string(1200, 'k'), "\u20ac \u6f22 \xf0\x9f\x98\x80",
+        "it's",
+        "'start",
+        "end'",
+        "say \"hi\"",
+        "a -- b",
+        "'; DROP TABLE Ostrel; --",
+        std::string(1200, 'k'),
+        "\u20ac \u6f22 \xf0\x9f\x98\x80",
     };
     for (const std::string& v : values) {
         ASSERT_TRUE(storeParameterValue(*s.store, *s.db, KeyColumn::Id, 1001, {false, v}));
@@ -238,8 +254,8 @@ TEST_P(ParameterEditStore, CommandLineCheck) {
         {1002, "113", false, ""},
         {1002, "2130", false, ""},
         {1002, "11a0", false, ""},
-        {keyRow, key.c_str(), true, v == 1 ? "00112233445566778899AABBCCDDEEFF"
-                                           : "0x00112233445566778899AABBCCDDEEFF"},
+        {keyRow, key.c_str(), true,
+         v == 1 ? "00112233445566778899AABBCCDDEEFF" : "0x00112233445566778899AABBCCDDEEFF"},
         {keyRow, "short", true, v == 1 ? "\"short\"" : "short"},
         {keyRow, "seventeen chars!!", false, ""},
         {keyRow, "", true, "<default>"},

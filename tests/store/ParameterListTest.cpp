@@ -18,8 +18,8 @@ protected:
 
     // The ids the list shows, in order.
     std::vector<long long> listed(const ParameterFilter& filter) {
-        const GridQuery query = parameterListQuery(columns, s.table(), version(), filter,
-                                                   s.formats, s.db->collationClause());
+        const GridQuery query = parameterListQuery(columns, s.table(), version(), filter, s.formats,
+                                                   s.db->collationClause());
         ResultSet rows;
         EXPECT_TRUE(runGridQuery(*s.db, query, rows));
         std::vector<long long> ids;

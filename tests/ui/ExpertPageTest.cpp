@@ -125,7 +125,7 @@ TEST_F(ExpertPageTest, GroupExpansionAndDifferenceFilters) {
 
 TEST_F(ExpertPageTest, RowsAreDrawnByDifferenceClass) {
     exec("UPDATE " + table() + " SET device_value=default_value");
-    exec("UPDATE " + table() + " SET value='edited' WHERE id=1001");       // class 1
+    exec("UPDATE " + table() + " SET value='edited' WHERE id=1001");               // class 1
     exec("UPDATE " + table() + " SET value='x', device_value='x' WHERE id=1003");  // class 2
     page->reload();
     const GridCallbacks& cb = list->callbacks();
@@ -248,7 +248,7 @@ TEST_F(ExpertPageTest, HeaderRightClickRunsTheColumnSettings) {
         auto* settings = qobject_cast<ColumnSettingsDialog*>(&dialog);
         opened = settings != nullptr;
         if (!settings) return int(QDialog::Rejected);
-        EXPECT_EQ(settings->list()->selectedRow(), 2);  // Value, the column clicked
+        EXPECT_EQ(settings->list()->selectedRow(), 2);      // Value, the column clicked
         settings->list()->gridModel().setChecked(7, true);  // File shown
         child<QPushButton>(dialog, "saveButton")->click();
         return dialog.result();
@@ -276,10 +276,12 @@ TEST(ExpertPageLayout, SavedLayoutIsLoadedAndHostileOnesStayUsable) {
         int columns;
     };
     const Case cases[] = {
-        {"[LISTVIEW_ADVANCE]\r\n0=60,0,1\r\n3=300,0,0\r\n4=120,0,2\r\n5=120,0,-1\r\n6=120,0,-1\r\n", 3},
+        {"[LISTVIEW_ADVANCE]\r\n0=60,0,1\r\n3=300,0,0\r\n4=120,0,2\r\n5=120,0,-1\r\n6=120,0,-1\r\n",
+         3},
         {"[LISTVIEW_ADVANCE]\r\n0=-5,9,9\r\n3=99999,x,1\r\n4=,,\r\n5=120,0,1\r\n6=120,0,1\r\n", 5},
         {"[LISTVIEW_ADVANCE]\r\n0=50,0,-1\r\n1=50,0,-1\r\n2=50,0,-1\r\n3=50,0,-1\r\n4=50,0,-1\r\n"
-         "5=50,0,-1\r\n6=50,0,-1\r\n7=50,0,-1\r\n", 1},
+         "5=50,0,-1\r\n6=50,0,-1\r\n7=50,0,-1\r\n",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gui);

@@ -135,7 +135,8 @@ TEST_F(GridViewTest, ColumnsInDisplayOrderHiddenOnesLeftOut) {
     leading.setUpColumns(columns, true);
     ASSERT_EQ(leading.gridModel().columnCount(), 3);
     EXPECT_EQ(leading.horizontalHeader()->sectionSize(0), GridView::kLeadingColumnWidth);
-    EXPECT_TRUE(leading.gridModel().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty());
+    EXPECT_TRUE(
+        leading.gridModel().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty());
 }
 
 TEST_F(GridViewTest, FindRowSelectedTextAndColumnUnderThePointer) {
@@ -211,10 +212,11 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
     }
     void connect() {
-        QObject::connect(&view, &GridView::cellCommitted, [this](int row, int column, const QString& t) {
-            commits.push_back(std::to_string(row) + ":" + std::to_string(column) + "=" +
-                              t.toStdString());
-        });
+        QObject::connect(&view, &GridView::cellCommitted,
+                         [this](int row, int column, const QString& t) {
+                             commits.push_back(std::to_string(row) + ":" + std::to_string(column) +
+                                               "=" + t.toStdString());
+                         });
     }
     QLineEdit* openSize(int row = 0) {
         GridCellEditor* editor = view.editCell(row, 0);
@@ -334,8 +336,8 @@ protected:
         layout.writeDefault(builtIn);
     }
     std::unique_ptr<ColumnSettingsDialog> open(int tableIndex) {
-        auto dialog = std::make_unique<ColumnSettingsDialog>(columns, builtIn, layout, tableIndex,
-                                                             QFont());
+        auto dialog =
+            std::make_unique<ColumnSettingsDialog>(columns, builtIn, layout, tableIndex, QFont());
         dialog->show();
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -359,12 +361,12 @@ TEST_F(ColumnSettingsTest, TextsRowsAndPreselection) {
     auto d = open(expert_column::kDevice);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Lista ablak fejléc beállítás"));
     EXPECT_TRUE(d->windowFlags() & Qt::WindowStaysOnTopHint);
-    for (const auto& [name, text] : std::vector<std::pair<const char*, const char*>>{
-             {"saveButton", "Mentés"},
-             {"defaultButton", "Alapérték"},
-             {"exitButton", "Kilépés"},
-             {"upButton", "Fel"},
-             {"downButton", "Le"}})
+    for (const auto& [name, text] :
+         std::vector<std::pair<const char*, const char*>>{{"saveButton", "Mentés"},
+                                                          {"defaultButton", "Alapérték"},
+                                                          {"exitButton", "Kilépés"},
+                                                          {"upButton", "Fel"},
+                                                          {"downButton", "Le"}})
         EXPECT_EQ(child<QPushButton>(*d, name)->text(), QString::fromUtf8(text));
     const GridModel& m = d->list()->gridModel();
     ASSERT_EQ(m.columnCount(), 4);
@@ -374,11 +376,11 @@ TEST_F(ColumnSettingsTest, TextsRowsAndPreselection) {
         EXPECT_EQ(m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), headers[c]);
         EXPECT_EQ(d->list()->horizontalHeader()->sectionSize(c), widths[c]);
     }
-    EXPECT_EQ(rowTexts(*d), (std::vector<std::string>{
-                                "[x] 0 ID 50 left", "[x] 3 Name 250 left", "[x] 4 Value 120 left",
-                                "[x] 5 Device 120 left", "[x] 6 Default 120 left",
-                                "[ ] 1 Group 100 left", "[ ] 2 Parameter 100 left",
-                                "[ ] 7 File 120 left"}));
+    EXPECT_EQ(rowTexts(*d),
+              (std::vector<std::string>{"[x] 0 ID 50 left", "[x] 3 Name 250 left",
+                                        "[x] 4 Value 120 left", "[x] 5 Device 120 left",
+                                        "[x] 6 Default 120 left", "[ ] 1 Group 100 left",
+                                        "[ ] 2 Parameter 100 left", "[ ] 7 File 120 left"}));
     EXPECT_EQ(d->list()->selectedRow(), 3);
     saveScreenshot(*d, "column-settings-dialog");
 }
@@ -475,9 +477,9 @@ TEST(ColumnSettingsPlacement, CentredBelowThePointerWithinTheScreen) {
     };
     const Case cases[] = {
         {{640, 100}, {440, 120}},
-        {{50, 100}, {0, 120}},            // never left of the screen
+        {{50, 100}, {0, 120}},                  // never left of the screen
         {{1270, 100}, {1280 - 20 - 400, 120}},  // 20 pixels from the right edge
-        {{640, 700}, {440, 500}},         // kept on the screen at the bottom
+        {{640, 700}, {440, 500}},               // kept on the screen at the bottom
     };
     for (const Case& c : cases)
         EXPECT_EQ(columnSettingsPosition(c.pointer, size, screen), c.topLeft) << c.pointer.x();

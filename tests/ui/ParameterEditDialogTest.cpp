@@ -64,8 +64,8 @@ protected:
         return dialog;
     }
     void screenshot(QWidget& dialog, const std::string& name) {
-        saveScreenshot(dialog, QString::fromStdString("edit-" + name + "-v" +
-                                                      std::to_string(version())));
+        saveScreenshot(dialog,
+                       QString::fromStdString("edit-" + name + "-v" + std::to_string(version())));
     }
     // Types each character as a key press with its text (QTest's key clicks know ASCII only).
     static void typeInto(QLineEdit* edit, const QString& text) {
@@ -100,7 +100,8 @@ TEST_P(EditDialogTest, CaptionLabelHelpAndText) {
     EXPECT_FALSE(help->toolTip().isEmpty());
     const QFontMetrics metrics(QToolTip::font());
     for (const QString& line : help->toolTip().split('\n'))
-        EXPECT_LE(metrics.horizontalAdvance(line), ParameterEditDialog::kHelpWidthPixels) << line.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(line), ParameterEditDialog::kHelpWidthPixels)
+            << line.toStdString();
     help->click();
     auto* edit = child<QLineEdit>(*d, "valueEdit");
     EXPECT_EQ(edit->text(), "OSTREL");
@@ -157,8 +158,9 @@ TEST_P(EditDialogTest, NumberIsBroughtIntoItsRange) {
 }
 
 TEST_P(EditDialogTest, RangeFilterOnLeavingTheField) {
-    core().database().executeStatement("UPDATE " + std::string(core().store().currentTable()) +
-                                       " SET min_value=10, max_value=50, max_length=3 WHERE id=1004");
+    core().database().executeStatement(
+        "UPDATE " + std::string(core().store().currentTable()) +
+        " SET min_value=10, max_value=50, max_length=3 WHERE id=1004");
     auto d = open(1004);
     auto* edit = child<QLineEdit>(*d, "valueEdit");
     typeInto(edit, "99");
@@ -254,9 +256,9 @@ TEST_P(EditDialogTest, KeyRule) {
     auto empty = open(key);
     child<QLineEdit>(*empty, "valueEdit")->clear();
     ok(*empty);
-    EXPECT_EQ(value(key), core().database().selectValue(core().store().currentTable(),
-                                                        "default_value", "id=?1",
-                                                        {static_cast<std::int64_t>(key)}));
+    EXPECT_EQ(value(key),
+              core().database().selectValue(core().store().currentTable(), "default_value", "id=?1",
+                                            {static_cast<std::int64_t>(key)}));
 }
 
 TEST_P(EditDialogTest, EventCodeWithItsPicker) {
@@ -339,8 +341,8 @@ TEST_P(EditDialogTest, TimeRule) {
         const char* unit;
         const char* stored;
     };
-    const Case cases[] = {{"0", "sec", "0s"}, {"2", "hour", "2h"}, {"15", "min", "15"},
-                          {"", "sec", "0"}};
+    const Case cases[] = {
+        {"0", "sec", "0s"}, {"2", "hour", "2h"}, {"15", "min", "15"}, {"", "sec", "0"}};
     for (const Case& c : cases) {
         auto e = open(1003);
         typeInto(child<QLineEdit>(*e, "valueEdit"), c.typed);
