@@ -41,6 +41,11 @@ std::vector<GridLocalRow> rowsOf(std::initializer_list<std::vector<std::string>>
     return rows;
 }
 
+// The first member of a fixture that owns widgets: the application exists before them.
+struct QApplicationFirst {
+    QApplicationFirst() { ensureQApplication(); }
+};
+
 TEST(GridStyleRules, MadeFromOneBaseColour) {
     const GridStyle light = makeGridStyle(nullptr, kAliceBlue, true);
     EXPECT_EQ(light.evenBackground, kAliceBlue);
@@ -117,6 +122,7 @@ protected:
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
+    QApplicationFirst app;
     GridColumns columns;
     GridView view;
 };
@@ -222,6 +228,7 @@ protected:
         GridCellEditor* editor = view.editCell(row, 0);
         return editor ? editor->lineEdit() : nullptr;
     }
+    QApplicationFirst app;
     GridColumns columns;
     GridView view;
     std::vector<std::string> commits;
