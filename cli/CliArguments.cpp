@@ -12,12 +12,12 @@ namespace {
 constexpr int kMaxTimeoutSeconds = 3600;
 
 constexpr std::array<const char*, 10> kCommands = {
-    "ports", "identify", "read", "write", "reset", "defaults", "qxf", "help", "upgrade", "convert"};
+    "ports", "identify", "read", "write", "reset", "defaults", "qxf", "params", "set", "help", "upgrade", "convert"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
            name == "--output" || name == "--plain" || name == "--documents" ||
-           name == "--timeout" || name == "--password-file";
+           name == "--timeout" || name == "--password-file" || name == "--group" || name == "--differs";
 }
 
 bool setValue(const std::string& name, const std::string& value, CliOptions& o,
@@ -36,6 +36,10 @@ bool setValue(const std::string& name, const std::string& value, CliOptions& o,
         o.documents = value;
     else if (name == "--password-file")
         o.passwordFile = value;
+    else if (name == "--group")
+        o.group = value;
+    else if (name == "--differs")
+        o.differs.push_back(value);
     else if (name == "--timeout") {
         int seconds = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
@@ -62,6 +66,8 @@ bool setFlag(const std::string& name, CliOptions& o) {
         o.remember = true;
     else if (name == "--json")
         o.json = true;
+    else if (name == "--expansion")
+        o.expansion = true;
     else
         return false;
     return true;
@@ -86,6 +92,10 @@ const char* const kProgramHelp =
     "  qxf decode FILE.qxf           print a configuration file's plain text\n"
     "  qxf encode FILE.ini -o FILE.qxf\n"
     "                                encipher a plain text into a configuration file\n"
+    "  params FILE.qxf | --port PORT [--group TITLE] [--differs device|default|file]\n"
+    "         [--expansion] [--json] list the parameters of a file or of the device\n"
+    "  set FILE.qxf ID=VALUE... [-o OUT.qxf]\n"
+    "                                edit parameters of a configuration file\n"
     "\n"
     "Options:\n"
     "  --port N|COMn|NODE            the device's port by number or device node\n"
@@ -248,6 +258,38 @@ std::string helpText(const std::string& command) {
                "file\n"
                "password is asked when the file has one other than the program password.\n"
                "encode enciphers a plain text of at most 65536 bytes into a configuration file.\n";
+    if (command == "params")
+        return "Usage: ostrel-cli params FILE.qxf [--file-password TEXT] [FILTERS] [--json]\n"
+               "       ostrel-cli params --port PORT [--password TEXT] [FILTERS] [--json]\n\n"
+               "Lists the parameters as the Expert page does: those of a configuration file, or "
+               "of the\n"
+               "device after reading it. One row a line: id, section, parameter, name, value, "
+               "device,\n"
+               "default and file, separated by tabs (a tab, line end or backslash in a value is "
+               "written\n"
+               "\\t, \\n, \\r or \\\\); --json writes an array of objects instead. Group "
+               "header rows have an\n"
+               "empty section and parameter.\n\n"
+               "Filters:\n"
+               "  --group TITLE        the group's header row and its rows\n"
+               "  --differs WHAT       only rows whose value differs from the device's, the "
+               "default or\n"
+               "                       the file's value (device, default, file; repeat or join "
+               "with \",\")\n"
+               "  --expansion          also the expansion-module rows\n";
+    if (command == "set")
+        return "Usage: ostrel-cli set FILE.qxf ID=VALUE... [-o OUT.qxf] [--file-password TEXT]\n\n"
+               "Sets parameters of a configuration file by the rules of the edit dialog and "
+               "writes the\n"
+               "file back (or to -o), with everything else it holds unchanged. VALUE by kind: a "
+               "key as\n"
+               "32 hexadecimal digits or a text of at most 16 characters (empty: the default), a "
+               "time as\n"
+               "a number with s, min or h, a bit mask in hexadecimal or as bit names joined with "
+               "\"+\",\n"
+               "a first-generation port with a leading U for UDP, an event code of four digits "
+               "(empty: 0).\n"
+               "A value the parameter does not take is refused and nothing is written.\n";
     return kProgramHelp;
 }
 

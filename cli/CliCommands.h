@@ -29,4 +29,8 @@ int runUpgrade(const CliOptions& options, CliShell& shell);
 // convert IN.qxf -o OUT.qxf: a first-generation file as a second-generation one.
 int runConvert(const CliOptions& options, CliShell& shell);
 
+// Parameter commands: the Expert page's list and its edit rules.
+int runParams(const CliOptions& options, CliShell& shell, std::ostream& out);
+int runSet(const CliOptions& options, CliShell& shell);
+
 }  // namespace ostrel::cli

@@ -15,6 +15,8 @@ int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (c == "defaults") return runDefaults(o, shell);
     if (c == "upgrade") return runUpgrade(o, shell);
     if (c == "convert") return runConvert(o, shell);
+    if (c == "params") return runParams(o, shell, out);
+    if (c == "set") return runSet(o, shell);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "decode")
         return runQxfDecode(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "encode")

@@ -242,39 +242,68 @@ int ProfileFile::readInt(const std::string& section, const std::string& key,
 
 bool ProfileFile::write(const std::string& section, const std::string& key,
                         const std::string& value) const {
+    return writeKeys(section, {{key, value}});
+}
+
+bool ProfileFile::writeKeys(const std::string& section,
+                            const std::vector<std::pair<std::string, std::string>>& entries) const {
     const std::string data = loadFile(m_path).value_or(std::string());
     const std::string eol = data.empty() || data.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     std::vector<std::string> lines = splitLines(data);
-    const std::string newLine = key + "=" + value;
+    for (const auto& [key, value] : entries) {
+        const std::string newLine = key + "=" + value;
+        bool inSection = false;
+        std::optional<std::size_t>
+            sectionEnd;  // index after the last non-empty line of the section
+        bool done = false;
+        for (std::size_t i = 0; i < lines.size() && !done; ++i) {
+            if (const auto name = sectionName(lines[i])) {
+                if (inSection) break;
+                inSection = equalNoCase(*name, section);
+                if (inSection) sectionEnd = i + 1;
+                continue;
+            }
+            if (!inSection) continue;
+            const auto k = keyOf(lines[i]);
+            if (k && equalNoCase(*k, key)) {
+                lines[i] = newLine;
+                done = true;
+            } else if (!trim(lines[i]).empty()) {
+                sectionEnd = i + 1;
+            }
+        }
+        if (!done) {
+            if (sectionEnd) {
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), newLine);
+            } else {
+                if (!lines.empty() && !trim(lines.back()).empty()) lines.emplace_back();
+                lines.push_back("[" + section + "]");
+                lines.push_back(newLine);
+            }
+        }
+    }
+    return replaceLines(lines, eol);
+}
 
-    bool inSection = false;
-    std::optional<std::size_t> sectionEnd;  // index after the last non-empty line of the section
-    bool done = false;
-    for (std::size_t i = 0; i < lines.size() && !done; ++i) {
-        if (const auto name = sectionName(lines[i])) {
-            if (inSection) break;
-            inSection = equalNoCase(*name, section);
-            if (inSection) sectionEnd = i + 1;
+bool ProfileFile::removeSection(const std::string& section) const {
+    const std::optional<std::string> data = loadFile(m_path);
+    if (!data) return true;  // nothing to remove
+    const std::string eol = data->find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::vector<std::string> kept;
+    bool removing = false, removed = false;
+    for (std::string& line : splitLines(*data)) {
+        if (const auto name = sectionName(line)) removing = equalNoCase(*name, section);
+        if (removing) {
+            removed = true;
             continue;
         }
-        if (!inSection) continue;
-        const auto k = keyOf(lines[i]);
-        if (k && equalNoCase(*k, key)) {
-            lines[i] = newLine;
-            done = true;
-        } else if (!trim(lines[i]).empty()) {
-            sectionEnd = i + 1;
-        }
+        kept.push_back(std::move(line));
     }
-    if (!done) {
-        if (sectionEnd) {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), newLine);
-        } else {
-            if (!lines.empty() && !trim(lines.back()).empty()) lines.emplace_back();
-            lines.push_back("[" + section + "]");
-            lines.push_back(newLine);
-        }
-    }
+    return !removed || replaceLines(kept, eol);
+}
+
+bool ProfileFile::replaceLines(const std::vector<std::string>& lines,
+                               const std::string& eol) const {
     std::string out;
     for (const std::string& line : lines) out += line + eol;
     const bool written = writeFileAtomically(m_path, out);

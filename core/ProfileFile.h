@@ -43,6 +43,12 @@ public:
     // Replaces the first line of the key in its section, or adds it (creating the section and
     // the file as needed). The file is replaced atomically. Returns false when it cannot be.
     bool write(const std::string& section, const std::string& key, const std::string& value) const;
+    // The same for several keys of one section, in one replacement of the file.
+    bool writeKeys(const std::string& section,
+                   const std::vector<std::pair<std::string, std::string>>& entries) const;
+    // Removes every block of the section (its header and its lines). True when the file has no
+    // such section or was rewritten without it.
+    bool removeSection(const std::string& section) const;
 
     // Parses an integer the way the profile functions do.
     static int parseInt(const std::string& text);
@@ -51,6 +57,7 @@ private:
     struct Parsed;
     struct Cache;
     std::shared_ptr<const Parsed> parsed() const;
+    bool replaceLines(const std::vector<std::string>& lines, const std::string& eol) const;
 
     std::string m_path;
     std::shared_ptr<Cache> m_cache;

@@ -189,6 +189,21 @@ void drawSettings(QPainter& p) {
     p.drawPath(gear.simplified().subtracted(hole));
 }
 
+// A question mark in a ring: the help of a dialog.
+void drawHelp(QPainter& p) {
+    p.setPen(glyphPen());
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(32, 32), 26, 26);
+    QPainterPath mark;
+    mark.arcMoveTo(QRectF(23, 15, 18, 18), 160);
+    mark.arcTo(QRectF(23, 15, 18, 18), 160, -250);
+    mark.lineTo(32, 39);
+    p.drawPath(mark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(32, 47), 3.5, 3.5);
+}
+
 // The logo: a steel blue disc with a white communicator sending its signal.
 void drawLogo(QPainter& p) {
     p.setPen(Qt::NoPen);
@@ -250,6 +265,7 @@ int main(int argc, char** argv) {
         {"icon_save", drawSave},
         {"icon_export", drawExport},
         {"icon_settings", drawSettings},
+        {"icon_help", drawHelp},
     };
     bool ok = true;
     for (const Art& art : glyphs) ok = writeIcon(folder, art.name, kGlyphPixels, art.draw) && ok;

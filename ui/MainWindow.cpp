@@ -4,8 +4,10 @@
 #include "ConsolePage.h"
 #include "Dialogs.h"
 #include "DrawingResources.h"
+#include "ExpertPage.h"
 #include "FilePasswordDialog.h"
 #include "FirmwareWindow.h"
+#include "GridRegistry.h"
 #include "LoginDialog.h"
 #include "PlaceholderPage.h"
 #include "ProgramSettingsDialog.h"
@@ -288,8 +290,18 @@ void MainWindow::createPage(int page) {
             window = new ConsolePage(m_core, m_settings, m_resources, m_dialogs, m_factoryMode,
                                      m_pageFrame);
             break;
+        case page::kExpert: {
+            // The Expert page's list is the registered grid (its layout lives in gui.ini).
+            auto* grids = new GridRegistry(m_settings.file(SettingsFileId::Gui), m_dialogs, this);
+            const ParameterModules modules{
+                m_core.database(),        m_core.store(),           m_settings,
+                m_core.startUp().formats, m_core.startUp().symbols, m_core.contactIds()};
+            window = new ExpertPage(modules, m_resources, m_dialogs, *grids, m_setup.iconDir,
+                                    m_pageFrame);
+            break;
+        }
         default: {
-            // Settings, Expert, Status and Event come with their own work.
+            // Settings, Status and Event come with their own work.
             static const char* const names[] = {"", "settingsPage", "expertPage", "statusPage",
                                                 "eventPage"};
             window = new PlaceholderPage(names[page], m_resources, m_pageFrame);
@@ -321,8 +333,10 @@ void MainWindow::pageSelected(int page) {
     setUpdatesEnabled(true);
     switch (page) {
         case page::kSettings:
-        case page::kExpert:
             refreshPage(page);
+            break;
+        case page::kExpert:
+            static_cast<ExpertPage*>(m_pages[page])->activate();
             break;
         case page::kStatus:
         case page::kEvent:
@@ -479,7 +493,8 @@ void MainWindow::showConsoleText(const std::string& text) {
 void MainWindow::refreshPage(int page) {
     if (page < 0 || page >= kPageCount || !m_pages[page]) return;
     if (page == page::kConnection) connectionPage()->refresh();
-    // The Settings, Expert and Status pages reload themselves once they exist.
+    if (page == page::kExpert) static_cast<ExpertPage*>(m_pages[page])->reload();
+    // The Settings and Status pages reload themselves once they exist.
 }
 
 void MainWindow::refreshTitle() {

@@ -1,0 +1,308 @@
+// params and set: the Expert page's parameter list without a window. params lists the rows of a
+// configuration file, or of the device just read, with the page's filters; set edits a file's
+// values by the edit dialog's rules and writes the file back with everything else it held.
+#include "CliCommands.h"
+#include "DeviceSession.h"
+
+#include "cloud/Keys.h"
+#include "core/AtomicFile.h"
+#include "core/CodePage.h"
+#include "files/ConfigFile.h"
+#include "files/ConfigFileText.h"
+#include "files/IniWriter.h"
+#include "store/ParameterEdit.h"
+#include "store/ParameterList.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace ostrel::cli {
+namespace {
+
+void fail(CliShell& shell, const std::string& text) {
+    shell.messageBox(text, {}, MessageButtons::Ok, MessageIcon::Error);
+}
+
+// Every column of the list, in table order, whatever layout the window keeps.
+GridColumns listedColumns() {
+    GridColumns columns = expertColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) columns[i].position = static_cast<int>(i);
+    return columns;
+}
+
+const char* const kFieldNames[expert_column::kCount] = {"id",    "section", "parameter", "name",
+                                                        "value", "device",  "default",   "file"};
+
+// Text output: a tab between fields, one row a line; backslash, tab and line ends escaped.
+std::string plainField(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+bool parseFilter(const CliOptions& o, ParameterFilter& filter, CliShell& shell) {
+    filter.expansion = o.expansion;
+    for (const std::string& word : o.differs) {
+        for (std::size_t start = 0; start <= word.size();) {
+            const std::size_t comma = std::min(word.find(',', start), word.size());
+            const std::string what = word.substr(start, comma - start);
+            if (what == "device") {
+                filter.differsFromDevice = true;
+            } else if (what == "default") {
+                filter.differsFromDefault = true;
+            } else if (what == "file") {
+                filter.differsFromFile = true;
+            } else {
+                fail(shell, "--differs takes device, default or file, not \"" + what + "\"");
+                return false;
+            }
+            start = comma + 1;
+        }
+    }
+    return true;
+}
+
+bool chooseGroup(const CliOptions& o, ToolCore& core, ParameterFilter& filter, CliShell& shell) {
+    if (o.group.empty()) return true;
+    SqlDatabase& db = core.database();
+    const std::string table(core.store().currentTable());
+    filter.groupId = findGroupId(db, table, o.group);
+    if (filter.groupId == 0) {
+        fail(shell, "There is no group \"" + o.group + "\" in table " + table);
+        return false;
+    }
+    // A group the selector offers only with the expansion rows brings them along.
+    std::vector<GroupTitle> shown;
+    readGroupTitles(db, table, core.mainVersion(), false, shown);
+    if (std::none_of(shown.begin(), shown.end(),
+                     [&](const GroupTitle& g) { return g.id == filter.groupId; }))
+        filter.expansion = true;
+    return true;
+}
+
+int printList(const CliOptions& o, ToolCore& core, CliShell& shell, std::ostream& out) {
+    ParameterFilter filter;
+    if (!parseFilter(o, filter, shell) || !chooseGroup(o, core, filter, shell)) return kExitFailure;
+    const GridColumns columns = listedColumns();
+    const GridQuery query =
+        parameterListQuery(columns, core.store().currentTable(), core.mainVersion(), filter,
+                           core.startUp().formats, core.database().collationClause());
+    ResultSet rows;
+    if (!runGridQuery(core.database(), query, rows)) {
+        fail(shell, "The parameter list cannot be read: " + core.database().lastError());
+        return kExitFailure;
+    }
+    const auto cell = [&](int row, int column) {
+        return rows.cellView(row, query.resultColumnOf[static_cast<std::size_t>(column)]);
+    };
+    if (o.json) {
+        out << "[";
+        for (int r = 1; r <= rows.rowCount(); ++r) {
+            out << (r == 1 ? "\n" : ",\n") << "  {\"id\": " << cell(r, expert_column::kId);
+            for (int c = 1; c < expert_column::kCount; ++c)
+                out << ", \"" << kFieldNames[c] << "\": " << jsonString(cell(r, c));
+            out << "}";
+        }
+        out << (rows.rowCount() > 0 ? "\n]\n" : "]\n");
+    } else {
+        for (int c = 0; c < expert_column::kCount; ++c) out << (c ? "\t" : "") << kFieldNames[c];
+        out << "\n";
+        for (int r = 1; r <= rows.rowCount(); ++r) {
+            for (int c = 0; c < expert_column::kCount; ++c)
+                out << (c ? "\t" : "") << plainField(cell(r, c));
+            out << "\n";
+        }
+    }
+    return out.flush() ? kExitSuccess : kExitFailure;
+}
+
+// Loads the file as the window's Load does (with its version and file password).
+bool loadFile(const std::string& path, const CliOptions& o, ToolCore& core, CliShell& shell) {
+    shell.setFilePassword(o.filePassword);
+    shell.answerOpenFile(path);
+    if (core.loadConfigurationFile() == LoadResult::Loaded) return true;
+    if (!shell.sawError()) fail(shell, "The file was not loaded: " + path);
+    return false;
+}
+
+bool openFileCore(DeviceSession& session, CliShell& shell) {
+    session.core().openLogs();
+    if (session.core().openDatabase()) return true;
+    fail(shell, "The parameter database cannot be opened: " + session.core().paths().dataDb);
+    return false;
+}
+
+struct Edit {
+    std::int64_t id = 0;
+    std::string typed;
+};
+
+bool parseEdits(const std::vector<std::string>& words, std::vector<Edit>& edits, CliShell& shell) {
+    for (const std::string& word : words) {
+        const std::size_t equals = word.find('=');
+        Edit edit;
+        const char* end = word.data() + (equals == std::string::npos ? word.size() : equals);
+        const auto [stop, ec] = std::from_chars(word.data(), end, edit.id);
+        if (equals == std::string::npos || ec != std::errc() || stop != end || edit.id <= 0) {
+            fail(shell, "Not ID=VALUE: " + word);
+            return false;
+        }
+        edit.typed = word.substr(equals + 1);
+        edits.push_back(std::move(edit));
+    }
+    return true;
+}
+
+// The 8-bit form of a value for the file; false when the code page cannot hold it.
+bool eightBitValue(const CodePage& codePage, const std::string& utf8, std::string& value) {
+    value = codePage.fromUtf8(utf8);
+    return std::count(value.begin(), value.end(), '?') == std::count(utf8.begin(), utf8.end(), '?');
+}
+
+// The start-up moves into the working directory: a path given relative to where the command
+// was started is made whole first.
+std::string wholePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(path, error);
+    return error ? path : whole.string();
+}
+
+}  // namespace
+
+int runParams(const CliOptions& o, CliShell& shell, std::ostream& out) {
+    if (o.arguments.size() > 1 || (o.arguments.empty() && o.port.empty())) {
+        shell.setBottomStatus(status_colour::kPlain, helpText("params"));
+        return kExitUsage;
+    }
+    const std::string path = o.arguments.empty() ? std::string() : wholePath(o.arguments[0]);
+    DeviceSession session(o, shell);
+    if (!path.empty()) {
+        if (!openFileCore(session, shell) || !loadFile(path, o, session.core(), shell))
+            return kExitFailure;
+        return printList(o, session.core(), shell, out);
+    }
+    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
+    shell.clearResults();
+    shell.clearError();
+    session.core().jobs().startRead();
+    const JobResult* result = session.waitForResult({job::kRead}, "the configuration");
+    if (!result) return kExitFailure;
+    if (!result->succeeded()) {
+        if (!shell.sawError()) fail(shell, result->text);
+        return kExitFailure;
+    }
+    session.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
+                    "the device to leave configuration mode");
+    return printList(o, session.core(), shell, out);
+}
+
+int runSet(const CliOptions& o, CliShell& shell) {
+    std::vector<Edit> edits;
+    if (o.arguments.size() < 2) {
+        shell.setBottomStatus(status_colour::kPlain, helpText("set"));
+        return kExitUsage;
+    }
+    if (!parseEdits({o.arguments.begin() + 1, o.arguments.end()}, edits, shell)) return kExitUsage;
+    const std::string path = wholePath(o.arguments[0]);
+    const std::string output = wholePath(o.output.empty() ? o.arguments[0] : o.output);
+    DeviceSession session(o, shell);
+    ToolCore& core = session.core();
+    if (!openFileCore(session, shell) || !loadFile(path, o, core, shell)) return kExitFailure;
+
+    // Every value is checked before anything is written.
+    const int version = core.mainVersion();
+    const std::string table(core.store().currentTable());
+    std::vector<std::pair<ParameterRow, StoredValue>> changes;
+    for (const Edit& edit : edits) {
+        ParameterRow row;
+        readParameterRow(core.database(), table, KeyColumn::Id, edit.id, row);
+        if (!row.found) {
+            fail(shell, "There is no parameter " + std::to_string(edit.id) + " in table " + table);
+            return kExitFailure;
+        }
+        const TypedValueCheck check = checkTypedValue(row, edit.typed, version);
+        if (!check.ok) {
+            fail(shell, check.error);
+            return kExitFailure;
+        }
+        changes.emplace_back(row, check.value);
+    }
+
+    // The file's own text with the pairs replaced: its [LOGIN], [DEVICE] and any other keys stay.
+    std::string bytes;
+    std::size_t size = 0;
+    if (readFileBytes(path, config_file::kMaxBytes, bytes, size) != FileReadResult::Ok) {
+        fail(shell, "Cannot read " + path);
+        return kExitFailure;
+    }
+    Key128 fileKey{};
+    loadFileKey(core.settings(), fileKey);
+    const bool enciphered = !isPlainTextFile(bytes);
+    std::string text = configTextOf(bytes, fileKey);
+    explicit_bzero(bytes.data(), bytes.size());
+    const CodePage& codePage = core.codePage();
+    for (const auto& [row, value] : changes) {
+        const std::string utf8 = value.useDefault ? core.database().selectValue(
+                                                        table, "default_value", "id=?1", {row.id})
+                                                  : value.text;
+        std::string eightBit;
+        if (!eightBitValue(codePage, utf8, eightBit)) {
+            fail(shell, std::to_string(row.id) + " (" + row.name +
+                            "): the value has characters the file's code page (" + codePage.name() +
+                            ") cannot hold");
+            explicit_bzero(text.data(), text.size());
+            return kExitFailure;
+        }
+        setIniValue(text, codePage.fromUtf8(row.section), codePage.fromUtf8(row.parameter),
+                    eightBit);
+        core.store().setParameterValue(KeyColumn::Id, row.id, utf8);
+    }
+    const std::string written = enciphered ? encipherConfigText(text, fileKey) : text;
+    explicit_bzero(text.data(), text.size());
+    if (written.empty() || !writeFileAtomically(output, written)) {
+        fail(shell, "Cannot write " + output);
+        return kExitFailure;
+    }
+    shell.setBottomStatus(status_colour::kPlain, "Saved " + output);
+    return kExitSuccess;
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,499 @@
+#include "GridView.h"
+
+#include "GridCellEditor.h"
+#include "GridRegistry.h"
+#include "NamedPalette.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel::ui {
+namespace {
+
+constexpr int kCheckSize = 13;
+
+QColor qc(int rgb) {
+    return toQColor(rgb);
+}
+
+}  // namespace
+
+// ---- GridDelegate ----
+
+GridDelegate::GridDelegate(GridView& view) : QStyledItemDelegate(&view), m_view(view) {}
+
+QRect GridDelegate::checkRect(const QRect& cell) {
+    return QRect(cell.left() + GridView::kFirstColumnIndent + 1,
+                 cell.top() + (cell.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
+}
+
+const GridDelegate::RowLook& GridDelegate::lookOf(int row, bool selected) const {
+    if (row == m_cachedRow && selected == m_cachedSelected) return m_cachedLook;
+    const GridCallbacks& cb = m_view.callbacks();
+    const int text = cb.rowText ? cb.rowText(row) : kNoColour;
+    const int background = cb.rowBackground ? cb.rowBackground(row) : kNoColour;
+    m_cachedLook.colours = rowColours(m_view.gridStyle(), row, selected, text, background);
+    m_cachedLook.font = cb.rowFont ? cb.rowFont(row) : nullptr;
+    if (!m_cachedLook.font) m_cachedLook.font = &m_view.listFont();
+    m_cachedRow = row;
+    m_cachedSelected = selected;
+    return m_cachedLook;
+}
+
+const QFontMetrics& GridDelegate::metricsOf(const QFont& font) const {
+    for (const auto& [known, metrics] : m_metrics) {
+        if (known == &font) return metrics;
+    }
+    m_metrics.emplace_back(&font, QFontMetrics(font));
+    return m_metrics.back().second;
+}
+
+const QStaticText& GridDelegate::laidOut(const QString& text, const QFont& font) const {
+    TextCache& cache = m_texts[&font];
+    if (cache.size() >= kTextCacheLimit) cache.clear();
+    auto found = cache.find(text);
+    if (found != cache.end()) return found.value();
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    return cache.insert(text, std::move(laid)).value();
+}
+
+const QStaticText& GridDelegate::shortenedLayout(const QString& text, const QFont& font,
+                                                 int room) const {
+    // Kept by the text and the room it had: shortening measures the text again and again.
+    ShortenedCache& cache = m_shortened[&font];
+    if (cache.size() >= kTextCacheLimit) cache.clear();
+    const std::pair<QString, int> key(text, room);
+    auto found = cache.find(key);
+    if (found != cache.end()) return found.value();
+    QStaticText laid(shortenedText(text, metricsOf(font), room));
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(QTransform(), font);
+    return cache.insert(key, std::move(laid)).value();
+}
+
+const QImage& GridDelegate::textImage(const QStaticText& text, const QFont& font,
+                                      const CellColours& colours, int width, int height,
+                                      qreal pixelRatio) const {
+    // A text is drawn once on its ground into an opaque image, which later paints copy: laying
+    // glyphs on a ground costs several times more than copying the pixels.
+    ImageCache& cache = m_images[&font];
+    if (cache.size() >= kImageCacheLimit) cache.clear();
+    const TextImageKey key{text.text(), colours.text, colours.background, height, pixelRatio};
+    auto found = cache.find(key);
+    if (found != cache.end()) return found.value();
+    QImage image(QSize(width + 1, std::max(1, height)) * pixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(qc(colours.background));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(qc(colours.text));
+    painter.drawStaticText(QPoint(0, 0), text);
+    painter.end();
+    return cache.insert(key, std::move(image)).value();
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    paintCell(painter, option, index.row(), index.column(), false);
+    const GridStyle& style = m_view.gridStyle();
+    if (style.gridLines) {
+        const QRect cell = option.rect;
+        const QColor line = qc(style.gridLineColour);
+        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), line);
+        painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), line);
+    }
+}
+
+void GridDelegate::paintRow(QPainter* painter, QStyleOptionViewItem& option, int row,
+                            const QRect& rowRect, int firstColumn, int lastColumn) const {
+    const RowLook& look = lookOf(row, option.state & QStyle::State_Selected);
+    painter->fillRect(rowRect, qc(look.colours.background));
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        const int width = m_view.columnWidth(c);
+        if (width <= 0) continue;
+        option.rect =
+            QRect(m_view.columnViewportPosition(c), rowRect.top(), width, rowRect.height());
+        paintCell(painter, option, row, c, true);
+    }
+}
+
+void GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option, int row,
+                             int column, bool rowFilled) const {
+    const GridModel& model = m_view.gridModel();
+    const RowLook& look = lookOf(row, option.state & QStyle::State_Selected);
+    const GridCallbacks& cb = m_view.callbacks();
+    const CellColours colours =
+        cellColours(look.colours, cb.cellText ? cb.cellText(row, column) : kNoColour,
+                    cb.cellBackground ? cb.cellBackground(row, column) : kNoColour);
+    const QFont* cellFont = cb.cellFont ? cb.cellFont(row, column) : nullptr;
+    const QFont& font = cellFont ? *cellFont : *look.font;
+    const QRect cell = option.rect;
+
+    if (!rowFilled || colours.background != look.colours.background)
+        painter->fillRect(cell, qc(colours.background));
+    int left = cell.left();
+    const bool checkable = model.isCheckable() && column == 0;
+    if (checkable) {
+        QStyleOptionViewItem box(option);
+        box.rect = checkRect(cell);
+        box.state =
+            QStyle::State_Enabled | (model.isChecked(row) ? QStyle::State_On : QStyle::State_Off);
+        m_view.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter,
+                                      &m_view);
+        left = box.rect.right() + 4;
+    }
+
+    const QString text = model.cellText(row, column);
+    if (!text.isEmpty()) {
+        const int room = std::max(0, cell.width() - GridView::kShortenMargin);
+        const QStaticText* shown = &laidOut(text, font);
+        int width = static_cast<int>(std::ceil(shown->size().width()));
+        if (width > room) {
+            shown = &shortenedLayout(text, font, room);
+            width = static_cast<int>(std::ceil(shown->size().width()));
+        }
+        const int tableIndex = model.tableIndexOf(column);
+        const int alignment =
+            tableIndex >= 0 && model.columns()
+                ? (*model.columns())[static_cast<std::size_t>(tableIndex)].alignment
+                : grid_align::kLeft;
+        int x = left;
+        if (alignment == grid_align::kRight) {
+            x = cell.right() + 1 - GridView::kRightInset - width;
+        } else if (alignment == grid_align::kCentre) {
+            x = cell.left() + (cell.width() - width) / 2;
+        } else if (!checkable) {
+            x += column == 0 ? GridView::kFirstColumnIndent : GridView::kLabelMargin;
+        }
+        if (m_pixelRatio <= 0) m_pixelRatio = painter->device()->devicePixelRatioF();
+        const QImage& image = textImage(*shown, font, colours, width,
+                                        cell.height() - GridView::kTextTop, m_pixelRatio);
+        const bool narrow = width > cell.width();
+        if (narrow) painter->setClipRect(cell);
+        painter->drawImage(QPoint(x, cell.top() + GridView::kTextTop), image);
+        if (narrow) painter->setClipping(false);
+    }
+}
+
+bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                               const QStyleOptionViewItem& option, const QModelIndex& index) {
+    auto* grid = static_cast<GridModel*>(model);
+    if (!grid->isCheckable() || index.column() != 0) return false;
+    const int row = index.row();
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !checkRect(option.rect).contains(mouse->pos()))
+            return false;
+        grid->setChecked(row, !grid->isChecked(row));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        return checkRect(option.rect).contains(mouse->pos());  // a fast second click is no edit
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        grid->setChecked(row, !grid->isChecked(row));
+        return true;
+    }
+    return false;
+}
+
+// ---- GridView ----
+
+GridView::GridView(QWidget* parent) : QTableView(parent), m_model(this) {
+    m_delegate = new GridDelegate(*this);
+    setModel(&m_model);
+    setItemDelegate(m_delegate);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setRowHeight(kDefaultRowHeight);
+    QHeaderView* header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setMinimumSectionSize(0);
+    // The divider's double click sizes the column by the rows in view, not by every row.
+    disconnect(header, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+    connect(header, &QHeaderView::sectionHandleDoubleClicked, this, &GridView::autosizeColumn);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (isRegistered()) openColumnSettings(columnAtHeader(pos));
+    });
+    m_editorFont = font();
+    // The paint event covers every pixel of what it is asked to draw.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    setGridStyle(makeGridStyle(nullptr, 0xFFFFFF, true));
+}
+
+GridView::~GridView() {
+    delete m_editor;
+}
+
+void GridView::setUpColumns(GridColumns& columns, bool leadingColumn) {
+    closeCellEditor();
+    m_columns = &columns;
+    m_model.setResult(nullptr, {});
+    m_model.setColumns(&columns, leadingColumn);
+    applyWidths();
+}
+
+void GridView::applyWidths() {
+    QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < m_model.columnCount(); ++c) {
+        const int tableIndex = m_model.tableIndexOf(c);
+        const int width = tableIndex == GridModel::kLeadingColumn
+                              ? kLeadingColumnWidth
+                              : (*m_columns)[static_cast<std::size_t>(tableIndex)].width;
+        header->resizeSection(c, std::max(0, width));
+    }
+}
+
+void GridView::setGridStyle(const GridStyle& style) {
+    m_style = style;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, toQColor(style.evenBackground));
+    setPalette(p);
+    if (style.font) setFont(*style.font);
+    viewport()->update();
+}
+
+void GridView::setRowHeight(int pixels) {
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(pixels);
+}
+
+const QFont& GridView::listFont() const {
+    return m_style.font ? *m_style.font : font();
+}
+
+void GridView::showResult(const ResultSet& rows, const GridQuery& query) {
+    closeCellEditor();
+    m_model.setResult(&rows, query);
+}
+
+void GridView::restoreScroll(int value) {
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(value);
+}
+
+int GridView::findRow(int column, const QString& text) const {
+    for (int r = 0; r < m_model.rowCount(); ++r) {
+        if (m_model.cellText(r, column) == text) return r;
+    }
+    return -1;
+}
+
+int GridView::selectedRow() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void GridView::selectRow(int row) {
+    if (row < 0 || row >= m_model.rowCount()) {
+        clearSelection();
+        return;
+    }
+    QTableView::selectRow(row);
+    setCurrentIndex(m_model.index(row, 0));
+    scrollTo(m_model.index(row, 0));
+}
+
+QString GridView::selectedCellText(std::string_view key) const {
+    const int row = selectedRow();
+    if (row < 0 || !m_columns) return {};
+    const int column = m_model.modelColumnOf(findColumn(*m_columns, key));
+    return column < 0 ? QString() : m_model.cellText(row, column);
+}
+
+int GridView::columnAtHeader(const QPoint& headerPosition) const {
+    const QHeaderView* header = horizontalHeader();
+    if (!header->rect().contains(headerPosition)) return -1;
+    return header->logicalIndexAt(headerPosition);
+}
+
+int GridView::columnUnderPointer() const {
+    return columnAtHeader(horizontalHeader()->mapFromGlobal(QCursor::pos()));
+}
+
+void GridView::readBackWidths() {
+    if (!m_columns) return;
+    for (int c = 0; c < m_model.columnCount(); ++c) {
+        const int tableIndex = m_model.tableIndexOf(c);
+        if (tableIndex >= 0)
+            (*m_columns)[static_cast<std::size_t>(tableIndex)].width =
+                horizontalHeader()->sectionSize(c);
+    }
+}
+
+void GridView::autosizeColumn(int column) {
+    if (column < 0 || column >= m_model.columnCount() || m_model.rowCount() == 0) return;
+    const int first = std::max(0, rowAt(0));
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0) last = m_model.rowCount() - 1;
+    const QFontMetrics metrics(listFont());
+    int widest = 0;
+    for (int r = first; r <= last; ++r)
+        widest = std::max(widest, metrics.horizontalAdvance(m_model.cellText(r, column)));
+    horizontalHeader()->resizeSection(column, widest + kAutosizeExtra);
+}
+
+GridCellEditor* GridView::editCell(int row, int column, bool commitOnUpDown) {
+    closeCellEditor();
+    const int tableIndex = m_model.tableIndexOf(column);
+    if (!m_columns || tableIndex < 0 || row < 0 || row >= m_model.rowCount()) return nullptr;
+    const QModelIndex index = m_model.index(row, column);
+    scrollTo(index);
+    const GridColumn& descriptor = (*m_columns)[static_cast<std::size_t>(tableIndex)];
+    m_editor = new GridCellEditor(viewport(), descriptor, m_model.cellText(row, column),
+                                  visualRect(index), m_editorFont, m_separators);
+    m_editor->setCommitOnUpDown(commitOnUpDown);
+    connect(m_editor, &GridCellEditor::committed, this,
+            [this, row, column, tableIndex](const QString& text) {
+                if (!m_model.hasResult()) m_model.setLocalCell(row, tableIndex, text.toStdString());
+                emit cellCommitted(row, column, text);
+            });
+    connect(m_editor, &GridCellEditor::closed, this, [this] {
+        GridCellEditor* editor = m_editor;
+        m_editor = nullptr;
+        if (editor) editor->deleteLater();
+        setFocus(Qt::OtherFocusReason);
+    });
+    return m_editor;
+}
+
+void GridView::closeCellEditor() {
+    if (m_editor) m_editor->cancel();
+}
+
+void GridView::setRegistry(GridRegistry* registry) {
+    m_registry = registry;
+}
+
+bool GridView::isRegistered() const {
+    return !m_registry.isNull();
+}
+
+bool GridView::openColumnSettings(int column) {
+    if (!m_registry) return false;
+    const bool changed = m_registry->openColumnSettings(*this, column);
+    if (changed) emit columnsRebuilt();
+    return changed;
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            emit enterPressed(currentIndex().isValid() ? currentIndex().row() : selectedRow());
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            if (m_escapeMovesFocus) {
+                focusNextChild();
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) emit cellDoubleClicked(index.row(), index.column());
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent* event) {
+    emit rowContextMenu(rowAt(event->pos().y()), event->globalPos());
+    event->accept();
+}
+
+void GridView::scrollContentsBy(int dx, int dy) {
+    closeCellEditor();
+    QTableView::scrollContentsBy(dx, dy);
+}
+
+// The rows in the area are drawn by the delegate row by row, without the per-cell bookkeeping
+// of the table view (the list has no spans, no per-cell selection and no focus frame); the
+// grid lines go down every column and along every row, one-pixel rectangles each.
+void GridView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    m_delegate->beginPaint();
+    const QRect area = event->rect();
+    const QBrush& ground = palette().brush(QPalette::Base);
+    const int rows = m_model.rowCount(), columns = m_model.columnCount();
+    const int firstRow = rows > 0 && columns > 0 ? rowAt(area.top()) : -1;
+    if (firstRow < 0) {
+        painter.fillRect(area, ground);
+        return;
+    }
+    int lastRow = rowAt(area.bottom());
+    if (lastRow < 0) lastRow = rows - 1;
+    int firstColumn = columnAt(area.left());
+    if (firstColumn < 0) firstColumn = 0;
+    int lastColumn = columnAt(area.right());
+    if (lastColumn < 0) lastColumn = columns - 1;
+    const int left = columnViewportPosition(firstColumn);
+    const int right = columnViewportPosition(lastColumn) + columnWidth(lastColumn);
+    const int bottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
+    // The ground beside and below the rows.
+    if (right <= area.right())
+        painter.fillRect(QRect(right, area.top(), area.right() + 1 - right, area.height()), ground);
+    if (bottom <= area.bottom())
+        painter.fillRect(QRect(area.left(), bottom, area.width(), area.bottom() + 1 - bottom),
+                         ground);
+    if (left > area.left())
+        painter.fillRect(QRect(area.left(), area.top(), left - area.left(), area.height()), ground);
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State base = option.state & ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    const QItemSelectionModel* selection = selectionModel();
+    for (int r = firstRow; r <= lastRow; ++r) {
+        option.state = base;
+        if (selection->isRowSelected(r, QModelIndex())) option.state |= QStyle::State_Selected;
+        m_delegate->paintRow(&painter, option, r,
+                             QRect(left, rowViewportPosition(r), right - left, rowHeight(r)),
+                             firstColumn, lastColumn);
+    }
+    if (!m_style.gridLines) return;
+    const QColor line = toQColor(m_style.gridLineColour);
+    const int top = rowViewportPosition(firstRow);
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        if (columnWidth(c) <= 0) continue;
+        painter.fillRect(
+            QRect(columnViewportPosition(c) + columnWidth(c) - 1, top, 1, bottom - top), line);
+    }
+    for (int r = firstRow; r <= lastRow; ++r)
+        painter.fillRect(QRect(left, rowViewportPosition(r) + rowHeight(r) - 1, right - left, 1),
+                         line);
+}
+
+}  // namespace ostrel::ui

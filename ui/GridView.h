@@ -1,0 +1,213 @@
+#pragma once
+// The grid control: a table view over a GridModel whose rows are drawn by the grid style and
+// the owner's drawing callbacks (row and cell text colour, background and font), never with a
+// widget per cell. It sets its columns up from a column table, finds rows, gives the selected
+// row's text in a column, resizes a column to its widest visible text on a divider double
+// click, edits a cell in place and, when registered, opens the column settings from its
+// header's right click.
+#include "GridModel.h"
+#include "GridStyle.h"
+#include "store/CellEditRules.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QStaticText>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ostrel::ui {
+
+class GridCellEditor;
+class GridRegistry;
+
+// The owner-drawing callbacks; each answers kNoColour (or no font) when it has no preference.
+// Columns are model columns (display positions, after a leading column).
+struct GridCallbacks {
+    std::function<int(int row)> rowText;
+    std::function<int(int row)> rowBackground;
+    std::function<const QFont*(int row)> rowFont;
+    std::function<int(int row, int column)> cellText;
+    std::function<int(int row, int column)> cellBackground;
+    std::function<const QFont*(int row, int column)> cellFont;
+};
+
+class GridView;
+
+// Draws each cell by the rules of owner drawing; the colours and fonts of a row are worked out
+// once per row and paint.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(GridView& view);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    // A whole row at once: its ground in one piece, then each cell (the view draws the lines).
+    void paintRow(QPainter* painter, QStyleOptionViewItem& option, int row, const QRect& rowRect,
+                  int firstColumn, int lastColumn) const;
+    // Forgets the colours of the last row and the device's pixel ratio (a new paint begins).
+    void beginPaint() const {
+        m_cachedRow = -1;
+        m_pixelRatio = 0;
+    }
+    // The rectangle of the check box in a cell of the first column.
+    static QRect checkRect(const QRect& cell);
+
+private:
+    struct RowLook {
+        CellColours colours;
+        const QFont* font = nullptr;
+    };
+    const RowLook& lookOf(int row, bool selected) const;
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, int row, int column,
+                   bool rowFilled) const;
+    const QFontMetrics& metricsOf(const QFont& font) const;
+    // The text laid out in the font, kept for the next paints: the texts of a list change
+    // little from one fill to the next, and laying a text out costs more than drawing it.
+    const QStaticText& laidOut(const QString& text, const QFont& font) const;
+    const QStaticText& shortenedLayout(const QString& text, const QFont& font, int room) const;
+    const QImage& textImage(const QStaticText& text, const QFont& font, const CellColours& colours,
+                            int width, int height, qreal pixelRatio) const;
+
+    GridView& m_view;
+    mutable int m_cachedRow = -1;
+    mutable bool m_cachedSelected = false;
+    mutable RowLook m_cachedLook;
+    // The metrics of the fonts the callbacks give (fonts that live as long as the list).
+    mutable std::vector<std::pair<const QFont*, QFontMetrics>> m_metrics;
+    static constexpr qsizetype kTextCacheLimit = 8192;  // texts per font
+    using TextCache = QHash<QString, QStaticText>;
+    mutable QHash<const QFont*, TextCache> m_texts;
+    using ShortenedCache = QHash<std::pair<QString, int>, QStaticText>;
+    mutable QHash<const QFont*, ShortenedCache> m_shortened;
+    static constexpr qsizetype kImageCacheLimit = 2048;  // text images per font
+    struct TextImageKey {
+        QString text;
+        int colour;
+        int background;
+        int height;
+        qreal pixelRatio;
+        bool operator==(const TextImageKey&) const = default;
+        friend size_t qHash(const TextImageKey& k, size_t seed = 0) {
+            return qHashMulti(seed, k.text, k.colour, k.background, k.height, k.pixelRatio);
+        }
+    };
+    using ImageCache = QHash<TextImageKey, QImage>;
+    mutable qreal m_pixelRatio = 0;
+    mutable QHash<const QFont*, ImageCache> m_images;
+};
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int kLeadingColumnWidth = 40;
+    static constexpr int kAutosizeExtra = 15;
+    static constexpr int kLabelMargin = 6;
+    static constexpr int kFirstColumnIndent = 2;
+    static constexpr int kTextTop = 3;
+    static constexpr int kRightInset = 5;
+    static constexpr int kShortenMargin = 10;
+    static constexpr int kDefaultRowHeight = 22;
+
+    explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
+
+    GridModel& gridModel() { return m_model; }
+    const GridModel& gridModel() const { return m_model; }
+
+    // Empties the list and inserts the visible columns of the table in display order (after an
+    // unnamed 40-pixel leading column when asked), each with its title, width and alignment.
+    // The table is kept by the caller.
+    void setUpColumns(GridColumns& columns, bool leadingColumn = false);
+    GridColumns* columnTable() const { return m_columns; }
+
+    void setGridStyle(const GridStyle& style);
+    const GridStyle& gridStyle() const { return m_style; }
+    GridCallbacks& callbacks() { return m_callbacks; }
+    const GridCallbacks& callbacks() const { return m_callbacks; }
+    void setRowHeight(int pixels);
+    // The font of in-place editors.
+    void setEditorFont(const QFont& font) { m_editorFont = font; }
+    const QFont& editorFont() const { return m_editorFont; }
+    void setSeparators(const CellSeparators& separators) { m_separators = separators; }
+    // Escape moves the focus to the next control instead of reaching the dialog.
+    void setEscapeMovesFocus(bool moves) { m_escapeMovesFocus = moves; }
+
+    // The rows of a query result (kept by the caller); the list is told its row count.
+    void showResult(const ResultSet& rows, const GridQuery& query);
+    // Lays the rows out now and scrolls to the value (kept within the new range).
+    void restoreScroll(int value);
+
+    // The first row whose cell in the model column is exactly the text (case-sensitive), -1.
+    int findRow(int column, const QString& text) const;
+    // The formatted text of the selected row's cell in the column with that key; empty when no
+    // row is selected or the column is not shown.
+    QString selectedCellText(std::string_view key) const;
+    int selectedRow() const;
+    void selectRow(int row);
+
+    // The model column of the header under the mouse pointer, -1 when the pointer is not over
+    // the header or lies past the last column.
+    int columnUnderPointer() const;
+    int columnAtHeader(const QPoint& headerPosition) const;
+    // Every visible column of the table takes the width the list shows for it.
+    void readBackWidths();
+    // The column's width becomes its widest text among the rows in view, plus 15 pixels.
+    void autosizeColumn(int column);
+
+    // Opens the in-place editor over the cell; the text it writes goes into a local row's cell
+    // and to cellCommitted.
+    GridCellEditor* editCell(int row, int column, bool commitOnUpDown = false);
+    GridCellEditor* cellEditor() const { return m_editor; }
+    void closeCellEditor();
+
+    // Set by the registry: the header's right click opens the column settings.
+    void setRegistry(GridRegistry* registry);
+    bool isRegistered() const;
+    // Runs the column settings for the column; true when they were saved or reset, and then
+    // the columns are set up again (columnsRebuilt follows).
+    bool openColumnSettings(int column);
+
+signals:
+    void cellCommitted(int row, int column, const QString& text);
+    void cellDoubleClicked(int row, int column);
+    void enterPressed(int row);
+    void rowContextMenu(int row, const QPoint& globalPosition);
+    // The column settings changed the columns: the owner fills the rows again.
+    void columnsRebuilt();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyWidths();
+    const QFont& listFont() const;
+
+    GridModel m_model;
+    GridDelegate* m_delegate;
+    GridColumns* m_columns = nullptr;
+    GridStyle m_style;
+    GridCallbacks m_callbacks;
+    QFont m_editorFont;
+    CellSeparators m_separators;
+    GridCellEditor* m_editor = nullptr;
+    QPointer<GridRegistry> m_registry;
+    bool m_escapeMovesFocus = false;
+
+    friend class GridDelegate;
+};
+
+}  // namespace ostrel::ui
