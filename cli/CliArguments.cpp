@@ -11,13 +11,15 @@ namespace {
 
 constexpr int kMaxTimeoutSeconds = 3600;
 
-constexpr std::array<const char*, 10> kCommands = {
-    "ports", "identify", "read", "write", "reset", "defaults", "qxf", "params", "set", "help", "upgrade", "convert"};
+constexpr std::array<const char*, 12> kCommands = {"ports", "identify", "read",    "write",
+                                                   "reset", "defaults", "qxf",     "params",
+                                                   "set",   "help",     "upgrade", "convert"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
            name == "--output" || name == "--plain" || name == "--documents" ||
-           name == "--timeout" || name == "--password-file" || name == "--group" || name == "--differs";
+           name == "--timeout" || name == "--password-file" || name == "--group" ||
+           name == "--differs";
 }
 
 bool setValue(const std::string& name, const std::string& value, CliOptions& o,
@@ -142,7 +144,9 @@ bool takePasswordSources(CliOptions& o, std::string& error) {
 }
 
 std::size_t argumentLimit(const std::string& command) {
-    if (command == "write" || command == "upgrade" || command == "convert") return 1;
+    if (command == "write" || command == "upgrade" || command == "convert" || command == "params")
+        return 1;
+    if (command == "set") return static_cast<std::size_t>(-1);  // the file and its edits
     if (command == "qxf" || command == "help") return 2;
     return 0;
 }

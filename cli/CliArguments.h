@@ -13,9 +13,10 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 struct CliOptions {
-    std::string command;  // ports, identify, read, write, reset, defaults, qxf, params, set, help, upgrade, convert
-    std::vector<std::string> arguments;  // the words after the command
-    std::string port;                    // --port: a number, "COM<n>" or a device node
+    std::string command;  // ports, identify, read, write, reset, defaults, qxf, params, set, help,
+                          // upgrade, convert
+    std::vector<std::string> arguments;   // the words after the command
+    std::string port;                     // --port: a number, "COM<n>" or a device node
     std::optional<std::string> password;  // --password, --password-file, OSTREL_PASSWORD ("-" asks)
     std::optional<std::string> filePassword;  // --file-password, OSTREL_FILE_PASSWORD
     std::string passwordFile;                 // --password-file: first line is the device password
@@ -29,7 +30,7 @@ struct CliOptions {
     bool version = false;     // --version
     bool remember = false;    // ports --remember: store --port as the chosen port
     bool json = false;        // --json: identify, ports, read, params and qxf decode print JSON
-    std::string group;                 // --group: a group title of the parameter list
+    std::string group;        // --group: a group title of the parameter list
     std::vector<std::string> differs;  // --differs (repeatable): device, default, file
     bool expansion = false;            // --expansion: also the expansion-module rows
 };
