@@ -251,7 +251,9 @@ bool ProfileFile::writeKeys(const std::string& section,
     const std::string eol = data.empty() || data.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     std::vector<std::string> lines = splitLines(data);
     for (const auto& [key, value] : entries) {
-        const std::string newLine = key + "=" + value;
+        std::string newLine = key;
+        newLine += '=';
+        newLine += value;
         bool inSection = false;
         std::optional<std::size_t>
             sectionEnd;  // index after the last non-empty line of the section

@@ -181,6 +181,7 @@ bool isValidDuration(std::string_view text) {
     }
     if (parts.size() > 3 || !std::all_of(parts.begin(), parts.end(), allDigits)) return false;
     std::vector<long long> n;
+    n.reserve(parts.size());
     for (std::string_view p : parts) n.push_back(numberOf(p));
     switch (parts.size()) {
         case 1:

@@ -215,7 +215,7 @@ TypedValueCheck checkPort(const ParameterRow& row, std::string_view typed, int m
     if (field.udp && mainVersion != 1)
         return refused(rowLabel(row) +
                        " takes the port number only; UDP is a parameter of its own here");
-    const TypedValueCheck number = checkNumber(row, field.number);
+    TypedValueCheck number = checkNumber(row, field.number);
     if (!number.ok) return number;
     return accepted({false, portValue(field.number, field.udp, mainVersion)});
 }

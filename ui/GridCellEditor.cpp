@@ -90,9 +90,11 @@ void GridCellEditor::cancel() {
 void GridCellEditor::close(bool commit, const QString& text) {
     if (m_closed) return;
     m_closed = true;
-    if (QWidget* w = widget()) w->hide();
+    QWidget* w = widget();
+    const bool hadFocus = w && w->hasFocus();
+    if (w) w->hide();
     if (commit) emit committed(text);
-    emit closed();
+    emit closed(hadFocus);
 }
 
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -41,8 +41,8 @@ public:
 signals:
     // Write this text into the cell.
     void committed(const QString& text);
-    // The editor has closed; delete it later.
-    void closed();
+    // The editor has closed (holding the focus when it was closed by a key); delete it later.
+    void closed(bool hadFocus);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

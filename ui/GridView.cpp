@@ -66,7 +66,7 @@ const QStaticText& GridDelegate::laidOut(const QString& text, const QFont& font)
     laid.setTextFormat(Qt::PlainText);
     laid.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.prepare(QTransform(), font);
-    return cache.insert(text, std::move(laid)).value();
+    return cache.insert(text, laid).value();
 }
 
 const QStaticText& GridDelegate::shortenedLayout(const QString& text, const QFont& font,
@@ -80,7 +80,7 @@ const QStaticText& GridDelegate::shortenedLayout(const QString& text, const QFon
     QStaticText laid(shortenedText(text, metricsOf(font), room));
     laid.setTextFormat(Qt::PlainText);
     laid.prepare(QTransform(), font);
-    return cache.insert(key, std::move(laid)).value();
+    return cache.insert(key, laid).value();
 }
 
 const QImage& GridDelegate::textImage(const QStaticText& text, const QFont& font,
@@ -101,7 +101,7 @@ const QImage& GridDelegate::textImage(const QStaticText& text, const QFont& font
     painter.setPen(qc(colours.text));
     painter.drawStaticText(QPoint(0, 0), text);
     painter.end();
-    return cache.insert(key, std::move(image)).value();
+    return cache.insert(key, image).value();
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -376,11 +376,13 @@ GridCellEditor* GridView::editCell(int row, int column, bool commitOnUpDown) {
                 if (!m_model.hasResult()) m_model.setLocalCell(row, tableIndex, text.toStdString());
                 emit cellCommitted(row, column, text);
             });
-    connect(m_editor, &GridCellEditor::closed, this, [this] {
+    connect(m_editor, &GridCellEditor::closed, this, [this](bool hadFocus) {
         GridCellEditor* editor = m_editor;
         m_editor = nullptr;
         if (editor) editor->deleteLater();
-        setFocus(Qt::OtherFocusReason);
+        // Closed by a key, the list takes the focus back; closed by the focus going elsewhere,
+        // the focus stays where it went.
+        if (hadFocus) setFocus(Qt::OtherFocusReason);
     });
     return m_editor;
 }

@@ -29,7 +29,7 @@ protected:
         return runCli(words, out, err, false);
     }
     std::string makeFile(const std::string& name, const std::string& text) {
-        const std::string qxf = dir.file(name + ".qxf");
+        std::string qxf = dir.file(name + ".qxf");
         EXPECT_EQ(run({"qxf", "encode", dir.write(name + ".ini", text), "-o", qxf}), kExitSuccess)
             << err.str();
         return qxf;

@@ -140,7 +140,7 @@ TEST(GridLayoutEntry, ParsesThreeNumbers) {
 }
 
 TEST_F(GridLayoutTest, HostileSectionsGiveAUsableLayout) {
-    const char* sections[] = {
+    const std::string sections[] = {
         // missing fields: every column at position 0
         "0=50\r\n1=100\r\n2=100\r\n3=250\r\n4=120\r\n5=120\r\n6=120\r\n7=120\r\n",
         // negative and huge widths
@@ -150,16 +150,16 @@ TEST_F(GridLayoutTest, HostileSectionsGiveAUsableLayout) {
         // letters, alignment and position out of range
         "0=wide,left,first\r\n3=250,7,1\r\n4=120,-3,99\r\n5=1e3,0,3\r\n",
         // everything hidden, the required column too
-        "0=50,0,-1\r\n1=50,0,-1\r\n2=50,0,-1\r\n3=50,0,-1\r\n4=50,0,-1\r\n5=50,0,-1\r\n"
-        "6=50,0,-1\r\n7=50,0,-1\r\n",
+        std::string("0=50,0,-1\r\n1=50,0,-1\r\n2=50,0,-1\r\n3=50,0,-1\r\n") +
+            "4=50,0,-1\r\n5=50,0,-1\r\n6=50,0,-1\r\n7=50,0,-1\r\n",
         // positions far below hidden
         "0=50,0,-7\r\n3=250,0,-2147483648\r\n",
         // keys twice, blank values, a section twice
         "3=\r\n3=200,0,0\r\n[LISTVIEW_ADVANCE]\r\n4=,,\r\n",
     };
-    for (const char* section : sections) {
+    for (const std::string& section : sections) {
         SCOPED_TRACE(section);
-        dir.write("gui.ini", std::string("[LISTVIEW_ADVANCE]\r\n") + section);
+        dir.write("gui.ini", "[LISTVIEW_ADVANCE]\r\n" + section);
         GridColumns columns = builtIn;
         layout.load(columns, builtIn);
         expectUsable(columns);

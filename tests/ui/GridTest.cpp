@@ -210,6 +210,7 @@ protected:
         view.resize(400, 120);
         view.setUpColumns(columns);
         std::vector<GridLocalRow> rows;
+        rows.reserve(30);
         for (int i = 0; i < 30; ++i) rows.push_back(GridLocalRow{{"50", "left", "n"}, false});
         view.gridModel().setLocalRows(std::move(rows));
         connect();
@@ -307,6 +308,14 @@ TEST_F(CellEditorTest, TypingEscapeArrowsAndFocusLoss) {
     QApplication::processEvents();
     EXPECT_EQ(view.cellEditor(), nullptr);
     EXPECT_TRUE(commits.empty());
+    // The focus stays where it went.
+    QLineEdit other(&view);
+    other.show();
+    edit = openSize(2);
+    other.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(view.cellEditor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), &other);
 }
 
 TEST_F(CellEditorTest, ChoiceListWritesOnEnterAndOnFocusLoss) {
