@@ -28,6 +28,7 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int kRowFont = 2;
 constexpr int kBoldRowFont = 9;
 constexpr int kHeaderRowFont = 3;
+constexpr int kGroupSelectorChars = 20;
 // The column whose font stands out (by default "Name").
 constexpr int kEmphasisedColumn = 1;
 
@@ -57,7 +58,10 @@ ExpertPage::ExpertPage(const ParameterModules& modules, DrawingResources& resour
 
     m_groups = new QComboBox(this);
     m_groups->setObjectName("groupSelector");
-    m_groups->setMinimumWidth(240);
+    // Wide enough for the titles, narrow enough that the four boxes fit beside it at the
+    // window's smallest size.
+    m_groups->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_groups->setMinimumContentsLength(kGroupSelectorChars);
     m_groups->setMaxVisibleItems(30);
     m_expansion = pageBox("Expansion module", "expansionCheck", this);
     m_deviceDiff = pageBox("Device difference", "deviceDifferenceCheck", this);

@@ -57,51 +57,39 @@ const QFontMetrics& GridDelegate::metricsOf(const QFont& font) const {
     return m_metrics.back().second;
 }
 
-const QStaticText& GridDelegate::laidOut(const QString& text, const QFont& font) const {
-    TextCache& cache = m_texts[&font];
-    if (cache.size() >= kTextCacheLimit) cache.clear();
-    auto found = cache.find(text);
-    if (found != cache.end()) return found.value();
+QStaticText GridDelegate::laidOut(const QString& text, const QFont& font) {
     QStaticText laid(text);
     laid.setTextFormat(Qt::PlainText);
-    laid.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.prepare(QTransform(), font);
-    return cache.insert(text, laid).value();
+    return laid;
 }
 
-const QStaticText& GridDelegate::shortenedLayout(const QString& text, const QFont& font,
-                                                 int room) const {
-    // Kept by the text and the room it had: shortening measures the text again and again.
-    ShortenedCache& cache = m_shortened[&font];
-    if (cache.size() >= kTextCacheLimit) cache.clear();
-    const std::pair<QString, int> key(text, room);
+const GridDelegate::DrawnText& GridDelegate::drawnText(const QString& text, const QFont& font,
+                                                       const CellColours& colours, int room,
+                                                       int height, qreal pixelRatio) const {
+    // A text is laid out, shortened to its room and drawn on its ground once, into an opaque
+    // image that later paints copy: laying glyphs on a ground costs several times more than
+    // copying the pixels, and the texts of a list change little from one fill to the next.
+    DrawnCache& cache = m_drawn[&font];
+    if (cache.size() >= kDrawnCacheLimit) cache.clear();
+    const DrawnKey key{text, colours.text, colours.background, room, height, pixelRatio};
     auto found = cache.find(key);
     if (found != cache.end()) return found.value();
-    QStaticText laid(shortenedText(text, metricsOf(font), room));
-    laid.setTextFormat(Qt::PlainText);
-    laid.prepare(QTransform(), font);
-    return cache.insert(key, laid).value();
-}
-
-const QImage& GridDelegate::textImage(const QStaticText& text, const QFont& font,
-                                      const CellColours& colours, int width, int height,
-                                      qreal pixelRatio) const {
-    // A text is drawn once on its ground into an opaque image, which later paints copy: laying
-    // glyphs on a ground costs several times more than copying the pixels.
-    ImageCache& cache = m_images[&font];
-    if (cache.size() >= kImageCacheLimit) cache.clear();
-    const TextImageKey key{text.text(), colours.text, colours.background, height, pixelRatio};
-    auto found = cache.find(key);
-    if (found != cache.end()) return found.value();
+    QStaticText laid = laidOut(text, font);
+    int width = static_cast<int>(std::ceil(laid.size().width()));
+    if (width > room) {
+        laid = laidOut(shortenedText(text, metricsOf(font), room), font);
+        width = static_cast<int>(std::ceil(laid.size().width()));
+    }
     QImage image(QSize(width + 1, std::max(1, height)) * pixelRatio, QImage::Format_RGB32);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(qc(colours.background));
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(qc(colours.text));
-    painter.drawStaticText(QPoint(0, 0), text);
+    painter.drawStaticText(QPoint(0, 0), laid);
     painter.end();
-    return cache.insert(key, image).value();
+    return cache.insert(key, DrawnText{image, width}).value();
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -158,12 +146,10 @@ void GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& opti
     const QString text = model.cellText(row, column);
     if (!text.isEmpty()) {
         const int room = std::max(0, cell.width() - GridView::kShortenMargin);
-        const QStaticText* shown = &laidOut(text, font);
-        int width = static_cast<int>(std::ceil(shown->size().width()));
-        if (width > room) {
-            shown = &shortenedLayout(text, font, room);
-            width = static_cast<int>(std::ceil(shown->size().width()));
-        }
+        if (m_pixelRatio <= 0) m_pixelRatio = painter->device()->devicePixelRatioF();
+        const DrawnText& drawn =
+            drawnText(text, font, colours, room, cell.height() - GridView::kTextTop, m_pixelRatio);
+        const int width = drawn.width;
         const int tableIndex = model.tableIndexOf(column);
         const int alignment =
             tableIndex >= 0 && model.columns()
@@ -177,12 +163,10 @@ void GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& opti
         } else if (!checkable) {
             x += column == 0 ? GridView::kFirstColumnIndent : GridView::kLabelMargin;
         }
-        if (m_pixelRatio <= 0) m_pixelRatio = painter->device()->devicePixelRatioF();
-        const QImage& image = textImage(*shown, font, colours, width,
-                                        cell.height() - GridView::kTextTop, m_pixelRatio);
+
         const bool narrow = width > cell.width();
         if (narrow) painter->setClipRect(cell);
-        painter->drawImage(QPoint(x, cell.top() + GridView::kTextTop), image);
+        painter->drawImage(QPoint(x, cell.top() + GridView::kTextTop), drawn.image);
         if (narrow) painter->setClipping(false);
     }
 }

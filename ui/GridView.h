@@ -71,12 +71,14 @@ private:
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, int row, int column,
                    bool rowFilled) const;
     const QFontMetrics& metricsOf(const QFont& font) const;
-    // The text laid out in the font, kept for the next paints: the texts of a list change
-    // little from one fill to the next, and laying a text out costs more than drawing it.
-    const QStaticText& laidOut(const QString& text, const QFont& font) const;
-    const QStaticText& shortenedLayout(const QString& text, const QFont& font, int room) const;
-    const QImage& textImage(const QStaticText& text, const QFont& font, const CellColours& colours,
-                            int width, int height, qreal pixelRatio) const;
+    struct DrawnText {
+        QImage image;
+        int width = 0;
+    };
+    static QStaticText laidOut(const QString& text, const QFont& font);
+    // The text on its ground as an opaque image, shortened to its room, kept for the next paints.
+    const DrawnText& drawnText(const QString& text, const QFont& font, const CellColours& colours,
+                               int room, int height, qreal pixelRatio) const;
 
     GridView& m_view;
     mutable int m_cachedRow = -1;
@@ -84,26 +86,22 @@ private:
     mutable RowLook m_cachedLook;
     // The metrics of the fonts the callbacks give (fonts that live as long as the list).
     mutable std::vector<std::pair<const QFont*, QFontMetrics>> m_metrics;
-    static constexpr qsizetype kTextCacheLimit = 8192;  // texts per font
-    using TextCache = QHash<QString, QStaticText>;
-    mutable QHash<const QFont*, TextCache> m_texts;
-    using ShortenedCache = QHash<std::pair<QString, int>, QStaticText>;
-    mutable QHash<const QFont*, ShortenedCache> m_shortened;
-    static constexpr qsizetype kImageCacheLimit = 2048;  // text images per font
-    struct TextImageKey {
+    static constexpr qsizetype kDrawnCacheLimit = 2048;  // texts per font
+    struct DrawnKey {
         QString text;
         int colour;
         int background;
+        int room;
         int height;
         qreal pixelRatio;
-        bool operator==(const TextImageKey&) const = default;
-        friend size_t qHash(const TextImageKey& k, size_t seed = 0) {
-            return qHashMulti(seed, k.text, k.colour, k.background, k.height, k.pixelRatio);
+        bool operator==(const DrawnKey&) const = default;
+        friend size_t qHash(const DrawnKey& k, size_t seed = 0) {
+            return qHashMulti(seed, k.text, k.colour, k.background, k.room, k.height, k.pixelRatio);
         }
     };
-    using ImageCache = QHash<TextImageKey, QImage>;
+    using DrawnCache = QHash<DrawnKey, DrawnText>;
+    mutable QHash<const QFont*, DrawnCache> m_drawn;
     mutable qreal m_pixelRatio = 0;
-    mutable QHash<const QFont*, ImageCache> m_images;
 };
 
 class GridView : public QTableView {

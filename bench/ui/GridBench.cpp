@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QScrollBar>
 
+#include <time.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -95,6 +96,17 @@ struct Page {
     void draw() { page->list()->viewport()->render(&frame, {}, {}, QWidget::RenderFlags()); }
 };
 
+// The processor time of the calling thread.
+struct ThreadCpuClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadCpuClock, duration>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+    }
+};
+
 Catalogue& catalogue() {
     static Catalogue data;
     return data;
@@ -154,6 +166,44 @@ void BM_BareListQuery(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_BareListQuery)->Unit(benchmark::kMicrosecond);
+
+// Both in turns, so that the machine's changing load weighs on both alike, each timed by the
+// thread's processor time (a busy machine's scheduling stays out of it): the counter is the
+// refill's time over the bare query's.
+void BM_RefillOverBareQuery(benchmark::State& state) {
+    Page p(catalogue());
+    const GridQuery query = parameterListQuery(p.page->columns(), "Ostrel_v2", 2, {}, p.formats,
+                                               p.db.collationClause());
+    std::string text;
+    buildStatement(query.pieces(), text);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(catalogue().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    using Clock = ThreadCpuClock;
+    Clock::duration bare{}, refill{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+        }
+        sqlite3_finalize(statement);
+        const auto middle = Clock::now();
+        p.page->refill();
+        p.draw();
+        const auto end = Clock::now();
+        bare += middle - start;
+        refill += end - middle;
+    }
+    sqlite3_close(db);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
+    state.counters["refill_us"] = std::chrono::duration<double, std::micro>(refill).count() / n;
+    state.counters["ratio"] =
+        std::chrono::duration<double>(refill).count() / std::chrono::duration<double>(bare).count();
+}
+BENCHMARK(BM_RefillOverBareQuery)->Unit(benchmark::kMicrosecond);
 
 // From the top to the end of the whole list (expansion rows too), three rows a frame.
 void BM_ExpertListScroll(benchmark::State& state) {

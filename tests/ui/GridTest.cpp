@@ -413,7 +413,10 @@ TEST_F(ColumnSettingsTest, TicksMovesAndSave) {
     // The "ID." header ticks every row.
     emit list->horizontalHeader()->sectionClicked(0);
     for (int r = 0; r < m.rowCount(); ++r) EXPECT_TRUE(m.isChecked(r)) << r;
-    m.setChecked(7, false);  // File stays hidden
+    // A click on a row's box ticks or clears it.
+    const QRect box = GridDelegate::checkRect(list->visualRect(m.index(7, 0)));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_FALSE(m.isChecked(7));  // File stays hidden
 
     // Moving the first row up does nothing; down moves it and keeps it selected.
     list->selectRow(0);
