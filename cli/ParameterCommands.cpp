@@ -197,8 +197,8 @@ bool eightBitValue(const CodePage& codePage, const std::string& utf8, std::strin
     return std::count(value.begin(), value.end(), '?') == std::count(utf8.begin(), utf8.end(), '?');
 }
 
-// The start-up moves into the working directory: a path given relative to where the command
-// was started is made whole first.
+// Paths given relative to where the command was started, made whole, so that the messages name
+// the files that were read and written.
 std::string wholePath(const std::string& path) {
     std::error_code error;
     const std::filesystem::path whole = std::filesystem::absolute(path, error);
