@@ -13,8 +13,10 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 namespace ostrel::test {
 namespace {
@@ -50,7 +52,6 @@ struct Case {
     const char* name;
     std::vector<std::string> args;
     int version;
-    int identifyDelayMs;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -58,6 +59,18 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 class DevSimDialogue : public ::testing::TestWithParam<Case> {};
+
+// Handles what the device sends and, whenever nothing is waiting, moves the virtual clock on by
+// 10 ms, so a timer started after an answer fires however late the answer comes in real time.
+bool pump(LoopScheduler& loop, const std::function<bool()>& done) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kRealTimeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (!loop.processEvents(1)) loop.advance(10);
+    }
+    return true;
+}
 
 TEST_P(DevSimDialogue, ConnectsDetectsAndIdentifies) {
     if (!std::filesystem::exists(kDevSim)) GTEST_SKIP() << "ostrel-devsim is not built";
@@ -84,16 +97,13 @@ TEST_P(DevSimDialogue, ConnectsDetectsAndIdentifies) {
     deviceLink.state().setDevicePassword("4711");
 
     ASSERT_TRUE(control.connect());
-    loop.advance(ConnectionControl::kStatusDelayMs);
-    ASSERT_TRUE(loop.runUntil([&] { return deviceLink.state().version() != 0; }, kRealTimeoutMs));
+    ASSERT_TRUE(pump(loop, [&] { return deviceLink.state().version() != 0; }));
     EXPECT_EQ(deviceLink.state().version(), c.version);
-    loop.advance(c.identifyDelayMs);
-    EXPECT_TRUE(loop.runUntil(
-        [&] {
-            return !deviceLink.identity().deviceId.empty() &&
-                   deviceLink.state().job() == job::kNone;
-        },
-        kRealTimeoutMs))
+    EXPECT_TRUE(pump(loop,
+                     [&] {
+                         return !deviceLink.identity().deviceId.empty() &&
+                                deviceLink.state().job() == job::kNone;
+                     }))
         << "console:\n"
         << shell.console;
     EXPECT_EQ(deviceLink.identity().deviceId.size(), 11u) << deviceLink.identity().deviceId;
@@ -107,12 +117,11 @@ TEST_P(DevSimDialogue, ConnectsDetectsAndIdentifies) {
 INSTANTIATE_TEST_SUITE_P(
     Generations, DevSimDialogue,
     ::testing::Values(
-        Case{"FirstGenerationInSmallChunks", {"--generation", "1", "--chunk", "5"}, 1, 2000},
+        Case{"FirstGenerationInSmallChunks", {"--generation", "1", "--chunk", "5"}, 1},
         Case{"SecondGenerationWithLogLines",
              {"--generation", "2", "--log-lines", "--chunk", "7"},
-             2,
-             1},
-        Case{"SecondGenerationSixDigitSerial", {"--generation", "2", "--serial", "6"}, 2, 1}),
+             2},
+        Case{"SecondGenerationSixDigitSerial", {"--generation", "2", "--serial", "6"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
