@@ -1,8 +1,11 @@
 #include "sim/SimDevice.h"
 
 #include "sim/DeviceTexts.h"
+#include "sim/SimControl.h"
 #include "sim/SimReplies.h"
+#include "sim/SimStatusAnswers.h"
 #include "sim/SimTime.h"
+#include "sim/SimToolLines.h"
 
 #include <algorithm>
 #include <array>
@@ -104,6 +107,7 @@ SimDevice::SimDevice(SimOptions options, SimConfig defaults, const SimConfig* st
     m_working = m_stored;
     m_clockSet = !m_options.unsetClock;
     m_events = SimEventLog::withSampleEvents(m_now());
+    m_live = defaultLiveState(m_options.generation);
 }
 
 std::int64_t SimDevice::now() const {
@@ -166,6 +170,13 @@ void SimDevice::feedLine(std::string line, SimOutput& output, bool& stop) {
         for (std::string& chunk : toChunks(withLogLines(std::move(reply.text))))
             output.chunks.push_back(std::move(chunk));
     }
+    const std::string& strayAfter = m_options.faults.strayStatusAfter;
+    if (counted && !strayAfter.empty() && reply.action == SimAction::None &&
+        firstWord(line) == strayAfter) {
+        output.pausedChunks.push_back(output.chunks.size());
+        for (std::string& chunk : toChunks(statusAnswer(false)))
+            output.chunks.push_back(std::move(chunk));
+    }
     if (reply.action != SimAction::None) {
         output.action = reply.action;
         stop = true;
@@ -203,13 +214,7 @@ SimDevice::Reply SimDevice::handleCommon(std::string_view command, std::string_v
                                          bool& handled) {
     const bool first = m_options.generation == Generation::First;
     handled = true;
-    const ClockView clock{m_clockSet, deviceClock()};
-    if (command == "status") {
-        if (first) return {firstGenerationStatusBlock(clock, m_events.newestNumber())};
-        const bool ready = m_configNotReady == 0;
-        if (!ready) --m_configNotReady;
-        return {withPrompt(secondGenerationStatusBanner(m_options.identity, clock, ready))};
-    }
+    if (command == "status") return {statusAnswer(true)};
     if (command == "config") return login(argument);
     if (command == "exit") {
         m_inConfigMode = false;
@@ -250,7 +255,7 @@ SimDevice::Reply SimDevice::handleFirst(std::string_view command, std::string_vi
         return {withPrompt(text::kV1PasswordChanged)};
     }
     if (command == "log") return logSwitch(argument);
-    if (command == "eread") return {eventList() + prompt()};
+    if (command == "eread") return {eventList(argument) + prompt()};
     if (command == "setmac") {
         m_options.identity.ethernetMac = std::string(argument);
         return {withPrompt(text::kV1MacSet)};
@@ -284,34 +289,21 @@ SimDevice::Reply SimDevice::handleSecond(std::string_view command, std::string_v
         return {withPrompt(text::kV2UnknownCommand)};
     }
     if (command == "log") return logSwitch(argument);
-    if (command == "events") return {eventList() + prompt()};
+    if (command == "events") return {eventList(argument) + prompt()};
     if (command == "simsel") {
         const int sim = toInt(argument);
-        if (sim == 1 || sim == 2) m_workingSim = sim;
+        if (sim == 1 || sim == 2) m_live.workingSim = sim;
         return {prompt()};
     }
     if (command == "TOH") {
         if (const auto pushed = parseClockPush(argument)) {
             m_clockSet = true;
+            m_clockPushed = true;
             m_clockOffset = *pushed - now();
         }
         return {};  // the clock push is not answered
     }
-    if (command == "ethstat") return {withPrompt(text::kV2EthStat)};
-    if (command == "netstat") return {withPrompt(text::kV2NetStat)};
-    if (command == "wstat") return {withPrompt(text::kV2WifiStat)};
-    if (command == "clstat") return {withPrompt(text::kV2CloudStat)};
-    if (command == "mstat") return {withPrompt(secondGenerationModemStatus(m_workingSim))};
-    if (command == "simstat") {
-        const std::string* apn1 = m_working.value("sim1", "apn");
-        const std::string* apn2 = m_working.value("sim2", "apn");
-        return {withPrompt(
-            secondGenerationSimStatus(m_options.identity, apn1 ? *apn1 : "", apn2 ? *apn2 : ""))};
-    }
-    if (command == "repstat") return {withPrompt(text::kV2RepStat)};
-    if (command == "iostat") return {withPrompt(text::kV2IoStat)};
-    if (command == "xiostat") return {withPrompt(text::kV2ExtIoStat)};
-    if (command == "telstat") return {withPrompt(text::kV2TelStat)};
+    if (isStatusRoundCommand(command)) return {statusRoundReply(command)};
     if (command == text::kDownloadCommand) return download(argument);
     if (command == "drive") return showDrive();
     return {prompt()};  // format
@@ -468,18 +460,54 @@ std::string SimDevice::plain(std::string_view body) const {
     return std::string(body) + std::string(text::kLineEnd);
 }
 
-std::string SimDevice::eventList() const {
+// First generation "eread START COUNT": COUNT events from the START-th newest, newest first.
+// Second generation "events": the whole log, oldest first.
+std::string SimDevice::eventList(std::string_view argument) const {
     const std::vector<SimEvent>& all = m_events.events();
     std::string out;
     if (m_options.generation == Generation::First) {
-        // Newest first, at most one read's worth.
-        unsigned listed = 0;
-        for (auto it = all.rbegin(); it != all.rend() && listed < kMaxEventsPerRead; ++it, ++listed)
+        std::string_view rest;
+        const std::string_view startWord = firstWord(argument, &rest);
+        const unsigned start = startWord.empty() ? 0u : static_cast<unsigned>(toInt(startWord));
+        const unsigned count = rest.empty() ? kDefaultEventsPerRead
+                                            : std::min<unsigned>(static_cast<unsigned>(toInt(rest)),
+                                                                 kMaxEventsPerRead);
+        unsigned index = 0, listed = 0;
+        for (auto it = all.rbegin(); it != all.rend() && listed < count; ++it, ++index) {
+            if (index < start) continue;
             out += firstGenerationEventLine(*it) + "\r\n";
+            ++listed;
+        }
         return out;
     }
     for (const SimEvent& event : all) out += secondGenerationEventLine(event) + "\r\n";
     return out;
+}
+
+// The answer to "status"; countBanner: a banner that still shows the configuration not ready
+// counts as shown.
+std::string SimDevice::statusAnswer(bool countBanner) {
+    const ClockView clock{m_clockSet, deviceClock()};
+    const bool shorten = m_options.faults.shortStatus;
+    if (m_options.generation == Generation::First) {
+        const std::string block =
+            firstGenerationStatusBlock(clock, m_options.identity, m_live, m_events.newestNumber());
+        return shorten ? shortenedFirstGenerationBlock(block) : block;
+    }
+    const bool ready = m_configNotReady == 0;
+    if (!ready && countBanner) --m_configNotReady;
+    const std::string banner =
+        secondGenerationStatusBanner(m_options.identity, clock, m_live, ready);
+    return withPrompt(shorten ? shortenedSecondGenerationAnswer(banner) : banner);
+}
+
+std::string SimDevice::statusRoundReply(std::string_view command) const {
+    const std::string* apn1 = m_working.value("sim1", "apn");
+    const std::string* apn2 = m_working.value("sim2", "apn");
+    const StatusContext context{m_options.identity, m_live, apn1 ? *apn1 : "", apn2 ? *apn2 : ""};
+    const std::string answer = statusRoundAnswer(command, context);
+    return withPrompt(m_options.faults.shortStatus ? shortenedSecondGenerationAnswer(answer)
+                                                   : answer);
 }
 
 std::string SimDevice::withLogLines(std::string body) {
@@ -509,37 +537,75 @@ std::vector<std::string> SimDevice::toChunks(const std::string& body) const {
 }
 
 SimOutput SimDevice::tick() {
+    if (!m_options.statusLines) return {};
+    return liveStep();
+}
+
+SimOutput SimDevice::liveStep() {
     SimOutput output;
-    if (!m_options.statusLines || m_options.generation != Generation::Second) return output;
-    const auto toolLine = [](std::string_view tag, const std::string& value) {
-        return std::string(tag) + value + "\r\n";
-    };
-    std::string batch;
-    if (m_tickCount == 0) {
-        batch += toolLine(text::kToolEthernet, "Link:1 Net:1 DHCP:1");
-        batch += toolLine(text::kToolCloud, "Con:1,ETH");
-        batch += toolLine(text::kToolServers, "1---");
-        batch += toolLine(text::kToolChannels, "1---1-------");
-        batch += toolLine(text::kToolPaths, "1---");
-        batch += toolLine(text::kToolInputsOutputs, "0000/00/0");
-    }
     ++m_tickCount;
-    batch += toolLine(text::kToolPower, "12.1");
-    if (m_tickCount % 3 == 0) {
-        const std::int64_t at = deviceClock();
-        const SimEvent& added = m_events.add(64, "1602", 0, 0, at);
-        const unsigned number = added.number;
-        m_events.acknowledge(number, 1, at + 2);
-        for (const SimEvent& event : m_events.events()) {
-            if (event.number != number) continue;
-            batch += toolLine(text::kToolEvent, liveEventValue(event));
-            batch += toolLine(text::kToolReport, pathAcknowledgementValue(event, 1));
-        }
+    if (m_options.generation == Generation::First) {
+        if (m_tickCount % kTicksPerEvent == 0) addScheduledEvent();
+        return output;
     }
-    batch += toolLine(text::kToolHeartbeat,
-                      "_" + (m_clockSet ? clockText(deviceClock()) : std::string()));
+    std::string batch = scheduledBatch();
+    if (m_options.faults.shortStatus) batch = shortenedToolLines(batch);
     output.chunks = toChunks(withLogLines(std::move(batch)));
     return output;
+}
+
+// The first batch tells the whole state; every batch the power, every third a new event and
+// its acknowledgement on path A; the heartbeat comes last.
+std::string SimDevice::scheduledBatch() {
+    std::string batch;
+    if (m_tickCount == 1) {
+        batch += ethernetLine(m_live);
+        batch += cloudLine(m_live);
+        batch += toolLine(text::kToolServers, m_live.servers);
+        batch += toolLine(text::kToolChannels, m_live.channels);
+        batch += toolLine(text::kToolPaths, m_live.paths);
+        batch += toolLine(text::kToolInputsOutputs, m_live.io);
+        batch += toolLine(text::kToolExpansion, m_live.expansion);
+        batch += modemLine(m_options.identity, m_live);
+    }
+    batch += powerLine(m_live);
+    if (m_tickCount % kTicksPerEvent == 0) {
+        addScheduledEvent();
+        const SimEvent& event = m_events.events().back();
+        batch += toolLine(text::kToolEvent, liveEventValue(event));
+        batch += toolLine(text::kToolReport, pathAcknowledgementValue(event, 1));
+        batch += eventPointerLine(event.number);
+    }
+    batch += heartbeatLine({m_clockSet, deviceClock()}, m_clockPushed);
+    return batch;
+}
+
+// A periodic test report over the network, acknowledged on path A two seconds later.
+void SimDevice::addScheduledEvent() {
+    const std::int64_t at = deviceClock();
+    const unsigned number = m_events.add(64, "1602", 0, 0, at).number;
+    m_events.acknowledge(number, 1, at + 2);
+}
+
+bool SimDevice::control(std::string_view line, SimOutput& output, std::string& error) {
+    SimControlTarget target{m_options.generation,
+                            m_options.identity,
+                            m_live,
+                            m_events,
+                            ClockView{m_clockSet, deviceClock()},
+                            m_clockPushed};
+    SimControlResult result;
+    if (!applyControlLine(line, target, result, error)) return false;
+    std::string text = std::move(result.text);
+    // Lines the device builds itself come cut short like all its status lines; raw ones not.
+    const bool raw =
+        line.find(text::kToolPrefix) != std::string_view::npos || firstWord(line) == "send";
+    if (m_options.faults.shortStatus && !raw) text = shortenedToolLines(text);
+    if (!text.empty())
+        for (std::string& chunk : toChunks(text)) output.chunks.push_back(std::move(chunk));
+    if (result.batch)
+        for (std::string& chunk : liveStep().chunks) output.chunks.push_back(std::move(chunk));
+    return true;
 }
 
 }  // namespace ostrel::sim

@@ -19,6 +19,15 @@ int secondGenerationSource(int firstGenerationSource) {
     }
 }
 
+int sourceCodeOf(std::string_view name) {
+    if (name == "internal") return 16;
+    if (name == "telco") return 32;
+    if (name == "serial") return 48;
+    if (name == "network") return 64;
+    if (name == "extio") return 240;
+    return 0;
+}
+
 std::string firstGenerationEventLine(const SimEvent& event) {
     std::string code = event.code;
     for (char& c : code)
@@ -81,14 +90,25 @@ const SimEvent& SimEventLog::add(int source, std::string code, int group, int zo
     event.group = group;
     event.zone = zone;
     event.receivedAt = receivedAt;
+    if (m_events.size() >= kMaxEvents) m_events.erase(m_events.begin());
     m_events.push_back(std::move(event));
     return m_events.back();
 }
 
-void SimEventLog::acknowledge(unsigned number, int path, std::int64_t at) {
-    if (path < 1 || path > 4) return;
-    for (SimEvent& event : m_events)
-        if (event.number == number) event.acknowledgedAt[path - 1] = at;
+bool SimEventLog::acknowledge(unsigned number, int path, std::int64_t at) {
+    if (path < 1 || path > 4) return false;
+    for (SimEvent& event : m_events) {
+        if (event.number != number) continue;
+        event.acknowledgedAt[static_cast<std::size_t>(path - 1)] = at;
+        return true;
+    }
+    return false;
+}
+
+const SimEvent* SimEventLog::find(unsigned number) const {
+    for (const SimEvent& event : m_events)
+        if (event.number == number) return &event;
+    return nullptr;
 }
 
 unsigned SimEventLog::newestNumber() const {

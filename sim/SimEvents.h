@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel::sim {
@@ -31,13 +32,22 @@ std::string liveEventValue(const SimEvent& event);
 // The value of a "TOOL>REP|" line for path 1..4: number 0-5, "P%dAck" 7-11, time from 13.
 std::string pathAcknowledgementValue(const SimEvent& event, int path);
 
+// The first-generation source code of a source name ("internal", "extio", "telco", "serial",
+// "network"); 0 for another word.
+int sourceCodeOf(std::string_view name);
+
 class SimEventLog {
 public:
+    // The device keeps this many events; the oldest goes when a new one comes.
+    static constexpr std::size_t kMaxEvents = 100;
+
     // A few events received in the hour before the given time.
     static SimEventLog withSampleEvents(std::int64_t now);
 
     const SimEvent& add(int source, std::string code, int group, int zone, std::int64_t receivedAt);
-    void acknowledge(unsigned number, int path, std::int64_t at);
+    // False when the log holds no event of that number or the path is not 1 to 4.
+    bool acknowledge(unsigned number, int path, std::int64_t at);
+    const SimEvent* find(unsigned number) const;
 
     const std::vector<SimEvent>& events() const { return m_events; }  // oldest first
     // The newest event number, 0 when the log is empty.
