@@ -504,7 +504,9 @@ std::string SimDevice::statusAnswer(bool countBanner) {
 std::string SimDevice::statusRoundReply(std::string_view command) const {
     const std::string* apn1 = m_working.value("sim1", "apn");
     const std::string* apn2 = m_working.value("sim2", "apn");
-    const StatusContext context{m_options.identity, m_live, apn1 ? *apn1 : "", apn2 ? *apn2 : ""};
+    const StatusContext context{m_options.identity, m_live,
+                                apn1 ? std::string_view(*apn1) : std::string_view(),
+                                apn2 ? std::string_view(*apn2) : std::string_view()};
     const std::string answer = statusRoundAnswer(command, context);
     return withPrompt(m_options.faults.shortStatus ? shortenedSecondGenerationAnswer(answer)
                                                    : answer);

@@ -289,8 +289,8 @@ std::string shortenedSecondGenerationAnswer(std::string_view answer) {
 }
 
 std::string shortenedFirstGenerationBlock(std::string_view block) {
-    const std::size_t nameWidth = static_cast<std::size_t>(text::kV1StatusNameWidth) + 1;
-    return eachLine(block, [nameWidth](std::string_view l) {
+    return eachLine(block, [](std::string_view l) {
+        constexpr std::size_t nameWidth = static_cast<std::size_t>(text::kV1StatusNameWidth) + 1;
         if (l.size() <= nameWidth || l.front() == '-') return std::string(l);
         const std::size_t valueLength = l.size() - nameWidth;
         return std::string(l.substr(0, nameWidth + valueLength / 2));

@@ -115,6 +115,19 @@ TEST(SimStatusAnswersTest, ModemWithoutACardInTheSelectedSlot) {
     EXPECT_EQ(send(device, "clstat"), "Connection  :  MOD, connecting\r\nqx:>\r\n");
 }
 
+TEST(SimStatusAnswersTest, SimStatusShowsTheApnOfEachSimFromTheConfiguration) {
+    SimDevice device(optionsFor(Generation::Second),
+                     SimConfig::parse("[sim1]\napn=internet.example\n[sim2]\napn=\n"), nullptr,
+                     [] { return kFixedNow; });
+    login(device);
+    std::string answer = send(device, "simstat");
+    EXPECT_NE(answer.find("SIM1 APN    :  internet.example\r\n"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("SIM2 APN    :  -\r\n"), std::string::npos) << answer;
+    send(device, "set [sim2] apn m2m.example");
+    answer = send(device, "simstat");
+    EXPECT_NE(answer.find("SIM2 APN    :  m2m.example\r\n"), std::string::npos) << answer;
+}
+
 TEST(SimStatusAnswersTest, BannerShowsPowerAndTheClockAsPushed) {
     SimDevice device = makeDevice(optionsFor(Generation::Second));
     control(device, "pwr 11.2 fail");
