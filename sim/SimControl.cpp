@@ -260,6 +260,7 @@ bool applyControlLine(std::string_view line, SimControlTarget& target, SimContro
     if (line.empty() || line.front() == '#') return true;
     if (line.starts_with(text::kToolPrefix)) {
         result.text = std::string(line) + std::string(text::kLineEnd);
+        result.raw = true;
         return true;
     }
     if (line == "send" || line.starts_with("send ")) {
@@ -270,6 +271,7 @@ bool applyControlLine(std::string_view line, SimControlTarget& target, SimContro
             return false;
         }
         result.text = *bytes;
+        result.raw = true;
         return true;
     }
     const Words w = words(line);

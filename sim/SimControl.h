@@ -27,6 +27,7 @@ struct SimControlTarget {
 struct SimControlResult {
     std::string text;    // what the device prints now
     bool batch = false;  // also one batch of the scheduled status lines
+    bool raw = false;    // the text came from the line itself ("TOOL>...", "send")
 };
 
 // Carries out one control line. False with a message when the line is not understood; nothing

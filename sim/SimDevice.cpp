@@ -353,7 +353,11 @@ SimDevice::Reply SimDevice::setDefaults() {
 }
 
 SimDevice::Reply SimDevice::restartNow(SimAction action) {
-    if (action == SimAction::Reset) installFirmware();
+    if (action == SimAction::Reset) {
+        installFirmware();
+        m_tickCount = 0;        // a restarted device announces its whole state again
+        m_clockPushed = false;  // and asks for the clock until it is pushed again
+    }
     m_drive.hide();
     m_download = SimDownload();
     m_inConfigMode = false;

@@ -139,9 +139,7 @@ bool SimDevice::control(std::string_view line, SimOutput& output, std::string& e
     if (!applyControlLine(line, target, result, error)) return false;
     std::string text = std::move(result.text);
     // Lines the device builds itself come cut short like all its status lines; raw ones not.
-    const bool raw =
-        line.find(text::kToolPrefix) != std::string_view::npos || firstWordOf(line) == "send";
-    if (m_options.faults.shortStatus && !raw) text = shortenedToolLines(text);
+    if (m_options.faults.shortStatus && !result.raw) text = shortenedToolLines(text);
     if (!text.empty())
         for (std::string& chunk : toChunks(text)) output.chunks.push_back(std::move(chunk));
     if (result.batch)

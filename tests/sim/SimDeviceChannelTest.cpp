@@ -128,6 +128,12 @@ TEST(SimDeviceChannelTest, HeartbeatStopsAskingForTheClockOnceItWasPushed) {
     EXPECT_TRUE(device.tick().joined().ends_with("TOOL>HBX|_09:00:00,05-10-2025\r\n"));
     send(device, "TOH _9:00;05-10-2025");  // not a clock push: nothing changes
     EXPECT_TRUE(device.tick().joined().ends_with("TOOL>HBX|_09:00:00,05-10-2025\r\n"));
+
+    // After a reset the device tells its whole state again and asks for the clock.
+    EXPECT_EQ(device.feed("reset\r\n").action, SimAction::Reset);
+    const std::string afterReset = device.tick().joined();
+    EXPECT_TRUE(afterReset.starts_with("TOOL>ETH|Link:1 Net:1 DHCP:1\r\n")) << afterReset;
+    EXPECT_TRUE(afterReset.ends_with("TOOL>HBT|_09:00:00,05-10-2025\r\n")) << afterReset;
 }
 
 TEST(SimDeviceChannelTest, FirstGenerationLogGrowsEveryThirdStep) {
