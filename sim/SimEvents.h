@@ -27,9 +27,10 @@ std::string firstGenerationEventLine(const SimEvent& event);
 // zone at 25-27, "(received)", then " 1:" to " 4:" with the acknowledgement times.
 std::string secondGenerationEventLine(const SimEvent& event);
 // The value of a "TOOL>EVT|" line: number 0-5, source 7-8, code 15-18, group 20-21,
-// zone 23-25, received time from 27.
+// zone 23-25, received time from 27 (ten digits: 37 characters in all).
 std::string liveEventValue(const SimEvent& event);
-// The value of a "TOOL>REP|" line for path 1..4: number 0-5, "P%dAck" 7-11, time from 13.
+// The value of a "TOOL>REP|" line for path 1..4: number 0-5, "P%dAck" 7-11, time from 13
+// (ten digits: 23 characters; "0" when not acknowledged: 14).
 std::string pathAcknowledgementValue(const SimEvent& event, int path);
 
 // The first-generation source code of a source name ("internal", "extio", "telco", "serial",

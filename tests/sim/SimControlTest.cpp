@@ -85,6 +85,15 @@ TEST(SimControlTest, FormatCAndDValuesHaveTheirLengths) {
     EXPECT_EQ(none.substr(0, none.find("\r\n")).size() - 9, 14u) << none;
 }
 
+TEST(SimControlTest, ValuesKeepTheirLengthsWithAnUnsetClock) {
+    SimOptions options = optionsFor(Generation::Second);
+    options.unsetClock = true;  // the device believes it is 2000-01-01: nine-digit seconds
+    SimDevice device = makeDevice(options);
+    EXPECT_EQ(control(device, "evt").printed, "TOOL>EVT|000006 03 CID: 1130 01 001 0946684800\r\n");
+    EXPECT_EQ(control(device, "rep").printed,
+              "TOOL>REP|000006 P1Ack 0946684800\r\nTOOL>PTH|1---\r\n");
+}
+
 TEST(SimControlTest, FirstGenerationChangesSilentlyButSendsRawLines) {
     SimDevice device = makeDevice(optionsFor(Generation::First));
     for (const char* line : {"pwr 11.8", "eth down", "evt", "rep", "pth 0---", "hbt", "batch"}) {
