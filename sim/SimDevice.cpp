@@ -140,7 +140,7 @@ SimOutput SimDevice::feed(std::string_view bytes) {
         std::string line = std::move(m_lineBuffer);
         m_lineBuffer.clear();
         while (!line.empty() && line.back() == '\r') line.pop_back();
-        feedLine(std::move(line), output, stop);
+        feedLine(line, output, stop);
         if (stop) return output;  // the device is gone; the rest of the input is lost
     }
     // The first generation's download command comes without a line end.
@@ -148,12 +148,12 @@ SimOutput SimDevice::feed(std::string_view bytes) {
         isWholeDownloadCommand(m_lineBuffer)) {
         std::string line = std::move(m_lineBuffer);
         m_lineBuffer.clear();
-        feedLine(std::move(line), output, stop);
+        feedLine(line, output, stop);
     }
     return output;
 }
 
-void SimDevice::feedLine(std::string line, SimOutput& output, bool& stop) {
+void SimDevice::feedLine(const std::string& line, SimOutput& output, bool& stop) {
     if (!line.empty()) ++m_commandCount;
     const bool counted = !line.empty();
     if (counted && m_commandCount == m_options.faults.unplugAt) {

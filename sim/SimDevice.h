@@ -103,7 +103,7 @@ private:
     Reply downloadError();
     Reply showDrive();
     void installFirmware();
-    void feedLine(std::string line, SimOutput& output, bool& stop);
+    void feedLine(const std::string& line, SimOutput& output, bool& stop);
 
     std::string withPrompt(std::string_view text) const;
     std::string prompt() const;
