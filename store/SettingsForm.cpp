@@ -18,9 +18,6 @@ int aesId(int n) {
 int followEventId(int k) {
     return k == 1 ? 2704 : 2711;
 }
-int followZoneId(int k) {
-    return k == 1 ? 2705 : 2712;
-}
 constexpr int kSecondaryDnsId = 1206;
 constexpr int kTelcoId = 2801;
 constexpr int kPathBase = 2300;
@@ -117,10 +114,8 @@ void SettingsForm::fillFields() {
     for (int k = 1; k <= kOutputs; ++k) {
         for (int f : {control::outputNumber(k), control::outputTimer(k), control::outputHidden(k)})
             addField(f, keyFor(number(f)), Rule::Text);
-        addField(
-            control::followNumber(k),
-            m_version == 1 ? keyFor(number(control::followNumber(k))) : ownKey(followZoneId(k)),
-            Rule::Follow);
+        // The second generation's zone row is the one with the first-generation number.
+        addField(control::followNumber(k), keyFor(number(control::followNumber(k))), Rule::Follow);
     }
 
     for (auto& [id, f] : m_fields) {
@@ -182,7 +177,7 @@ void SettingsForm::fillFollow(int k) {
         kind = Follow::Event;
         f.text = event;
     }
-    if (const std::string zone = valueOf(ownKey(followZoneId(k))); !zone.empty()) {
+    if (const std::string zone = valueOf(f.key); !zone.empty()) {
         kind = Follow::Zone;
         f.text = zone;
     }
@@ -553,7 +548,7 @@ void SettingsForm::storeFollow(int k, FormEffects& effects) {
         store(f.key, followValueV1(kind, f.text));
         return;
     }
-    const ParameterKey zone = ownKey(followZoneId(k));
+    const ParameterKey zone = f.key;
     const ParameterKey event = ownKey(followEventId(k));
     store(kind == Follow::Event ? zone : event, StoreValue::null());
     store(kind == Follow::Event ? event : zone, fieldValue(f.text));
