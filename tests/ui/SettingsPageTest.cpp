@@ -7,10 +7,13 @@
 
 #include "app/ToolCore.h"
 #include "store/ParameterStore.h"
+#include "store/ResultSet.h"
 #include "store/SettingsForm.h"
 #include "store/SqlDatabase.h"
+#include "ui/ConnectionPage.h"
 #include "ui/ConsolePage.h"
 #include "ui/SettingsPage.h"
+#include "ui/StatusLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,7 +44,8 @@ std::string versionIni(int generation) {
 // A configuration as a device of each generation reports it.
 std::string configText(int generation) {
     if (generation == 1)
-        return "[SRV1]\r\nHost=alarm.example.net\r\nPort=U5000\r\nAccount=12AB\r\nKey=\"secret\"\r\n"
+        return "[SRV1]\r\nHost=alarm.example.net\r\nPort=U5000\r\nAccount=12AB\r\nKey="
+               "\"secret\"\r\n"
                "[CHAN]\r\nETH1=1\r\nGSM2=2\r\n"
                "[PATH]\r\nPathA=1,10\r\nPathB=0\r\nPathC=0\r\nPathD=0\r\n"
                "[ETH]\r\nDHCP=0\r\nIP=10.0.0.5\r\nDNS=1.1.1.1,9.9.9.9\r\n"
@@ -108,13 +112,43 @@ TEST_P(SettingsPageTest, GroupsLabelsAndHeadings) {
     ASSERT_NO_FATAL_FAILURE(start());
     std::set<QString> titles;
     for (QLabel* label : page->findChildren<QLabel*>()) titles.insert(label->text().remove('&'));
-    for (const char* t :
-         {"Server / Reporting settings", "Ethernet", "WiFi", "Modem", "Account ID",
-          "IP address / domain", "Port", "UDP", "Encryption key", "Server #1", "Server #4",
-          "Reporting order", "Static IP", "Netmask", "Gateway", "Primary DNS", "Secondary DNS",
-          "SSID", "Password", "Device Test", "Event code", "Period", "SIM #1 APN", "SIM #2 APN",
-          "SMS forward", "Telco", "Serial mode", "Input", "Input #4", "Type", "Nr. ", "Nr.",
-          "Event", "Output", "Output #2", "Timer", "Follow"})
+    for (const char* t : {"Server / Reporting settings",
+                          "Ethernet",
+                          "WiFi",
+                          "Modem",
+                          "Account ID",
+                          "IP address / domain",
+                          "Port",
+                          "UDP",
+                          "Encryption key",
+                          "Server #1",
+                          "Server #4",
+                          "Reporting order",
+                          "Static IP",
+                          "Netmask",
+                          "Gateway",
+                          "Primary DNS",
+                          "Secondary DNS",
+                          "SSID",
+                          "Password",
+                          "Device Test",
+                          "Event code",
+                          "Period",
+                          "SIM #1 APN",
+                          "SIM #2 APN",
+                          "SMS forward",
+                          "Telco",
+                          "Serial mode",
+                          "Input",
+                          "Input #4",
+                          "Type",
+                          "Nr. ",
+                          "Nr.",
+                          "Event",
+                          "Output",
+                          "Output #2",
+                          "Timer",
+                          "Follow"})
         EXPECT_TRUE(titles.count(QString::fromLatin1(t))) << t;
     QStringList orders;
     for (int i = 0; i < settings::kReportingOrders; ++i)
@@ -286,9 +320,11 @@ TEST_P(SettingsPageTest, ValuesThePageCannotShowStayInTheStore) {
     const std::string text =
         generation() == 1
             ? "[SRV1]\r\nPort=50a0\r\n[ETH]\r\nIP=router.local\r\n[IN1]\r\nType=9\r\n[SMS]\r\n"
-              "Forward=" + longText + "\r\n"
+              "Forward=" +
+                  longText + "\r\n"
             : "[srv1]\r\nport=50a0\r\n[eth]\r\nip=router.local\r\n[in1]\r\ntype=57\r\n[sms]\r\n"
-              "forward=" + longText + "\r\n";
+              "forward=" +
+                  longText + "\r\n";
     ASSERT_NO_FATAL_FAILURE(load(text));
     EXPECT_EQ(page->field(c::port(1))->text(), "50a0");
     EXPECT_EQ(page->field(c::kStaticIp)->text(), "router.local");
@@ -317,6 +353,102 @@ TEST_P(SettingsPageTest, ScreenshotsAtTheSmallestWindow) {
     QTest::qWait(20);
     saveScreenshot(gui->window(), tag + "-scrolled");
 }
+
+// The page against the simulated device: after a read, a few changes made on the page are
+// written, and the write sends exactly those lines beside the ones always written.
+class SettingsPageWrite : public SettingsPageTest {
+protected:
+    // (section, parameter) of the lines the console shows as sent since the given position.
+    static std::set<std::pair<std::string, std::string>> sentLines(const QString& console,
+                                                                   int from) {
+        std::set<std::pair<std::string, std::string>> lines;
+        const QStringList all = console.mid(from).split('\n');
+        for (const QString& line : all) {
+            const int start = std::max(line.indexOf(QStringLiteral("set [")),
+                                       line.indexOf(QStringLiteral("rem [")));
+            if (start < 0) continue;
+            const int close = line.indexOf(']', start);
+            const QString section = line.mid(start + 5, close - start - 5);
+            const QString parameter = line.mid(close + 2).section(' ', 0, 0).trimmed();
+            lines.insert({section.toStdString(), parameter.toStdString()});
+        }
+        return lines;
+    }
+    std::set<std::pair<std::string, std::string>> alwaysWritten() {
+        ResultSet rows;
+        StatementPieces q;
+        q.id = sql_stmt::kSelectWhere;
+        const std::string t = table();
+        q.a = "section, parameter";
+        q.b = t;
+        q.c = "write_default=1 AND enable IS 1 AND section IS NOT NULL";
+        core().database().selectRows(rows, q);
+        std::set<std::pair<std::string, std::string>> out;
+        for (int r = 1; r <= rows.rowCount(); ++r)
+            out.insert({rows.cellText(r, 1), rows.cellText(r, 2)});
+        return out;
+    }
+    std::pair<std::string, std::string> pairOf(long long number) {
+        const char* key = generation() == 1 ? "id=?1" : "v1_id=?1";
+        return {core().database().selectValue(table(), "section", key,
+                                              {static_cast<std::int64_t>(number)}),
+                core().database().selectValue(table(), "parameter", key,
+                                              {static_cast<std::int64_t>(number)})};
+    }
+};
+
+TEST_P(SettingsPageWrite, WriteSendsExactlyTheChangedLines) {
+    DevSim sim(generation());
+    ASSERT_TRUE(sim.portIsFree());
+    // [DEBUG] Console shows the lines a job sends on the Console page.
+    ASSERT_NO_FATAL_FAILURE(start(sim.initIni() + "[DEBUG]\r\nConsole=1\r\n"));
+    MainWindow& w = gui->window();
+    w.selectPage(page::kConnection);
+    auto* connectButton = child<QPushButton>(*w.connectionPage(), "usbConnectButton");
+    ASSERT_TRUE(waitFor([&] { return connectButton->isEnabled(); }, kDeviceWaitMs));
+    connectButton->click();
+    ASSERT_TRUE(
+        waitFor([&] { return w.toolButton(MainWindow::Read)->isEnabled(); }, kDeviceWaitMs));
+    QTest::qWait(1000);
+    w.toolButton(MainWindow::Read)->click();
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Read device is successful"; },
+                        kDeviceWaitMs))
+        << w.bottomStatus()->text().toStdString();
+    QTest::qWait(1000);
+    w.selectPage(page::kSettings);
+    ASSERT_EQ(editedRows(), 0);
+
+    // Tick Modem of server 3, type a port for server 1 and press Write while still in the field.
+    const bool accountCopied = !page->field(c::account(1))->text().isEmpty() &&
+                               page->field(c::account(3))->text().isEmpty();
+    page->box(c::channel(11))->click();
+    type(page->field(c::port(1)), "7001");
+    const int consoleStart = w.consolePage()->consoleText().size();
+    gui->messages.clear();
+    w.toolButton(MainWindow::Write)->click();
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Write device is successful"; },
+                        kDeviceWaitMs))
+        << w.bottomStatus()->text().toStdString();
+
+    std::set<std::pair<std::string, std::string>> changed = {pairOf(2211), pairOf(1802)};
+    if (accountCopied) changed.insert(pairOf(2003));
+    std::set<std::pair<std::string, std::string>> sent =
+        sentLines(w.consolePage()->consoleText(), consoleStart);
+    const auto always = alwaysWritten();
+    for (const auto& line : always) sent.erase(line);
+    EXPECT_EQ(sent, changed);
+    EXPECT_TRUE(
+        w.consolePage()
+            ->consoleText()
+            .mid(consoleStart)
+            .contains(QStringLiteral(" %1 %2")
+                          .arg(QString::fromStdString(pairOf(1802).second))
+                          .arg(generation() == 1 && page->box(c::udp(1))->isChecked() ? "U7001"
+                                                                                      : "7001")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, SettingsPageWrite, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Gen" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Generations, SettingsPageTest, ::testing::Values(1, 2),
                          [](const auto& info) { return "Gen" + std::to_string(info.param); });
