@@ -21,7 +21,8 @@ using ostrel::test::CatalogueStore;
 
 std::string configText(int generation) {
     if (generation == 1)
-        return "[SRV1]\r\nHost=alarm.example.net\r\nPort=U5000\r\nAccount=12AB\r\nKey=\"secret\"\r\n"
+        return "[SRV1]\r\nHost=alarm.example.net\r\nPort=U5000\r\nAccount=12AB\r\nKey="
+               "\"secret\"\r\n"
                "[CHAN]\r\nETH1=1\r\nGSM2=2\r\n"
                "[PATH]\r\nPathA=1,10\r\nPathB=0\r\nPathC=0\r\nPathD=0\r\n"
                "[ETH]\r\nDHCP=0\r\nIP=10.0.0.5\r\nDNS=1.1.1.1,9.9.9.9\r\n"
@@ -276,7 +277,8 @@ TEST_P(SettingsFormTest, EveryControlStoresItsForm) {
          {{3104, "Siren"}}},
     };
     if (!v1) {
-        cases.push_back({"AES", [](SettingsForm& f, auto& s) { collect(s, f.click(c::aes(1), false)); },
+        cases.push_back({"AES",
+                         [](SettingsForm& f, auto& s) { collect(s, f.click(c::aes(1), false)); },
                          {{1806, "0", true}}});
         cases.push_back({"Telco",
                          [](SettingsForm& f, auto& s) { collect(s, f.click(c::kTelco, false)); },
@@ -288,9 +290,10 @@ TEST_P(SettingsFormTest, EveryControlStoresItsForm) {
                          [](SettingsForm& f, auto& s) { edit(f, s, c::followNumber(1), "1401"); },
                          {{2705, std::nullopt, true}, {2704, "1401", true}}});
     } else {
-        cases.push_back({"follow an expansion input",
-                         [](SettingsForm& f, auto& s) { collect(s, f.choose(c::followKind(1), 1)); },
-                         {{3105, "X130"}}});
+        cases.push_back(
+            {"follow an expansion input",
+             [](SettingsForm& f, auto& s) { collect(s, f.choose(c::followKind(1), 1)); },
+             {{3105, "X130"}}});
         cases.push_back({"a short three-digit follow code",
                          [](SettingsForm& f, auto& s) {
                              FormEffects e;
@@ -323,7 +326,8 @@ std::string hostileText(int generation) {
 }
 
 TEST_P(SettingsFormTest, FillingAndLeavingWithoutAChangeStoresNothing) {
-    for (const std::string& text : {std::string(), configText(generation()), hostileText(generation())}) {
+    for (const std::string& text :
+         {std::string(), configText(generation()), hostileText(generation())}) {
         SCOPED_TRACE(text.substr(0, 40));
         if (text.empty()) {
             cat->store->valuesToDefaults(cat->table());

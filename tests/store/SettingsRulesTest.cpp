@@ -63,7 +63,7 @@ TEST(SettingsPaths, EachOrderComputesItsPathsAndIsReadBack) {
 TEST(SettingsPaths, StoredPathsThatNoOrderMakesAreExpert) {
     const ChannelTicks t = ticked({1, 10});
     EXPECT_EQ(orderOfPaths({"22+11", "0", "0", "0"}, t, 2), O::Expert);
-    EXPECT_EQ(orderOfPaths({"11", "0", "0", "0"}, t, 2), O::Expert);  // a ticked channel unused
+    EXPECT_EQ(orderOfPaths({"11", "0", "0", "0"}, t, 2), O::Expert);     // a ticked channel unused
     EXPECT_EQ(orderOfPaths({"1, 10", "0", "0", "0"}, t, 1), O::Expert);  // text comparison
     // All "0" or all empty: one path by channel, whatever is ticked.
     EXPECT_EQ(orderOfPaths({"0", "0", "0", "0"}, t, 2), O::OnePathByChannel);
@@ -120,8 +120,9 @@ TEST(SettingsForms, ChannelBoxesPortAndDns) {
         bool udp;
         int version;
         const char* stored;
-    } ports[] = {{"5000", true, 1, "U5000"}, {"5000", false, 1, "5000"}, {"5000", true, 2, "5000"},
-                 {"", true, 1, "0"},         {"", false, 2, "0"},         {"05000", false, 1, "5000"},
+    } ports[] = {{"5000", true, 1, "U5000"}, {"5000", false, 1, "5000"},
+                 {"5000", true, 2, "5000"},  {"", true, 1, "0"},
+                 {"", false, 2, "0"},        {"05000", false, 1, "5000"},
                  {"50a0", true, 1, "U50a0"}, {"50a0", false, 2, "50a0"}};
     for (const auto& p : ports)
         EXPECT_EQ(portValue(p.field, p.udp, p.version), p.stored) << p.field << " " << p.version;

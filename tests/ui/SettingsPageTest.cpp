@@ -314,6 +314,35 @@ TEST_P(SettingsPageTest, EventCodePickerFillsTheField) {
     EXPECT_EQ(value(1002), "1401");
 }
 
+// The follow number of kind Event opens the picker too: three digits behind "E" in the first
+// generation, a four-digit code in its own row in the second.
+TEST_P(SettingsPageTest, FollowEventPickedInThePicker) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(load(configText(generation())));
+    const QString code = generation() == 1 ? "140" : "1140";
+    gui->dialogDrivers.push_back([code](QDialog& dialog) {
+        child<QLineEdit>(dialog, "valueEdit")->setText(code);
+        child<QPushButton>(dialog, "okButton")->click();
+        return dialog.result();
+    });
+    QLineEdit* follow = page->field(c::followNumber(1));
+    QTest::mouseDClick(follow, Qt::LeftButton);
+    EXPECT_EQ(follow->text(), code);
+    if (generation() == 1) {
+        EXPECT_EQ(value(3105), "E140");
+    } else {
+        EXPECT_EQ(value(2704, true), "1140");
+        EXPECT_EQ(value(3105), "<NULL>");
+    }
+    // A follow by zone opens nothing.
+    QComboBox* kind = page->list(c::followKind(1));
+    kind->setCurrentIndex(0);
+    emit kind->activated(0);
+    gui->dialogDrivers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    QTest::mouseDClick(follow, Qt::LeftButton);
+    EXPECT_EQ(gui->dialogDrivers.size(), 1u) << "a dialog opened";
+}
+
 TEST_P(SettingsPageTest, ValuesThePageCannotShowStayInTheStore) {
     ASSERT_NO_FATAL_FAILURE(start());
     const std::string longText(1200, 'x');
