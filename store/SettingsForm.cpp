@@ -255,6 +255,12 @@ bool SettingsForm::isEnabled(int control) const {
 }
 
 int SettingsForm::maxLength(int field) const {
+    // The second generation's follow event is a four-digit code in a row of its own.
+    const int k = outputOfFollow(field);
+    if (k > 0 && m_version != 1 && followKindOf(k) == Follow::Event) {
+        const PageRow* event = row(ownKey(followEventId(k)));
+        return event && event->maxLength > 1 ? event->maxLength : 0;
+    }
     const auto it = m_fields.find(field);
     return it == m_fields.end() ? 0 : it->second.maxLength;
 }

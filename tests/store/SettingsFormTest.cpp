@@ -139,6 +139,9 @@ TEST_P(SettingsFormTest, ReadConfigurationIsShown) {
     EXPECT_EQ(form.selected(c::outputType(1)), 1);
     EXPECT_EQ(form.selected(c::followKind(1)), v1 ? 2 : 1);
     EXPECT_EQ(form.text(c::followNumber(1)), v1 ? "130" : "1130");
+    // The follow number takes a four-digit event code, or three digits (behind "E").
+    EXPECT_EQ(form.maxLength(c::followNumber(1)), 4);
+    EXPECT_EQ(form.filter(c::followNumber(1)), v1 ? FieldFilter::None : FieldFilter::EventCode);
     EXPECT_EQ(form.text(c::kTestCode), "1602");
     EXPECT_EQ(form.order(), ReportingOrder::OnePathByChannel);
     EXPECT_TRUE(form.isEnabled(c::host(2)));  // Modem of server 2
