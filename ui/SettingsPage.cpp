@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -22,6 +23,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ostrel::ui {
 namespace {
@@ -272,6 +275,7 @@ QWidget* SettingsPage::buildServers() {
         radio->setToolTipDuration(kOrderTipShowMs);
         const auto order = static_cast<ReportingOrder>(i);
         connect(radio, &QRadioButton::clicked, this, [this, order] { orderChosen(order); });
+        radio->installEventFilter(this);
         m_orders[static_cast<std::size_t>(i)] = radio;
         m_tabChain.push_back(radio);
         orders->addWidget(radio);
@@ -623,6 +627,9 @@ void SettingsPage::openPicker(int control) {
 }
 
 bool SettingsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* radio = qobject_cast<QRadioButton*>(watched);
+        radio && event->type() == QEvent::KeyPress)
+        return orderKey(*radio, static_cast<QKeyEvent&>(*event));
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit &&
         (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseButtonDblClick)) {
@@ -635,6 +642,21 @@ bool SettingsPage::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Left and Up move to the previous order, Right and Down to the next, in the row's order.
+bool SettingsPage::orderKey(QRadioButton& radio, QKeyEvent& key) {
+    int step = 0;
+    if (key.key() == Qt::Key_Left || key.key() == Qt::Key_Up) step = -1;
+    if (key.key() == Qt::Key_Right || key.key() == Qt::Key_Down) step = 1;
+    if (step == 0 || key.modifiers() != Qt::NoModifier) return false;
+    const auto at = std::find(m_orders.begin(), m_orders.end(), &radio);
+    const int next = static_cast<int>(at - m_orders.begin()) + step;
+    if (at == m_orders.end() || next < 0 || next >= settings::kReportingOrders) return true;
+    QRadioButton* target = m_orders[static_cast<std::size_t>(next)];
+    target->setFocus(Qt::TabFocusReason);
+    target->click();
+    return true;
 }
 
 QLineEdit* SettingsPage::field(int control) const {

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -77,6 +78,7 @@ private:
     void listChosen(int control, int index);
     void orderChosen(settings::ReportingOrder order);
     void openPicker(int control);
+    bool orderKey(QRadioButton& radio, QKeyEvent& key);
     void apply(const settings::FormEffects& effects);
     void showForm();
     void showField(int control, QLineEdit& edit);

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +313,57 @@ TEST_P(SettingsPageTest, EventCodePickerFillsTheField) {
     EXPECT_EQ(code->text(), "1401");
     EXPECT_EQ(code->cursorPosition(), 4);
     EXPECT_EQ(value(1002), "1401");
+}
+
+// Tab reaches every enabled control in reading order and Shift+Tab goes back; the radio buttons
+// follow the arrow keys; a label's mnemonic takes the focus to its field.
+TEST_P(SettingsPageTest, KeyboardReachesEveryControl) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(load(configText(generation())));
+    for (int k : {2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) page->box(c::channel(k))->click();
+    page->box(c::kWifi)->click();
+    std::set<QWidget*> expected;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QRadioButton*>(w);
+        if (control && w->isVisibleTo(page) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus &&
+            !qobject_cast<QRadioButton*>(w))
+            expected.insert(w);
+    }
+    QWidget* first = page->box(c::channel(1));
+    first->setFocus();
+    std::vector<QWidget*> visited{first};
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == first) break;
+        visited.push_back(QApplication::focusWidget());
+    }
+    std::set<QWidget*> seen(visited.begin(), visited.end());
+    for (QWidget* w : expected) EXPECT_TRUE(seen.count(w)) << w->objectName().toStdString();
+    // The order: server 1's row before server 2's, the servers before Ethernet, the inputs
+    // before the outputs.
+    auto position = [&](QWidget* w) {
+        return std::find(visited.begin(), visited.end(), w) - visited.begin();
+    };
+    EXPECT_LT(position(page->field(c::key(1))), position(page->box(c::channel(2))));
+    EXPECT_LT(position(page->field(c::key(4))), position(page->box(c::kDhcp)));
+    EXPECT_LT(position(page->field(c::kGateway)), position(page->field(c::kPrimaryDns)));
+    EXPECT_LT(position(page->list(c::inputType(4))), position(page->list(c::outputType(1))));
+    // Shift+Tab goes back the same way.
+    page->field(c::kNetmask)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), page->field(c::kStaticIp));
+
+    QRadioButton* byChannel = page->orderButton(settings::ReportingOrder::OnePathByChannel);
+    byChannel->setFocus();
+    QTest::keyClick(byChannel, Qt::Key_Right);
+    EXPECT_TRUE(page->orderButton(settings::ReportingOrder::OnePathByServer)->isChecked());
+    EXPECT_EQ(page->form().order(), settings::ReportingOrder::OnePathByServer);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(byChannel->isChecked());
+
+    QTest::keyClick(gui->window().windowHandle(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), page->field(c::kNetmask));
 }
 
 // The follow number of kind Event opens the picker too: three digits behind "E" in the first
