@@ -337,9 +337,13 @@ TEST_P(SettingsFormTest, FillingAndLeavingWithoutAChangeStoresNothing) {
         } else {
             readConfiguration(text);
         }
+        // Bytes that are no UTF-8 text (a damaged file or database) in the SSID.
+        cat->exec("UPDATE " + cat->table() +
+                  " SET value=CAST(X'FF41E9' AS TEXT) WHERE parameter IN ('SSID','ssid')");
         const std::map<long long, std::string> before = values();
         SettingsForm form;
         fill(form);
+        EXPECT_EQ(form.text(c::kSsid), "\xff\x41\xe9");
         std::vector<PageStore> stores;
         for (int field : form.fields()) edit(form, stores, field, form.text(field));
         EXPECT_TRUE(stores.empty()) << stores.size() << " stores, the first into "
