@@ -592,7 +592,7 @@ void SettingsPage::leaveField(int control) {
 
 void SettingsPage::commitFocusedField() {
     QWidget* focused = focusWidget();
-    if (!focused || !isAncestorOf(focused)) return;
+    if (!focused || !focused->hasFocus() || !isAncestorOf(focused)) return;
     const QVariant control = focused->property(kControlProperty);
     if (control.isValid() && m_fields.count(control.toInt())) leaveField(control.toInt());
 }
