@@ -591,8 +591,10 @@ void SettingsPage::leaveField(int control) {
 }
 
 void SettingsPage::commitFocusedField() {
-    QWidget* focused = focusWidget();
-    if (!focused || !focused->hasFocus() || !isAncestorOf(focused)) return;
+    // The window's focus widget: the field the focus is in, or returns to when the window is
+    // activated again.
+    QWidget* focused = window()->focusWidget();
+    if (!focused || !isAncestorOf(focused)) return;
     const QVariant control = focused->property(kControlProperty);
     if (control.isValid() && m_fields.count(control.toInt())) leaveField(control.toInt());
 }
