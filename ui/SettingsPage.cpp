@@ -517,8 +517,8 @@ void SettingsPage::showField(int control, QLineEdit& edit) {
         case settings::FieldColour::Normal:
             break;
     }
-    p.setColor(QPalette::Base, ground < 0 ? palette().color(QPalette::Disabled, QPalette::Base)
-                                          : NamedPalette::qcolor(ground));
+    p.setColor(QPalette::Base,
+               NamedPalette::qcolor(ground < 0 ? NamedPalette::kWhiteSmoke : ground));
     edit.setPalette(p);
 }
 

@@ -12,6 +12,7 @@
 #include "store/SqlDatabase.h"
 #include "ui/ConnectionPage.h"
 #include "ui/ConsolePage.h"
+#include "ui/NamedPalette.h"
 #include "ui/SettingsPage.h"
 #include "ui/StatusLine.h"
 
@@ -421,10 +422,17 @@ TEST_P(SettingsPageTest, ValuesThePageCannotShowStayInTheStore) {
 
 TEST_P(SettingsPageTest, ScreenshotsAtTheSmallestWindow) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(load(configText(generation())));
-    QTest::qWait(50);
     const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
     const QString tag = QStringLiteral("page-1-settings-gen%1-x%2").arg(generation()).arg(scale);
+    // The defaults: no channel ticked, so the channel headings stand out in indian red.
+    QTest::qWait(50);
+    EXPECT_EQ(child<QLabel>(*page, "serverHeading0")->palette().color(QPalette::WindowText),
+              NamedPalette::qcolor(NamedPalette::kIndianRed));
+    saveScreenshot(gui->window(), tag + "-defaults");
+    ASSERT_NO_FATAL_FAILURE(load(configText(generation())));
+    EXPECT_EQ(child<QLabel>(*page, "serverHeading0")->palette().color(QPalette::WindowText),
+              NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    QTest::qWait(50);
     saveScreenshot(gui->window(), tag);
     // The groups fit side by side; what does not fit in height scrolls.
     QScrollArea* scroll = page->scrollArea();
