@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     const int version = data[0] % 2 + 1;
     ChannelTicks ticks{};
-    for (int k = 0; k < kChannels; ++k) ticks[static_cast<std::size_t>(k)] = (data[1] >> (k % 8)) & 1;
+    for (int k = 0; k < kChannels; ++k)
+        ticks[static_cast<std::size_t>(k)] = (data[1] >> (k % 8)) & 1;
     const std::vector<std::string> v = valuesOf(data + 2, size - 2);
 
     const PathTexts stored = {v[0], v[1], v[2], v[3]};
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (version == 1) {
         const FollowShown follow = followShownV1(value);
-        if (!follow.number.empty() && followValueV1(follow.kind, follow.number) != StoreValue::of(value))
+        if (!follow.number.empty() &&
+            followValueV1(follow.kind, follow.number) != StoreValue::of(value))
             std::abort();
     }
     const int input = inputTypePosition(value, version);
