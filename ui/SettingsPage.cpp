@@ -490,6 +490,7 @@ void SettingsPage::setReportedSims(settings::ReportedSims sims) {
 
 void SettingsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (isStale()) reload();
     showForm();  // the APN hints follow what the device last reported
 }
 
@@ -561,7 +562,17 @@ void SettingsPage::showTooltips() {
     }
 }
 
+bool SettingsPage::isStale() const {
+    return m_form.mainVersion() != (m_modules.store.mainVersion() == 1 ? 1 : 2);
+}
+
 void SettingsPage::apply(const settings::FormEffects& effects) {
+    // The main version changed since the page was filled (a converted file, another device):
+    // the stores would name the rows of the other table. The page shows the current one instead.
+    if (isStale()) {
+        reload();
+        return;
+    }
     if (!effects.stores.empty())
         writePageStores(m_modules.store, m_modules.database, effects.stores);
     showForm();

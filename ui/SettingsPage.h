@@ -79,6 +79,7 @@ private:
     void orderChosen(settings::ReportingOrder order);
     void openPicker(int control);
     bool orderKey(QRadioButton& radio, QKeyEvent& key);
+    bool isStale() const;
     void apply(const settings::FormEffects& effects);
     void showForm();
     void showField(int control, QLineEdit& edit);

@@ -316,6 +316,26 @@ TEST_P(SettingsPageTest, EventCodePickerFillsTheField) {
     EXPECT_EQ(value(1002), "1401");
 }
 
+// A page filled for one main version stores nothing into the other's table: it shows the
+// current table first.
+TEST_P(SettingsPageTest, AMainVersionChangeIsNotStoredIntoTheOtherTable) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const int other = generation() == 1 ? 2 : 1;
+    core().setMainVersion(other);
+    const std::string t = table();
+    auto changedRows = [&] {
+        return core().database().selectValue(t, "COUNT(*)",
+                                             "section IS NOT NULL AND value IS NOT default_value");
+    };
+    ASSERT_EQ(changedRows(), "0");
+    page->box(c::kDhcp)->click();
+    EXPECT_EQ(changedRows(), "0");
+    EXPECT_EQ(page->form().mainVersion(), other);
+    EXPECT_EQ(page->box(c::kTelco)->isEnabled(), other == 2);
+    page->box(c::kDhcp)->click();  // now into the current table
+    EXPECT_EQ(changedRows(), "1");
+}
+
 // Tab reaches every enabled control in reading order and Shift+Tab goes back; the radio buttons
 // follow the arrow keys; a label's mnemonic takes the focus to its field.
 TEST_P(SettingsPageTest, KeyboardReachesEveryControl) {
