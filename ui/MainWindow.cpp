@@ -14,6 +14,7 @@
 #include "ProgressDialog.h"
 #include "QtScheduler.h"
 #include "SetPasswordDialog.h"
+#include "SettingsPage.h"
 #include "StatusLine.h"
 #include "TintedIcon.h"
 #include "app/ToolCore.h"
@@ -300,8 +301,21 @@ void MainWindow::createPage(int page) {
                                     m_pageFrame);
             break;
         }
+        case page::kSettings: {
+            const ParameterModules modules{
+                m_core.database(),        m_core.store(),           m_settings,
+                m_core.startUp().formats, m_core.startUp().symbols, m_core.contactIds()};
+            auto* settingsPage =
+                new SettingsPage(modules, m_resources, m_dialogs, m_setup.iconDir, m_pageFrame);
+            // A toolbar click takes no focus: the field being edited is stored first.
+            for (QPushButton* tool : m_tools)
+                connect(tool, &QPushButton::pressed, settingsPage,
+                        &SettingsPage::commitFocusedField);
+            window = settingsPage;
+            break;
+        }
         default: {
-            // Settings, Status and Event come with their own work.
+            // Status and Event come with their own work.
             static const char* const names[] = {"", "settingsPage", "expertPage", "statusPage",
                                                 "eventPage"};
             window = new PlaceholderPage(names[page], m_resources, m_pageFrame);
@@ -494,7 +508,8 @@ void MainWindow::refreshPage(int page) {
     if (page < 0 || page >= kPageCount || !m_pages[page]) return;
     if (page == page::kConnection) connectionPage()->refresh();
     if (page == page::kExpert) static_cast<ExpertPage*>(m_pages[page])->reload();
-    // The Settings and Status pages reload themselves once they exist.
+    if (page == page::kSettings) static_cast<SettingsPage*>(m_pages[page])->reload();
+    // The Status page reloads itself once it exists.
 }
 
 void MainWindow::refreshTitle() {
