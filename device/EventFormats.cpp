@@ -124,7 +124,8 @@ std::optional<ParsedEvent> parseEventLineB(std::string_view line) {
     e.zone = numberOr(fieldNumber(line, 25, 3), -1);
     const std::size_t open = line.find('(');
     const std::size_t close = open == std::string_view::npos ? open : line.find(')', open);
-    if (close != std::string_view::npos) e.receivedAt = seconds(line.substr(open + 1, close - open - 1));
+    if (close != std::string_view::npos)
+        e.receivedAt = seconds(line.substr(open + 1, close - open - 1));
     for (int path = 0; path < 4; ++path) {
         const std::string marker = " " + std::to_string(path + 1) + ":";
         const std::size_t at = line.find(marker, close == std::string_view::npos ? 0 : close);

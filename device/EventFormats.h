@@ -19,8 +19,8 @@ enum class EventFormat { A, B, C, D };
 
 struct ParsedEvent {
     unsigned long number = 0;
-    std::string source;  // the source name
-    std::string code;    // four characters
+    std::string source;   // the source name
+    std::string code;     // four characters
     std::string cidText;  // code, group and zone as sent (nine characters), for the lookup
     int group = 0;
     int zone = 0;
@@ -30,8 +30,8 @@ struct ParsedEvent {
 
 struct ParsedAcknowledgement {
     unsigned long number = 0;
-    int path = 0;                // 0 to 3 (A to D)
-    std::int64_t at = 0;         // 0: acknowledged without a time ("-")
+    int path = 0;         // 0 to 3 (A to D)
+    std::int64_t at = 0;  // 0: acknowledged without a time ("-")
 };
 
 // Source names: four-digit codes of format A, two-digit codes of formats B and C.

@@ -48,7 +48,8 @@ int LiveDevice::mainVersion() const {
 // ---- Notices ---------------------------------------------------------------------------------
 
 void LiveDevice::addListener(LiveListener* listener) {
-    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+    if (listener &&
+        std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
         m_listeners.push_back(listener);
 }
 
@@ -210,7 +211,8 @@ void LiveDevice::pushClock() {
 
 void LiveDevice::startClockTick() {
     Scheduler& loop = m_link.scheduler();
-    if (!loop.isRunning(timer::kDeviceClockTick)) loop.startTimer(timer::kDeviceClockTick, kClockTickMs);
+    if (!loop.isRunning(timer::kDeviceClockTick))
+        loop.startTimer(timer::kDeviceClockTick, kClockTickMs);
 }
 
 void LiveDevice::stopClockTick() {
@@ -356,8 +358,8 @@ void LiveDevice::fillRow(EventRow& row, const ParsedEvent& e, bool nineCharacter
 
 void LiveDevice::addEventsA(const std::string& text) {
     std::size_t carriageReturns = std::count(text.begin(), text.end(), '\r');
-    const std::size_t lines = std::min(carriageReturns == 0 ? 0 : carriageReturns - 1,
-                                       kFormatAMaxLines);
+    const std::size_t lines =
+        std::min(carriageReturns == 0 ? 0 : carriageReturns - 1, kFormatAMaxLines);
     std::size_t nextNew = 0;  // new rows go to the top, each below the previous new one
     std::size_t p = 0;
     unsigned long highest = 0;
@@ -403,7 +405,8 @@ void LiveDevice::addEventsB(const std::string& text) {
         if (!e) continue;
         EventRow& row = m_events.insertAt(0, e->number);
         fillRow(row, *e, true);
-        if (e->receivedAt != 0) row.cell(event_column::kReceiveTime) = eventTime(e->receivedAt, false);
+        if (e->receivedAt != 0)
+            row.cell(event_column::kReceiveTime) = eventTime(e->receivedAt, false);
         for (int path = 0; path < EventRow::kPathCount; ++path)
             if (const std::int64_t at = e->acknowledgedAt[static_cast<std::size_t>(path)]; at != 0)
                 row.pathCell(path) = eventTime(at, true);

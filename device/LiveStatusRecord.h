@@ -14,14 +14,14 @@ namespace ostrel {
 
 // State codes of every indicator of the record.
 namespace live_state {
-inline constexpr int kNone = -1;        // no value, not present or not active
-inline constexpr int kError = 0;        // error, fault, input active
-inline constexpr int kOk = 1;           // OK, connected, selected
-inline constexpr int kWarning = 2;      // warning, not tested, registered only
-inline constexpr int kNoNetwork = 3;    // no network; input "*"
+inline constexpr int kNone = -1;      // no value, not present or not active
+inline constexpr int kError = 0;      // error, fault, input active
+inline constexpr int kOk = 1;         // OK, connected, selected
+inline constexpr int kWarning = 2;    // warning, not tested, registered only
+inline constexpr int kNoNetwork = 3;  // no network; input "*"
 inline constexpr int kOutputOff = 4;
 inline constexpr int kOutputOn = 5;
-inline constexpr int kNotYet = 100;     // no value received yet (power and clock only)
+inline constexpr int kNotYet = 100;  // no value received yet (power and clock only)
 }  // namespace live_state
 
 // Network types of the modem.
@@ -80,7 +80,7 @@ struct LiveStatusRecord {
     int networkType = network_type::kNone;
     std::string networkText;  // operator text of the working SIM
     int modemSignal = 0;
-    int activeSim = -1;  // -1 none, 0 SIM 1, 1 SIM 2
+    int activeSim = -1;                             // -1 none, 0 SIM 1, 1 SIM 2
     std::array<long, kSims> simNetworkCodes{0, 0};  // MCC and MNC digits as one number
     std::array<std::string, kSims> simOperatorNames;
     // The code each operator name was looked up for (the name is looked up again only when

@@ -164,8 +164,7 @@ void simCard(std::size_t index, std::string_view v, LiveStatusRecord& r,
     const auto code = wholeNumber(rest.substr(0, rest.find(' ')));
     if (!code) return;
     r.simNetworkCodes[index] = static_cast<long>(*code);
-    if (r.simOperatorCodes[index] == r.simNetworkCodes[index] &&
-        !r.simOperatorNames[index].empty())
+    if (r.simOperatorCodes[index] == r.simNetworkCodes[index] && !r.simOperatorNames[index].empty())
         return;
     r.simOperatorCodes[index] = r.simNetworkCodes[index];
     r.simOperatorNames[index] = lookup && *code != 0 ? lookup(static_cast<long>(*code)) : "";
@@ -208,7 +207,6 @@ void newestEvent(std::string_view v, LiveStatusRecord& r) {
         r.newestDeviceEvent = *n == kNoEventNumber ? 0 : static_cast<unsigned long>(*n);
 }
 
-
 }  // namespace
 
 std::optional<std::vector<StatusListLine>> splitStatusBlock(std::string_view answer) {
@@ -226,7 +224,8 @@ std::optional<std::vector<StatusListLine>> splitStatusBlock(std::string_view ans
         if (!line.empty() && line[0] == '\n') line.remove_prefix(1);
         StatusListLine item;
         item.name = itemName(line);
-        if (line.size() > kValueOffset) item.value = std::string(trimmed(line.substr(kValueOffset)));
+        if (line.size() > kValueOffset)
+            item.value = std::string(trimmed(line.substr(kValueOffset)));
         lines.push_back(std::move(item));
         p = cr + 1;
     }

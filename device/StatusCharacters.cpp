@@ -95,8 +95,7 @@ void setRepstatStates(std::span<int> states, std::string_view chars) {
 
 void setChannelStates(LiveStatusRecord& r, std::string_view chars, bool repstat) {
     // The device lists Modem before WiFi; the record keeps WiFi before Modem.
-    constexpr CloudMedium kOrder[] = {CloudMedium::Ethernet, CloudMedium::Modem,
-                                      CloudMedium::Wifi};
+    constexpr CloudMedium kOrder[] = {CloudMedium::Ethernet, CloudMedium::Modem, CloudMedium::Wifi};
     for (std::size_t i = 0; i < chars.size() && i < 12; ++i) {
         int& state = r.channels[static_cast<std::size_t>(
             LiveStatusRecord::channelIndex(kOrder[i / 4], static_cast<int>(i % 4)))];

@@ -85,7 +85,8 @@ void mstat(std::string_view a, LiveStatusRecord& r) {
             r.networkType = network_type::k4G;
     }
     if (r.networkType != network_type::kNone)
-        if (auto ip = labelledLine(a, "Local IP")) r.modemState = contains(*ip, "-") ? kWarning : kOk;
+        if (auto ip = labelledLine(a, "Local IP"))
+            r.modemState = contains(*ip, "-") ? kWarning : kOk;
     if (auto op = labelledLine(a, "Operator"))
         if (auto v = afterColon(*op, 3))
             setLimitedText(r.networkText, std::string(*v), LiveStatusRecord::kMaxNetworkText);

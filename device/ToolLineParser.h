@@ -19,7 +19,7 @@ struct ToolLineEffects {
     bool pathStatesChanged = false;    // "TOOL>PTH|": the Event page repaints
     bool anyLine = false;              // at least one "TOOL>" line was read
     Tick tick = Tick::Unchanged;
-    std::vector<std::string> liveEvents;       // "TOOL>EVT|" values (format C)
+    std::vector<std::string> liveEvents;        // "TOOL>EVT|" values (format C)
     std::vector<std::string> acknowledgements;  // "TOOL>REP|" values (format D)
 };
 
