@@ -78,8 +78,7 @@ TEST_F(Events, FormatATakesTenLinesPerBlockAndListsNewOnesOnTop) {
 TEST_F(Events, FormatAOnAListedEventChangesOnlyTheTimes) {
     rig.live.addEvents(EventFormat::A, blockA({lineA(3, "1A3A01005", 1766088000, 0)}));
     EXPECT_EQ(cell(0, event_column::kPathA), "");
-    rig.live.addEvents(EventFormat::A,
-                       blockA({lineA(3, "1602AA000", 1766088010, 1766088002, 16)}));
+    rig.live.addEvents(EventFormat::A, blockA({lineA(3, "1602AA000", 1766088010, 1766088002, 16)}));
     ASSERT_EQ(list().size(), 1u);
     EXPECT_EQ(cell(0, event_column::kCode), "1030");
     EXPECT_EQ(cell(0, event_column::kSource), "Ethernet");
@@ -92,9 +91,8 @@ TEST_F(Events, FormatAOnAListedEventChangesOnlyTheTimes) {
 }
 
 TEST_F(Events, FormatALinesThatAreNotEvents) {
-    rig.live.addEvents(EventFormat::A,
-                       blockA({"", "7|64|0|1602AA000|1|1", "#|1", "#x|1", "#12345678901|1",
-                               "#4", "#5|64|0|16"}));
+    rig.live.addEvents(EventFormat::A, blockA({"", "7|64|0|1602AA000|1|1", "#|1", "#x|1",
+                                               "#12345678901|1", "#4", "#5|64|0|16"}));
     ASSERT_EQ(list().size(), 2u);  // #4 and #5: short lines give no value, not garbage
     EXPECT_EQ(list().rows()[0].number, 4u);
     EXPECT_EQ(cell(0, event_column::kReceiveTime), "");
@@ -204,8 +202,9 @@ TEST_F(Rounds, AFullRoundFillsTheRecordAndEndsWithAClockPush) {
         answer(answers[i]);
     }
     EXPECT_EQ(rig.sent(), (std::vector<std::string>{"status\r\n"}));
-    answer("------------ GENERAL STATUS ------------\r\nUTC time          :  20:00:01,18-12-2026\r\n"
-           "Power             :  OK (12.1V)\r\n");
+    answer(
+        "------------ GENERAL STATUS ------------\r\nUTC time          :  20:00:01,18-12-2026\r\n"
+        "Power             :  OK (12.1V)\r\n");
     rig.base.loop.advance(200);
     EXPECT_EQ(rig.sent(), (std::vector<std::string>{"exit\r\n"}));
     answer("NORMAL MODE\r\n");
@@ -289,7 +288,8 @@ TEST_F(Rounds, HeartbeatStartsTheClockTickAnEmptyOneStopsIt) {
 
 TEST_F(Rounds, EthernetLinkUpReadsTheAddressInOneStep) {
     rig.feed("TOOL>ETH|Link:1\r\n");
-    EXPECT_EQ(rig.sent(), (std::vector<std::string>{"config 6817\r\n", "TOH _20:00:00;18-12-2026\r\n"}));
+    EXPECT_EQ(rig.sent(),
+              (std::vector<std::string>{"config 6817\r\n", "TOH _20:00:00;18-12-2026\r\n"}));
     EXPECT_EQ(rig.state().job(), job::kStatusRoundFirst);
     answer("CONFIG MODE\r\n");
     EXPECT_EQ(rig.sent(), (std::vector<std::string>{"ethstat\r\n"}));
@@ -346,8 +346,9 @@ TEST(FirstGeneration, StatusEverySecondWhileTheStatusPageIsCurrent) {
     rig.base.loop.advance(1000);
     EXPECT_EQ(rig.sent(), (std::vector<std::string>{"status\r\n"}));
     EXPECT_EQ(rig.state().job(), job::kStatus);
-    rig.feed("\r\n-------- Status Information --------\r\nPower   :12.1V OK\r\n"
-             "XEvPoi  :3\r\n-------- Status End --------\r\n");
+    rig.feed(
+        "\r\n-------- Status Information --------\r\nPower   :12.1V OK\r\n"
+        "XEvPoi  :3\r\n-------- Status End --------\r\n");
     EXPECT_EQ(rig.record().powerState, kOk);
     EXPECT_EQ(rig.live.statusList().size(), 2u);
     EXPECT_EQ(rig.heard.list, 1);
@@ -359,8 +360,9 @@ TEST(FirstGeneration, StatusEverySecondWhileTheStatusPageIsCurrent) {
 TEST(FirstGeneration, AStatusBlockDuringAnotherJobIsDiscarded) {
     LiveRig rig(1);
     rig.state().setJob(job::kRead);
-    rig.feed("\r\n-------- Status Information --------\r\nPower   :12.1V OK\r\n"
-             "-------- Status End --------\r\n");
+    rig.feed(
+        "\r\n-------- Status Information --------\r\nPower   :12.1V OK\r\n"
+        "-------- Status End --------\r\n");
     EXPECT_EQ(rig.record().powerState, kNotYet);
     EXPECT_TRUE(rig.live.statusList().empty());
     EXPECT_EQ(rig.state().job(), job::kRead);

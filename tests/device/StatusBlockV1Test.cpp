@@ -16,14 +16,15 @@ std::string block(const std::vector<std::string>& lines) {
 
 LiveStatusRecord applied(const std::string& name, const std::string& value) {
     LiveStatusRecord r;
-    applyStatusItem({name, value}, r, [](long code) { return "Op (" + std::to_string(code) + ")"; });
+    applyStatusItem({name, value}, r,
+                    [](long code) { return "Op (" + std::to_string(code) + ")"; });
     return r;
 }
 
 TEST(StatusBlockV1, LinesWithTheirNamesAndValues) {
     const auto lines =
-        splitStatusBlock(block({"Power   :12.1V OK", "SIM0    : READY MCC: 21670 x", "SIM1    :",
-                                "Path #5 :OK", "Path #1 :  ! OK  ", "Short"}));
+        splitStatusBlock(block({"Power   :12.1V OK", "SIM0    : READY MCC: 21670 x",
+                                "SIM1    :", "Path #5 :OK", "Path #1 :  ! OK  ", "Short"}));
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 6u);
     EXPECT_EQ((*lines)[0].name, "Power");
@@ -41,7 +42,8 @@ TEST(StatusBlockV1, LinesWithTheirNamesAndValues) {
 TEST(StatusBlockV1, MarkersMissingParseNothing) {
     EXPECT_FALSE(splitStatusBlock("-------- Status Information --------\r\nPower   :OK\r\n"));
     EXPECT_FALSE(splitStatusBlock("Power   :OK\r\n-------- Status End --------\r\n"));
-    EXPECT_FALSE(splitStatusBlock("-------- Status End --------\r\n-------- Status Information --------\r\n"));
+    EXPECT_FALSE(splitStatusBlock(
+        "-------- Status End --------\r\n-------- Status Information --------\r\n"));
 }
 
 TEST(StatusBlockV1, TwentyLinesGiveTwentyRowsEveryTime) {

@@ -23,9 +23,9 @@ std::vector<int> states(const auto& array, std::size_t from, std::size_t count) 
 TEST(ToolLines, ChannelsArriveEthernetModemWifi) {
     LiveStatusRecord r;
     const ToolLineEffects fx = parseToolLines("TOOL>CHN|11110000NNNN\r\n", r, kNow);
-    EXPECT_EQ(states(r.channels, 0, 4), (std::vector<int>{1, 1, 1, 1}));          // Ethernet
-    EXPECT_EQ(states(r.channels, 4, 4), (std::vector<int>{3, 3, 3, 3}));          // WiFi
-    EXPECT_EQ(states(r.channels, 8, 4), (std::vector<int>{0, 0, 0, 0}));          // Modem
+    EXPECT_EQ(states(r.channels, 0, 4), (std::vector<int>{1, 1, 1, 1}));  // Ethernet
+    EXPECT_EQ(states(r.channels, 4, 4), (std::vector<int>{3, 3, 3, 3}));  // WiFi
+    EXPECT_EQ(states(r.channels, 8, 4), (std::vector<int>{0, 0, 0, 0}));  // Modem
     EXPECT_TRUE(fx.linkStatesChanged);
 }
 
@@ -62,7 +62,7 @@ TEST(ToolLines, HeartbeatSetsTheClockAndItsState) {
         {"TOOL>HBT|_20:00:05,18-12-2026", true, kOk, ToolLineEffects::Tick::Start},
         {"TOOL>HBT|_19:59:55,18-12-2026", true, kOk, ToolLineEffects::Tick::Start},
         {"TOOL>HBT|_20:00:06,18-12-2026", true, kError, ToolLineEffects::Tick::Start},
-        {"TOOL>HBT|", false, kError, ToolLineEffects::Tick::Stop},   // empty time
+        {"TOOL>HBT|", false, kError, ToolLineEffects::Tick::Stop},  // empty time
         {"TOOL>HBT|_", false, kError, ToolLineEffects::Tick::Stop},
         {"TOOL>HBT|_20:00:05", false, kError, ToolLineEffects::Tick::Stop},  // too short
         {"TOOL>HBX|_20:00:00;18-12-2026", false, kError, ToolLineEffects::Tick::Stop},
@@ -123,8 +123,9 @@ TEST(ToolLines, ExtWithAColonStartsARoundInsteadOfExpansionStates) {
 
 TEST(ToolLines, EventsAndAcknowledgementsAreHandedOn) {
     LiveStatusRecord r;
-    const ToolLineEffects fx =
-        parseToolLines("TOOL>EVT|000012 20 CID: 1602 00 000 1766088000\r\nTOOL>REP|000012 P1Ack 1766088002\r\n", r, kNow);
+    const ToolLineEffects fx = parseToolLines(
+        "TOOL>EVT|000012 20 CID: 1602 00 000 1766088000\r\nTOOL>REP|000012 P1Ack 1766088002\r\n", r,
+        kNow);
     EXPECT_EQ(fx.liveEvents, (std::vector<std::string>{"000012 20 CID: 1602 00 000 1766088000"}));
     EXPECT_EQ(fx.acknowledgements, (std::vector<std::string>{"000012 P1Ack 1766088002"}));
 }
@@ -214,7 +215,7 @@ TEST(StatusSteps, EthernetAndNetwork) {
     step(0, "DHCP: FAIL\r\nIP: 192.168.100.200/255.255.255.0\r\n", r);
     EXPECT_EQ(r.dhcpState, kError);
     EXPECT_EQ(r.ethernetIp, "192.168.100.200/255");  // 19 characters
-    step(0, "IP:\r\n", r);  // the line ends before the address: no value
+    step(0, "IP:\r\n", r);                           // the line ends before the address: no value
     EXPECT_EQ(r.ethernetIp, "192.168.100.200/255");
 
     step(1, "Link: 1\r\nNet: 0\r\n", r);
@@ -335,7 +336,8 @@ TEST(GeneralStatus, PowerAndClock) {
     EXPECT_EQ(r.powerText, "13.8V");
     EXPECT_EQ(r.clockState, kOk);
     EXPECT_EQ(r.deviceClock.second, 3);
-    parseGeneralStatusAnswer("Power             :  FAIL (9.1V)\r\nUTC time          :  0000:00:00:00\r\n", r, kNow);
+    parseGeneralStatusAnswer(
+        "Power             :  FAIL (9.1V)\r\nUTC time          :  0000:00:00:00\r\n", r, kNow);
     EXPECT_EQ(r.powerState, kError);
     EXPECT_EQ(r.powerText, "13.8V");
     EXPECT_FALSE(r.hasDeviceClock);
