@@ -267,6 +267,17 @@ TEST_F(Rounds, AStatusAnswerDuringAnotherJobIsDiscarded) {
     EXPECT_TRUE(rig.link.replyBuffer().empty());
 }
 
+TEST_F(Rounds, AStatusAnswerDuringARoundStepIsDiscarded) {
+    rig.state().statusRoundRunning = true;
+    rig.state().inConfigMode = true;
+    rig.state().setJob(job::kStatusRoundFirst + 4);
+    answer("------------ GENERAL STATUS ------------\r\nPower             :  OK (12.1V)\r\n");
+    rig.base.loop.advance(200);
+    EXPECT_TRUE(rig.sent().empty());  // no "exit" in the middle of the round
+    EXPECT_EQ(rig.record().powerState, kNotYet);
+    EXPECT_EQ(rig.state().job(), job::kStatusRoundFirst + 4);
+}
+
 TEST_F(Rounds, ToolLinesPushTheClockUnlessTheLastIsAHeartbeatExt) {
     rig.feed("TOOL>PWR|12.4\r\nTOOL>HBX|_20:00:00,18-12-2026\r\n");
     EXPECT_TRUE(rig.sent().empty());
