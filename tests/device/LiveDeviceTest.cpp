@@ -185,10 +185,10 @@ TEST_F(Rounds, AFullRoundFillsTheRecordAndEndsWithAClockPush) {
         "Link: 1\r\nNet: 1\r\n",
         "Local IP: -\r\nRSSI: 0\r\n",
         "Connection  :  Ethernet\r\n",
-        "RAT         :  LTE\r\nLocal IP    :  10.64.12.7\r\nOperator    :  SimNet\r\n"
-        "Working SIM :  1\r\nLast SQ     :  23\r\n",
-        "SIM1 Status :  READY\r\nSIM1 IMSI   :  216701234567890\r\nSIM1 CCID   :  89367\r\n"
-        "SIM1 APN    :  internet\r\nSIM2 Status :  NO SIM\r\n",
+        std::string("RAT         :  LTE\r\nLocal IP    :  10.64.12.7\r\n") +
+            "Operator    :  SimNet\r\nWorking SIM :  1\r\nLast SQ     :  23\r\n",
+        std::string("SIM1 Status :  READY\r\nSIM1 IMSI   :  216701234567890\r\n") +
+            "SIM1 CCID   :  89367\r\nSIM1 APN    :  internet\r\nSIM2 Status :  NO SIM\r\n",
         "Path      : 1---\r\nServers   : 1---\r\nChannels  : 1---1-------\r\n",
         "0000/00/0\r\n",
         "00000000/0000\r\n",
