@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ostrel::test {
 namespace {
 
@@ -265,6 +267,26 @@ TEST_F(Rounds, AStatusAnswerDuringAnotherJobIsDiscarded) {
     answer("------------ GENERAL STATUS ------------\r\nPower             :  OK (12.1V)\r\n");
     EXPECT_EQ(rig.record().powerState, kNotYet);
     EXPECT_TRUE(rig.link.replyBuffer().empty());
+}
+
+TEST_F(Rounds, AJobStartedDuringARoundWaitsForItsEnd) {
+    rig.live.startStatusRound();
+    EXPECT_EQ(rig.sent(), (std::vector<std::string>{"config 6817\r\n"}));
+    rig.link.sequencer().startJob(job::kEventLog);
+    EXPECT_TRUE(rig.sent().empty());  // the round's "CONFIG MODE" would drive it as well
+    EXPECT_EQ(rig.state().job(), job::kStatusRoundFirst);
+    rig.live.endStatusRound();
+    EXPECT_EQ(rig.state().job(), job::kEventLog);
+    rig.base.loop.advance(200);
+    const std::vector<std::string> sent = rig.sent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "config 6817\r\n"), 1) << sent.size();
+    // A disconnection forgets a job that still waits.
+    rig.state().setJob(job::kNone);
+    rig.live.startStatusRound();
+    rig.link.sequencer().startJob(job::kEventLog);
+    rig.port.isOpenNow = false;
+    rig.live.resetStatusPage();
+    EXPECT_FALSE(rig.link.sequencer().hasWaitingJob());
 }
 
 TEST_F(Rounds, AStatusAnswerDuringARoundStepIsDiscarded) {
