@@ -132,8 +132,8 @@ private:
 };
 
 // Waits for the output to hold `lines` lines; the rounds come at the device's pace.
-bool waitForLines(const std::string& file, long lines) {
-    for (int i = 0; i < 600; ++i) {
+bool waitForLines(const std::string& file, long lines, int tries = 600) {
+    for (int i = 0; i < tries; ++i) {
         const std::string text = TempDir::read(file);
         if (std::count(text.begin(), text.end(), '\n') >= lines) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -148,14 +148,19 @@ TEST_P(LiveCommands, WatchPrintsEveryRoundUntilInterrupted) {
                    dir.str(), output);
     ASSERT_TRUE(waitForLines(output, 1)) << TempDir::read(output);
     // The second generation's next round would follow a minute later: "TOOL>EXT|" with ':'
-    // starts one at once (the first generation reports every second).
-    if (GetParam() == 2) {
-        std::FILE* control = std::fopen(dir.file("control").c_str(), "a");
-        ASSERT_NE(control, nullptr);
-        std::fputs("ext changed\n", control);
-        std::fclose(control);
+    // starts one at once (the first generation reports every second). A line that meets a
+    // busy link starts nothing, so it is sent again until a round follows.
+    bool second = false;
+    for (int attempt = 0; attempt < 10 && !second; ++attempt) {
+        if (GetParam() == 2) {
+            std::FILE* control = std::fopen(dir.file("control").c_str(), "a");
+            ASSERT_NE(control, nullptr);
+            std::fputs("ext changed\n", control);
+            std::fclose(control);
+        }
+        second = waitForLines(output, 2, 40);
     }
-    ASSERT_TRUE(waitForLines(output, 2)) << TempDir::read(output);
+    ASSERT_TRUE(second) << TempDir::read(output);
     EXPECT_EQ(watch.interrupt(), 128 + SIGINT);
     const std::string text = TempDir::read(output);
     EXPECT_EQ(text.rfind("{\"power\": ", 0), 0u) << text;
