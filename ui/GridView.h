@@ -19,6 +19,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -76,8 +77,9 @@ private:
         int width = 0;
     };
     static QStaticText laidOut(const QString& text, const QFont& font);
-    // The text on its ground as an opaque image, shortened to its room, kept for the next paints.
-    const DrawnText& drawnText(const QString& text, const QFont& font, const CellColours& colours,
+    // The text (UTF-8) on its ground as an opaque image, shortened to its room, kept for the
+    // next paints.
+    const DrawnText& drawnText(std::string_view text, const QFont& font, const CellColours& colours,
                                int room, int height, qreal pixelRatio) const;
 
     GridView& m_view;
@@ -88,7 +90,7 @@ private:
     mutable std::vector<std::pair<const QFont*, QFontMetrics>> m_metrics;
     static constexpr qsizetype kDrawnCacheLimit = 2048;  // texts per font
     struct DrawnKey {
-        QString text;
+        std::string text;
         int colour;
         int background;
         int room;
@@ -96,11 +98,18 @@ private:
         qreal pixelRatio;
         bool operator==(const DrawnKey&) const = default;
         friend size_t qHash(const DrawnKey& k, size_t seed = 0) {
-            return qHashMulti(seed, k.text, k.colour, k.background, k.room, k.height, k.pixelRatio);
+            return qHashMulti(seed, qHashBits(k.text.data(), k.text.size(), seed), k.colour,
+                              k.background, k.room, k.height, k.pixelRatio);
         }
     };
     using DrawnCache = QHash<DrawnKey, DrawnText>;
     mutable QHash<const QFont*, DrawnCache> m_drawn;
+    // The last font's cache, and the key and text reused from cell to cell (no allocation for
+    // the texts drawn before).
+    mutable const QFont* m_lastFont = nullptr;
+    mutable DrawnCache* m_lastCache = nullptr;
+    mutable DrawnKey m_probe{};
+    mutable std::string m_scratch;
     mutable qreal m_pixelRatio = 0;
 };
 
