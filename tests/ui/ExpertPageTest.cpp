@@ -89,6 +89,37 @@ TEST_F(ExpertPageTest, ListsTheEnabledRowsWithTheirColumns) {
     EXPECT_EQ(groups->findText("Expansion bus"), -1);
 }
 
+// From the start, and whenever every group is listed, the selector says so instead of showing
+// an empty field.
+TEST_F(ExpertPageTest, GroupSelectorShowsThatEveryGroupIsListed) {
+    QComboBox* groups = page->groupSelector();
+    const auto drawn = [&] { return groups->grab().toImage(); };
+    // Drawn with its text, and drawn differently from the same selector without a text.
+    const auto showsAllGroups = [&] {
+        const QString text = groups->placeholderText();
+        const QImage shown = drawn();
+        groups->setPlaceholderText(QString());
+        const QImage empty = drawn();
+        groups->setPlaceholderText(text);
+        return groups->currentIndex() == -1 && text == "(all groups)" && shown != empty;
+    };
+    EXPECT_TRUE(showsAllGroups());
+    const int all = list->gridModel().rowCount();
+    selectGroup("Ethernet");
+    EXPECT_LT(list->gridModel().rowCount(), all);
+    const QImage ethernet = drawn();
+    groups->setCurrentIndex(0);  // the empty entry
+    EXPECT_TRUE(showsAllGroups());
+    EXPECT_EQ(list->gridModel().rowCount(), all);
+    EXPECT_NE(drawn(), ethernet);
+    child<QCheckBox>(*page, "expansionCheck")->setChecked(true);
+    EXPECT_TRUE(showsAllGroups());
+    core().setMainVersion(1);
+    gui.window().refreshTitle();
+    EXPECT_TRUE(showsAllGroups());
+    saveScreenshot(*groups, "expert-group-selector");
+}
+
 TEST_F(ExpertPageTest, GroupExpansionAndDifferenceFilters) {
     selectGroup("Ethernet");
     std::vector<long long> shown = ids();
