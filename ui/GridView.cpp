@@ -49,6 +49,21 @@ const GridDelegate::RowLook& GridDelegate::lookOf(int row, bool selected) const 
     return m_cachedLook;
 }
 
+void GridDelegate::forgetDrawing() {
+    m_metrics.clear();
+    m_drawn.clear();
+    m_lastFont = nullptr;
+    m_lastCache = nullptr;
+    m_cachedRow = -1;
+}
+
+const QFont& GridDelegate::fontOf(int row, int column) const {
+    const GridCallbacks& cb = m_view.callbacks();
+    if (const QFont* cell = cb.cellFont ? cb.cellFont(row, column) : nullptr) return *cell;
+    if (const QFont* font = cb.rowFont ? cb.rowFont(row) : nullptr) return *font;
+    return m_view.listFont();
+}
+
 const QFontMetrics& GridDelegate::metricsOf(const QFont& font) const {
     for (const auto& [known, metrics] : m_metrics) {
         if (known == &font) return metrics;
@@ -273,6 +288,7 @@ void GridView::setGridStyle(const GridStyle& style) {
     p.setColor(QPalette::Base, toQColor(style.evenBackground));
     setPalette(p);
     if (style.font) setFont(*style.font);
+    m_delegate->forgetDrawing();
     viewport()->update();
 }
 
@@ -349,10 +365,12 @@ void GridView::autosizeColumn(int column) {
     const int first = std::max(0, rowAt(0));
     int last = rowAt(viewport()->height() - 1);
     if (last < 0) last = m_model.rowCount() - 1;
-    const QFontMetrics metrics(listFont());
+    // Each text is measured in the font it is drawn in (the owner may draw a column in bold),
+    // so that the widest one then shows whole.
     int widest = 0;
     for (int r = first; r <= last; ++r)
-        widest = std::max(widest, metrics.horizontalAdvance(m_model.cellText(r, column)));
+        widest = std::max(widest, m_delegate->metricsOf(m_delegate->fontOf(r, column))
+                                      .horizontalAdvance(m_model.cellText(r, column)));
     horizontalHeader()->resizeSection(column, widest + kAutosizeExtra);
 }
 

@@ -60,8 +60,13 @@ public:
         m_cachedRow = -1;
         m_pixelRatio = 0;
     }
+    // The fonts or colours changed: what was measured and drawn before is forgotten.
+    void forgetDrawing();
     // The rectangle of the check box in a cell of the first column.
     static QRect checkRect(const QRect& cell);
+    // The font a cell is drawn in: the cell's, else the row's, else the list's.
+    const QFont& fontOf(int row, int column) const;
+    const QFontMetrics& metricsOf(const QFont& font) const;
 
 private:
     struct RowLook {
@@ -71,7 +76,6 @@ private:
     const RowLook& lookOf(int row, bool selected) const;
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, int row, int column,
                    bool rowFilled) const;
-    const QFontMetrics& metricsOf(const QFont& font) const;
     struct DrawnText {
         QImage image;
         int width = 0;

@@ -271,6 +271,27 @@ TEST_F(ExpertPageTest, ReloadRequestsAndTheMainVersion) {
     saveScreenshot(gui.window(), "expert-page-v1");
 }
 
+// The divider's double click makes the column as wide as its widest text in view, measured in
+// the font it is drawn in: the names (in bold) then show whole.
+TEST_F(ExpertPageTest, AutosizedColumnShowsItsWidestTextWhole) {
+    constexpr int kName = 1;
+    list->horizontalHeader()->resizeSection(kName, 60);
+    emit list->horizontalHeader()->sectionHandleDoubleClicked(kName);
+    const int width = list->horizontalHeader()->sectionSize(kName);
+    const int first = list->rowAt(0);
+    const int last = list->rowAt(list->viewport()->height() - 1);
+    ASSERT_GE(first, 0);
+    ASSERT_GT(last, first);
+    int widest = 0;
+    for (int r = first; r <= last; ++r) {
+        const QFontMetrics drawn(*list->callbacks().cellFont(r, kName));
+        const QString text = list->gridModel().cellText(r, kName);
+        widest = std::max(widest, drawn.horizontalAdvance(text));
+        EXPECT_LE(drawn.horizontalAdvance(text), width - GridView::kShortenMargin) << r;
+    }
+    EXPECT_EQ(width, widest + GridView::kAutosizeExtra);
+}
+
 TEST_F(ExpertPageTest, HeaderRightClickRunsTheColumnSettings) {
     const ProfileFile& ini = gui.app().core().settings().file(SettingsFileId::Gui);
     EXPECT_EQ(ini.read("LISTVIEW_ADVANCE_DEFAULT", "3"), "250,0,1");

@@ -191,8 +191,16 @@ TEST_P(EditDialogTest, AddressesFilterWhileTyping) {
     auto* edit = child<QLineEdit>(*d, "valueEdit");
     typeInto(edit, "10..0.a0.1");
     EXPECT_EQ(edit->text(), "10.0.0.1");
+    screenshot(*d, "ip");
     ok(*d);
     EXPECT_EQ(value(ip), "10.0.0.1");
+    const long long server = 1801;  // a host name or an address
+    auto s = open(server);
+    typeInto(child<QLineEdit>(*s, "valueEdit"), "relay_1.example.org");
+    EXPECT_EQ(child<QLineEdit>(*s, "valueEdit")->text(), "relay1.example.org");
+    screenshot(*s, "host-or-ip");
+    ok(*s);
+    EXPECT_EQ(value(server), "relay1.example.org");
     const long long host = 1007;  // host name only
     auto h = open(host);
     typeInto(child<QLineEdit>(*h, "valueEdit"), "ntp.example--org");
