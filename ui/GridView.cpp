@@ -64,12 +64,17 @@ const QFont& GridDelegate::fontOf(int row, int column) const {
     return m_view.listFont();
 }
 
-const QFontMetrics& GridDelegate::metricsOf(const QFont& font) const {
-    for (const auto& [known, metrics] : m_metrics) {
-        if (known == &font) return metrics;
+const GridDelegate::MeasuredFont& GridDelegate::measured(const QFont& font) const {
+    for (const MeasuredFont& known : m_metrics) {
+        if (known.font == &font) return known;
     }
-    m_metrics.emplace_back(&font, QFontMetrics(font));
-    return m_metrics.back().second;
+    const QFontMetrics metrics(font);
+    m_metrics.push_back(MeasuredFont{&font, metrics, metrics.height()});
+    return m_metrics.back();
+}
+
+const QFontMetrics& GridDelegate::metricsOf(const QFont& font) const {
+    return measured(font).metrics;
 }
 
 QStaticText GridDelegate::laidOut(const QString& text, const QFont& font) {
@@ -175,7 +180,7 @@ void GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& opti
     const int room = std::max(0, cell.width() - GridView::kShortenMargin);
     if (m_pixelRatio <= 0) m_pixelRatio = painter->device()->devicePixelRatioF();
     // The image is as high as a line of the font (the row's ground below it is filled already).
-    const int height = std::min(cell.height() - GridView::kTextTop, metricsOf(font).height());
+    const int height = std::min(cell.height() - GridView::kTextTop, measured(font).lineHeight);
     const DrawnText& drawn = drawnText(text, font, colours, room, height, m_pixelRatio);
     const int width = drawn.width;
     const int tableIndex = model.tableIndexOf(column);

@@ -91,7 +91,13 @@ private:
     mutable bool m_cachedSelected = false;
     mutable RowLook m_cachedLook;
     // The metrics of the fonts the callbacks give (fonts that live as long as the list).
-    mutable std::vector<std::pair<const QFont*, QFontMetrics>> m_metrics;
+    struct MeasuredFont {
+        const QFont* font;
+        QFontMetrics metrics;
+        int lineHeight;
+    };
+    const MeasuredFont& measured(const QFont& font) const;
+    mutable std::vector<MeasuredFont> m_metrics;
     static constexpr qsizetype kDrawnCacheLimit = 2048;  // texts per font
     struct DrawnKey {
         std::string text;
