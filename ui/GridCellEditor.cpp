@@ -29,6 +29,11 @@ GridCellEditor::GridCellEditor(QWidget* parent, const GridColumn& column, const 
         m_line->setText(cellText);
         m_line->selectAll();
         m_line->setFrame(true);
+        // The text stands where the cell showed it.
+        m_line->setAlignment((column.alignment == grid_align::kRight    ? Qt::AlignRight
+                              : column.alignment == grid_align::kCentre ? Qt::AlignHCenter
+                                                                        : Qt::AlignLeft) |
+                             Qt::AlignVCenter);
         connect(m_line, &QLineEdit::textEdited, this, &GridCellEditor::filterTyped);
         editor = m_line;
     }

@@ -399,6 +399,18 @@ TEST_F(ColumnSettingsTest, TextsRowsAndPreselection) {
                                         "[ ] 2 Parameter 100 left", "[ ] 7 File 120 left"}));
     EXPECT_EQ(d->list()->selectedRow(), 3);
     saveScreenshot(*d, "column-settings-dialog");
+    // The in-place editors over their cells.
+    d->show();
+    GridCellEditor* size = d->list()->editCell(3, ColumnSettingsDialog::kSizeColumn);
+    ASSERT_NE(size, nullptr);
+    EXPECT_TRUE(size->lineEdit()->alignment() & Qt::AlignRight);  // as the column shows it
+    QApplication::processEvents();
+    saveScreenshot(*d, "column-settings-size-editor");
+    GridCellEditor* align = d->list()->editCell(3, ColumnSettingsDialog::kAlignColumn);
+    ASSERT_NE(align, nullptr);
+    QApplication::processEvents();
+    saveScreenshot(*d, "column-settings-align-editor");
+    d->list()->closeCellEditor();
 }
 
 TEST_F(ColumnSettingsTest, TicksMovesAndSave) {
