@@ -1,5 +1,7 @@
 #include "GridCellEditor.h"
 
+#include "CharacterLimit.h"
+
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -25,7 +27,7 @@ GridCellEditor::GridCellEditor(QWidget* parent, const GridColumn& column, const 
     } else {
         m_line = new QLineEdit(parent);
         m_line->setObjectName("cellTextEditor");
-        if (setup.maxLength > 0) m_line->setMaxLength(setup.maxLength);
+        limitCharacters(*m_line, setup.maxLength);
         m_line->setText(cellText);
         m_line->selectAll();
         m_line->setFrame(true);

@@ -6,6 +6,7 @@
 #include "core/ProfileFile.h"
 #include "store/GridLayout.h"
 #include "store/ParameterList.h"
+#include "ui/CharacterLimit.h"
 #include "ui/ColumnSettingsDialog.h"
 #include "ui/GridCellEditor.h"
 #include "ui/GridView.h"
@@ -279,6 +280,10 @@ TEST_F(CellEditorTest, TypingEscapeArrowsAndFocusLoss) {
     edit->selectAll();
     QTest::keyClicks(edit, "1a2b3c4");
     EXPECT_EQ(edit->text(), "123");  // letters dropped, at most 3 digits
+    EXPECT_EQ(unitsOfCharacters(QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                                  "b"),
+                                2),
+              3);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Left);
     QTest::keyClick(edit, Qt::Key_Delete);
