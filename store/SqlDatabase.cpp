@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +40,43 @@ public:
 private:
     bool m_enabled;
     std::chrono::steady_clock::time_point m_start;
+};
+
+// The text of a result cell as sqlite3_column_text gives it, up to its first NUL; NULL reads
+// as empty. The buffer holds the digits of an integer.
+std::string_view cellText(sqlite3_value* value, char (&digits)[24]) {
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER: {
+            const auto end =
+                std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(value));
+            return std::string_view(digits, static_cast<std::size_t>(end.ptr - digits));
+        }
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            if (text == nullptr) return {};
+            const auto bytes = static_cast<std::size_t>(sqlite3_value_bytes(value));
+            const void* nul = std::memchr(text, '\0', bytes);
+            return std::string_view(text, nul != nullptr ? static_cast<std::size_t>(
+                                                               static_cast<const char*>(nul) - text)
+                                                         : bytes);
+        }
+    }
+}
+
+// Holds the connection's own (recursive) lock.
+class ConnectionLock {
+public:
+    explicit ConnectionLock(sqlite3* db) : m_mutex(sqlite3_db_mutex(db)) {
+        sqlite3_mutex_enter(m_mutex);
+    }
+    ~ConnectionLock() { sqlite3_mutex_leave(m_mutex); }
+    ConnectionLock(const ConnectionLock&) = delete;
+    ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* m_mutex;
 };
 
 std::string memoryInUse() {
@@ -95,6 +134,10 @@ bool SqlDatabase::isOpen() const {
 
 void SqlDatabase::close() {
     if (m_db == nullptr) return;
+    {
+        const ConnectionLock lock(m_db);
+        finalizeCachedQueries();
+    }
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -365,18 +408,14 @@ bool SqlDatabase::selectRows(ResultSet& rows, const StatementPieces& pieces,
     if (query.id >= sql_stmt::kSelectFrom && query.id <= sql_stmt::kCallerQuery && query.a.empty())
         query.a = "*";
     std::string statement;
-    sqlite3_stmt* prepared = nullptr;
-    if (!build(query, statement) || !prepareText(statement, prepared)) return false;
-    if (!rows.prepareForQuery() || !bind(prepared, params)) {
-        sqlite3_finalize(prepared);
-        return false;
+    if (!build(query, statement)) return false;
+    bool ok = false;
+    {
+        // The connection's lock is held from the choice of the statement to its reset: the kept
+        // statements are shared, and the calls of the query loop take the lock again cheaply.
+        const ConnectionLock lock(m_db);
+        ok = runQuery(rows, statement, params);
     }
-    if (debugBits() & sql_bit::kLog) {
-        log("INIT > Memory Size > Db: " + std::to_string(rows.poolSize()) +
-            " | Idx: " + std::to_string(rows.offsetTableSize()) + " | All: " + memoryInUse());
-    }
-    const bool ok = fillRows(rows, prepared);
-    sqlite3_finalize(prepared);
     if (!ok) return false;
     if (debugBits() & sql_bit::kMemoryEnd) {
         log("END > Memory Size > Db: " + std::to_string(rows.poolUsed()) + " / " +
@@ -387,7 +426,61 @@ bool SqlDatabase::selectRows(ResultSet& rows, const StatementPieces& pieces,
     return true;
 }
 
+bool SqlDatabase::runQuery(ResultSet& rows, const std::string& statement, const SqlParams& params) {
+    sqlite3_stmt* prepared = cachedQuery(statement);
+    if (prepared == nullptr) return false;
+    if (!rows.prepareForQuery() || !bind(prepared, params)) {
+        dropCachedQuery(prepared);
+        return false;
+    }
+    if (debugBits() & sql_bit::kLog) {
+        log("INIT > Memory Size > Db: " + std::to_string(rows.poolSize()) +
+            " | Idx: " + std::to_string(rows.offsetTableSize()) + " | All: " + memoryInUse());
+    }
+    if (!fillRows(rows, prepared)) {
+        dropCachedQuery(prepared);
+        return false;
+    }
+    sqlite3_reset(prepared);
+    sqlite3_clear_bindings(prepared);  // the bound texts belong to the caller
+    return true;
+}
+
+sqlite3_stmt* SqlDatabase::cachedQuery(const std::string& statement) {
+    for (auto it = m_cachedQueries.begin(); it != m_cachedQueries.end(); ++it) {
+        if (it->text != statement) continue;
+        std::rotate(m_cachedQueries.begin(), it, it + 1);
+        return m_cachedQueries.front().statement;
+    }
+    sqlite3_stmt* prepared = nullptr;
+    if (!prepareText(statement, prepared)) return nullptr;
+    if (m_cachedQueries.size() == kCachedQueries) {
+        sqlite3_finalize(m_cachedQueries.back().statement);
+        m_cachedQueries.pop_back();
+    }
+    m_cachedQueries.insert(m_cachedQueries.begin(), CachedQuery{statement, prepared});
+    return prepared;
+}
+
+// A statement whose run failed is not run again: the next query prepares it afresh.
+void SqlDatabase::dropCachedQuery(sqlite3_stmt* prepared) {
+    for (auto it = m_cachedQueries.begin(); it != m_cachedQueries.end(); ++it) {
+        if (it->statement != prepared) continue;
+        sqlite3_finalize(prepared);
+        m_cachedQueries.erase(it);
+        return;
+    }
+}
+
+void SqlDatabase::finalizeCachedQueries() {
+    for (CachedQuery& query : m_cachedQueries) sqlite3_finalize(query.statement);
+    m_cachedQueries.clear();
+}
+
+// Every cell is read as a value: integers are written as text here, which is what SQLite would
+// write, without converting the value in the row.
 bool SqlDatabase::fillRows(ResultSet& rows, sqlite3_stmt* prepared) {
+    const int columns = sqlite3_column_count(prepared);
     for (;;) {
         const int code = sqlite3_step(prepared);
         if (code == SQLITE_DONE) return true;
@@ -396,7 +489,6 @@ bool SqlDatabase::fillRows(ResultSet& rows, sqlite3_stmt* prepared) {
             reportError("SQLITE SELECT", m_lastError);
             return false;
         }
-        const int columns = sqlite3_column_count(prepared);
         if (rows.columnCount() < 0) {
             if (columns == 0) {
                 reportError("SQLITE COLUMN COUNT", "-0-");
@@ -412,12 +504,9 @@ bool SqlDatabase::fillRows(ResultSet& rows, sqlite3_stmt* prepared) {
             }
         }
         if (!rows.addRow()) return false;
+        char digits[24];
         for (int c = 0; c < columns; ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(prepared, c));
-            const std::size_t length =
-                text != nullptr ? std::strlen(text) : 0;  // NULL reads as empty
-            if (!rows.appendText(std::string_view(text != nullptr ? text : "", length)))
-                return false;
+            if (!rows.appendText(cellText(sqlite3_column_value(prepared, c), digits))) return false;
         }
     }
 }

@@ -4,7 +4,10 @@
 // sets.
 //
 // Thread rule: every operation runs on the loop thread, where the device replies are parsed
-// too, so the layer holds no lock of its own. A result set is filled by one query at a time.
+// too, so the layer holds no lock of its own. A result set is filled by one query at a time; a
+// query holds the connection's own lock while it runs (its steps and cell reads then do not
+// take it one by one), and the statements of recent queries are kept prepared for their next
+// run until the connection closes.
 //
 // Values never become statement text: a statement names them with "?" placeholders (or "?N")
 // and the values are bound when it runs, so the SQL log shows the placeholders only.
@@ -139,7 +142,13 @@ private:
     bool prepareText(const std::string& statement, sqlite3_stmt*& prepared);
     bool bind(sqlite3_stmt* prepared, const SqlParams& params);
     bool stepOnce(sqlite3_stmt* prepared);
+    bool runQuery(ResultSet& rows, const std::string& statement, const SqlParams& params);
     bool fillRows(ResultSet& rows, sqlite3_stmt* prepared);
+    // A query statement prepared earlier for the same text, or a new one (kept for the next
+    // run); null when it cannot be prepared.
+    sqlite3_stmt* cachedQuery(const std::string& statement);
+    void dropCachedQuery(sqlite3_stmt* prepared);
+    void finalizeCachedQueries();
     void waitBusy(int& waits);
     bool failOpen();
     bool hasReadableSchema();
@@ -155,6 +164,15 @@ private:
     std::string m_lastError;
     ResultSet m_valueRows;
     BusyWait m_busyWait;
+    // The last few query statements, most recent first: a list refilled again and again runs
+    // its statement without preparing it each time. Each is reset and its values unbound
+    // after its run.
+    static constexpr std::size_t kCachedQueries = 8;
+    struct CachedQuery {
+        std::string text;
+        sqlite3_stmt* statement = nullptr;
+    };
+    std::vector<CachedQuery> m_cachedQueries;
 };
 
 }  // namespace ostrel

@@ -63,6 +63,8 @@ ExpertPage::ExpertPage(const ParameterModules& modules, DrawingResources& resour
     m_groups->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_groups->setMinimumContentsLength(kGroupSelectorChars);
     m_groups->setMaxVisibleItems(30);
+    // The empty first entry stands for every group; while it is in force the selector says so.
+    m_groups->setPlaceholderText(QString::fromLatin1(kAllGroupsText));
     m_expansion = pageBox("Expansion module", "expansionCheck", this);
     m_deviceDiff = pageBox("Device difference", "deviceDifferenceCheck", this);
     m_defaultDiff = pageBox("Default difference", "defaultDifferenceCheck", this);
@@ -101,7 +103,15 @@ ExpertPage::ExpertPage(const ParameterModules& modules, DrawingResources& resour
     layout->addLayout(filters);
     layout->addWidget(m_list, 1);
 
-    connect(m_groups, &QComboBox::currentIndexChanged, this, [this] { refill(); });
+    connect(m_groups, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // Choosing the empty entry goes back to no choice, so that the selector shows that
+        // every group is listed again.
+        if (index == 0) {
+            const QSignalBlocker block(m_groups);
+            m_groups->setCurrentIndex(-1);
+        }
+        refill();
+    });
     connect(m_expansion, &QCheckBox::toggled, this, [this] {
         fillGroupSelector();
         refill();

@@ -28,6 +28,8 @@ class ExpertPage : public QWidget {
 public:
     static constexpr int kRowHeight = 22;
     static constexpr int kSetDefaultCommand = 1000;
+    // Shown by the group selector while no group is chosen.
+    static constexpr const char* kAllGroupsText = "(all groups)";
 
     ExpertPage(const ParameterModules& modules, DrawingResources& resources, const Dialogs& dialogs,
                GridRegistry& registry, const QString& iconDir, QWidget* parent = nullptr);

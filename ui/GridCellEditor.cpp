@@ -1,5 +1,7 @@
 #include "GridCellEditor.h"
 
+#include "CharacterLimit.h"
+
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -25,10 +27,15 @@ GridCellEditor::GridCellEditor(QWidget* parent, const GridColumn& column, const 
     } else {
         m_line = new QLineEdit(parent);
         m_line->setObjectName("cellTextEditor");
-        if (setup.maxLength > 0) m_line->setMaxLength(setup.maxLength);
+        limitCharacters(*m_line, setup.maxLength);
         m_line->setText(cellText);
         m_line->selectAll();
         m_line->setFrame(true);
+        // The text stands where the cell showed it.
+        m_line->setAlignment((column.alignment == grid_align::kRight    ? Qt::AlignRight
+                              : column.alignment == grid_align::kCentre ? Qt::AlignHCenter
+                                                                        : Qt::AlignLeft) |
+                             Qt::AlignVCenter);
         connect(m_line, &QLineEdit::textEdited, this, &GridCellEditor::filterTyped);
         editor = m_line;
     }

@@ -97,13 +97,20 @@ std::string_view GridModel::rawCell(int row, int tableIndex) const {
 }
 
 QString GridModel::cellText(int row, int modelColumn) const {
+    std::string scratch;
+    const std::string_view text = cellBytes(row, modelColumn, scratch);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string_view GridModel::cellBytes(int row, int modelColumn, std::string& scratch) const {
     const int tableIndex = tableIndexOf(modelColumn);
     if (tableIndex < 0 || !m_columns) return {};
     const std::string_view raw = rawCell(row, tableIndex);
     const GridColumn& column = (*m_columns)[static_cast<std::size_t>(tableIndex)];
     if (column.kind == cell_kind::kText && column.unit.empty() && raw.size() <= kMaxCellChars)
-        return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
-    return QString::fromStdString(formatCell(column, raw, m_symbols));
+        return raw;
+    scratch = formatCell(column, raw, m_symbols);
+    return scratch;
 }
 
 long long GridModel::rowIdentity(int row) const {

@@ -66,6 +66,9 @@ public:
     std::string_view rawCell(int row, int tableIndex) const;
     // The formatted text of a model cell.
     QString cellText(int row, int modelColumn) const;
+    // The same text as UTF-8: the stored cell itself where the kind shows it unchanged, else
+    // the formatted text, written into the scratch text.
+    std::string_view cellBytes(int row, int modelColumn, std::string& scratch) const;
     // The row's identity (the result's identity column), -1 without one.
     long long rowIdentity(int row) const;
     // The query's extra item of the row, empty without one.

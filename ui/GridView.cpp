@@ -49,12 +49,32 @@ const GridDelegate::RowLook& GridDelegate::lookOf(int row, bool selected) const 
     return m_cachedLook;
 }
 
-const QFontMetrics& GridDelegate::metricsOf(const QFont& font) const {
-    for (const auto& [known, metrics] : m_metrics) {
-        if (known == &font) return metrics;
+void GridDelegate::forgetDrawing() {
+    m_metrics.clear();
+    m_drawn.clear();
+    m_lastFont = nullptr;
+    m_lastCache = nullptr;
+    m_cachedRow = -1;
+}
+
+const QFont& GridDelegate::fontOf(int row, int column) const {
+    const GridCallbacks& cb = m_view.callbacks();
+    if (const QFont* cell = cb.cellFont ? cb.cellFont(row, column) : nullptr) return *cell;
+    if (const QFont* font = cb.rowFont ? cb.rowFont(row) : nullptr) return *font;
+    return m_view.listFont();
+}
+
+const GridDelegate::MeasuredFont& GridDelegate::measured(const QFont& font) const {
+    for (const MeasuredFont& known : m_metrics) {
+        if (known.font == &font) return known;
     }
-    m_metrics.emplace_back(&font, QFontMetrics(font));
-    return m_metrics.back().second;
+    const QFontMetrics metrics(font);
+    m_metrics.push_back(MeasuredFont{&font, metrics, metrics.height()});
+    return m_metrics.back();
+}
+
+const QFontMetrics& GridDelegate::metricsOf(const QFont& font) const {
+    return measured(font).metrics;
 }
 
 QStaticText GridDelegate::laidOut(const QString& text, const QFont& font) {
@@ -64,21 +84,31 @@ QStaticText GridDelegate::laidOut(const QString& text, const QFont& font) {
     return laid;
 }
 
-const GridDelegate::DrawnText& GridDelegate::drawnText(const QString& text, const QFont& font,
+const GridDelegate::DrawnText& GridDelegate::drawnText(std::string_view text, const QFont& font,
                                                        const CellColours& colours, int room,
                                                        int height, qreal pixelRatio) const {
     // A text is laid out, shortened to its room and drawn on its ground once, into an opaque
     // image that later paints copy: laying glyphs on a ground costs several times more than
     // copying the pixels, and the texts of a list change little from one fill to the next.
-    DrawnCache& cache = m_drawn[&font];
+    if (&font != m_lastFont) {
+        m_lastFont = &font;
+        m_lastCache = &m_drawn[&font];
+    }
+    DrawnCache& cache = *m_lastCache;
+    m_probe.text.assign(text);
+    m_probe.colour = colours.text;
+    m_probe.background = colours.background;
+    m_probe.room = room;
+    m_probe.height = height;
+    m_probe.pixelRatio = pixelRatio;
+    auto found = cache.constFind(m_probe);
+    if (found != cache.constEnd()) return found.value();
     if (cache.size() >= kDrawnCacheLimit) cache.clear();
-    const DrawnKey key{text, colours.text, colours.background, room, height, pixelRatio};
-    auto found = cache.find(key);
-    if (found != cache.end()) return found.value();
-    QStaticText laid = laidOut(text, font);
+    const QString full = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QStaticText laid = laidOut(full, font);
     int width = static_cast<int>(std::ceil(laid.size().width()));
     if (width > room) {
-        laid = laidOut(shortenedText(text, metricsOf(font), room), font);
+        laid = laidOut(shortenedText(full, metricsOf(font), room), font);
         width = static_cast<int>(std::ceil(laid.size().width()));
     }
     QImage image(QSize(width + 1, std::max(1, height)) * pixelRatio, QImage::Format_RGB32);
@@ -89,7 +119,7 @@ const GridDelegate::DrawnText& GridDelegate::drawnText(const QString& text, cons
     painter.setPen(qc(colours.text));
     painter.drawStaticText(QPoint(0, 0), laid);
     painter.end();
-    return cache.insert(key, DrawnText{image, width}).value();
+    return cache.insert(m_probe, DrawnText{image, width}).value();
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -107,6 +137,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 void GridDelegate::paintRow(QPainter* painter, QStyleOptionViewItem& option, int row,
                             const QRect& rowRect, int firstColumn, int lastColumn) const {
     const RowLook& look = lookOf(row, option.state & QStyle::State_Selected);
+    // The row's ground in one piece (each fill is a call with a cost of its own, several times
+    // that of the pixels of a small one), then the texts on it.
     painter->fillRect(rowRect, qc(look.colours.background));
     for (int c = firstColumn; c <= lastColumn; ++c) {
         const int width = m_view.columnWidth(c);
@@ -143,32 +175,31 @@ void GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& opti
         left = box.rect.right() + 4;
     }
 
-    const QString text = model.cellText(row, column);
-    if (!text.isEmpty()) {
-        const int room = std::max(0, cell.width() - GridView::kShortenMargin);
-        if (m_pixelRatio <= 0) m_pixelRatio = painter->device()->devicePixelRatioF();
-        const DrawnText& drawn =
-            drawnText(text, font, colours, room, cell.height() - GridView::kTextTop, m_pixelRatio);
-        const int width = drawn.width;
-        const int tableIndex = model.tableIndexOf(column);
-        const int alignment =
-            tableIndex >= 0 && model.columns()
-                ? (*model.columns())[static_cast<std::size_t>(tableIndex)].alignment
-                : grid_align::kLeft;
-        int x = left;
-        if (alignment == grid_align::kRight) {
-            x = cell.right() + 1 - GridView::kRightInset - width;
-        } else if (alignment == grid_align::kCentre) {
-            x = cell.left() + (cell.width() - width) / 2;
-        } else if (!checkable) {
-            x += column == 0 ? GridView::kFirstColumnIndent : GridView::kLabelMargin;
-        }
-
-        const bool narrow = width > cell.width();
-        if (narrow) painter->setClipRect(cell);
-        painter->drawImage(QPoint(x, cell.top() + GridView::kTextTop), drawn.image);
-        if (narrow) painter->setClipping(false);
+    const std::string_view text = model.cellBytes(row, column, m_scratch);
+    if (text.empty()) return;
+    const int room = std::max(0, cell.width() - GridView::kShortenMargin);
+    if (m_pixelRatio <= 0) m_pixelRatio = painter->device()->devicePixelRatioF();
+    // The image is as high as a line of the font (the row's ground below it is filled already).
+    const int height = std::min(cell.height() - GridView::kTextTop, measured(font).lineHeight);
+    const DrawnText& drawn = drawnText(text, font, colours, room, height, m_pixelRatio);
+    const int width = drawn.width;
+    const int tableIndex = model.tableIndexOf(column);
+    const int alignment = tableIndex >= 0 && model.columns()
+                              ? (*model.columns())[static_cast<std::size_t>(tableIndex)].alignment
+                              : grid_align::kLeft;
+    int x = left;
+    if (alignment == grid_align::kRight) {
+        x = cell.right() + 1 - GridView::kRightInset - width;
+    } else if (alignment == grid_align::kCentre) {
+        x = cell.left() + (cell.width() - width) / 2;
+    } else if (!checkable) {
+        x += column == 0 ? GridView::kFirstColumnIndent : GridView::kLabelMargin;
     }
+
+    const bool narrow = width > cell.width();
+    if (narrow) painter->setClipRect(cell);
+    painter->drawImage(QPoint(x, cell.top() + GridView::kTextTop), drawn.image);
+    if (narrow) painter->setClipping(false);
 }
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
@@ -262,6 +293,7 @@ void GridView::setGridStyle(const GridStyle& style) {
     p.setColor(QPalette::Base, toQColor(style.evenBackground));
     setPalette(p);
     if (style.font) setFont(*style.font);
+    m_delegate->forgetDrawing();
     viewport()->update();
 }
 
@@ -338,10 +370,12 @@ void GridView::autosizeColumn(int column) {
     const int first = std::max(0, rowAt(0));
     int last = rowAt(viewport()->height() - 1);
     if (last < 0) last = m_model.rowCount() - 1;
-    const QFontMetrics metrics(listFont());
+    // Each text is measured in the font it is drawn in (the owner may draw a column in bold),
+    // so that the widest one then shows whole.
     int widest = 0;
     for (int r = first; r <= last; ++r)
-        widest = std::max(widest, metrics.horizontalAdvance(m_model.cellText(r, column)));
+        widest = std::max(widest, m_delegate->metricsOf(m_delegate->fontOf(r, column))
+                                      .horizontalAdvance(m_model.cellText(r, column)));
     horizontalHeader()->resizeSection(column, widest + kAutosizeExtra);
 }
 

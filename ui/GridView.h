@@ -19,6 +19,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -59,8 +60,13 @@ public:
         m_cachedRow = -1;
         m_pixelRatio = 0;
     }
+    // The fonts or colours changed: what was measured and drawn before is forgotten.
+    void forgetDrawing();
     // The rectangle of the check box in a cell of the first column.
     static QRect checkRect(const QRect& cell);
+    // The font a cell is drawn in: the cell's, else the row's, else the list's.
+    const QFont& fontOf(int row, int column) const;
+    const QFontMetrics& metricsOf(const QFont& font) const;
 
 private:
     struct RowLook {
@@ -70,14 +76,14 @@ private:
     const RowLook& lookOf(int row, bool selected) const;
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, int row, int column,
                    bool rowFilled) const;
-    const QFontMetrics& metricsOf(const QFont& font) const;
     struct DrawnText {
         QImage image;
         int width = 0;
     };
     static QStaticText laidOut(const QString& text, const QFont& font);
-    // The text on its ground as an opaque image, shortened to its room, kept for the next paints.
-    const DrawnText& drawnText(const QString& text, const QFont& font, const CellColours& colours,
+    // The text (UTF-8) on its ground as an opaque image, shortened to its room, kept for the
+    // next paints.
+    const DrawnText& drawnText(std::string_view text, const QFont& font, const CellColours& colours,
                                int room, int height, qreal pixelRatio) const;
 
     GridView& m_view;
@@ -85,10 +91,16 @@ private:
     mutable bool m_cachedSelected = false;
     mutable RowLook m_cachedLook;
     // The metrics of the fonts the callbacks give (fonts that live as long as the list).
-    mutable std::vector<std::pair<const QFont*, QFontMetrics>> m_metrics;
+    struct MeasuredFont {
+        const QFont* font;
+        QFontMetrics metrics;
+        int lineHeight;
+    };
+    const MeasuredFont& measured(const QFont& font) const;
+    mutable std::vector<MeasuredFont> m_metrics;
     static constexpr qsizetype kDrawnCacheLimit = 2048;  // texts per font
     struct DrawnKey {
-        QString text;
+        std::string text;
         int colour;
         int background;
         int room;
@@ -96,11 +108,18 @@ private:
         qreal pixelRatio;
         bool operator==(const DrawnKey&) const = default;
         friend size_t qHash(const DrawnKey& k, size_t seed = 0) {
-            return qHashMulti(seed, k.text, k.colour, k.background, k.room, k.height, k.pixelRatio);
+            return qHashMulti(seed, qHashBits(k.text.data(), k.text.size(), seed), k.colour,
+                              k.background, k.room, k.height, k.pixelRatio);
         }
     };
     using DrawnCache = QHash<DrawnKey, DrawnText>;
     mutable QHash<const QFont*, DrawnCache> m_drawn;
+    // The last font's cache, and the key and text reused from cell to cell (no allocation for
+    // the texts drawn before).
+    mutable const QFont* m_lastFont = nullptr;
+    mutable DrawnCache* m_lastCache = nullptr;
+    mutable DrawnKey m_probe{};
+    mutable std::string m_scratch;
     mutable qreal m_pixelRatio = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "ParameterEditDialog.h"
 
+#include "CharacterLimit.h"
 #include "Dialogs.h"
 #include "DrawingResources.h"
 #include "LineEditFilter.h"
@@ -202,7 +203,7 @@ void ParameterEditDialog::fillField() {
             m_bits->item(bit)->setCheckState(mask & (1u << bit) ? Qt::Checked : Qt::Unchecked);
     }
     if (!m_field) return;
-    m_field->setMaxLength(fieldLimit(m_row, m_threeDigit));
+    limitCharacters(*m_field, fieldLimit(m_row, m_threeDigit));
     std::string shown = value;
     switch (m_kind) {
         case editor_kind::kKey:

@@ -179,7 +179,7 @@ void BM_RefillOverBareQuery(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(catalogue().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     using Clock = ThreadCpuClock;
-    Clock::duration bare{}, refill{};
+    Clock::duration bare{}, refill{}, drawing{};
     for (auto _ : state) {
         const auto start = Clock::now();
         sqlite3_stmt* statement = nullptr;
@@ -191,15 +191,19 @@ void BM_RefillOverBareQuery(benchmark::State& state) {
         sqlite3_finalize(statement);
         const auto middle = Clock::now();
         p.page->refill();
+        const auto filled = Clock::now();
         p.draw();
         const auto end = Clock::now();
         bare += middle - start;
         refill += end - middle;
+        drawing += end - filled;
     }
     sqlite3_close(db);
     const double n = static_cast<double>(state.iterations());
     state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
     state.counters["refill_us"] = std::chrono::duration<double, std::micro>(refill).count() / n;
+    // Of the refill, the first screen drawn (the rest is the query and the model reset).
+    state.counters["draw_us"] = std::chrono::duration<double, std::micro>(drawing).count() / n;
     state.counters["ratio"] =
         std::chrono::duration<double>(refill).count() / std::chrono::duration<double>(bare).count();
 }

@@ -255,6 +255,66 @@ TEST(SqlDatabaseTest, ErrorsAreReportedByTitle) {
     EXPECT_TRUE(quiet.shell.calls.empty());
 }
 
+// A query run again with the same text reuses its statement: each run binds its own values,
+// sees the table as it is now, and cells read as SQLite's own text of them.
+TEST(SqlDatabaseTest, RepeatedQueriesSeeTheirOwnValuesAndTheCurrentRows) {
+    StoreFixture f;
+    const StatementPieces byValue = query(10, "id, value", "Ostrel", "value=?1 ORDER BY id");
+    ResultSet rows;
+    f.exec("UPDATE Ostrel SET value='a' WHERE id=1001");
+    f.exec("UPDATE Ostrel SET value='b' WHERE id=1002");
+    ASSERT_TRUE(f.db->selectRows(rows, byValue, {std::string("a")}));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.cellText(1, 1), "1001");
+    {
+        // The bound text goes out of scope before the next run.
+        const std::string b = "b";
+        ASSERT_TRUE(f.db->selectRows(rows, byValue, {b}));
+        EXPECT_EQ(rows.cellText(1, 1), "1002");
+    }
+    f.exec("UPDATE Ostrel SET value='a' WHERE id=1002");
+    ASSERT_TRUE(f.db->selectRows(rows, byValue, {std::string("a")}));
+    EXPECT_EQ(rows.rowCount(), 2);
+
+    // Integers, reals, NULL and text with a NUL byte read as before.
+    const StatementPieces cells =
+        query(13,
+              "SELECT 42, -9223372036854775807 - 1, 2.5, 1e300, NULL, 'x' || char(0) || 'y', "
+              "CAST('bytes' AS BLOB)");
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(f.db->selectRows(rows, cells));
+        EXPECT_EQ(rows.cellText(1, 1), "42");
+        EXPECT_EQ(rows.cellText(1, 2), "-9223372036854775808");
+        EXPECT_EQ(rows.cellText(1, 3), "2.5");
+        EXPECT_EQ(rows.cellText(1, 4), "1.0e+300");
+        EXPECT_EQ(rows.cellText(1, 5), "");
+        EXPECT_EQ(rows.cellText(1, 6), "x");
+        EXPECT_EQ(rows.cellText(1, 7), "bytes");
+    }
+
+    // A statement whose table went away fails, and runs again once the table is back.
+    f.exec("CREATE TABLE Extra (n INTEGER)");
+    f.exec("INSERT INTO Extra VALUES (7)");
+    const StatementPieces extra = query(12, "n", "Extra");
+    ASSERT_TRUE(f.db->selectRows(rows, extra));
+    f.exec("DROP TABLE Extra");
+    EXPECT_FALSE(f.db->selectRows(rows, extra));
+    f.exec("CREATE TABLE Extra (n INTEGER)");
+    f.exec("INSERT INTO Extra VALUES (8)");
+    ASSERT_TRUE(f.db->selectRows(rows, extra));
+    EXPECT_EQ(rows.cellText(1, 1), "8");
+
+    // More texts than are kept, then the first again; the connection still closes and reopens.
+    for (int n = 0; n < 12; ++n)
+        ASSERT_TRUE(f.db->selectRows(rows, query(13, "SELECT " + std::to_string(n))));
+    ASSERT_TRUE(f.db->selectRows(rows, byValue, {std::string("a")}));
+    EXPECT_EQ(rows.rowCount(), 2);
+    f.db->close();
+    ASSERT_TRUE(f.db->open(f.dbPath, ""));
+    ASSERT_TRUE(f.db->selectRows(rows, byValue, {std::string("a")}));
+    EXPECT_EQ(rows.rowCount(), 2);
+}
+
 TEST(SqlDatabaseTest, WriteToReadOnlyDatabaseFails) {
     StoreFixture f(kLogAndBox);
     ASSERT_TRUE(f.db->executeStatement("PRAGMA query_only=1"));

@@ -89,6 +89,37 @@ TEST_F(ExpertPageTest, ListsTheEnabledRowsWithTheirColumns) {
     EXPECT_EQ(groups->findText("Expansion bus"), -1);
 }
 
+// From the start, and whenever every group is listed, the selector says so instead of showing
+// an empty field.
+TEST_F(ExpertPageTest, GroupSelectorShowsThatEveryGroupIsListed) {
+    QComboBox* groups = page->groupSelector();
+    const auto drawn = [&] { return groups->grab().toImage(); };
+    // Drawn with its text, and drawn differently from the same selector without a text.
+    const auto showsAllGroups = [&] {
+        const QString text = groups->placeholderText();
+        const QImage shown = drawn();
+        groups->setPlaceholderText(QString());
+        const QImage empty = drawn();
+        groups->setPlaceholderText(text);
+        return groups->currentIndex() == -1 && text == "(all groups)" && shown != empty;
+    };
+    EXPECT_TRUE(showsAllGroups());
+    const int all = list->gridModel().rowCount();
+    selectGroup("Ethernet");
+    EXPECT_LT(list->gridModel().rowCount(), all);
+    const QImage ethernet = drawn();
+    groups->setCurrentIndex(0);  // the empty entry
+    EXPECT_TRUE(showsAllGroups());
+    EXPECT_EQ(list->gridModel().rowCount(), all);
+    EXPECT_NE(drawn(), ethernet);
+    child<QCheckBox>(*page, "expansionCheck")->setChecked(true);
+    EXPECT_TRUE(showsAllGroups());
+    core().setMainVersion(1);
+    gui.window().refreshTitle();
+    EXPECT_TRUE(showsAllGroups());
+    saveScreenshot(*groups, "expert-group-selector");
+}
+
 TEST_F(ExpertPageTest, GroupExpansionAndDifferenceFilters) {
     selectGroup("Ethernet");
     std::vector<long long> shown = ids();
@@ -238,6 +269,27 @@ TEST_F(ExpertPageTest, ReloadRequestsAndTheMainVersion) {
                              [](long long id) { return id >= 3300 && id < 4900; }));
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](long long id) { return id >= 4900; }));
     saveScreenshot(gui.window(), "expert-page-v1");
+}
+
+// The divider's double click makes the column as wide as its widest text in view, measured in
+// the font it is drawn in: the names (in bold) then show whole.
+TEST_F(ExpertPageTest, AutosizedColumnShowsItsWidestTextWhole) {
+    constexpr int kName = 1;
+    list->horizontalHeader()->resizeSection(kName, 60);
+    emit list->horizontalHeader()->sectionHandleDoubleClicked(kName);
+    const int width = list->horizontalHeader()->sectionSize(kName);
+    const int first = list->rowAt(0);
+    const int last = list->rowAt(list->viewport()->height() - 1);
+    ASSERT_GE(first, 0);
+    ASSERT_GT(last, first);
+    int widest = 0;
+    for (int r = first; r <= last; ++r) {
+        const QFontMetrics drawn(*list->callbacks().cellFont(r, kName));
+        const QString text = list->gridModel().cellText(r, kName);
+        widest = std::max(widest, drawn.horizontalAdvance(text));
+        EXPECT_LE(drawn.horizontalAdvance(text), width - GridView::kShortenMargin) << r;
+    }
+    EXPECT_EQ(width, widest + GridView::kAutosizeExtra);
 }
 
 TEST_F(ExpertPageTest, HeaderRightClickRunsTheColumnSettings) {

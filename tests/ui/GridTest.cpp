@@ -6,6 +6,7 @@
 #include "core/ProfileFile.h"
 #include "store/GridLayout.h"
 #include "store/ParameterList.h"
+#include "ui/CharacterLimit.h"
 #include "ui/ColumnSettingsDialog.h"
 #include "ui/GridCellEditor.h"
 #include "ui/GridView.h"
@@ -279,6 +280,10 @@ TEST_F(CellEditorTest, TypingEscapeArrowsAndFocusLoss) {
     edit->selectAll();
     QTest::keyClicks(edit, "1a2b3c4");
     EXPECT_EQ(edit->text(), "123");  // letters dropped, at most 3 digits
+    EXPECT_EQ(unitsOfCharacters(QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                                  "b"),
+                                2),
+              3);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Left);
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -399,6 +404,18 @@ TEST_F(ColumnSettingsTest, TextsRowsAndPreselection) {
                                         "[ ] 2 Parameter 100 left", "[ ] 7 File 120 left"}));
     EXPECT_EQ(d->list()->selectedRow(), 3);
     saveScreenshot(*d, "column-settings-dialog");
+    // The in-place editors over their cells.
+    d->show();
+    GridCellEditor* size = d->list()->editCell(3, ColumnSettingsDialog::kSizeColumn);
+    ASSERT_NE(size, nullptr);
+    EXPECT_TRUE(size->lineEdit()->alignment() & Qt::AlignRight);  // as the column shows it
+    QApplication::processEvents();
+    saveScreenshot(*d, "column-settings-size-editor");
+    GridCellEditor* align = d->list()->editCell(3, ColumnSettingsDialog::kAlignColumn);
+    ASSERT_NE(align, nullptr);
+    QApplication::processEvents();
+    saveScreenshot(*d, "column-settings-align-editor");
+    d->list()->closeCellEditor();
 }
 
 TEST_F(ColumnSettingsTest, TicksMovesAndSave) {

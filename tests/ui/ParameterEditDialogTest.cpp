@@ -105,7 +105,6 @@ TEST_P(EditDialogTest, CaptionLabelHelpAndText) {
     help->click();
     auto* edit = child<QLineEdit>(*d, "valueEdit");
     EXPECT_EQ(edit->text(), "OSTREL");
-    EXPECT_EQ(edit->maxLength(), 32);
     EXPECT_EQ(edit->selectedText(), "OSTREL");
     screenshot(*d, "text");
     // Apostrophes, quotes, "--" and characters outside the code page are stored as typed, cut
@@ -115,6 +114,32 @@ TEST_P(EditDialogTest, CaptionLabelHelpAndText) {
     ok(*d);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(QString::fromStdString(value(1001)), typed.left(32));
+}
+
+// The row's limit counts characters: those outside the basic plane (two UTF-16 units each)
+// count one, and the cut falls between two characters, never inside one.
+TEST_P(EditDialogTest, LimitCountsWholeCharacters) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case {
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        {QString(31, 'a') + emoji, QString(31, 'a') + emoji},
+        {QString(31, 'a') + emoji + emoji + "b", QString(31, 'a') + emoji},
+        {emoji.repeated(40), emoji.repeated(32)},
+        {QString::fromUtf8("\u6f22") + emoji.repeated(20) + QString(20, 'z'),
+         QString::fromUtf8("\u6f22") + emoji.repeated(20) + QString(11, 'z')},
+    };
+    for (const Case& c : cases) {
+        auto d = open(1001);
+        auto* edit = child<QLineEdit>(*d, "valueEdit");
+        edit->selectAll();
+        edit->insert(c.typed);  // as a paste
+        EXPECT_EQ(edit->text(), c.kept);
+        ok(*d);
+        EXPECT_EQ(value(1001), c.kept.toStdString());
+    }
 }
 
 TEST_P(EditDialogTest, CancelEscapeAndTheFieldsEscape) {
@@ -191,8 +216,16 @@ TEST_P(EditDialogTest, AddressesFilterWhileTyping) {
     auto* edit = child<QLineEdit>(*d, "valueEdit");
     typeInto(edit, "10..0.a0.1");
     EXPECT_EQ(edit->text(), "10.0.0.1");
+    screenshot(*d, "ip");
     ok(*d);
     EXPECT_EQ(value(ip), "10.0.0.1");
+    const long long server = 1801;  // a host name or an address
+    auto s = open(server);
+    typeInto(child<QLineEdit>(*s, "valueEdit"), "relay_1.example.org");
+    EXPECT_EQ(child<QLineEdit>(*s, "valueEdit")->text(), "relay1.example.org");
+    screenshot(*s, "host-or-ip");
+    ok(*s);
+    EXPECT_EQ(value(server), "relay1.example.org");
     const long long host = 1007;  // host name only
     auto h = open(host);
     typeInto(child<QLineEdit>(*h, "valueEdit"), "ntp.example--org");
