@@ -1,0 +1,28 @@
+#include "OperatorLookup.h"
+
+#include "store/SqlDatabase.h"
+
+namespace ostrel {
+namespace {
+
+constexpr const char* kOperatorTable = "MCCMNC";
+constexpr const char* kNameColumn = "network";
+constexpr const char* kCodeCondition = "mccmnc=?1";
+
+}  // namespace
+
+std::string lookupOperatorName(SqlDatabase& database, long long code) {
+    if (code == 0) return {};
+    const std::string name = database.selectValue(kOperatorTable, kNameColumn, kCodeCondition,
+                                                  {static_cast<std::int64_t>(code)});
+    return name + " (" + std::to_string(code) + ")";
+}
+
+bool SimOperator::update(SqlDatabase& database, long long newCode) {
+    if (newCode == code) return false;
+    code = newCode;
+    name = lookupOperatorName(database, newCode);
+    return true;
+}
+
+}  // namespace ostrel
