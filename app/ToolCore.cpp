@@ -58,12 +58,14 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
                  TransferFiles{m_startUp.paths.getConfigIni, m_startUp.paths.writeSetIni}),
       m_firmware(m_link, m_store,
                  FirmwareUpgraderSetup{m_startUp.paths.fwDir, m_startUp.formats.date, {}}),
+      m_live(m_link, clock, m_log.get()),
       m_fileHost(m_link, m_credentials, m_store),
       m_files(m_database, m_store, shell, m_codePage, m_fileKey, m_startUp.paths, clock,
               m_fileHost) {
-    // Live status, the event log and the cloud session are not part of this program yet: the
-    // feature set stands in for them and logs what reaches them.
+    // The cloud session is not part of this program yet: the feature set stands in for it.
     m_features.setConfigTransfer(&m_transfer);
+    m_features.setLiveStatus(&m_live);
+    m_features.setEventLog(&m_live);
     m_features.setPasswordKeeper(this);
     m_features.setFirmwareUpgrade(&m_firmware);
     m_transfer.setAutosave([this] { m_files.autosave(); });
@@ -111,6 +113,7 @@ bool ToolCore::startSession() {
         return false;
     }
     loadContactIdList(m_database, m_startUp.settings.get(settings::kSystemLang), m_contactIds);
+    useContactIdTexts();
     setMainVersion(m_startUp.settings.get(settings::kSystemToolVer));
     m_shell.refreshTitle();
     return true;
@@ -123,6 +126,13 @@ void ToolCore::shutdown() {
     m_link.sequencer().abortJob();
     m_link.closePort();
     closeLogs();
+}
+
+void ToolCore::useContactIdTexts() {
+    m_contactIdTexts =
+        std::make_unique<ContactIdTexts>(m_database, m_startUp.settings.get(settings::kSystemLang));
+    m_live.setContactIdLookup(
+        [texts = m_contactIdTexts.get()](const std::string& cid) { return texts->textOf(cid); });
 }
 
 void ToolCore::setMainVersion(int version) {

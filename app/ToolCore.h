@@ -15,10 +15,12 @@
 #include "core/DebugLog.h"
 #include "core/StartUp.h"
 #include "device/ConnectionControl.h"
+#include "device/ContactIdTexts.h"
 #include "device/DeviceConfigTransfer.h"
 #include "device/DeviceLink.h"
 #include "device/Features.h"
 #include "device/FirmwareUpgrader.h"
+#include "device/LiveDevice.h"
 #include "files/ConfigFile.h"
 #include "files/LoadForDevice.h"
 #include "platform/SerialPort.h"
@@ -66,6 +68,9 @@ public:
 
     // The Contact ID codes for the event code picker, loaded by startSession.
     const std::vector<ContactIdEntry>& contactIds() const { return m_contactIds; }
+    // The event list's Contact ID texts come from the open database in [SYSTEM] Lang
+    // (startSession does it; a front end without a session calls it after openDatabase).
+    void useContactIdTexts();
 
     // The main version of the link; the current parameter table follows it.
     int mainVersion() const { return m_link.state().version(); }
@@ -103,6 +108,9 @@ public:
     FeatureSet& features() { return m_features; }
     DeviceConfigTransfer& transfer() { return m_transfer; }
     FirmwareUpgrader& firmware() { return m_firmware; }
+    // The live status record, the status list and the event list, for the Status and Event
+    // pages and the CLI.
+    LiveDevice& live() { return m_live; }
     ConfigFiles& configFiles() { return m_files; }
 
 private:
@@ -124,10 +132,12 @@ private:
     ConnectionControl m_connection;
     DeviceConfigTransfer m_transfer;
     FirmwareUpgrader m_firmware;
+    LiveDevice m_live;
     LinkConfigFileHost m_fileHost;
     ConfigFiles m_files;
     std::string m_databaseError;
     std::vector<ContactIdEntry> m_contactIds;
+    std::unique_ptr<ContactIdTexts> m_contactIdTexts;
 };
 
 }  // namespace ostrel

@@ -78,6 +78,7 @@ public:
     void readEventLogText(const std::string&) override {
         m_note.dropped(m_log, "readEventLogText");
     }
+    void addEvents(EventFormat, const std::string&) override { m_note.dropped(m_log, "addEvents"); }
 
 private:
     DebugLog*& m_log;

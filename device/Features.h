@@ -5,6 +5,7 @@
 // reaches an absent feature is written once to the debug log, never dropped silently.
 // All calls come on the loop thread, from a reply handler or a job step.
 #include "core/Shell.h"
+#include "device/EventFormats.h"
 #include "device/ReplyBuffer.h"
 
 #include <memory>
@@ -66,6 +67,8 @@ public:
     virtual void resetEventPage() = 0;
     // The event log text in answer to "eread" / "events".
     virtual void readEventLogText(const std::string& text) = 0;
+    // add events: a block of format A or B, or one live event (C) or path acknowledgement (D).
+    virtual void addEvents(EventFormat format, const std::string& text) = 0;
 };
 
 // Firmware upgrade over the console and through the device drive.

@@ -92,7 +92,20 @@ void JobSequencer::abortJob() {
     s.inConfigMode = false;
 }
 
+bool JobSequencer::waitForRound(std::function<void()> start) {
+    if (!m_ctx.state.statusRoundRunning || !m_ctx.port.isOpen()) return false;
+    m_waiting = std::move(start);
+    return true;
+}
+
+void JobSequencer::startWaitingJob() {
+    std::function<void()> start = std::move(m_waiting);
+    m_waiting = nullptr;
+    if (start) start();
+}
+
 void JobSequencer::startRead() {
+    if (waitForRound([this] { startRead(); })) return;
     m_ctx.shell.setBottomStatus(status_colour::kPlain, "");
     m_ctx.state.setJob(job::kRead);
     if (!m_ctx.port.isOpen()) return;
@@ -109,8 +122,13 @@ bool JobSequencer::startWrite() {
     if (m_ctx.shell.messageBox("Are you sure you are modifying the device?", "Write device",
                                MessageButtons::YesNo, MessageIcon::Question) != Answer::Yes)
         return false;
+    if (!waitForRound([this] { beginWrite(); })) beginWrite();
+    return true;
+}
+
+void JobSequencer::beginWrite() {
     m_ctx.state.setJob(job::kWrite);
-    if (!m_ctx.port.isOpen()) return true;
+    if (!m_ctx.port.isOpen()) return;
     m_ctx.state.writeLineIndex = 1;
     if (m_ctx.state.inConfigMode) {
         m_ctx.features.transfer().sendNextWriteLine();
@@ -119,10 +137,10 @@ bool JobSequencer::startWrite() {
                                                          kWriteProgressDelayMs);
         m_ctx.sender.sendConfig();
     }
-    return true;
 }
 
 void JobSequencer::startReset() {
+    if (waitForRound([this] { startReset(); })) return;
     m_ctx.shell.setBottomStatus(status_colour::kPlain, "");
     m_ctx.identity.clear();
     m_ctx.shell.refreshIdentity();
@@ -158,6 +176,7 @@ void JobSequencer::sendConfigMode() {
 }
 
 void JobSequencer::startJob(int code) {
+    if (waitForRound([this, code] { startJob(code); })) return;
     m_ctx.state.setJob(code);
     m_ctx.sender.sendConfig();
 }

@@ -3,6 +3,8 @@
 // and ends of jobs.
 #include "device/LinkContext.h"
 
+#include <functional>
+
 namespace ostrel {
 
 class JobSequencer {
@@ -31,11 +33,22 @@ public:
     // Every other job: set the code, then log in with "config".
     void startJob(int code);
 
+    // A status round holds the link from its login to "NORMAL MODE": a job started meanwhile
+    // waits for the round's end, since the round's answers would otherwise drive it as well
+    // (its "CONFIG MODE" a second time). The round's owner starts or drops the waiting job.
+    void startWaitingJob();
+    void dropWaitingJob() { m_waiting = nullptr; }
+    bool hasWaitingJob() const { return static_cast<bool>(m_waiting); }
+
 private:
+    // True when the start was kept for the end of the round.
+    bool waitForRound(std::function<void()> start);
+    void beginWrite();
     void warnAboutDefaultPassword();
     bool isV1() const { return m_ctx.state.version() == 1; }
 
     LinkContext& m_ctx;
+    std::function<void()> m_waiting;
 };
 
 }  // namespace ostrel

@@ -69,6 +69,7 @@ public:
     // EventLog
     void resetEventPage() override { calls.push_back("reset event page"); }
     void readEventLogText(const std::string&) override { calls.push_back("event log"); }
+    void addEvents(EventFormat, const std::string&) override { calls.push_back("add events"); }
 
     // FirmwareUpgrade
     std::string expectedDownloadReply() const override { return {}; }
