@@ -18,11 +18,4 @@ std::string lookupOperatorName(SqlDatabase& database, long long code) {
     return name + " (" + std::to_string(code) + ")";
 }
 
-bool SimOperator::update(SqlDatabase& database, long long newCode) {
-    if (newCode == code) return false;
-    code = newCode;
-    name = lookupOperatorName(database, newCode);
-    return true;
-}
-
 }  // namespace ostrel

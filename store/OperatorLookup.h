@@ -11,15 +11,4 @@ class SqlDatabase;
 // empty name (" (code)"), code 0 an empty text. The code reaches SQLite as a bound value.
 std::string lookupOperatorName(SqlDatabase& database, long long code);
 
-// A SIM's operator text together with the code it was made for: the table is asked again only
-// when the code changes.
-struct SimOperator {
-    long long code = 0;
-    std::string name;
-
-    // True when the code differed and the name was looked up again.
-    bool update(SqlDatabase& database, long long newCode);
-    void clear() { *this = {}; }
-};
-
 }  // namespace ostrel

@@ -37,7 +37,7 @@ GridColumns eventColumns() {
 
 int pathOfEventColumn(int tableIndex) {
     const int path = tableIndex - event_column::kPathA;
-    return path >= 0 && path < event_column::kPathCount ? path : -1;
+    return path >= 0 && path < EventRow::kPathCount ? path : -1;
 }
 
 }  // namespace ostrel::ui

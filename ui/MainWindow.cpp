@@ -4,6 +4,7 @@
 #include "ConsolePage.h"
 #include "Dialogs.h"
 #include "DrawingResources.h"
+#include "EventPage.h"
 #include "ExpertPage.h"
 #include "FilePasswordDialog.h"
 #include "FirmwareWindow.h"
@@ -14,10 +15,12 @@
 #include "ProgressDialog.h"
 #include "QtScheduler.h"
 #include "SetPasswordDialog.h"
+#include "StatusPage.h"
 #include "StatusLine.h"
 #include "TintedIcon.h"
 #include "app/ToolCore.h"
 #include "core/Settings.h"
+#include "store/OperatorLookup.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -185,6 +188,10 @@ bool MainWindow::start() {
         return false;
     }
 
+    // The SIM operator names of the live status come from the MCCMNC table.
+    m_core.live().setOperatorLookup(
+        [&db = m_core.database()](long code) { return lookupOperatorName(db, code); });
+
     m_autoRead = m_settings.get(settings::kSystemAutoRead) == 1;
     m_factoryMode = m_settings.get(settings::kFactoryEnable) == 1;
     // The auto-play query and the tray property of other desktops have no counterpart on
@@ -300,6 +307,16 @@ void MainWindow::createPage(int page) {
                                     m_pageFrame);
             break;
         }
+        case page::kStatus:
+            window = new StatusPage(m_core.live(), m_core.features().cloud(), m_resources,
+                                    m_pageFrame);
+            break;
+        case page::kEvent: {
+            // The event list keeps its layout in gui.ini as the Expert page's list does.
+            auto* grids = new GridRegistry(m_settings.file(SettingsFileId::Gui), m_dialogs, this);
+            window = new EventPage(m_core.live(), m_resources, *grids, m_pageFrame);
+            break;
+        }
         default: {
             // Settings, Status and Event come with their own work.
             static const char* const names[] = {"", "settingsPage", "expertPage", "statusPage",
@@ -331,6 +348,9 @@ void MainWindow::pageSelected(int page) {
     m_pages[page]->show();
     m_current = page;
     setUpdatesEnabled(true);
+    // The live device polls for the Status and Event pages only while they are current.
+    m_core.live().setStatusPageCurrent(page == page::kStatus);
+    m_core.live().setEventPageCurrent(page == page::kEvent);
     switch (page) {
         case page::kSettings:
             refreshPage(page);
@@ -339,9 +359,8 @@ void MainWindow::pageSelected(int page) {
             static_cast<ExpertPage*>(m_pages[page])->activate();
             break;
         case page::kStatus:
-        case page::kEvent:
-            // TODO(device): the status round (second generation) and the event log read (job 20)
-            // start here once the Status and Event pages exist.
+            if (m_core.mainVersion() == 2) m_core.live().startStatusRound();
+            refreshPage(page);
             break;
         case page::kConsole:
             consolePage()->activate();
@@ -494,7 +513,8 @@ void MainWindow::refreshPage(int page) {
     if (page < 0 || page >= kPageCount || !m_pages[page]) return;
     if (page == page::kConnection) connectionPage()->refresh();
     if (page == page::kExpert) static_cast<ExpertPage*>(m_pages[page])->reload();
-    // The Settings and Status pages reload themselves once they exist.
+    if (page == page::kStatus) static_cast<StatusPage*>(m_pages[page])->refreshChannelLabels();
+    // The Settings page reloads itself once it exists.
 }
 
 void MainWindow::refreshTitle() {

@@ -1,5 +1,6 @@
 #include "StatusBoard.h"
 
+#include "DeviceClockText.h"
 #include "DrawingResources.h"
 #include "StatusGroup.h"
 #include "StatusIndicator.h"
@@ -16,8 +17,8 @@
 namespace ostrel::ui {
 namespace {
 
-// Entry of the font table for the fields: 12 pixels.
-constexpr int kFieldFont = 1;
+// Entry of the font table for the fields: 11 pixels.
+constexpr int kFieldFont = 0;
 // The room of a field is that of its widest possible text.
 constexpr std::initializer_list<const char*> kNameTexts = {"Ethernet", "WAN test", "SIM #2"};
 constexpr std::initializer_list<const char*> kAddressTexts = {"255.255.255.255"};
@@ -126,6 +127,11 @@ QWidget* StatusBoard::buildSystemAndConnections() {
     system->setObjectName("systemGroup");
     power = field("powerField");
     clock = field("clockField");
+    // Room for the longest month and hour the locale writes.
+    const QString longestClock =
+        deviceClockText(QDateTime(QDate(2026, 9, 30), QTime(22, 44, 44), Qt::LocalTime).toUTC());
+    clock->setMinimumWidth(
+        QFontMetrics(m_resources.font(kFieldFont)).horizontalAdvance(longestClock) + kFieldPadding);
     addRow(system,
            {staticText(QStringLiteral("Power"), roomFor(kSystemTexts), system,
                        m_resources.font(kFieldFont)),

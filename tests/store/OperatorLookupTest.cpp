@@ -27,20 +27,5 @@ TEST_F(OperatorLookupTest, NamesTheOperatorWithItsCode) {
     for (const Case& c : cases) EXPECT_EQ(lookupOperatorName(db(), c.code), c.expected) << c.code;
 }
 
-TEST_F(OperatorLookupTest, SimOperatorAsksAgainOnlyWhenTheCodeChanges) {
-    SimOperator sim;
-    EXPECT_FALSE(sim.update(db(), 0));
-    EXPECT_EQ(sim.name, "");
-    EXPECT_TRUE(sim.update(db(), 21630));
-    EXPECT_EQ(sim.name, "T-Mobile (21630)");
-    // A stale name stays while the code is the same: the table is not asked again.
-    sim.name = "kept";
-    EXPECT_FALSE(sim.update(db(), 21630));
-    EXPECT_EQ(sim.name, "kept");
-    EXPECT_TRUE(sim.update(db(), 0));
-    EXPECT_EQ(sim.name, "");
-    EXPECT_EQ(sim.code, 0);
-}
-
 }  // namespace
 }  // namespace ostrel::test
