@@ -1,8 +1,10 @@
 // Random bytes into the simulated device of either generation: never a crash, every chunk
 // within the chosen size, and a clean login still works afterwards. The same bytes read as a
-// configuration file print a text that reads back unchanged.
+// configuration file print a text that reads back unchanged, and each of their lines taken as
+// a control line is carried out or refused, never more.
 #include "sim/SimDevice.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.statusLines = (switches & 32) != 0;
     options.faults.wrongChecksum = (switches & 64) != 0;
     options.faults.dropReplyAt = (switches & 128) ? 3 : 0;
+    options.faults.shortStatus = (switches & 64) != 0;
+    if (switches & 128) options.faults.strayStatusAfter = "status";
 
     SimDevice device(options, SimConfig::parse(kConfig), nullptr,
                      [] { return std::int64_t{1759659072}; });
@@ -36,6 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same bytes as a configuration file: what is printed reads back the same.
     const std::string printed = SimConfig::parse(input).text(false);
     if (SimConfig::parse(printed).text(false) != printed) std::abort();
+    // Every line as a control line: the chunks stay within the size either way.
+    std::size_t start = 0;
+    while (start < input.size()) {
+        const std::size_t end = std::min(input.find('\n', start), input.size());
+        SimOutput output;
+        std::string error;
+        if (!device.control(std::string_view(input).substr(start, end - start), output, error) &&
+            (error.empty() || !output.chunks.empty()))
+            std::abort();
+        for (const std::string& chunk : output.chunks)
+            if (options.chunkSize != 0 && chunk.size() > options.chunkSize) std::abort();
+        start = end + 1;
+    }
     // Feed in two pieces so that lines split across writes are exercised too.
     const std::size_t half = input.size() / 2;
     for (const std::string& piece : {input.substr(0, half), input.substr(half)}) {

@@ -59,6 +59,28 @@ inline constexpr std::string_view kV1StatusChannels = "Channels:";
 inline constexpr std::string_view kV1StatusInputsOutputs = "I/O     :";
 inline constexpr std::string_view kV1StatusNewestEvent = "XEvPoi  :";
 inline constexpr std::string_view kV1StatusNoEvent = "65535";
+// Status block values.
+inline constexpr std::string_view kV1PowerOk = "OK";
+inline constexpr std::string_view kV1PowerFail = "FAIL";
+inline constexpr std::string_view kV1CloudConnected = "Connected";
+inline constexpr std::string_view kV1CloudConnecting = "Connecting";
+inline constexpr std::string_view kV1CloudEthernet = " (IP)";
+inline constexpr std::string_view kV1CloudWifi = " (WIFI)";
+inline constexpr std::string_view kV1CloudModem = " (MOBILE)";
+inline constexpr std::string_view kV1EthernetUp = "Connected IP:";
+inline constexpr std::string_view kV1EthernetDown = "Link down";
+inline constexpr std::string_view kV1WifiDisabled = "Disabled";
+inline constexpr std::string_view kV1WifiConnected = "Connected IP:";
+inline constexpr std::string_view kV1MobileReady = "READY";
+inline constexpr std::string_view kV1MobileRegistered = "REGISTERED";
+inline constexpr std::string_view kV1MobileNoSim = "NO SIM";
+inline constexpr std::string_view kV1SimReady = "READY MCC: ";
+inline constexpr std::string_view kV1SimImsi = " IMSI: ";
+inline constexpr std::string_view kV1SimAbsent = "NO SIM";
+inline constexpr std::string_view kV1PathOk = "OK";
+inline constexpr std::string_view kV1PathError = "ERROR";
+inline constexpr std::string_view kV1PathNotTested = "! OK";
+inline constexpr std::string_view kV1PathNone = "-";
 // Time value "hh:mm:ss,dd-mm-yyyy" then " (1)" when the clock is set, " (0)" when not.
 inline constexpr std::string_view kV1ClockSet = " (1)";
 inline constexpr std::string_view kV1ClockUnset = " (0)";
@@ -98,32 +120,49 @@ inline constexpr std::string_view kV2LabelFirmwareShort = "Firmware          :  
 inline constexpr std::string_view kV2LabelMachineTime = "Machine time      :  ";
 inline constexpr std::string_view kV2LabelUtcTime = "UTC time          :  ";
 inline constexpr std::string_view kV2LabelPower = "Power             :  ";
+// The power value: "OK (12.1V)" or "FAIL (11.2V)".
+inline constexpr std::string_view kV2PowerOk = "OK";
+inline constexpr std::string_view kV2PowerFail = "FAIL";
 inline constexpr std::string_view kV2LabelConfig = "Config            :  ";
 inline constexpr std::string_view kV2UnsetMachineTime = "0000:00:00:00";
 inline constexpr std::string_view kV2ConfigReady = "READY";
 
-// Answers to the status commands of a status round (before the prompt). Labels are padded so
-// that each value stands where the tool reads it.
-inline constexpr std::string_view kV2EthStat =
-    "DHCP: OK\r\n"
-    "IP: 192.168.1.60\r\n"
-    "Mask: 255.255.255.0\r\n"
-    "Gateway: 192.168.1.1\r\n";
-inline constexpr std::string_view kV2NetStat =
-    "Link: 1\r\n"
-    "Net: 1\r\n";
-inline constexpr std::string_view kV2WifiStat =
-    "State: disabled\r\n"
-    "Local IP: -\r\n"
-    "RSSI: 0\r\n";
-inline constexpr std::string_view kV2CloudStat = "Connection  :  Ethernet\r\n";
-// "mstat": the working SIM goes after kV2MstatWorkingSim.
-inline constexpr std::string_view kV2MstatHead =
-    "RAT         :  LTE\r\n"
-    "Local IP    :  10.64.12.7\r\n"
-    "Operator    :  SimNet\r\n";
+// Answers to the status commands of a status round (before the prompt), one labelled line
+// each; the labels are padded so that each value stands where the tool reads it.
+// "ethstat": "DHCP: OK" (or OFF, FAIL), "IP: " and the address from the fifth character.
+inline constexpr std::string_view kV2EthDhcp = "DHCP: ";
+inline constexpr std::string_view kV2EthDhcpOk = "OK";
+inline constexpr std::string_view kV2EthDhcpOff = "OFF";
+inline constexpr std::string_view kV2EthDhcpFail = "FAIL";
+inline constexpr std::string_view kV2EthIp = "IP: ";
+inline constexpr std::string_view kV2EthMask = "Mask: ";
+inline constexpr std::string_view kV2EthGateway = "Gateway: ";
+inline constexpr std::string_view kV2NoAddress = "0.0.0.0";
+// "netstat": "Link: 0|1", "Net: 0|1".
+inline constexpr std::string_view kV2NetLink = "Link: ";
+inline constexpr std::string_view kV2NetNet = "Net: ";
+// "wstat": values two after the ':'.
+inline constexpr std::string_view kV2WifiState = "State: ";
+inline constexpr std::string_view kV2WifiConnected = "connected";
+inline constexpr std::string_view kV2WifiDisabled = "disabled";
+inline constexpr std::string_view kV2WifiSsid = "SSID: ";
+inline constexpr std::string_view kV2WifiLocalIp = "Local IP: ";
+inline constexpr std::string_view kV2WifiRssi = "RSSI: ";
+// "clstat": the medium of the cloud link, "Ethernet" or "Modem" when connected, "ETH, ..." or
+// "MOD, ..." while it tries, "-" without a medium.
+inline constexpr std::string_view kV2CloudConnection = "Connection  :  ";
+inline constexpr std::string_view kV2CloudEthernet = "Ethernet";
+inline constexpr std::string_view kV2CloudModem = "Modem";
+inline constexpr std::string_view kV2CloudWifi = "WiFi";
+inline constexpr std::string_view kV2CloudTryingEthernet = "ETH, connecting";
+inline constexpr std::string_view kV2CloudTryingModem = "MOD, connecting";
+inline constexpr std::string_view kV2None = "-";
+// "mstat": values three after the ':'.
+inline constexpr std::string_view kV2MstatRat = "RAT         :  ";
+inline constexpr std::string_view kV2MstatLocalIp = "Local IP    :  ";
+inline constexpr std::string_view kV2MstatOperator = "Operator    :  ";
 inline constexpr std::string_view kV2MstatWorkingSim = "Working SIM :  ";
-inline constexpr std::string_view kV2MstatTail = "Last SQ     :  23\r\n";
+inline constexpr std::string_view kV2MstatLastSq = "Last SQ     :  ";
 // "simstat": per SIM n, "SIMn Status", "SIMn IMSI", "SIMn CCID", "SIMn APN" (value 3 after ':').
 inline constexpr std::string_view kV2SimStatusLabel = " Status :  ";
 inline constexpr std::string_view kV2SimImsiLabel = " IMSI   :  ";
@@ -131,15 +170,14 @@ inline constexpr std::string_view kV2SimCcidLabel = " CCID   :  ";
 inline constexpr std::string_view kV2SimApnLabel = " APN    :  ";
 inline constexpr std::string_view kV2SimReady = "READY";
 inline constexpr std::string_view kV2SimAbsent = "NO SIM";
-inline constexpr std::string_view kV2SimImsi = "216701234567890";
-// "repstat": values from the thirteenth character.
-inline constexpr std::string_view kV2RepStat =
-    "Path      : 1---\r\n"
-    "Servers   : 1---\r\n"
-    "Channels  : 1---1-------\r\n";
-inline constexpr std::string_view kV2IoStat = "0000/00/0\r\n";  // 4 inputs / 2 outputs / tamper
-inline constexpr std::string_view kV2ExtIoStat = "00000000/0000\r\n";  // one module of 8 in, 4 out
-inline constexpr std::string_view kV2TelStat = "Line: OK\r\n";
+// "repstat": values from the thirteenth character; channels in the order of "TOOL>CHN|".
+inline constexpr std::string_view kV2RepPath = "Path      : ";
+inline constexpr std::string_view kV2RepServers = "Servers   : ";
+inline constexpr std::string_view kV2RepChannels = "Channels  : ";
+// "iostat" and "xiostat" answer their strings bare; "telstat" the telephone line.
+inline constexpr std::string_view kV2TelStat =
+    "Line: OK\r\n"
+    "Voltage: 48V\r\n";
 
 // Identification ("ident").
 inline constexpr std::string_view kV2IdentHeading = "--------- UNIT IDENTIFICATION ---------";
@@ -185,7 +223,19 @@ inline constexpr std::string_view kToolServers = "TOOL>SRV|";
 inline constexpr std::string_view kToolChannels = "TOOL>CHN|";
 inline constexpr std::string_view kToolPaths = "TOOL>PTH|";
 inline constexpr std::string_view kToolCloud = "TOOL>CLD|";
+inline constexpr std::string_view kToolHeartbeatNoPush = "TOOL>HBX|";  // clock already pushed
 inline constexpr std::string_view kToolInputsOutputs = "TOOL>IOS|";
+inline constexpr std::string_view kToolExpansion = "TOOL>EXT|";
+inline constexpr std::string_view kToolModem = "TOOL>MOD|";
+inline constexpr std::string_view kToolEventPointer = "TOOL>POI|";
+inline constexpr std::string_view kToolPrefix = "TOOL>";
+// "TOOL>ETH|" values, and "TOOL>CLD|" values "Con:1,ETH" (or MOD, WFI) and "Con:0".
+inline constexpr std::string_view kToolEthernetDown = "Link:0";
+inline constexpr std::string_view kToolCloudUp = "Con:1,";
+inline constexpr std::string_view kToolCloudDown = "Con:0";
+// "TOOL>EXT|" with ':' as the third character: the expansion modules changed (simulator
+// wording after the ':').
+inline constexpr std::string_view kToolExpansionChanged = "01:changed";
 
 // The clock push the tool sends: "TOH _%02d:%02d:%02d;%02d-%02d-%04d".
 inline constexpr std::string_view kClockPushCommand = "TOH";

@@ -27,9 +27,15 @@ bool parseFault(const std::string& value, FaultSwitches& faults) {
     if (value == "download") return faults.failDownload = true;
     if (value == "old-firmware") return faults.keepFirmware = true;
     if (value == "drive-unmounted") return faults.driveUnmounted = true;
+    if (value == "short-status") return faults.shortStatus = true;
     const std::size_t colon = value.find(':');
     if (colon == std::string::npos) return false;
     const std::string kind = value.substr(0, colon);
+    if (kind == "stray-status") {
+        faults.strayStatusAfter = value.substr(colon + 1);
+        return !faults.strayStatusAfter.empty() &&
+               faults.strayStatusAfter.find(' ') == std::string::npos;
+    }
     int n = 0;
     if (!parseCount(value.substr(colon + 1), n) || n < 1) return false;
     if (kind == "drop")
@@ -59,12 +65,16 @@ std::string devSimUsage() {
            "  --chunk N             write replies in chunks of N bytes (default: whole replies)\n"
            "  --delay MS            pause between chunks (default 0)\n"
            "  --fault KIND          checksum | length | drop:N | unplug:N | block:N | download |\n"
-           "                        old-firmware | drive-unmounted (may be repeated)\n"
+           "                        old-firmware | drive-unmounted | short-status |\n"
+           "                        stray-status:COMMAND (may be repeated)\n"
            "  --serial 6|8          print the serial number with 6 or 8 hexadecimal digits\n"
            "  --serial-hex XXXXXX   the six hexadecimal digits of the serial number\n"
            "  --unset-clock         the device clock has not been set yet\n"
-           "  --status-lines        second generation: unsolicited TOOL> status lines\n"
+           "  --status-lines        the live side runs: second generation TOOL> status lines,\n"
+           "                        a new event every third step (both generations)\n"
            "  --status-interval MS  pause between status line batches (default 5000)\n"
+           "  --control FILE        follow FILE: every line appended is a control line\n"
+           "                        (a TOOL> line, send TEXT, or a named change; see docs)\n"
            "  --log-lines           second generation: device log lines inside replies\n"
            "  --reset-delay MS      how long the terminal is away during a reset (default 1000)\n"
            "  --replug MS           after an unplug fault, come back after MS (default: exit)\n"
@@ -127,7 +137,7 @@ bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments&
             if (!parseFault(value, out.options.faults)) {
                 error = "unknown fault: " + value +
                         " (checksum, length, drop:N, unplug:N, block:N, download, old-firmware, "
-                        "drive-unmounted)";
+                        "drive-unmounted, short-status, stray-status:COMMAND)";
                 return false;
             }
         } else if (arg == "--serial") {
@@ -148,6 +158,8 @@ bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments&
             out.options.statusLines = true;
         } else if (arg == "--status-interval") {
             if (!needCount(out.statusIntervalMs)) return false;
+        } else if (arg == "--control") {
+            if (!needValue(out.controlFile)) return false;
         } else if (arg == "--log-lines") {
             out.options.logLines = true;
         } else if (arg == "--reset-delay") {

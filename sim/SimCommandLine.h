@@ -13,6 +13,7 @@ struct DevSimArguments {
     std::string linkPath;      // symlink kept pointing at the current pseudo-terminal
     std::string configFile;    // the configuration kept between runs
     std::string defaultsFile;  // the default configuration; empty: the one of the generation
+    std::string controlFile;   // control lines are read from it as they are appended
     int delayMs = 0;           // pause between written chunks
     int statusIntervalMs = 5000;
     int resetDelayMs = 1000;  // how long the device is away during a reset

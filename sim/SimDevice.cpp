@@ -2,6 +2,7 @@
 
 #include "sim/DeviceTexts.h"
 #include "sim/SimReplies.h"
+#include "sim/SimStatusAnswers.h"
 #include "sim/SimTime.h"
 
 #include <algorithm>
@@ -104,6 +105,7 @@ SimDevice::SimDevice(SimOptions options, SimConfig defaults, const SimConfig* st
     m_working = m_stored;
     m_clockSet = !m_options.unsetClock;
     m_events = SimEventLog::withSampleEvents(m_now());
+    m_live = defaultLiveState(m_options.generation);
 }
 
 std::int64_t SimDevice::now() const {
@@ -138,7 +140,7 @@ SimOutput SimDevice::feed(std::string_view bytes) {
         std::string line = std::move(m_lineBuffer);
         m_lineBuffer.clear();
         while (!line.empty() && line.back() == '\r') line.pop_back();
-        feedLine(std::move(line), output, stop);
+        feedLine(line, output, stop);
         if (stop) return output;  // the device is gone; the rest of the input is lost
     }
     // The first generation's download command comes without a line end.
@@ -146,12 +148,12 @@ SimOutput SimDevice::feed(std::string_view bytes) {
         isWholeDownloadCommand(m_lineBuffer)) {
         std::string line = std::move(m_lineBuffer);
         m_lineBuffer.clear();
-        feedLine(std::move(line), output, stop);
+        feedLine(line, output, stop);
     }
     return output;
 }
 
-void SimDevice::feedLine(std::string line, SimOutput& output, bool& stop) {
+void SimDevice::feedLine(const std::string& line, SimOutput& output, bool& stop) {
     if (!line.empty()) ++m_commandCount;
     const bool counted = !line.empty();
     if (counted && m_commandCount == m_options.faults.unplugAt) {
@@ -164,6 +166,13 @@ void SimDevice::feedLine(std::string line, SimOutput& output, bool& stop) {
     if (counted && m_commandCount == m_options.faults.dropReplyAt) reply.text.clear();
     if (!reply.text.empty()) {
         for (std::string& chunk : toChunks(withLogLines(std::move(reply.text))))
+            output.chunks.push_back(std::move(chunk));
+    }
+    const std::string& strayAfter = m_options.faults.strayStatusAfter;
+    if (counted && !strayAfter.empty() && reply.action == SimAction::None &&
+        firstWord(line) == strayAfter) {
+        output.pausedChunks.push_back(output.chunks.size());
+        for (std::string& chunk : toChunks(statusAnswer(false)))
             output.chunks.push_back(std::move(chunk));
     }
     if (reply.action != SimAction::None) {
@@ -203,13 +212,7 @@ SimDevice::Reply SimDevice::handleCommon(std::string_view command, std::string_v
                                          bool& handled) {
     const bool first = m_options.generation == Generation::First;
     handled = true;
-    const ClockView clock{m_clockSet, deviceClock()};
-    if (command == "status") {
-        if (first) return {firstGenerationStatusBlock(clock, m_events.newestNumber())};
-        const bool ready = m_configNotReady == 0;
-        if (!ready) --m_configNotReady;
-        return {withPrompt(secondGenerationStatusBanner(m_options.identity, clock, ready))};
-    }
+    if (command == "status") return {statusAnswer(true)};
     if (command == "config") return login(argument);
     if (command == "exit") {
         m_inConfigMode = false;
@@ -250,7 +253,7 @@ SimDevice::Reply SimDevice::handleFirst(std::string_view command, std::string_vi
         return {withPrompt(text::kV1PasswordChanged)};
     }
     if (command == "log") return logSwitch(argument);
-    if (command == "eread") return {eventList() + prompt()};
+    if (command == "eread") return {eventList(argument) + prompt()};
     if (command == "setmac") {
         m_options.identity.ethernetMac = std::string(argument);
         return {withPrompt(text::kV1MacSet)};
@@ -284,34 +287,21 @@ SimDevice::Reply SimDevice::handleSecond(std::string_view command, std::string_v
         return {withPrompt(text::kV2UnknownCommand)};
     }
     if (command == "log") return logSwitch(argument);
-    if (command == "events") return {eventList() + prompt()};
+    if (command == "events") return {eventList(argument) + prompt()};
     if (command == "simsel") {
         const int sim = toInt(argument);
-        if (sim == 1 || sim == 2) m_workingSim = sim;
+        if (sim == 1 || sim == 2) m_live.workingSim = sim;
         return {prompt()};
     }
     if (command == "TOH") {
         if (const auto pushed = parseClockPush(argument)) {
             m_clockSet = true;
+            m_clockPushed = true;
             m_clockOffset = *pushed - now();
         }
         return {};  // the clock push is not answered
     }
-    if (command == "ethstat") return {withPrompt(text::kV2EthStat)};
-    if (command == "netstat") return {withPrompt(text::kV2NetStat)};
-    if (command == "wstat") return {withPrompt(text::kV2WifiStat)};
-    if (command == "clstat") return {withPrompt(text::kV2CloudStat)};
-    if (command == "mstat") return {withPrompt(secondGenerationModemStatus(m_workingSim))};
-    if (command == "simstat") {
-        const std::string* apn1 = m_working.value("sim1", "apn");
-        const std::string* apn2 = m_working.value("sim2", "apn");
-        return {withPrompt(
-            secondGenerationSimStatus(m_options.identity, apn1 ? *apn1 : "", apn2 ? *apn2 : ""))};
-    }
-    if (command == "repstat") return {withPrompt(text::kV2RepStat)};
-    if (command == "iostat") return {withPrompt(text::kV2IoStat)};
-    if (command == "xiostat") return {withPrompt(text::kV2ExtIoStat)};
-    if (command == "telstat") return {withPrompt(text::kV2TelStat)};
+    if (isStatusRoundCommand(command)) return {statusRoundReply(command)};
     if (command == text::kDownloadCommand) return download(argument);
     if (command == "drive") return showDrive();
     return {prompt()};  // format
@@ -363,7 +353,11 @@ SimDevice::Reply SimDevice::setDefaults() {
 }
 
 SimDevice::Reply SimDevice::restartNow(SimAction action) {
-    if (action == SimAction::Reset) installFirmware();
+    if (action == SimAction::Reset) {
+        installFirmware();
+        m_tickCount = 0;        // a restarted device announces its whole state again
+        m_clockPushed = false;  // and asks for the clock until it is pushed again
+    }
     m_drive.hide();
     m_download = SimDownload();
     m_inConfigMode = false;
@@ -468,20 +462,6 @@ std::string SimDevice::plain(std::string_view body) const {
     return std::string(body) + std::string(text::kLineEnd);
 }
 
-std::string SimDevice::eventList() const {
-    const std::vector<SimEvent>& all = m_events.events();
-    std::string out;
-    if (m_options.generation == Generation::First) {
-        // Newest first, at most one read's worth.
-        unsigned listed = 0;
-        for (auto it = all.rbegin(); it != all.rend() && listed < kMaxEventsPerRead; ++it, ++listed)
-            out += firstGenerationEventLine(*it) + "\r\n";
-        return out;
-    }
-    for (const SimEvent& event : all) out += secondGenerationEventLine(event) + "\r\n";
-    return out;
-}
-
 std::string SimDevice::withLogLines(std::string body) {
     if (!m_options.logLines || m_options.generation != Generation::Second) return body;
     const LogSample& sample = kLogSamples[m_logLineCount++ % kLogSamples.size()];
@@ -506,40 +486,6 @@ std::vector<std::string> SimDevice::toChunks(const std::string& body) const {
     for (std::size_t pos = 0; pos < body.size(); pos += m_options.chunkSize)
         chunks.push_back(body.substr(pos, m_options.chunkSize));
     return chunks;
-}
-
-SimOutput SimDevice::tick() {
-    SimOutput output;
-    if (!m_options.statusLines || m_options.generation != Generation::Second) return output;
-    const auto toolLine = [](std::string_view tag, const std::string& value) {
-        return std::string(tag) + value + "\r\n";
-    };
-    std::string batch;
-    if (m_tickCount == 0) {
-        batch += toolLine(text::kToolEthernet, "Link:1 Net:1 DHCP:1");
-        batch += toolLine(text::kToolCloud, "Con:1,ETH");
-        batch += toolLine(text::kToolServers, "1---");
-        batch += toolLine(text::kToolChannels, "1---1-------");
-        batch += toolLine(text::kToolPaths, "1---");
-        batch += toolLine(text::kToolInputsOutputs, "0000/00/0");
-    }
-    ++m_tickCount;
-    batch += toolLine(text::kToolPower, "12.1");
-    if (m_tickCount % 3 == 0) {
-        const std::int64_t at = deviceClock();
-        const SimEvent& added = m_events.add(64, "1602", 0, 0, at);
-        const unsigned number = added.number;
-        m_events.acknowledge(number, 1, at + 2);
-        for (const SimEvent& event : m_events.events()) {
-            if (event.number != number) continue;
-            batch += toolLine(text::kToolEvent, liveEventValue(event));
-            batch += toolLine(text::kToolReport, pathAcknowledgementValue(event, 1));
-        }
-    }
-    batch += toolLine(text::kToolHeartbeat,
-                      "_" + (m_clockSet ? clockText(deviceClock()) : std::string()));
-    output.chunks = toChunks(withLogLines(std::move(batch)));
-    return output;
 }
 
 }  // namespace ostrel::sim

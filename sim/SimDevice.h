@@ -5,6 +5,7 @@
 #include "sim/SimConfig.h"
 #include "sim/SimEvents.h"
 #include "sim/SimFirmware.h"
+#include "sim/SimLiveState.h"
 #include "sim/SimTypes.h"
 
 #include <cstdint>
@@ -24,6 +25,10 @@ enum class SimAction {
 struct SimOutput {
     std::vector<std::string> chunks;     // in order; each at most the chunk size
     SimAction action = SimAction::None;  // after the chunks are written
+    // Indices of chunks the device holds back for a pause (kPauseMs) before writing them, so
+    // that they arrive in a read of their own.
+    std::vector<std::size_t> pausedChunks;
+    static constexpr int kPauseMs = 100;
 
     std::string joined() const;
 };
@@ -42,8 +47,12 @@ public:
     // Handles every complete command line in the bytes (lines end "\r\n"; an incomplete line is
     // kept for the next call) and returns what the device prints.
     SimOutput feed(std::string_view bytes);
-    // Unsolicited status lines (second generation with status lines switched on), one batch.
+    // One step of the device's live side (with status lines switched on): the second
+    // generation prints a batch of status lines; every third step the device receives a new
+    // event (both generations).
     SimOutput tick();
+    // One control line (see SimControl.h): false with a message when it is not understood.
+    bool control(std::string_view line, SimOutput& output, std::string& error);
     // The default configuration of the other generation, which the device takes on when it
     // installs firmware of that generation.
     void setOtherGenerationDefaults(SimConfig defaults) { m_otherDefaults = std::move(defaults); }
@@ -59,14 +68,19 @@ public:
     const SimConfig& workingConfig() const { return m_working; }
     const SimConfig& storedConfig() const { return m_stored; }
     const SimEventLog& events() const { return m_events; }
+    const SimLiveState& live() const { return m_live; }
+    bool clockPushed() const { return m_clockPushed; }
     int commandCount() const { return m_commandCount; }
     // The configuration text as "getconfig" prints it.
     std::string configText() const;
 
     // Longest command line kept; longer input is dropped up to the next line end.
     static constexpr std::size_t kMaxLineLength = 4096;
-    // Events listed by one first-generation "eread".
-    static constexpr unsigned kMaxEventsPerRead = 10;
+    // Events listed by one first-generation "eread START COUNT" at most, and without a count.
+    static constexpr unsigned kMaxEventsPerRead = 64;
+    static constexpr unsigned kDefaultEventsPerRead = 10;
+    // Steps of the live side between two scheduled events.
+    static constexpr int kTicksPerEvent = 3;
 
 private:
     struct Reply {
@@ -89,14 +103,19 @@ private:
     Reply downloadError();
     Reply showDrive();
     void installFirmware();
-    void feedLine(std::string line, SimOutput& output, bool& stop);
+    void feedLine(const std::string& line, SimOutput& output, bool& stop);
 
     std::string withPrompt(std::string_view text) const;
     std::string prompt() const;
     std::string plain(std::string_view text) const;  // a line without prompt
     std::string withLogLines(std::string text);
     std::vector<std::string> toChunks(const std::string& text) const;
-    std::string eventList() const;
+    std::string eventList(std::string_view argument) const;
+    std::string statusAnswer(bool countBanner);
+    std::string statusRoundReply(std::string_view command) const;
+    std::string scheduledBatch();
+    SimOutput liveStep();
+    void addScheduledEvent();
     std::int64_t now() const;
     bool persist();
 
@@ -105,6 +124,7 @@ private:
     SimConfig m_stored;
     SimConfig m_working;
     SimEventLog m_events;
+    SimLiveState m_live;
     NowFunction m_now;
     PersistFunction m_persist;
 
@@ -112,10 +132,10 @@ private:
     bool m_discardingLine = false;
     bool m_inConfigMode = false;
     bool m_clockSet = false;
+    bool m_clockPushed = false;      // the tool has pushed its clock ("TOH") since the start
     std::int64_t m_clockOffset = 0;  // device clock minus the machine's clock
     int m_commandCount = 0;
     int m_logMask = 0;
-    int m_workingSim = 1;
     int m_tickCount = 0;
     int m_logLineCount = 0;
     SimConfig m_otherDefaults;

@@ -19,6 +19,15 @@ int secondGenerationSource(int firstGenerationSource) {
     }
 }
 
+int sourceCodeOf(std::string_view name) {
+    if (name == "internal") return 16;
+    if (name == "telco") return 32;
+    if (name == "serial") return 48;
+    if (name == "network") return 64;
+    if (name == "extio") return 240;
+    return 0;
+}
+
 std::string firstGenerationEventLine(const SimEvent& event) {
     std::string code = event.code;
     for (char& c : code)
@@ -46,17 +55,23 @@ std::string secondGenerationEventLine(const SimEvent& event) {
 
 std::string liveEventValue(const SimEvent& event) {
     char line[120];
-    std::snprintf(line, sizeof line, "%06u %02d CID: %-4.4s %02d %03d %lld", event.number % 1000000,
-                  secondGenerationSource(event.source), event.code.c_str(), event.group % 100,
-                  event.zone % 1000, static_cast<long long>(event.receivedAt));
+    // Times take ten digits (zero-padded before 2001), so the value has its 37 characters.
+    std::snprintf(line, sizeof line, "%06u %02d CID: %-4.4s %02d %03d %010lld",
+                  event.number % 1000000, secondGenerationSource(event.source), event.code.c_str(),
+                  event.group % 100, event.zone % 1000, static_cast<long long>(event.receivedAt));
     return line;
 }
 
 std::string pathAcknowledgementValue(const SimEvent& event, int path) {
     const int index = path >= 1 && path <= 4 ? path - 1 : 0;
+    const std::int64_t at = event.acknowledgedAt[static_cast<std::size_t>(index)];
+    // "0" when the path did not deliver it; a time takes ten digits, so the value has 23.
     char line[80];
-    std::snprintf(line, sizeof line, "%06u P%dAck %lld", event.number % 1000000, index + 1,
-                  static_cast<long long>(event.acknowledgedAt[index]));
+    if (at == 0)
+        std::snprintf(line, sizeof line, "%06u P%dAck 0", event.number % 1000000, index + 1);
+    else
+        std::snprintf(line, sizeof line, "%06u P%dAck %010lld", event.number % 1000000, index + 1,
+                      static_cast<long long>(at));
     return line;
 }
 
@@ -81,14 +96,25 @@ const SimEvent& SimEventLog::add(int source, std::string code, int group, int zo
     event.group = group;
     event.zone = zone;
     event.receivedAt = receivedAt;
+    if (m_events.size() >= kMaxEvents) m_events.erase(m_events.begin());
     m_events.push_back(std::move(event));
     return m_events.back();
 }
 
-void SimEventLog::acknowledge(unsigned number, int path, std::int64_t at) {
-    if (path < 1 || path > 4) return;
-    for (SimEvent& event : m_events)
-        if (event.number == number) event.acknowledgedAt[path - 1] = at;
+bool SimEventLog::acknowledge(unsigned number, int path, std::int64_t at) {
+    if (path < 1 || path > 4) return false;
+    for (SimEvent& event : m_events) {
+        if (event.number != number) continue;
+        event.acknowledgedAt[static_cast<std::size_t>(path - 1)] = at;
+        return true;
+    }
+    return false;
+}
+
+const SimEvent* SimEventLog::find(unsigned number) const {
+    for (const SimEvent& event : m_events)
+        if (event.number == number) return &event;
+    return nullptr;
 }
 
 unsigned SimEventLog::newestNumber() const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel::sim {
@@ -26,18 +27,28 @@ std::string firstGenerationEventLine(const SimEvent& event);
 // zone at 25-27, "(received)", then " 1:" to " 4:" with the acknowledgement times.
 std::string secondGenerationEventLine(const SimEvent& event);
 // The value of a "TOOL>EVT|" line: number 0-5, source 7-8, code 15-18, group 20-21,
-// zone 23-25, received time from 27.
+// zone 23-25, received time from 27 (ten digits: 37 characters in all).
 std::string liveEventValue(const SimEvent& event);
-// The value of a "TOOL>REP|" line for path 1..4: number 0-5, "P%dAck" 7-11, time from 13.
+// The value of a "TOOL>REP|" line for path 1..4: number 0-5, "P%dAck" 7-11, time from 13
+// (ten digits: 23 characters; "0" when not acknowledged: 14).
 std::string pathAcknowledgementValue(const SimEvent& event, int path);
+
+// The first-generation source code of a source name ("internal", "extio", "telco", "serial",
+// "network"); 0 for another word.
+int sourceCodeOf(std::string_view name);
 
 class SimEventLog {
 public:
+    // The device keeps this many events; the oldest goes when a new one comes.
+    static constexpr std::size_t kMaxEvents = 100;
+
     // A few events received in the hour before the given time.
     static SimEventLog withSampleEvents(std::int64_t now);
 
     const SimEvent& add(int source, std::string code, int group, int zone, std::int64_t receivedAt);
-    void acknowledge(unsigned number, int path, std::int64_t at);
+    // False when the log holds no event of that number or the path is not 1 to 4.
+    bool acknowledge(unsigned number, int path, std::int64_t at);
+    const SimEvent* find(unsigned number) const;
 
     const std::vector<SimEvent>& events() const { return m_events; }  // oldest first
     // The newest event number, 0 when the log is empty.

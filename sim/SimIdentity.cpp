@@ -32,7 +32,7 @@ SimIdentity defaultIdentity(Generation generation) {
         id.wifiMac = "00:00:00:00:00:00";
         id.imei = "861536030123456";
         id.ccid1 = "8936300000007654321";
-        id.ccid2 = "";
+        id.ccid2 = "8936300000007654322";
     }
     return id;
 }

@@ -13,21 +13,13 @@ struct ClockView {
     std::int64_t utcSeconds = 0;  // meaningful when set
 };
 
-std::string firstGenerationStatusBlock(const ClockView& clock, unsigned newestEvent);
 std::string firstGenerationIdentification(const SimIdentity& identity);
 // "*** START (LEN:n)\r\n" text "*** END (CRC:0xXXXX)".
 std::string firstGenerationConfigFrame(std::string_view configText, const FaultSwitches& faults);
 
-// configReady: the "Config" line says "READY" ("-" while the device prepares its configuration
-// after a change of main version).
-std::string secondGenerationStatusBanner(const SimIdentity& identity, const ClockView& clock,
-                                         bool configReady = true);
 std::string secondGenerationIdentification(const SimIdentity& identity);
 // Heading, "Length:n, CRC:XXXX", then the text, which ends with "[END]\r\n".
 std::string secondGenerationConfigFrame(std::string_view configText, const FaultSwitches& faults);
-std::string secondGenerationModemStatus(int workingSim);
-std::string secondGenerationSimStatus(const SimIdentity& identity, std::string_view apn1,
-                                      std::string_view apn2);
 
 // A device log line with its "\r\n": level, blank, time, blank, source (padded to 8), "::", text.
 std::string deviceLogLine(char level, std::string_view timeOfDay, std::string_view source,

@@ -1,6 +1,7 @@
 #pragma once
 // What a simulated device is made of: its generation, identity, fault switches and options.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace ostrel::sim {
@@ -17,6 +18,10 @@ struct FaultSwitches {
     bool failDownload = false;    // every block is taken, but the finished download fails
     bool keepFirmware = false;    // a reset installs nothing: the device keeps its old firmware
     bool driveUnmounted = false;  // "drive 1" shows the drive's label, but nothing mounts it
+    bool shortStatus = false;     // status answers and status lines come cut short
+    // After its reply to each line of this command, the device also prints a status answer
+    // nobody asked for, a moment later (empty: never).
+    std::string strayStatusAfter{};
 };
 
 struct SimIdentity {

@@ -4,10 +4,12 @@
 #include "sim/PseudoTerminal.h"
 #include "sim/SimCommandLine.h"
 #include "sim/SimConfigFile.h"
+#include "sim/SimControlFile.h"
 #include "sim/SimDevice.h"
 
 #include <poll.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -44,15 +46,24 @@ struct Pending {
     std::string bytes;
     std::size_t written = 0;
     SimAction action = SimAction::None;
+    int pauseMs = 0;  // waited out before the first byte is written
 };
 
 // Carries the device's chunks to the terminal at the chosen pace and carries out resets.
 class DevSimRunner {
 public:
     DevSimRunner(const DevSimArguments& args, SimDevice& device)
-        : m_args(args), m_device(device), m_link(args.linkPath) {}
+        : m_args(args), m_device(device), m_link(args.linkPath), m_control(args.controlFile) {}
 
     int run() {
+        if (!m_args.controlFile.empty()) {
+            std::string error;
+            if (!m_control.open(error)) {
+                std::fprintf(stderr, "ostrel-devsim: %s\n", error.c_str());
+                return 1;
+            }
+            followControlFile();  // lines already there set the starting state
+        }
         if (!plugIn()) return 1;
         m_nextTick = Clock::now() + std::chrono::milliseconds(m_args.statusIntervalMs);
         while (g_stopRequested == 0) {
@@ -60,6 +71,7 @@ public:
             if (!writeDue()) return 1;
             if (m_unpluggedForGood) return 0;
             emitStatusLines();
+            if (!m_args.controlFile.empty()) followControlFile();
         }
         return 0;
     }
@@ -77,7 +89,24 @@ private:
         }
         std::printf("%s\n", m_terminal.slavePath().c_str());
         std::fflush(stdout);
+        m_commandsAtPlugIn = m_device.commandCount();
         return true;
+    }
+
+    // Unsolicited output goes out only once someone has spoken to the device on this
+    // terminal; before that nobody would read it.
+    bool spokenTo() const { return m_device.commandCount() > m_commandsAtPlugIn; }
+
+    void followControlFile() {
+        for (const std::string& line : m_control.newLines()) {
+            SimOutput output;
+            std::string error;
+            if (!m_device.control(line, output, error)) {
+                std::fprintf(stderr, "ostrel-devsim: control: %s\n", error.c_str());
+                continue;
+            }
+            if (spokenTo() && m_terminal.isOpen()) enqueue(std::move(output));
+        }
     }
 
     void unplug() {
@@ -104,8 +133,9 @@ private:
     }
 
     int timeoutMs() const {
-        constexpr int kIdleMs = 200;  // also how quickly a stop signal is noticed
-        auto until = Clock::now() + std::chrono::milliseconds(kIdleMs);
+        // Also how quickly a stop signal and a control line are noticed.
+        const int idleMs = m_args.controlFile.empty() ? 200 : 50;
+        auto until = Clock::now() + std::chrono::milliseconds(idleMs);
         if (!m_queue.empty()) until = std::min(until, m_nextWrite);
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
@@ -113,8 +143,12 @@ private:
     }
 
     void enqueue(SimOutput output) {
-        for (std::string& chunk : output.chunks)
-            m_queue.push_back({std::move(chunk), 0, SimAction::None});
+        for (std::size_t i = 0; i < output.chunks.size(); ++i) {
+            const bool paused = std::find(output.pausedChunks.begin(), output.pausedChunks.end(),
+                                          i) != output.pausedChunks.end();
+            m_queue.push_back({std::move(output.chunks[i]), 0, SimAction::None,
+                               paused ? SimOutput::kPauseMs : 0});
+        }
         if (output.action != SimAction::None) m_queue.push_back({std::string(), 0, output.action});
     }
 
@@ -122,6 +156,11 @@ private:
     bool writeDue() {
         while (!m_queue.empty() && Clock::now() >= m_nextWrite) {
             Pending& front = m_queue.front();
+            if (front.pauseMs > 0 && front.written == 0) {
+                m_nextWrite = Clock::now() + std::chrono::milliseconds(front.pauseMs);
+                front.pauseMs = 0;
+                continue;
+            }
             if (front.action != SimAction::None) {
                 const SimAction action = front.action;
                 m_queue.pop_front();
@@ -153,8 +192,7 @@ private:
     void emitStatusLines() {
         if (!m_args.options.statusLines || !m_queue.empty() || Clock::now() < m_nextTick) return;
         m_nextTick = Clock::now() + std::chrono::milliseconds(m_args.statusIntervalMs);
-        // Only while someone has spoken to the device since it was plugged in.
-        if (m_device.commandCount() == 0) return;
+        if (!spokenTo()) return;
         enqueue(m_device.tick());
     }
 
@@ -162,6 +200,8 @@ private:
     SimDevice& m_device;
     PseudoTerminal m_terminal;
     TerminalLink m_link;
+    SimControlFile m_control;
+    int m_commandsAtPlugIn = 0;
     std::deque<Pending> m_queue;
     Clock::time_point m_nextWrite = Clock::now();
     Clock::time_point m_nextTick = Clock::now();

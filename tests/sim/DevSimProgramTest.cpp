@@ -150,6 +150,40 @@ TEST(DevSimProgramTest, SecondGenerationAnswersKeepsItsFileAndComesBackAfterRese
     EXPECT_FALSE(std::filesystem::is_symlink(link));
 }
 
+void append(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << text;
+}
+
+TEST(DevSimProgramTest, ControlFileSetsTheStartingStateAndSendsWhatIsAppended) {
+    TempDir dir;
+    const std::string controlFile = dir.file("control");
+    append(controlFile, "pwr 11.0 fail\nhbt\n");  // before the start: state only, nobody listens
+    DevSimProcess sim({"--generation", "2", "--password", "test", "--control", controlFile,
+                       "--fault", "stray-status:netstat"});
+    const std::string path = sim.readLine();
+    ASSERT_TRUE(path.starts_with("/dev/pts/")) << path;
+    const int fd = openPort(path);
+    ASSERT_GE(fd, 0);
+    const std::string banner = ask(fd, "status\r\n", "qx:>\r\n");
+    EXPECT_TRUE(banner.starts_with("\r\n------------ GENERAL STATUS")) << banner;
+    EXPECT_NE(banner.find("Power             :  FAIL (11.0V)\r\n"), std::string::npos) << banner;
+
+    append(controlFile, "pwr 11.8\nevt 1130 1 4\nTOOL>PTH|0---\n");
+    const std::string lines = ask(fd, "", "TOOL>PTH|0---\r\n");
+    EXPECT_TRUE(lines.starts_with("TOOL>PWR|11.8\r\nTOOL>EVT|000006 03 CID: 1130 01 004 "))
+        << lines;
+    EXPECT_TRUE(lines.ends_with("\r\nTOOL>PTH|0---\r\n")) << lines;
+
+    // The stray status answer comes after the reply (the banner ends with a rule).
+    EXPECT_EQ(ask(fd, "config test\r\n", "qx:>\r\n"), "CONFIG MODE\r\nqx:>\r\n");
+    const std::string replies = ask(fd, "netstat\r\n", "--------\r\nqx:>\r\n");
+    EXPECT_TRUE(replies.starts_with("Link: 1\r\nNet: 1\r\nqx:>\r\n\r\n------------ GENERAL"))
+        << replies;
+    ::close(fd);
+    EXPECT_EQ(sim.stop(), 0);
+}
+
 TEST(DevSimProgramTest, FirstGenerationStatusBlock) {
     DevSimProcess sim({"--generation", "1", "--password", "test"});
     const std::string path = sim.readLine();

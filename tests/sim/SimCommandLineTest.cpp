@@ -36,7 +36,13 @@ TEST(SimCommandLineTest, OptionsLandInTheirFields) {
                                       "--status-lines",
                                       "--log-lines",
                                       "--reset-delay",
-                                      "300"},
+                                      "300",
+                                      "--control",
+                                      "/tmp/control",
+                                      "--fault",
+                                      "short-status",
+                                      "--fault",
+                                      "stray-status:mstat"},
                                      args, error))
         << error;
     EXPECT_EQ(args.options.generation, Generation::First);
@@ -57,14 +63,27 @@ TEST(SimCommandLineTest, OptionsLandInTheirFields) {
     EXPECT_TRUE(args.options.statusLines);
     EXPECT_TRUE(args.options.logLines);
     EXPECT_EQ(args.resetDelayMs, 300);
+    EXPECT_EQ(args.controlFile, "/tmp/control");
+    EXPECT_TRUE(args.options.faults.shortStatus);
+    EXPECT_EQ(args.options.faults.strayStatusAfter, "mstat");
 }
 
 TEST(SimCommandLineTest, BadInputIsRefusedWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--generation", "3"},    {"--generation"},    {"--chunk", "-1"},
-        {"--chunk", "x"},         {"--fault", "drop"}, {"--fault", "drop:0"},
-        {"--fault", "melt"},      {"--serial", "7"},   {"--serial-hex", "12345G"},
-        {"--serial-hex", "1234"}, {"--bogus"},
+        {"--generation", "3"},
+        {"--generation"},
+        {"--chunk", "-1"},
+        {"--chunk", "x"},
+        {"--fault", "drop"},
+        {"--fault", "drop:0"},
+        {"--fault", "melt"},
+        {"--serial", "7"},
+        {"--serial-hex", "12345G"},
+        {"--serial-hex", "1234"},
+        {"--bogus"},
+        {"--control"},
+        {"--fault", "stray-status:"},
+        {"--fault", "stray-status:a b"},
     };
     for (const auto& args : bad) {
         DevSimArguments out;

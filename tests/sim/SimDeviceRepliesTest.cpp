@@ -1,4 +1,5 @@
-// The replies of the simulated device, byte for byte, per command and generation.
+// The replies of the simulated device, byte for byte, per command and generation (the status
+// round answers are in SimStatusAnswersTest).
 #include "SimTestSupport.h"
 
 #include "core/Checksums.h"
@@ -68,19 +69,6 @@ const ReplyCase kReplyCases[] = {
     {Generation::Second, true, "format", "qx:>\r\n"},
     // Without a folder to show as its drive (--drive), the device has none.
     {Generation::Second, true, "drive 1", "Drive not ready\r\n"},
-    {Generation::Second, true, "ethstat",
-     "DHCP: OK\r\nIP: 192.168.1.60\r\nMask: 255.255.255.0\r\nGateway: 192.168.1.1\r\nqx:>\r\n"},
-    {Generation::Second, true, "netstat", "Link: 1\r\nNet: 1\r\nqx:>\r\n"},
-    {Generation::Second, true, "wstat", "State: disabled\r\nLocal IP: -\r\nRSSI: 0\r\nqx:>\r\n"},
-    {Generation::Second, true, "clstat", "Connection  :  Ethernet\r\nqx:>\r\n"},
-    {Generation::Second, true, "mstat",
-     "RAT         :  LTE\r\nLocal IP    :  10.64.12.7\r\nOperator    :  SimNet\r\nWorking SIM :  "
-     "1\r\nLast SQ     :  23\r\nqx:>\r\n"},
-    {Generation::Second, true, "repstat",
-     "Path      : 1---\r\nServers   : 1---\r\nChannels  : 1---1-------\r\nqx:>\r\n"},
-    {Generation::Second, true, "iostat", "0000/00/0\r\nqx:>\r\n"},
-    {Generation::Second, true, "xiostat", "00000000/0000\r\nqx:>\r\n"},
-    {Generation::Second, true, "telstat", "Line: OK\r\nqx:>\r\n"},
     {Generation::Second, true, "passwd 1 1", "Unknown command\r\nqx:>\r\n"},
     {Generation::Second, true, "", "qx:>\r\n"},
 };
@@ -94,13 +82,6 @@ TEST(SimDeviceRepliesTest, EachCommandGetsTheReplyOfItsGeneration) {
         EXPECT_EQ(send(device, c.command), c.expected)
             << "generation " << static_cast<int>(c.generation) << ", command '" << c.command << "'";
     }
-}
-
-TEST(SimDeviceRepliesTest, ModemStatusFollowsTheSelectedSim) {
-    SimDevice device = makeDevice(optionsFor(Generation::Second));
-    send(device, "config 4321");
-    send(device, "simsel 2");
-    EXPECT_NE(send(device, "mstat").find("Working SIM :  2\r\n"), std::string::npos);
 }
 
 // The value of a first-generation label: 7 characters after the label's start, up to "\r".
@@ -172,7 +153,7 @@ TEST(SimDeviceRepliesTest, SecondGenerationIdentificationLayout) {
         EXPECT_EQ(secondGenerationValue(reply, "Wifi MAC          :  "), "00:00:00:00:00:00");
         EXPECT_EQ(secondGenerationValue(reply, "Modem IMEI        :  "), "861536030123456");
         EXPECT_EQ(secondGenerationValue(reply, "SIM1 CCID         :  "), "8936300000007654321");
-        EXPECT_EQ(secondGenerationValue(reply, "SIM2 CCID         :  "), "");
+        EXPECT_EQ(secondGenerationValue(reply, "SIM2 CCID         :  "), "8936300000007654322");
     }
 }
 
