@@ -14,6 +14,7 @@ constexpr int kMaxTimeoutSeconds = 3600;
 constexpr std::array<const char*, 12> kCommands = {"ports", "identify", "read",    "write",
                                                    "reset", "defaults", "qxf",     "params",
                                                    "set",   "help",     "upgrade", "convert"};
+constexpr std::array<const char*, 2> kLiveCommands = {"status", "events"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
@@ -70,6 +71,8 @@ bool setFlag(const std::string& name, CliOptions& o) {
         o.json = true;
     else if (name == "--expansion")
         o.expansion = true;
+    else if (name == "--watch")
+        o.watch = true;
     else
         return false;
     return true;
@@ -98,6 +101,8 @@ const char* const kProgramHelp =
     "         [--expansion] [--json] list the parameters of a file or of the device\n"
     "  set FILE.qxf ID=VALUE... [-o OUT.qxf]\n"
     "                                edit parameters of a configuration file\n"
+    "  status [--json] [--watch]     the device's live status (--watch: every round)\n"
+    "  events [--json]               the device's event list\n"
     "\n"
     "Options:\n"
     "  --port N|COMn|NODE            the device's port by number or device node\n"
@@ -156,7 +161,8 @@ std::string usageLine() {
 }
 
 bool isKnownCommand(const std::string& command) {
-    return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end();
+    return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end() ||
+           std::find(kLiveCommands.begin(), kLiveCommands.end(), command) != kLiveCommands.end();
 }
 
 bool parseArguments(const std::vector<std::string>& words, CliOptions& o, std::string& error) {
@@ -207,6 +213,21 @@ bool parseArguments(const std::vector<std::string>& words, CliOptions& o, std::s
 }
 
 std::string helpText(const std::string& command) {
+    if (command == "status")
+        return "Usage: ostrel-cli status --port PORT [--password TEXT] [--json] [--watch]\n\n"
+               "Connects and prints the device's live status after the first status round: one\n"
+               "\"key: value\" line per field, or one JSON object with --json. States are -1 "
+               "none,\n"
+               "0 error, 1 OK, 2 warning or not tested, 3 no network or input \"*\", 4 output "
+               "off,\n"
+               "5 output on, 100 not yet known. With --watch every round is printed until\n"
+               "interrupted (Ctrl-C).\n";
+    if (command == "events")
+        return "Usage: ostrel-cli events --port PORT [--password TEXT] [--json]\n\n"
+               "Connects, reads the device's event log and prints one tab-separated line per "
+               "event:\n"
+               "number, source, event text, code, group, zone or user, receive time and the\n"
+               "acknowledgement times of paths A to D (local time); --json prints an array.\n";
     if (command == "ports")
         return "Usage: ostrel-cli ports\n\nLists the USB serial ports of devices as COM<n> with "
                "their device nodes.\n";

@@ -33,6 +33,7 @@ struct CliOptions {
     std::string group;        // --group: a group title of the parameter list
     std::vector<std::string> differs;  // --differs (repeatable): device, default, file
     bool expansion = false;            // --expansion: also the expansion-module rows
+    bool watch = false;                // status --watch: every round until interrupted
 };
 
 // False with a message for an unknown option, a missing value or a bad number. Short flags may

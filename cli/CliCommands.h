@@ -33,4 +33,8 @@ int runConvert(const CliOptions& options, CliShell& shell);
 int runParams(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runSet(const CliOptions& options, CliShell& shell);
 
+// Live device: the status record (--watch: every round) and the event list.
+int runStatus(const CliOptions& options, CliShell& shell, std::ostream& out);
+int runEvents(const CliOptions& options, CliShell& shell, std::ostream& out);
+
 }  // namespace ostrel::cli

@@ -17,6 +17,8 @@ int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (c == "convert") return runConvert(o, shell);
     if (c == "params") return runParams(o, shell, out);
     if (c == "set") return runSet(o, shell);
+    if (c == "status") return runStatus(o, shell, out);
+    if (c == "events") return runEvents(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "decode")
         return runQxfDecode(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "encode")

@@ -39,6 +39,10 @@ bool ReplyParserV1::completeReply() {
             out.sendExit();
             out.sendConfig();
         }
+    } else if (code == job::kSelectSim1 || code == job::kSelectSim2) {
+        // The answer to "simsel": the first generation has no status rounds to restart; the
+        // next status report shows the SIM in use.
+        out.sendExit();
     } else if (b.contains("?unknown command")) {
     } else if (b.contains("?not found")) {
         if (code == job::kWrite) features.transfer().sendNextWriteLine();

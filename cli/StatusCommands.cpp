@@ -1,0 +1,85 @@
+// status, events: the live status record and the event list of a device over USB, filled by
+// the same parsers and jobs as the Status and Event pages.
+#include "CliCommands.h"
+#include "DeviceSession.h"
+#include "LiveStatusText.h"
+
+namespace ostrel::cli {
+namespace {
+
+// Counts the complete pictures of the record: a second-generation status round, or a
+// first-generation status block.
+class RoundWatch final : public LiveListener {
+public:
+    explicit RoundWatch(LiveView& view) : m_view(view) { m_view.addListener(this); }
+    ~RoundWatch() override { m_view.removeListener(this); }
+    void statusRoundEnded() override { ++rounds; }
+    int rounds = 0;
+
+private:
+    LiveView& m_view;
+};
+
+DisplayText displayOf(ToolCore& core) {
+    return [&core](const std::string& text) { return core.link().context().forDisplay(text); };
+}
+
+void printRound(const CliOptions& o, ToolCore& core, std::ostream& out) {
+    const LiveStatusRecord& r = core.live().record();
+    if (o.json)
+        out << statusJson(r, displayOf(core)) << "\n";
+    else
+        out << statusLines(r, displayOf(core)) << (o.watch ? "\n" : "");
+    out.flush();
+}
+
+}  // namespace
+
+int runStatus(const CliOptions& o, CliShell& shell, std::ostream& out) {
+    DeviceSession session(o, shell);
+    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
+    ToolCore& core = session.core();
+    LiveDevice& live = core.live();
+    RoundWatch watch(live);
+    // A first-generation device reports its status while the Status page is current; the
+    // rounds of the second generation run by themselves after the identification.
+    live.statusPageCreated();
+    live.setStatusPageCurrent(true);
+    int printed = 0;
+    do {
+        if (!session.waitFor([&] { return watch.rounds > printed || session.linkFailed(); },
+                             "a status round"))
+            return printed > 0 && InterruptWatch::received() ? kExitSuccess : kExitFailure;
+        if (session.linkFailed()) {
+            shell.messageBox("The device went away", {}, MessageButtons::Ok, MessageIcon::Error);
+            return kExitFailure;
+        }
+        printed = watch.rounds;
+        printRound(o, core, out);
+    } while (o.watch);
+    live.setStatusPageCurrent(false);
+    session.finish();
+    return kExitSuccess;
+}
+
+int runEvents(const CliOptions& o, CliShell& shell, std::ostream& out) {
+    DeviceSession session(o, shell);
+    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
+    ToolCore& core = session.core();
+    core.useContactIdTexts();
+    // The Event page's job: "eread 0 10" (first generation) or "events" (second).
+    core.jobs().startJob(job::kEventLog);
+    if (!session.waitFor([&] { return session.linkFailed() || session.jobEnded(); },
+                         "the event log") ||
+        session.linkFailed())
+        return kExitFailure;
+    const EventList& events = core.live().eventList();
+    if (o.json)
+        out << eventsJson(events, displayOf(core)) << "\n";
+    else
+        out << eventLines(events, displayOf(core));
+    session.finish();
+    return kExitSuccess;
+}
+
+}  // namespace ostrel::cli
