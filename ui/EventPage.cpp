@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cassert>
+#include <vector>
 
 namespace ostrel::ui {
 namespace {
@@ -38,20 +40,32 @@ GridStyle eventListStyle(const QFont& font) {
     return style;
 }
 
-// The widest text each column holds; the header's title counts too.
-const char* const kWidestTexts[] = {
-    "99999",    "network",  "",         "1602",    "99", "999", "2026-12-18 20:04:10",
-    "20:04:10", "20:04:10", "20:04:10", "20:04:10"};
-static_assert(std::size(kWidestTexts) == event_column::kCount);
+// The widest texts each column holds (the source names of both generations); the header's
+// title counts too.
+const std::vector<std::vector<const char*>> kWidestTexts = {
+    {"99999"},
+    {"Ethernet", "Internal", "network", "internal"},
+    {},
+    {"1602"},
+    {"99"},
+    {"999"},
+    {"2026-12-18 20:04:10"},
+    {"20:04:10"},
+    {"20:04:10"},
+    {"20:04:10"},
+    {"20:04:10"}};
 
 // The built-in widths are those of the program's own font; a wider font widens a column until
 // its widest text and its title fit.
 GridColumns fittedEventColumns(const QFont& rowFont, const QFont& headerFont) {
     GridColumns columns = eventColumns();
+    assert(kWidestTexts.size() == columns.size());
     const QFontMetrics rows(rowFont), header(headerFont);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         GridColumn& c = columns[i];
-        const int text = rows.horizontalAdvance(QLatin1String(kWidestTexts[i]));
+        int text = 0;
+        for (const char* sample : kWidestTexts[i])
+            text = std::max(text, rows.horizontalAdvance(QLatin1String(sample)));
         const int title = header.horizontalAdvance(QString::fromStdString(c.title));
         c.width = std::max(c.width, std::max(text, title) + kCellRoom);
     }

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
 
 namespace ostrel::ui::test {
 namespace {
@@ -173,6 +176,71 @@ TEST_F(EventPageTest, TheListFitsTheSmallestWindow) {
     EXPECT_LE(page->list()->horizontalHeader()->length(), page->list()->viewport()->width());
     saveScreenshot(w, "event-page-smallest");
 }
+
+// The page against the simulated device of each generation: its stored events, then a new one
+// and its acknowledgement raised through the simulator's control file.
+class EventPageDevice : public ::testing::TestWithParam<int> {
+protected:
+    static constexpr int kDeviceWaitMs = 20000;
+    static constexpr int kStoredEvents = 5;
+
+    int generation() const { return GetParam(); }
+    void SetUp() override {
+        m_control = m_dir.file("control");
+        m_sim = std::make_unique<DevSim>(
+            generation(), QStringList{"--control", QString::fromStdString(m_control)});
+        ASSERT_TRUE(m_sim->portIsFree());
+        m_gui = std::make_unique<GuiApp>(m_sim->initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
+        ASSERT_TRUE(m_gui->startAndLogin());
+        m_gui->window().show();
+        ASSERT_NO_FATAL_FAILURE(connectDevice(*m_gui));
+    }
+    void control(const std::string& line) {
+        std::ofstream(m_control, std::ios::app) << line << "\n";
+    }
+    bool waitFor(const std::function<bool()>& done) { return test::waitFor(done, kDeviceWaitMs); }
+
+    TempDir m_dir;
+    std::string m_control;
+    std::unique_ptr<DevSim> m_sim;  // destroyed after the window
+    std::unique_ptr<GuiApp> m_gui;
+};
+
+TEST_P(EventPageDevice, ListsTheStoredEventsThenANewOneAndItsAcknowledgement) {
+    m_gui->window().resize(1000, 700);
+    m_gui->window().selectPage(page::kEvent);
+    auto* page = static_cast<EventPage*>(m_gui->window().pageWindow(page::kEvent));
+    ASSERT_NE(page, nullptr);
+    // Selecting the page reads the log of a second-generation device; a first-generation one
+    // is read every 2.5 seconds while the page is current.
+    ASSERT_TRUE(waitFor([&] { return page->rowCount() == kStoredEvents; })) << page->rowCount();
+    for (int r = 0; r < page->rowCount(); ++r) {
+        EXPECT_FALSE(page->cellText(r, 0).isEmpty());
+        EXPECT_EQ(page->cellText(r, 3).size(), 4) << r;
+        EXPECT_FALSE(page->cellText(r, 6).isEmpty()) << r;
+    }
+
+    const QString newest = QString::number(kStoredEvents + 1);
+    control("evt 1130 1 3");
+    ASSERT_TRUE(waitFor([&] { return page->list()->findRow(0, newest) >= 0; }));
+    const int row = page->list()->findRow(0, newest);
+    EXPECT_EQ(page->cellText(row, 3), "1130");
+    EXPECT_EQ(page->cellText(row, 5), "3");
+    EXPECT_TRUE(page->cellText(row, 7).isEmpty());
+
+    control("rep");
+    ASSERT_TRUE(waitFor([&] {
+        const int r = page->list()->findRow(0, newest);
+        return r >= 0 && !page->cellText(r, 7).isEmpty();
+    }));
+    const int acknowledged = page->list()->findRow(0, newest);
+    EXPECT_EQ(page->cellBackground(acknowledged, 7), kBlue);
+    QApplication::processEvents();
+    saveScreenshot(m_gui->window(), QStringLiteral("event-page-device-gen%1").arg(generation()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, EventPageDevice, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Gen" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace ostrel::ui::test

@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <memory>
+
 namespace ostrel::ui::test {
 namespace {
 
@@ -273,6 +277,91 @@ TEST_F(StatusPageTest, TheBoardFitsTheSmallestWindow) {
         saveScreenshot(w, QStringLiteral("status-page-smallest-gen%1").arg(version));
     }
 }
+
+// The page against the simulated device of each generation, whose live state a control file
+// changes while the tool is connected.
+class StatusPageDevice : public ::testing::TestWithParam<int> {
+protected:
+    static constexpr int kDeviceWaitMs = 20000;
+
+    int generation() const { return GetParam(); }
+    void SetUp() override {
+        m_control = m_dir.file("control");
+        m_sim = std::make_unique<DevSim>(
+            generation(), QStringList{"--control", QString::fromStdString(m_control)});
+        ASSERT_TRUE(m_sim->portIsFree());
+        m_gui = std::make_unique<GuiApp>(m_sim->initIni() + "[SYSTEM]\r\nAutoRead=0\r\n");
+        ASSERT_TRUE(m_gui->startAndLogin());
+        m_gui->window().show();
+        ASSERT_NO_FATAL_FAILURE(connectDevice(*m_gui));
+    }
+    const LiveStatusRecord& record() { return m_gui->app().core().live().record(); }
+    StatusPage* openPage() {
+        m_gui->window().selectPage(page::kStatus);
+        return static_cast<StatusPage*>(m_gui->window().pageWindow(page::kStatus));
+    }
+    void control(const std::string& line) {
+        std::ofstream(m_control, std::ios::app) << line << "\n";
+    }
+    bool waitFor(const std::function<bool()>& done) { return test::waitFor(done, kDeviceWaitMs); }
+
+    TempDir m_dir;
+    std::string m_control;
+    std::unique_ptr<DevSim> m_sim;  // destroyed after the window
+    std::unique_ptr<GuiApp> m_gui;
+};
+
+TEST_P(StatusPageDevice, ShowsTheDevicesStateAndSwitchesItsSim) {
+    StatusPage* page = openPage();
+    ASSERT_NE(page, nullptr);
+    StatusBoard* b = page->board();
+    // A status round (second generation) or the page's "status" every second (first).
+    ASSERT_TRUE(waitFor([&] { return record().ethernetState == 1 && record().powerState == 1; }));
+    ASSERT_TRUE(waitFor([&] { return b->ethernetAddress->text() == "192.168.1.60"; }));
+    EXPECT_EQ(b->ethernet->backgroundColour(), 0x5F9EA0);
+    EXPECT_EQ(b->path[0]->backgroundColour(), 0x5F9EA0);
+    EXPECT_EQ(b->path[0]->toolTip(), "OK");
+    EXPECT_EQ(b->sim[0]->backgroundColour(), 0x5F9EA0);
+    EXPECT_EQ(b->channel[0]->text(), generation() == 1 ? "Ch #1" : "Ch #11");
+    EXPECT_EQ(b->tamperGroup->isVisible(), generation() == 2);
+    EXPECT_EQ(page->statusList()->isVisible(), generation() == 1);
+    if (generation() == 1) {
+        EXPECT_GT(page->statusList()->gridModel().rowCount(), 10);
+    } else {
+        ASSERT_TRUE(waitFor([&] { return !b->simOperator[0]->text().isEmpty(); }));
+        EXPECT_TRUE(b->simOperator[0]->text().endsWith("(21670)"))
+            << b->simOperator[0]->text().toStdString();
+        ASSERT_TRUE(waitFor([&] { return !b->clock->text().isEmpty(); }));
+    }
+    QApplication::processEvents();
+    saveScreenshot(m_gui->window(), QStringLiteral("status-page-device-gen%1").arg(generation()));
+
+    // The state follows the device.
+    control("pth 0*1-");
+    control("ios " + std::string(generation() == 1 ? "1000000*/10;0000/0000" : "1000/10/0"));
+    if (generation() == 2) control("ext changed");  // a status round reads it all again
+    ASSERT_TRUE(waitFor([&] { return b->path[0]->state() == 0 && b->path[1]->state() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return b->input[0]->state() == 0; }));
+    EXPECT_EQ(b->path[0]->toolTip(), "Error");
+    EXPECT_EQ(b->output[0]->backgroundColour(), 0x0000CD);
+
+    // "SIM #2" (or its ">") switches the device to its second SIM (the first generation's
+    // simulated device has one card only: it stays on the first).
+    // (Clicked between two rounds: a click during a round is left to the live device's rules.)
+    const LinkState& link = m_gui->app().core().link().state();
+    ASSERT_TRUE(waitFor([&] { return !link.statusRoundRunning && link.job() == job::kNone; }));
+    QTest::mouseClick(b->simButton[1], Qt::LeftButton);
+    EXPECT_EQ(link.job(), job::kSelectSim2);
+    if (generation() == 2) {
+        ASSERT_TRUE(waitFor([&] { return b->sim[1]->state() == 1; }));
+        EXPECT_EQ(b->sim[1]->backgroundColour(), 0x5F9EA0);
+        EXPECT_EQ(b->sim[0]->backgroundColour(), 0xDCDCDC);
+        EXPECT_EQ(record().activeSim, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, StatusPageDevice, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Gen" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace ostrel::ui::test
