@@ -15,8 +15,8 @@
 #include "ProgressDialog.h"
 #include "QtScheduler.h"
 #include "SetPasswordDialog.h"
-#include "StatusPage.h"
 #include "StatusLine.h"
+#include "StatusPage.h"
 #include "TintedIcon.h"
 #include "app/ToolCore.h"
 #include "core/Settings.h"
@@ -308,8 +308,8 @@ void MainWindow::createPage(int page) {
             break;
         }
         case page::kStatus:
-            window = new StatusPage(m_core.live(), m_core.features().cloud(), m_resources,
-                                    m_pageFrame);
+            window =
+                new StatusPage(m_core.live(), m_core.features().cloud(), m_resources, m_pageFrame);
             break;
         case page::kEvent: {
             // The event list keeps its layout in gui.ini as the Expert page's list does.
