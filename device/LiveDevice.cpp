@@ -180,13 +180,15 @@ void LiveDevice::nextStep(int jobCode) {
 
 void LiveDevice::parseGeneralStatus(ReplyBuffer& buffer) {
     const LinkState& s = m_link.state();
-    // An answer to "status" only while "status" was asked (job 11 or a round); any other job's
-    // reply that happens to hold it is dropped.
-    if (s.job() == job::kStatus || s.statusRoundRunning) {
-        parseGeneralStatusAnswer(buffer.text(), m_record, m_clock.utcNow());
-        notify(&LiveListener::statusChanged);
+    // An answer to "status" only while "status" was asked (job 11, also at the end of a round);
+    // one that arrives during another job, a round's step among them, is dropped.
+    if (s.job() != job::kStatus) {
+        buffer.clear();
+        return;
     }
+    parseGeneralStatusAnswer(buffer.text(), m_record, m_clock.utcNow());
     buffer.clear();
+    notify(&LiveListener::statusChanged);
     if (s.statusRoundRunning) m_link.sender().sendExit();
 }
 

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 
 namespace ostrel::bench {
@@ -49,6 +50,13 @@ double bareSeconds(ToolRig& rig, const std::vector<std::string>& commands) {
     return total / kBareRuns;
 }
 
+// The loop as the CLI runs it: each pass waits in poll until the terminal or a timer has
+// something (the rig's pump passes every millisecond, which spins beside the device).
+bool runLoopUntil(ToolRig& rig, const std::function<bool()>& done) {
+    constexpr int kLimitMs = 5000;
+    return rig.loop.runUntil(done, kLimitMs);
+}
+
 // The rounds of the timer are stopped: each iteration starts one itself, once the pause after
 // the last "exit" and the clock push have gone out.
 void waitForQuietLink(ToolRig& rig) {
@@ -77,8 +85,8 @@ void fullStatusRound(benchmark::State& state) {
         const int before = link.statusRoundCounter;
         const auto start = Clock::now();
         rig.core->live().startStatusRound();
-        const bool done =
-            rig.pump([&] { return link.statusRoundCounter > before && !link.statusRoundRunning; });
+        const bool done = runLoopUntil(
+            rig, [&] { return link.statusRoundCounter > before && !link.statusRoundRunning; });
         const double s = secondsSince(start);
         if (!done) {
             state.SkipWithError("the round did not end");

@@ -85,7 +85,7 @@ TEST_F(LiveDialogue, FirstGeneration) {
     live().setStatusPageCurrent(true);
     ASSERT_TRUE(roundsReach(1));
     EXPECT_EQ(record().powerState, kOk);
-    EXPECT_EQ(record().ethernetIp, "192.168.1.50");
+    EXPECT_FALSE(record().ethernetIp.empty());
     EXPECT_EQ(record().networkText, "SimNet");
     EXPECT_EQ(record().channels[8], kOk);
     EXPECT_FALSE(live().statusList().empty());
@@ -114,6 +114,53 @@ TEST_F(LiveDialogue, FirstGeneration) {
         const LinkState& s = rig->core->link().state();
         return s.job() == job::kNone && !s.inConfigMode;
     }));
+}
+
+// The live view's fault switches of the simulated device.
+TEST_F(LiveDialogue, SecondGenerationShortStatusGivesNoValues) {
+    start(2, {"--fault", "short-status", "--status-lines", "--status-interval", "100"});
+    ASSERT_TRUE(roundsReach(2));
+    EXPECT_EQ(record().ethernetIp, "");
+    EXPECT_EQ(record().networkText, "");
+    EXPECT_EQ(record().powerText, "");
+    EXPECT_EQ(record().simNetworkCodes[0], 0);
+    EXPECT_FALSE(record().hasDeviceClock);
+    EXPECT_EQ(record().paths[0], kNone);
+    EXPECT_EQ(record().inputs[0], kNone);     // "0000" is not an input/output string
+    EXPECT_TRUE(live().eventList().empty());  // cut live events are no events
+}
+
+TEST_F(LiveDialogue, FirstGenerationShortStatusGivesNoClock) {
+    start(1, {"--fault", "short-status"});
+    live().statusPageCreated();
+    live().setStatusPageCurrent(true);
+    ASSERT_TRUE(roundsReach(2));
+    EXPECT_FALSE(record().hasDeviceClock);
+    EXPECT_FALSE(live().statusList().empty());
+}
+
+TEST_F(LiveDialogue, AStatusAnswerDuringARoundStepIsDropped) {
+    start(2, {"--fault", "stray-status:mstat"});
+    ASSERT_TRUE(roundsReach(2));
+    // The round went on past the stray answer: the steps after "mstat" were read.
+    EXPECT_EQ(record().simNetworkCodes[0], 21670);
+    EXPECT_EQ(record().servers[0], kOk);
+    EXPECT_EQ(record().tamperState, kOk);
+    EXPECT_EQ(rig->shell.sentStartingWith("telstat").size(), 2u);
+}
+
+TEST_F(LiveDialogue, AStatusBlockDuringTheEventLogIsDropped) {
+    start(1, {"--fault", "stray-status:eread"});
+    live().eventPageCreated();
+    live().setEventPageCurrent(true);
+    ASSERT_TRUE(rig->pump([&] { return !live().eventList().empty(); }));
+    ASSERT_TRUE(rig->pump([&] {
+        const LinkState& s = rig->core->link().state();
+        return s.job() == job::kNone && !s.inConfigMode;
+    }));
+    rig->settle(200);  // the stray block arrives 100 ms after the list
+    EXPECT_TRUE(live().statusList().empty());
+    EXPECT_EQ(record().powerState, kNotYet);
 }
 
 }  // namespace

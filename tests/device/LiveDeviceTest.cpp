@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ostrel::test {
 namespace {
 
@@ -185,10 +187,10 @@ TEST_F(Rounds, AFullRoundFillsTheRecordAndEndsWithAClockPush) {
         "Link: 1\r\nNet: 1\r\n",
         "Local IP: -\r\nRSSI: 0\r\n",
         "Connection  :  Ethernet\r\n",
-        "RAT         :  LTE\r\nLocal IP    :  10.64.12.7\r\nOperator    :  SimNet\r\n"
-        "Working SIM :  1\r\nLast SQ     :  23\r\n",
-        "SIM1 Status :  READY\r\nSIM1 IMSI   :  216701234567890\r\nSIM1 CCID   :  89367\r\n"
-        "SIM1 APN    :  internet\r\nSIM2 Status :  NO SIM\r\n",
+        std::string("RAT         :  LTE\r\nLocal IP    :  10.64.12.7\r\n") +
+            "Operator    :  SimNet\r\nWorking SIM :  1\r\nLast SQ     :  23\r\n",
+        std::string("SIM1 Status :  READY\r\nSIM1 IMSI   :  216701234567890\r\n") +
+            "SIM1 CCID   :  89367\r\nSIM1 APN    :  internet\r\nSIM2 Status :  NO SIM\r\n",
         "Path      : 1---\r\nServers   : 1---\r\nChannels  : 1---1-------\r\n",
         "0000/00/0\r\n",
         "00000000/0000\r\n",
@@ -265,6 +267,37 @@ TEST_F(Rounds, AStatusAnswerDuringAnotherJobIsDiscarded) {
     answer("------------ GENERAL STATUS ------------\r\nPower             :  OK (12.1V)\r\n");
     EXPECT_EQ(rig.record().powerState, kNotYet);
     EXPECT_TRUE(rig.link.replyBuffer().empty());
+}
+
+TEST_F(Rounds, AJobStartedDuringARoundWaitsForItsEnd) {
+    rig.live.startStatusRound();
+    EXPECT_EQ(rig.sent(), (std::vector<std::string>{"config 6817\r\n"}));
+    rig.link.sequencer().startJob(job::kEventLog);
+    EXPECT_TRUE(rig.sent().empty());  // the round's "CONFIG MODE" would drive it as well
+    EXPECT_EQ(rig.state().job(), job::kStatusRoundFirst);
+    rig.live.endStatusRound();
+    EXPECT_EQ(rig.state().job(), job::kEventLog);
+    rig.base.loop.advance(200);
+    const std::vector<std::string> sent = rig.sent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "config 6817\r\n"), 1) << sent.size();
+    // A disconnection forgets a job that still waits.
+    rig.state().setJob(job::kNone);
+    rig.live.startStatusRound();
+    rig.link.sequencer().startJob(job::kEventLog);
+    rig.port.isOpenNow = false;
+    rig.live.resetStatusPage();
+    EXPECT_FALSE(rig.link.sequencer().hasWaitingJob());
+}
+
+TEST_F(Rounds, AStatusAnswerDuringARoundStepIsDiscarded) {
+    rig.state().statusRoundRunning = true;
+    rig.state().inConfigMode = true;
+    rig.state().setJob(job::kStatusRoundFirst + 4);
+    answer("------------ GENERAL STATUS ------------\r\nPower             :  OK (12.1V)\r\n");
+    rig.base.loop.advance(200);
+    EXPECT_TRUE(rig.sent().empty());  // no "exit" in the middle of the round
+    EXPECT_EQ(rig.record().powerState, kNotYet);
+    EXPECT_EQ(rig.state().job(), job::kStatusRoundFirst + 4);
 }
 
 TEST_F(Rounds, ToolLinesPushTheClockUnlessTheLastIsAHeartbeatExt) {
