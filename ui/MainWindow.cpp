@@ -308,8 +308,8 @@ void MainWindow::createPage(int page) {
             break;
         }
         case page::kStatus:
-            window =
-                new StatusPage(m_core.live(), m_core.features().cloud(), m_resources, m_pageFrame);
+            window = new StatusPage(m_core.live(), m_core.link().state(), m_core.features().cloud(),
+                                    m_resources, m_pageFrame);
             break;
         case page::kEvent: {
             // The event list keeps its layout in gui.ini as the Expert page's list does.
@@ -513,13 +513,19 @@ void MainWindow::refreshPage(int page) {
     if (page < 0 || page >= kPageCount || !m_pages[page]) return;
     if (page == page::kConnection) connectionPage()->refresh();
     if (page == page::kExpert) static_cast<ExpertPage*>(m_pages[page])->reload();
-    if (page == page::kStatus) static_cast<StatusPage*>(m_pages[page])->refreshChannelLabels();
+    if (page == page::kStatus) {
+        // The channel labels and the fields of the main version.
+        auto* status = static_cast<StatusPage*>(m_pages[page]);
+        status->refreshChannelLabels();
+        status->refreshFields();
+    }
     // The Settings page reloads itself once it exists.
 }
 
 void MainWindow::refreshTitle() {
     m_core.setMainVersion(m_core.mainVersion());
     refreshPage(page::kExpert);
+    refreshPage(page::kStatus);
     setWindowTitle(QStringLiteral("%1 (v%2)").arg(m_setup.baseTitle).arg(m_core.mainVersion()));
 }
 

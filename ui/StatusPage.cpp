@@ -6,6 +6,7 @@
 #include "StatusIndicator.h"
 #include "StatusLook.h"
 #include "device/Features.h"
+#include "device/LinkState.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -48,9 +49,13 @@ void showStates(const std::array<StatusIndicator*, N>& fields, const std::array<
 
 }  // namespace
 
-StatusPage::StatusPage(LiveView& live, const CloudPresence& cloud, DrawingResources& resources,
-                       QWidget* parent)
-    : QWidget(parent), m_live(live), m_cloud(cloud), m_listColumns(statusListColumns()) {
+StatusPage::StatusPage(LiveView& live, const LinkState& link, const CloudPresence& cloud,
+                       DrawingResources& resources, QWidget* parent)
+    : QWidget(parent),
+      m_live(live),
+      m_link(link),
+      m_cloud(cloud),
+      m_listColumns(statusListColumns()) {
     setObjectName("statusPage");
     setAutoFillBackground(true);
     setPalette(resources.pagePalette());
@@ -91,14 +96,31 @@ void StatusPage::wireBoard() {
         connect(field, &StatusIndicator::focusTaken, this, &StatusPage::takeFocusFromField);
     for (int s = 0; s < 2; ++s) {
         connect(m_board->sim[s], &StatusIndicator::clicked, this,
-                [this, s] { m_live.selectSim(s + 1); });
+                [this, s] { switchToSim(s + 1); });
         connect(m_board->simButton[s], &QPushButton::clicked, this,
-                [this, s] { m_live.selectSim(s + 1); });
+                [this, s] { switchToSim(s + 1); });
     }
     for (int o = 0; o < StatusBoard::kOutputCount; ++o) {
         connect(m_board->output[o], &StatusIndicator::clicked, this,
                 [this, o] { m_live.outputClicked(o + 1); });
     }
+}
+
+void StatusPage::switchToSim(int sim) {
+    // A SIM job started in the middle of a round would take the round's place and stall it.
+    if (m_link.statusRoundRunning) {
+        m_simAfterRound = sim;
+        return;
+    }
+    m_simAfterRound = 0;
+    m_live.selectSim(sim);
+}
+
+void StatusPage::statusRoundEnded() {
+    if (m_simAfterRound == 0 || m_link.statusRoundRunning) return;
+    const int sim = m_simAfterRound;
+    m_simAfterRound = 0;
+    m_live.selectSim(sim);
 }
 
 void StatusPage::takeFocusFromField() {

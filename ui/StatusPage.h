@@ -12,7 +12,8 @@
 
 namespace ostrel {
 class CloudPresence;
-}
+struct LinkState;
+}  // namespace ostrel
 
 namespace ostrel::ui {
 
@@ -28,8 +29,8 @@ public:
 
     // Tells the live device that the page exists (which resets the record when no device is
     // connected and starts the page timer), then shows the record.
-    StatusPage(LiveView& live, const CloudPresence& cloud, DrawingResources& resources,
-               QWidget* parent = nullptr);
+    StatusPage(LiveView& live, const LinkState& link, const CloudPresence& cloud,
+               DrawingResources& resources, QWidget* parent = nullptr);
     ~StatusPage() override;
 
     // Every field from the record, the fields of the main version shown, the page repainted.
@@ -42,6 +43,10 @@ public:
     // stays).
     void refreshStatusList();
 
+    // A click on a SIM indicator or its ">": the device switches to that SIM (1 or 2). A click
+    // while a status round runs is carried out when the round has ended, as other jobs wait.
+    void switchToSim(int sim);
+
     StatusBoard* board() const { return m_board; }
     GridView* statusList() const { return m_list; }
 
@@ -51,13 +56,16 @@ private:
     void linkStatesChanged() override { refreshToolTips(); }
     void statusListChanged() override { refreshStatusList(); }
     void clockTicked() override { refreshClock(); }
+    void statusRoundEnded() override;
 
     void wireBoard();
     void refreshClock();
     void takeFocusFromField();
 
     LiveView& m_live;
+    const LinkState& m_link;
     const CloudPresence& m_cloud;
+    int m_simAfterRound = 0;
     StatusBoard* m_board;
     GridColumns m_listColumns;
     GridView* m_list;

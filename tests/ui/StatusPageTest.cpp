@@ -66,7 +66,7 @@ protected:
     // The device's main version as the link would know it after the identification.
     void useVersion(int version) {
         core().setMainVersion(version);
-        gui.window().refreshPage(page::kStatus);
+        gui.window().refreshTitle();
     }
     // A first-generation block through the live device's own parser (it answers "status").
     void feedStatusBlockV1() {
@@ -278,6 +278,24 @@ TEST_F(StatusPageTest, TheBoardFitsTheSmallestWindow) {
     }
 }
 
+TEST(StatusPageOutputs, AClickOnAnOutputOnlyWritesItsCommandToTheSerialLog) {
+    GuiApp gui("[DEBUG]\r\nSerial=1\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    gui.window().show();
+    gui.window().selectPage(page::kStatus);
+    auto* page = static_cast<StatusPage*>(gui.window().pageWindow(page::kStatus));
+    const std::string log = gui.app().core().log().fileName(LogKind::Serial);
+    ASSERT_FALSE(log.empty());
+    QTest::mouseClick(page->board()->output[0], Qt::LeftButton);
+    QTest::mouseClick(page->board()->output[1], Qt::LeftButton);
+    QTest::mouseClick(page->board()->input[0], Qt::LeftButton);
+    const std::string written = TempDir::read(log);
+    EXPECT_NE(written.find("setio 1 1 0"), std::string::npos) << written;
+    EXPECT_NE(written.find("setio 2 1 0"), std::string::npos) << written;
+    EXPECT_EQ(written.find("setio 3"), std::string::npos);
+    EXPECT_TRUE(gui.messages.empty());
+}
+
 // The page against the simulated device of each generation, whose live state a control file
 // changes while the tool is connected.
 class StatusPageDevice : public ::testing::TestWithParam<int> {
@@ -346,18 +364,28 @@ TEST_P(StatusPageDevice, ShowsTheDevicesStateAndSwitchesItsSim) {
     EXPECT_EQ(b->output[0]->backgroundColour(), 0x0000CD);
 
     // "SIM #2" (or its ">") switches the device to its second SIM (the first generation's
-    // simulated device has one card only: it stays on the first).
-    // (Clicked between two rounds: a click during a round is left to the live device's rules.)
+    // simulated device has one card only: it stays on the first). The second generation's click
+    // comes in the middle of a status round: the switch follows the round.
     const LinkState& link = m_gui->app().core().link().state();
-    ASSERT_TRUE(waitFor([&] { return !link.statusRoundRunning && link.job() == job::kNone; }));
-    QTest::mouseClick(b->simButton[1], Qt::LeftButton);
-    EXPECT_EQ(link.job(), job::kSelectSim2);
     if (generation() == 2) {
-        ASSERT_TRUE(waitFor([&] { return b->sim[1]->state() == 1; }));
-        EXPECT_EQ(b->sim[1]->backgroundColour(), 0x5F9EA0);
-        EXPECT_EQ(b->sim[0]->backgroundColour(), 0xDCDCDC);
-        EXPECT_EQ(record().activeSim, 1);
+        ASSERT_TRUE(waitFor([&] { return !link.statusRoundRunning; }));
+        control("ext changed");
+        ASSERT_TRUE(waitFor([&] { return link.statusRoundRunning; }));
     }
+    QTest::mouseClick(b->simButton[1], Qt::LeftButton);
+    if (generation() == 1) {
+        EXPECT_EQ(link.job(), job::kSelectSim2);
+        return;
+    }
+    EXPECT_NE(link.job(), job::kSelectSim2);
+    ASSERT_TRUE(waitFor([&] { return b->sim[1]->state() == 1; }));
+    EXPECT_EQ(b->sim[1]->backgroundColour(), 0x5F9EA0);
+    EXPECT_EQ(b->sim[0]->backgroundColour(), 0xDCDCDC);
+    EXPECT_EQ(record().activeSim, 1);
+    EXPECT_EQ(b->network->text(), "OtherNet");
+    // The rounds go on after the switch.
+    ASSERT_TRUE(waitFor([&] { return link.statusRoundRunning; }));
+    ASSERT_TRUE(waitFor([&] { return !link.statusRoundRunning && link.job() == job::kNone; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, StatusPageDevice, ::testing::Values(1, 2),
