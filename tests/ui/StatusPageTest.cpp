@@ -111,6 +111,9 @@ protected:
 };
 
 TEST_F(StatusPageTest, WithoutADeviceEveryIndicatorIsGreyAndPowerAndClockUncoloured) {
+    // Whatever the record held before, a page made without a device starts from the reset.
+    core().live().editableRecord().powerState = 1;
+    core().live().editableRecord().inputs[0] = 0;
     StatusPage* page = openPage();
     ASSERT_NE(page, nullptr);
     StatusBoard* b = page->board();
