@@ -6,6 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
 namespace ostrel::test {
 namespace {
 
@@ -19,7 +28,7 @@ protected:
         device = std::make_unique<BackgroundProgram>(
             kDevsim,
             std::vector<std::string>{"--generation", std::to_string(GetParam()), "--link", link,
-                                     "--password", "4321"},
+                                     "--password", "4321", "--control", dir.file("control")},
             dir.file("devsim.out"));
         ASSERT_TRUE(device->started());
         ASSERT_TRUE(waitForPath(link)) << TempDir::read(dir.file("devsim.out"));
@@ -80,6 +89,82 @@ TEST_P(LiveCommands, AWrongPasswordFailsWithoutOutput) {
                    {"HOME=" + dir.str(), "XDG_CONFIG_HOME=" + dir.file(".config")}, dir.str());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
+}
+
+// ostrel-cli status --watch in the background, its output in a file; stopped with SIGINT.
+class WatchRun {
+public:
+    WatchRun(const std::vector<std::string>& args, const std::string& home,
+             const std::string& output) {
+        m_pid = ::fork();
+        if (m_pid != 0) return;
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(kCli.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(kCli.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ~WatchRun() {
+        if (m_pid > 0 && !m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    // SIGINT, then the exit code (-1 when it did not exit normally).
+    int interrupt() {
+        ::kill(m_pid, SIGINT);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_reaped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+};
+
+// Waits for the output to hold `lines` lines; the rounds come at the device's pace.
+bool waitForLines(const std::string& file, long lines, int tries = 600) {
+    for (int i = 0; i < tries; ++i) {
+        const std::string text = TempDir::read(file);
+        if (std::count(text.begin(), text.end(), '\n') >= lines) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST_P(LiveCommands, WatchPrintsEveryRoundUntilInterrupted) {
+    const std::string output = dir.file("watch.json");
+    WatchRun watch({"--documents", dir.file("Documents"), "status", "--watch", "--json", "--port",
+                    link, "--password", "4321"},
+                   dir.str(), output);
+    ASSERT_TRUE(waitForLines(output, 1)) << TempDir::read(output);
+    // The second generation's next round would follow a minute later: "TOOL>EXT|" with ':'
+    // starts one at once (the first generation reports every second). A line that meets a
+    // busy link starts nothing, so it is sent again until a round follows.
+    bool second = false;
+    for (int attempt = 0; attempt < 10 && !second; ++attempt) {
+        if (GetParam() == 2) {
+            std::FILE* control = std::fopen(dir.file("control").c_str(), "a");
+            ASSERT_NE(control, nullptr);
+            std::fputs("ext changed\n", control);
+            std::fclose(control);
+        }
+        second = waitForLines(output, 2, 40);
+    }
+    ASSERT_TRUE(second) << TempDir::read(output);
+    EXPECT_EQ(watch.interrupt(), 128 + SIGINT);
+    const std::string text = TempDir::read(output);
+    EXPECT_EQ(text.rfind("{\"power\": ", 0), 0u) << text;
+    EXPECT_NE(text.find("}\n{\"power\": "), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, LiveCommands, ::testing::Values(1, 2),
