@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Scheduler.h"
+#include "store/OperatorLookup.h"
 
 #include <filesystem>
 
@@ -133,6 +134,9 @@ void ToolCore::useContactIdTexts() {
         std::make_unique<ContactIdTexts>(m_database, m_startUp.settings.get(settings::kSystemLang));
     m_live.setContactIdLookup(
         [texts = m_contactIdTexts.get()](const std::string& cid) { return texts->textOf(cid); });
+    // The SIM operator names of the live status come from the MCCMNC table.
+    m_live.setOperatorLookup(
+        [&db = m_database](long code) { return lookupOperatorName(db, code); });
 }
 
 void ToolCore::setMainVersion(int version) {

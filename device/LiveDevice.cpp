@@ -274,8 +274,8 @@ void LiveDevice::onStatusPageTimer() {
 
 void LiveDevice::selectSim(int sim) {
     if ((sim != 1 && sim != 2) || !m_link.isPortOpen()) return;
-    m_link.state().setJob(sim == 1 ? job::kSelectSim1 : job::kSelectSim2);
-    m_link.sender().sendConfig();
+    // Through the sequencer: a switch asked for during a status round waits for its end.
+    m_link.sequencer().startJob(sim == 1 ? job::kSelectSim1 : job::kSelectSim2);
 }
 
 void LiveDevice::outputClicked(int output) {

@@ -4,18 +4,19 @@
 #include "ConsolePage.h"
 #include "Dialogs.h"
 #include "DrawingResources.h"
+#include "EventPage.h"
 #include "ExpertPage.h"
 #include "FilePasswordDialog.h"
 #include "FirmwareWindow.h"
 #include "GridRegistry.h"
 #include "LoginDialog.h"
-#include "PlaceholderPage.h"
 #include "ProgramSettingsDialog.h"
 #include "ProgressDialog.h"
 #include "QtScheduler.h"
 #include "SetPasswordDialog.h"
 #include "SettingsPage.h"
 #include "StatusLine.h"
+#include "StatusPage.h"
 #include "TintedIcon.h"
 #include "app/ToolCore.h"
 #include "core/Settings.h"
@@ -314,13 +315,18 @@ void MainWindow::createPage(int page) {
             window = settingsPage;
             break;
         }
-        default: {
-            // Status and Event come with their own work.
-            static const char* const names[] = {"", "settingsPage", "expertPage", "statusPage",
-                                                "eventPage"};
-            window = new PlaceholderPage(names[page], m_resources, m_pageFrame);
+        case page::kStatus:
+            window = new StatusPage(m_core.live(), m_core.link().state(), m_core.features().cloud(),
+                                    m_resources, m_pageFrame);
+            break;
+        case page::kEvent: {
+            // The event list keeps its layout in gui.ini as the Expert page's list does.
+            auto* grids = new GridRegistry(m_settings.file(SettingsFileId::Gui), m_dialogs, this);
+            window = new EventPage(m_core.live(), m_resources, *grids, m_pageFrame);
             break;
         }
+        default:
+            return;
     }
     static_cast<QGridLayout*>(m_pageFrame->layout())->addWidget(window, 0, 0);
     m_pages[page] = window;
@@ -345,6 +351,9 @@ void MainWindow::pageSelected(int page) {
     m_pages[page]->show();
     m_current = page;
     setUpdatesEnabled(true);
+    // The live device polls for the Status and Event pages only while they are current.
+    m_core.live().setStatusPageCurrent(page == page::kStatus);
+    m_core.live().setEventPageCurrent(page == page::kEvent);
     switch (page) {
         case page::kSettings:
             refreshPage(page);
@@ -353,9 +362,8 @@ void MainWindow::pageSelected(int page) {
             static_cast<ExpertPage*>(m_pages[page])->activate();
             break;
         case page::kStatus:
-        case page::kEvent:
-            // TODO(device): the status round (second generation) and the event log read (job 20)
-            // start here once the Status and Event pages exist.
+            if (m_core.mainVersion() == 2) m_core.live().startStatusRound();
+            refreshPage(page);
             break;
         case page::kConsole:
             consolePage()->activate();
@@ -508,13 +516,26 @@ void MainWindow::refreshPage(int page) {
     if (page < 0 || page >= kPageCount || !m_pages[page]) return;
     if (page == page::kConnection) connectionPage()->refresh();
     if (page == page::kExpert) static_cast<ExpertPage*>(m_pages[page])->reload();
-    if (page == page::kSettings) static_cast<SettingsPage*>(m_pages[page])->reload();
-    // The Status page reloads itself once it exists.
+    if (page == page::kSettings) {
+        auto* settingsPage = static_cast<SettingsPage*>(m_pages[page]);
+        // The grey APN hints show what the device last reported for each SIM.
+        const LiveStatusRecord& live = m_core.live().record();
+        settingsPage->setReportedSims(
+            {live.simApns[0], live.simApns[1], m_core.link().identity().ccid2});
+        settingsPage->reload();
+    }
+    if (page == page::kStatus) {
+        // The channel labels and the fields of the main version.
+        auto* status = static_cast<StatusPage*>(m_pages[page]);
+        status->refreshChannelLabels();
+        status->refreshFields();
+    }
 }
 
 void MainWindow::refreshTitle() {
     m_core.setMainVersion(m_core.mainVersion());
     refreshPage(page::kExpert);
+    refreshPage(page::kStatus);
     setWindowTitle(QStringLiteral("%1 (v%2)").arg(m_setup.baseTitle).arg(m_core.mainVersion()));
 }
 

@@ -141,6 +141,24 @@ GuiApp::GuiApp(const std::string& initIni) {
 
 GuiApp::~GuiApp() = default;
 
+void connectDevice(GuiApp& gui) {
+    constexpr int kDeviceWaitMs = 20000;
+    constexpr int kSettleMs = 1000;
+    QWidget* page = gui.window().pageWindow(page::kConnection);
+    ASSERT_NE(page, nullptr);
+    auto* button = child<QPushButton>(*page, "usbConnectButton");
+    ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }))
+        << "the port watch did not find the device";
+    button->click();
+    ASSERT_TRUE(waitFor([&] { return gui.window().toolButton(MainWindow::Read)->isEnabled(); },
+                        kDeviceWaitMs))
+        << "not identified";
+    auto* deviceId = child<QLineEdit>(*page, "idDeviceId");
+    ASSERT_TRUE(waitFor([&] { return !deviceId->text().isEmpty(); }, kDeviceWaitMs));
+    // The identification ends with "exit".
+    QTest::qWait(kSettleMs);
+}
+
 bool GuiApp::startAndLogin(const QString& password) {
     m_loginPassword = password;
     if (!m_app->start()) return false;

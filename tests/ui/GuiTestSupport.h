@@ -69,6 +69,12 @@ private:
     std::unique_ptr<QProcess> m_process;
 };
 
+class GuiApp;
+
+// Connects the window's Connection page to the simulated device on COM1 and waits until the
+// device is identified (Read enabled, the device ID shown) and its identification has ended.
+void connectDevice(GuiApp& gui);
+
 class GuiApp {
 public:
     // initIni: lines written into the working directory's init.ini before the start.
