@@ -12,7 +12,8 @@
 namespace ostrel::bench {
 
 BareStore::BareStore(const std::string& databasePath, const std::string& copyPath,
-                     const std::string& table) {
+                     const std::string& table)
+    : m_table(table) {
     std::error_code ec;
     std::filesystem::copy_file(databasePath, copyPath,
                                std::filesystem::copy_options::overwrite_existing, ec);
@@ -31,8 +32,7 @@ BareStore::BareStore(const std::string& databasePath, const std::string& copyPat
         }
     }
     sqlite3_finalize(select);
-    const std::string update =
-        "UPDATE " + table + " SET device_value=?1, value=?1 WHERE rowid=?2";
+    const std::string update = "UPDATE " + table + " SET device_value=?1, value=?1 WHERE rowid=?2";
     if (sqlite3_prepare_v2(m_db, update.c_str(), -1, &m_update, nullptr) != SQLITE_OK)
         m_update = nullptr;
 }
@@ -55,6 +55,12 @@ bool BareStore::storeAll() {
         sqlite3_reset(m_update);
     }
     return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+}
+
+bool BareStore::resetAsAtStart() {
+    const std::string sql =
+        "UPDATE " + m_table + " SET device_value=NULL, file_value=NULL, value=default_value";
+    return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool encipherAndWrite(const std::string& plain, const Key128& key, const std::string& path) {

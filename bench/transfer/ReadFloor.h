@@ -40,10 +40,14 @@ public:
     std::size_t rowCount() const { return m_rows.size(); }
     // The timed step: every row updated, one transaction. False on a failed statement.
     bool storeAll();
+    // Untimed, before each store: the values as the start of the program leaves them (no device
+    // value, the edited value the default), so every row changes, as in the tool's read.
+    bool resetAsAtStart();
 
 private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_update = nullptr;
+    std::string m_table;
     std::vector<StoredRow> m_rows;
 };
 

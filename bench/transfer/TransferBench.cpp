@@ -2,7 +2,12 @@
 // limit: the same request and answer round trips over the same pseudo-terminal by a minimal
 // program (BarePtyClient), and for the read also the fair floor of ReadFloor.h (the round
 // trips, the same rows stored by a bare prepared UPDATE loop, the same autosave bytes
-// enciphered and written). The iteration time is the tool's.
+// enciphered and written). Each read starts from the store as the program's start leaves it
+// (and so does each bare store), so every row changes. The iteration time is the tool's.
+//
+// The write is compared with the bare round trips and with its own floor: those round trips
+// plus the re-read rows stored, the written values stored and the autosave, each done the bare
+// way as for the read.
 //
 // Tool and bare samples alternate, so both see the same load of the machine: a write is paired
 // with the bare run of its commands while the device restarts; reads come in rounds of six, each
@@ -134,6 +139,8 @@ void fullRead(benchmark::State& state, int generation) {
     std::vector<double> tools, bares, stores, files, toolCpus;
     for (auto _ : state) {
         waitForIdleSender(rig);
+        // Every read finds the store as the program's start leaves it: every row changes.
+        rig.core->store().resetAtStartUp();
         const double cpu = threadCpuSeconds();
         const auto start = Clock::now();
         if (!rig.read()) {
@@ -152,6 +159,7 @@ void fullRead(benchmark::State& state, int generation) {
             if (!client.open(rig.dir.file("tty"))) throw std::runtime_error("no terminal");
             for (int i = 0; i < kReadsPerRound; ++i) {
                 bares.push_back(bareRun(client, commands, generation, {}));
+                store.resetAsAtStart();
                 stores.push_back(timed([&] { return store.storeAll(); }));
                 files.push_back(
                     timed([&] { return encipherAndWrite(plain, rig.core->fileKey(), barePath); }));
@@ -192,7 +200,18 @@ void writeEveryParameter(benchmark::State& state, int generation) {
         state.SkipWithError("no device");
         return;
     }
-    std::vector<double> tools, bares, pairs, toolCpus, bareCpus;
+    // The write's floor adds to the round trips what the job must also do: store the re-read
+    // rows, store the written values as the device's, and autosave (enciphered, synced).
+    std::string plain;
+    rig.core->configFiles().buildPlainText({}, plain);
+    BareStore store(rig.file("data.db"), rig.dir.file("bare.db"),
+                    std::string(rig.core->store().currentTable()));
+    if (!store.ready() || plain.empty()) {
+        state.SkipWithError("no rows for the floor");
+        return;
+    }
+    const std::string barePath = rig.dir.file("bare.qxf");
+    std::vector<double> tools, bares, pairs, toolCpus, bareCpus, floors;
     std::size_t roundTrips = 0;
     int round = 0;
     for (auto _ : state) {
@@ -230,6 +249,14 @@ void writeEveryParameter(benchmark::State& state, int generation) {
             bares.push_back(bareRun(client, commands, generation, "exit\r\n", &bareCpu));
             bareCpus.push_back(bareCpu);
         }
+        double stored = 0;
+        for (int i = 0; i < 2; ++i) {
+            store.resetAsAtStart();
+            stored += timed([&] { return store.storeAll(); });
+        }
+        floors.push_back(bares.back() + stored + timed([&] {
+                             return encipherAndWrite(plain, rig.core->fileKey(), barePath);
+                         }));
         pairs.push_back(tools.back() / bares.back());
         if (!rig.connectAndIdentify()) {
             state.SkipWithError("device did not answer");
@@ -244,6 +271,8 @@ void writeEveryParameter(benchmark::State& state, int generation) {
     state.counters["x_bare"] = tool / bare;
     state.counters["x_pairs"] = median(pairs);
     state.counters["x_best"] = best(tools) / best(bares);
+    state.counters["floor_ms"] = median(floors) * 1e3;
+    state.counters["x_floor"] = tool / median(floors);
     state.counters["tool_cpu_ms"] = median(toolCpus) * 1e3;
     state.counters["bare_cpu_ms"] = median(bareCpus) * 1e3;
 }
