@@ -132,7 +132,12 @@ void bareConnectAndIdentify(BarePtyClient& client, const CliRig& rig) {
     client.send("\r\n");
     pause(ConnectionControl::kStatusDelayMs);
     client.drain();
-    expectAnswer(client, "status\r\n", g);
+    // The first generation ends its status report with a line and no prompt.
+    if (!client.roundTripUntil("status\r\n", [g](const std::string& t) {
+            return g == 1 ? t.find("-------- Status End --------\r\n") != std::string::npos
+                          : answerComplete(t, g);
+        }))
+        throw std::runtime_error("bare client: no answer to status");
     const bool clockUnset =
         client.lastAnswer().find("Machine time      :  0000:00:00:00") != std::string::npos;
     pause(g == 1       ? VersionDetector::kIdentifyDelayV1Ms
@@ -180,7 +185,7 @@ void report(benchmark::State& state, const std::vector<double>& cli,
     state.counters["x_bare"] = median(cli) / median(bare);
 }
 
-void cliRead(benchmark::State& state, int generation) {
+void cliReadRuns(benchmark::State& state, int generation) {
     CliRig rig(generation);
     rig.timedCli({"read"});  // the first start creates the working directory
     std::vector<double> cli, bare;
@@ -234,7 +239,7 @@ std::vector<std::string> writeLines(const std::string& transcript, int round) {
     return lines;
 }
 
-void cliWrite(benchmark::State& state, int generation) {
+void cliWriteRuns(benchmark::State& state, int generation) {
     CliRig rig(generation);
     const std::string base = rig.dir.file("base.qxf");
     rig.timedCli({"read", "-o", base});
@@ -263,6 +268,24 @@ void cliWrite(benchmark::State& state, int generation) {
     }
     report(state, cli, bare);
     state.counters["lines"] = static_cast<double>(lineCount);
+}
+
+// An exception ends the benchmark as skipped; the simulated device is stopped either way.
+template <typename Body>
+void guarded(benchmark::State& state, Body body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void cliRead(benchmark::State& state, int generation) {
+    guarded(state, [&] { cliReadRuns(state, generation); });
+}
+
+void cliWrite(benchmark::State& state, int generation) {
+    guarded(state, [&] { cliWriteRuns(state, generation); });
 }
 
 BENCHMARK_CAPTURE(cliRead, Generation1, 1)
