@@ -117,7 +117,7 @@ double timed(Step step) {
     return secondsSince(start);
 }
 
-void fullRead(benchmark::State& state, int generation) {
+void fullReadRuns(benchmark::State& state, int generation) {
     ToolRig rig(ToolRigOptions{generation, {}, {}, true});
     if (!rig.connectAndIdentify() || !rig.read()) {
         state.SkipWithError("no device");
@@ -194,7 +194,7 @@ bool changeEveryValue(ToolRig& rig, int round) {
     return rig.core->database().executeStatement(sql, {std::string("-") + std::to_string(round)});
 }
 
-void writeEveryParameter(benchmark::State& state, int generation) {
+void writeEveryParameterRuns(benchmark::State& state, int generation) {
     ToolRig rig(ToolRigOptions{generation, {}, {}, true});
     if (!rig.connectAndIdentify() || !rig.read()) {
         state.SkipWithError("no device");
@@ -275,6 +275,24 @@ void writeEveryParameter(benchmark::State& state, int generation) {
     state.counters["x_floor"] = tool / median(floors);
     state.counters["tool_cpu_ms"] = median(toolCpus) * 1e3;
     state.counters["bare_cpu_ms"] = median(bareCpus) * 1e3;
+}
+
+// A failed step (an exception) skips the benchmark; the rig and its device are stopped either way.
+template <typename Body>
+void guarded(benchmark::State& state, Body body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void fullRead(benchmark::State& state, int generation) {
+    guarded(state, [&] { fullReadRuns(state, generation); });
+}
+
+void writeEveryParameter(benchmark::State& state, int generation) {
+    guarded(state, [&] { writeEveryParameterRuns(state, generation); });
 }
 
 BENCHMARK_CAPTURE(fullRead, Generation1, 1)
