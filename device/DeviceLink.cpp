@@ -73,8 +73,19 @@ void DeviceLink::closePort() {
     if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::closeLine(m_portNumber));
 }
 
+// A chunk that nothing waits before is handled at once, from a buffer kept for the purpose: an
+// answer of the device costs no allocation on its way in. A chunk that arrives while a handler
+// is under way (or replies are held) waits in the queue as its own copy.
 void DeviceLink::onChunk(std::string_view chunk) {
-    deliver([this, text = std::string(chunk)] { handleChunk(text); });
+    if (m_delivering || m_holds > 0 || !m_pending.empty()) {
+        deliver([this, text = std::string(chunk)] { handleChunk(text); });
+        return;
+    }
+    m_delivering = true;
+    m_chunk.assign(chunk);
+    handleChunk(m_chunk);
+    runPending();
+    m_delivering = false;
 }
 
 void DeviceLink::onGone() {
@@ -96,12 +107,16 @@ void DeviceLink::deliver(std::function<void()> event) {
     if (event) m_pending.push_back(std::move(event));
     if (m_delivering || m_holds > 0) return;
     m_delivering = true;
+    runPending();
+    m_delivering = false;
+}
+
+void DeviceLink::runPending() {
     while (!m_pending.empty()) {
         auto next = std::move(m_pending.front());
         m_pending.pop_front();
         next();
     }
-    m_delivering = false;
 }
 
 void DeviceLink::holdReplies() {

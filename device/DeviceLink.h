@@ -94,6 +94,7 @@ private:
     void onGone() override;
 
     void deliver(std::function<void()> event);
+    void runPending();
     void postDisconnectRequest();
     void handleChunk(const std::string& chunk);
 
@@ -112,6 +113,7 @@ private:
 
     std::function<void()> m_disconnectRequest;
     std::deque<std::function<void()>> m_pending;
+    std::string m_chunk;  // the chunk being handled when none waited before it
     bool m_delivering = false;
     int m_holds = 0;
     int m_portNumber = 0;

@@ -159,7 +159,9 @@ int LoopScheduler::msUntilNextTimer() const {
 }
 
 bool LoopScheduler::pollSockets(int waitMs) {
-    std::vector<pollfd> fds;
+    // Kept between rounds: a round per answer of the device allocates nothing.
+    std::vector<pollfd>& fds = m_pollFds;
+    fds.clear();
     fds.push_back(pollfd{m_wakeFd, POLLIN, 0});
     for (const auto& [fd, w] : m_watches) {
         short ev = 0;

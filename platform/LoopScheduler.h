@@ -8,11 +8,14 @@
 #include "platform/Scheduler.h"
 #include "platform/SchedulerFault.h"
 
+#include <poll.h>
+
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace ostrel {
 
@@ -95,6 +98,7 @@ private:
     std::map<int, TimerState> m_timers;
     std::map<int, TimerHandler> m_timerHandlers;
     std::map<int, Watch> m_watches;
+    std::vector<pollfd> m_pollFds;
     SchedulerFaultReporter m_fault = abortOnSchedulerFault;
     std::atomic<bool> m_quit{false};
     LoopClock m_clock{*this};

@@ -1,7 +1,9 @@
 #include "PortHolders.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -37,19 +39,36 @@ bool lockedInLocksFile(const struct stat& st, const std::string& procRoot) {
     return false;
 }
 
+// One readlink per descriptor and plain directory reads: on a busy machine there are thousands
+// of descriptors, and the library's iterators and symlink reads cost two or three calls each.
 bool openInSomeProcess(const fs::path& target, const std::string& procRoot) {
-    std::error_code ec;
-    for (fs::directory_iterator proc(procRoot, ec), end; !ec && proc != end; proc.increment(ec)) {
-        if (!isNumber(proc->path().filename().string())) continue;
-        std::error_code fdEc;
-        for (fs::directory_iterator fd(proc->path() / "fd", fdEc), fdEnd; !fdEc && fd != fdEnd;
-             fd.increment(fdEc)) {
-            std::error_code linkEc;
-            const fs::path link = fs::read_symlink(fd->path(), linkEc);
-            if (!linkEc && link == target) return true;
+    const std::string wanted = target.string();
+    DIR* procs = ::opendir(procRoot.c_str());
+    if (procs == nullptr) return false;
+    bool found = false;
+    std::string link(wanted.size() + 1, '\0');
+    while (!found) {
+        const dirent* proc = ::readdir(procs);
+        if (proc == nullptr) break;
+        if (!isNumber(proc->d_name)) continue;
+        const std::string fdDir = procRoot + "/" + proc->d_name + "/fd";
+        DIR* fds = ::opendir(fdDir.c_str());
+        if (fds == nullptr) continue;
+        while (const dirent* fd = ::readdir(fds)) {
+            if (fd->d_name[0] == '.') continue;
+            const std::string path = fdDir + "/" + fd->d_name;
+            // A link longer than the wanted path cannot be it: it fills the buffer.
+            const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+            if (n == static_cast<ssize_t>(wanted.size()) &&
+                link.compare(0, wanted.size(), wanted) == 0) {
+                found = true;
+                break;
+            }
         }
+        ::closedir(fds);
     }
-    return false;
+    ::closedir(procs);
+    return found;
 }
 
 }  // namespace

@@ -147,7 +147,10 @@ bool SerialPort::open(const TransportEndpoint& endpoint, TransportError& error) 
 }
 
 // Reads while input is pending, one chunk of at most 10001 bytes a read, and hands each on.
-// A hang-up, an I/O error or a read of 0 bytes means the device went away.
+// A read that did not fill the chunk took all there was: what arrives later makes the port
+// readable again, so no question to the driver is needed between reads (one system call less
+// per answer of the device). A hang-up, an I/O error or a read of 0 bytes means the device
+// went away.
 void SerialPort::onReadable() {
     if (m_fd < 0) return;
     m_buffer.resize(kReadChunkBytes);
@@ -159,8 +162,7 @@ void SerialPort::onReadable() {
                 m_listener->onChunk(
                     std::string_view(m_buffer.data(), static_cast<std::size_t>(got)));
             if (m_fd < 0) return;
-            int pending = 0;
-            if (::ioctl(m_fd, FIONREAD, &pending) == 0 && pending > 0) continue;
+            if (static_cast<std::size_t>(got) == kReadChunkBytes) continue;
             return;
         }
         if (got < 0 && errno == EINTR) continue;

@@ -16,32 +16,51 @@ constexpr std::string_view kEveryRow = "rowid";
 constexpr std::string_view kFileLoaded = "File loaded";
 
 // The row updates of a configuration text. ?1 is the value found in the text, NULL when the
-// text lacks the pair; ?2 is the row's rowid.
+// text lacks the pair; ?2 is the row's rowid. Each update names its columns twice: what they
+// become, and (in the condition) whether that differs from what they hold. A row that would
+// not change is left as it is: reading a device again, re-reading it before a write or loading
+// the same file again rewrites nothing, and the values come out the same.
 constexpr std::string_view kApplyColumns =
     "rowid,section,parameter,(section IS NULL OR parameter IS NULL)";
-constexpr std::string_view kRowCondition = "rowid=?2";
-constexpr std::string_view kFileAssignments =
-    "file_value=IFNULL(?1,default_value), value=IFNULL(?1,default_value)";
-constexpr std::string_view kReadAssignments =
-    "device_value=IFNULL(?1,default_value), value=IFNULL(?1,default_value)";
-// Before a write the edited values stay; a missing pair fills only an empty edited value.
-constexpr std::string_view kWriteAssignments =
-    "device_value=IFNULL(?1,default_value), "
-    "value=IIF(?1 IS NULL AND (value IS NULL OR value=''), default_value, value)";
-constexpr std::string_view kDeviceAssignments = "device_value=IFNULL(?1,default_value)";
 
-std::string_view pairAssignments(ConfigSource source, int jobCode) {
-    if (source == ConfigSource::File) return kFileAssignments;
-    if (jobCode == ParameterStore::kJobRead) return kReadAssignments;
-    if (jobCode == ParameterStore::kJobWrite) return kWriteAssignments;
-    return kDeviceAssignments;
+struct RowUpdate {
+    std::string_view assignments;
+    std::string_view condition;
+};
+
+constexpr RowUpdate kFileUpdate{
+    "file_value=IFNULL(?1,default_value), value=IFNULL(?1,default_value)",
+    "rowid=?2 AND (file_value IS NOT IFNULL(?1,default_value)"
+    " OR value IS NOT IFNULL(?1,default_value))"};
+constexpr RowUpdate kReadUpdate{
+    "device_value=IFNULL(?1,default_value), value=IFNULL(?1,default_value)",
+    "rowid=?2 AND (device_value IS NOT IFNULL(?1,default_value)"
+    " OR value IS NOT IFNULL(?1,default_value))"};
+// Before a write the edited values stay; a missing pair fills only an empty edited value.
+constexpr RowUpdate kWriteUpdate{
+    "device_value=IFNULL(?1,default_value), "
+    "value=IIF(?1 IS NULL AND (value IS NULL OR value=''), default_value, value)",
+    "rowid=?2 AND (device_value IS NOT IFNULL(?1,default_value)"
+    " OR value IS NOT IIF(?1 IS NULL AND (value IS NULL OR value=''), default_value, value))"};
+constexpr RowUpdate kDeviceUpdate{"device_value=IFNULL(?1,default_value)",
+                                  "rowid=?2 AND device_value IS NOT IFNULL(?1,default_value)"};
+
+const RowUpdate& pairUpdateFor(ConfigSource source, int jobCode) {
+    if (source == ConfigSource::File) return kFileUpdate;
+    if (jobCode == ParameterStore::kJobRead) return kReadUpdate;
+    if (jobCode == ParameterStore::kJobWrite) return kWriteUpdate;
+    return kDeviceUpdate;
 }
 
 // The reset of a group header row.
-std::string_view resetAssignments(ConfigSource source, int jobCode) {
-    if (source == ConfigSource::File) return "file_value=NULL, value=NULL";
-    return jobCode == ParameterStore::kJobRead ? "device_value=NULL, value=NULL"
-                                               : "device_value=NULL";
+RowUpdate resetUpdateFor(ConfigSource source, int jobCode) {
+    if (source == ConfigSource::File)
+        return {"file_value=NULL, value=NULL",
+                "rowid=?2 AND (file_value IS NOT NULL OR value IS NOT NULL)"};
+    if (jobCode == ParameterStore::kJobRead)
+        return {"device_value=NULL, value=NULL",
+                "rowid=?2 AND (device_value IS NOT NULL OR value IS NOT NULL)"};
+    return {"device_value=NULL", "rowid=?2 AND device_value IS NOT NULL"};
 }
 
 constexpr std::string_view kWriteSetColumns = "section,parameter,default_value,value,write_default";
@@ -114,10 +133,13 @@ bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource 
     StatementPieces update;
     update.id = sql_stmt::kUpdate;
     update.a = table;
-    update.b = resetAssignments(source, jobCode);
-    update.c = kRowCondition;
+    const RowUpdate reset = resetUpdateFor(source, jobCode);
+    update.b = reset.assignments;
+    update.c = reset.condition;
     PreparedStatement headerReset = m_database.prepare(update);
-    update.b = pairAssignments(source, jobCode);
+    const RowUpdate& pair = pairUpdateFor(source, jobCode);
+    update.b = pair.assignments;
+    update.c = pair.condition;
     PreparedStatement pairUpdate = m_database.prepare(update);
     ok = ok && headerReset.isValid() && pairUpdate.isValid();
 

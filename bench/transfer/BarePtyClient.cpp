@@ -38,6 +38,23 @@ void BarePtyClient::close() {
     m_fd = -1;
 }
 
+bool BarePtyClient::send(const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.data() + sent, bytes.size() - sent);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void BarePtyClient::drain() {
+    char buffer[4096];
+    while (::read(m_fd, buffer, sizeof buffer) > 0) {
+    }
+}
+
 bool BarePtyClient::roundTrip(const std::string& command, int generation, int timeoutMs) {
     return roundTripUntil(
         command, [generation](const std::string& t) { return answerComplete(t, generation); },
@@ -48,13 +65,7 @@ bool BarePtyClient::roundTripUntil(const std::string& command,
                                    const std::function<bool(const std::string&)>& complete,
                                    int timeoutMs) {
     m_answer.clear();
-    std::size_t sent = 0;
-    while (sent < command.size()) {
-        const ssize_t n = ::write(m_fd, command.data() + sent, command.size() - sent);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) return false;
-        sent += static_cast<std::size_t>(n);
-    }
+    if (!send(command)) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char buffer[10001];
     while (!complete(m_answer)) {

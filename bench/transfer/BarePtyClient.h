@@ -28,6 +28,10 @@ public:
     bool roundTripUntil(const std::string& command,
                         const std::function<bool(const std::string&)>& complete,
                         int timeoutMs = 5000);
+    // Writes the bytes and awaits nothing (a command whose answer nobody reads).
+    bool send(const std::string& bytes);
+    // Reads and drops what has arrived.
+    void drain();
     // All commands in order.
     bool run(const std::vector<std::string>& commands, int generation);
 

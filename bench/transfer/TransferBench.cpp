@@ -1,18 +1,34 @@
 // Configuration read and write through the simulated device with no delay, against the bare
 // limit: the same request and answer round trips over the same pseudo-terminal by a minimal
-// program (BarePtyClient). The iteration time is the tool's; the counters give the bare time of
-// the same command sequence and the tool's overhead over it in percent.
+// program (BarePtyClient), and for the read also the fair floor of ReadFloor.h (the round
+// trips, the same rows stored by a bare prepared UPDATE loop, the same autosave bytes
+// enciphered and written). Each read starts from the store as the program's start leaves it
+// (and so does each bare store), so every row changes. The iteration time is the tool's.
+//
+// The write is compared with the bare round trips and with its own floor: those round trips
+// plus the re-read rows stored, the written values stored and the autosave, each done the bare
+// way as for the read.
+//
+// Tool and bare samples alternate, so both see the same load of the machine: a write is paired
+// with the bare run of its commands while the device restarts; reads come in rounds of six, each
+// followed by six bare runs while the tool is disconnected. The counters are medians.
 //
 // The tool runs as the CLI runs it: the real ToolCore on a real-time LoopScheduler, the serial
-// port with its reader thread, the parameter store on SQLite, autosave and ostrel.ini.
+// port watched by the loop, the parameter store on SQLite, autosave and ostrel.ini.
 #include "BarePtyClient.h"
+#include "ReadFloor.h"
 #include "ToolRig.h"
+#include "device/CommandSender.h"
 #include "device/DeviceTimers.h"
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+#include <algorithm>
+
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace ostrel::bench {
 namespace {
@@ -21,10 +37,31 @@ using test::ToolRig;
 using test::ToolRigOptions;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kBareRuns = 20;
+constexpr int kReadRounds = 5;
+constexpr int kReadsPerRound = 6;
+constexpr int kWrites = 7;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of this thread (the tool and the bare client both run on it): unlike the
+// wall time it hardly moves with the load of the machine, and it shows the work done.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double best(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 bool isCommand(const std::string& text) {
@@ -46,21 +83,26 @@ std::vector<std::string> commandsSince(ToolRig& rig, std::size_t from) {
     return out;
 }
 
-// Mean seconds of the bare program doing the same round trips (then the closing command, not
-// timed, that brings the device back to where the sequence starts).
-double bareSeconds(ToolRig& rig, const std::vector<std::string>& commands,
-                   const std::string& closing) {
-    BarePtyClient client;
-    if (!client.open(rig.dir.file("tty"))) throw std::runtime_error("bare client: no terminal");
-    double total = 0;
-    for (int i = 0; i < kBareRuns; ++i) {
-        const auto start = Clock::now();
-        if (!client.run(commands, rig.generation))
-            throw std::runtime_error("bare client: no answer");
-        total += secondsSince(start);
-        if (!closing.empty()) client.roundTrip(closing, rig.generation);
-    }
-    return total / kBareRuns;
+// Seconds of one bare run of the commands (then the closing command, not timed, that brings
+// the device back to where the sequence starts).
+double bareRun(BarePtyClient& client, const std::vector<std::string>& commands, int generation,
+               const std::string& closing, double* cpuSeconds = nullptr) {
+    const double cpu = threadCpuSeconds();
+    const auto start = Clock::now();
+    if (!client.run(commands, generation)) throw std::runtime_error("bare client: no answer");
+    const double s = secondsSince(start);
+    if (cpuSeconds) *cpuSeconds = threadCpuSeconds() - cpu;
+    if (!closing.empty()) client.roundTrip(closing, generation);
+    return s;
+}
+
+// The tool's write follows its identification of the device that came back (log in, "ident",
+// "exit", the pause after "exit"); the bare run follows the same exchange, untimed, so both
+// start on a device (and a machine) woken up alike.
+void prepareAsTheTool(BarePtyClient& client, const std::string& login, int generation) {
+    for (const std::string& c : {login, std::string("ident\r\n"), std::string("exit\r\n")})
+        if (!client.roundTrip(c, generation)) throw std::runtime_error("bare client: no answer");
+    std::this_thread::sleep_for(std::chrono::milliseconds(CommandSender::kExitPauseMs));
 }
 
 // The pause the device needs after "exit" belongs to the job before; let it pass untimed.
@@ -68,37 +110,80 @@ void waitForIdleSender(ToolRig& rig) {
     rig.pump([&] { return !rig.loop.isRunning(timer::kCommandPause); });
 }
 
-void report(benchmark::State& state, double toolSeconds, double bare, std::size_t roundTrips) {
-    const double tool = toolSeconds / static_cast<double>(state.iterations());
-    state.counters["round_trips"] = static_cast<double>(roundTrips);
-    state.counters["tool_ms"] = tool * 1e3;
-    state.counters["bare_ms"] = bare * 1e3;
-    state.counters["overhead_pct"] = (tool - bare) / bare * 100.0;
+template <typename Step>
+double timed(Step step) {
+    const auto start = Clock::now();
+    if (!step()) throw std::runtime_error("a floor step failed");
+    return secondsSince(start);
 }
 
-void fullRead(benchmark::State& state, int generation) {
+void fullReadRuns(benchmark::State& state, int generation) {
     ToolRig rig(ToolRigOptions{generation, {}, {}, true});
     if (!rig.connectAndIdentify() || !rig.read()) {
         state.SkipWithError("no device");
         return;
     }
     const std::size_t from = rig.shell.shown.size();
+    waitForIdleSender(rig);
     rig.read();
     const std::vector<std::string> commands = commandsSince(rig, from);
-    double toolSeconds = 0;
+    std::string plain;
+    rig.core->configFiles().buildPlainText({}, plain);
+    BareStore store(rig.file("data.db"), rig.dir.file("bare.db"),
+                    std::string(rig.core->store().currentTable()));
+    if (!store.ready() || plain.empty()) {
+        state.SkipWithError("no rows for the floor");
+        return;
+    }
+    const std::string barePath = rig.dir.file("bare.qxf");
+    std::vector<double> tools, bares, stores, files, toolCpus;
     for (auto _ : state) {
         waitForIdleSender(rig);
+        // Every read finds the store as the program's start leaves it: every row changes.
+        rig.core->store().resetAtStartUp();
+        const double cpu = threadCpuSeconds();
         const auto start = Clock::now();
         if (!rig.read()) {
             state.SkipWithError("read did not finish");
             return;
         }
         const double s = secondsSince(start);
-        toolSeconds += s;
+        toolCpus.push_back(threadCpuSeconds() - cpu);
+        tools.push_back(s);
         state.SetIterationTime(s);
+        if (tools.size() % kReadsPerRound != 0) continue;
+        waitForIdleSender(rig);
+        rig.core->connection().disconnect();
+        {
+            BarePtyClient client;
+            if (!client.open(rig.dir.file("tty"))) throw std::runtime_error("no terminal");
+            for (int i = 0; i < kReadsPerRound; ++i) {
+                bares.push_back(bareRun(client, commands, generation, {}));
+                store.resetAsAtStart();
+                stores.push_back(timed([&] { return store.storeAll(); }));
+                files.push_back(
+                    timed([&] { return encipherAndWrite(plain, rig.core->fileKey(), barePath); }));
+            }
+        }
+        if (tools.size() < static_cast<std::size_t>(state.max_iterations) &&
+            !rig.connectAndIdentify()) {
+            state.SkipWithError("no reconnection");
+            return;
+        }
     }
-    rig.core->connection().disconnect();
-    report(state, toolSeconds, bareSeconds(rig, commands, {}), commands.size());
+    const double tool = median(tools), bare = median(bares);
+    const double floor = bare + median(stores) + median(files);
+    state.counters["round_trips"] = static_cast<double>(commands.size());
+    state.counters["rows"] = static_cast<double>(store.rowCount());
+    state.counters["tool_ms"] = tool * 1e3;
+    state.counters["bare_ms"] = bare * 1e3;
+    state.counters["store_ms"] = median(stores) * 1e3;
+    state.counters["file_ms"] = median(files) * 1e3;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["x_bare"] = tool / bare;
+    state.counters["x_floor"] = tool / floor;
+    state.counters["x_floor_best"] = best(tools) / (best(bares) + best(stores) + best(files));
+    state.counters["tool_cpu_ms"] = median(toolCpus) * 1e3;
 }
 
 // Every parameter row gets a value the device does not hold, so each one is written.
@@ -109,58 +194,122 @@ bool changeEveryValue(ToolRig& rig, int round) {
     return rig.core->database().executeStatement(sql, {std::string("-") + std::to_string(round)});
 }
 
-void writeEveryParameter(benchmark::State& state, int generation) {
+void writeEveryParameterRuns(benchmark::State& state, int generation) {
     ToolRig rig(ToolRigOptions{generation, {}, {}, true});
     if (!rig.connectAndIdentify() || !rig.read()) {
         state.SkipWithError("no device");
         return;
     }
-    std::vector<std::string> commands;
-    double toolSeconds = 0;
+    // The write's floor adds to the round trips what the job must also do: store the re-read
+    // rows, store the written values as the device's, and autosave (enciphered, synced).
+    std::string plain;
+    rig.core->configFiles().buildPlainText({}, plain);
+    BareStore store(rig.file("data.db"), rig.dir.file("bare.db"),
+                    std::string(rig.core->store().currentTable()));
+    if (!store.ready() || plain.empty()) {
+        state.SkipWithError("no rows for the floor");
+        return;
+    }
+    const std::string barePath = rig.dir.file("bare.qxf");
+    std::vector<double> tools, bares, pairs, toolCpus, bareCpus, floors;
+    std::size_t roundTrips = 0;
     int round = 0;
     for (auto _ : state) {
         changeEveryValue(rig, ++round);
         waitForIdleSender(rig);
         const std::size_t from = rig.shell.shown.size();
         const int before = rig.shell.count("bottom 2 Write device is successful");
+        const double cpu = threadCpuSeconds();
         const auto start = Clock::now();
         rig.core->jobs().startWrite();
         const bool done = rig.pump(
             [&] { return rig.shell.count("bottom 2 Write device is successful") > before; });
         const double s = secondsSince(start);
+        toolCpus.push_back(threadCpuSeconds() - cpu);
         if (!done) {
             state.SkipWithError("write did not finish");
             return;
         }
-        toolSeconds += s;
+        tools.push_back(s);
         state.SetIterationTime(s);
-        commands = commandsSince(rig, from);
+        const std::vector<std::string> commands = commandsSince(rig, from);
+        roundTrips = commands.size();
         rig.pump([&] { return !rig.core->link().isPortOpen(); });  // the reset after the write
         ++rig.resets;
-        if (!rig.reconnect()) {
+        if (!rig.sim.waitForPaths(1 + rig.resets)) {
             state.SkipWithError("device did not come back");
+            return;
+        }
+        // While the tool is away, the bare client sends the same commands.
+        {
+            BarePtyClient client;
+            if (!client.open(rig.dir.file("tty"))) throw std::runtime_error("no terminal");
+            prepareAsTheTool(client, commands.front(), generation);
+            double bareCpu = 0;
+            bares.push_back(bareRun(client, commands, generation, "exit\r\n", &bareCpu));
+            bareCpus.push_back(bareCpu);
+        }
+        double stored = 0;
+        for (int i = 0; i < 2; ++i) {
+            store.resetAsAtStart();
+            stored += timed([&] { return store.storeAll(); });
+        }
+        floors.push_back(bares.back() + stored + timed([&] {
+                             return encipherAndWrite(plain, rig.core->fileKey(), barePath);
+                         }));
+        pairs.push_back(tools.back() / bares.back());
+        if (!rig.connectAndIdentify()) {
+            state.SkipWithError("device did not answer");
             return;
         }
     }
     rig.core->connection().disconnect();
-    report(state, toolSeconds, bareSeconds(rig, commands, "exit\r\n"), commands.size());
+    const double tool = median(tools), bare = median(bares);
+    state.counters["round_trips"] = static_cast<double>(roundTrips);
+    state.counters["tool_ms"] = tool * 1e3;
+    state.counters["bare_ms"] = bare * 1e3;
+    state.counters["x_bare"] = tool / bare;
+    state.counters["x_pairs"] = median(pairs);
+    state.counters["x_best"] = best(tools) / best(bares);
+    state.counters["floor_ms"] = median(floors) * 1e3;
+    state.counters["x_floor"] = tool / median(floors);
+    state.counters["tool_cpu_ms"] = median(toolCpus) * 1e3;
+    state.counters["bare_cpu_ms"] = median(bareCpus) * 1e3;
+}
+
+// A failed step (an exception) skips the benchmark; the rig and its device are stopped either way.
+template <typename Body>
+void guarded(benchmark::State& state, Body body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void fullRead(benchmark::State& state, int generation) {
+    guarded(state, [&] { fullReadRuns(state, generation); });
+}
+
+void writeEveryParameter(benchmark::State& state, int generation) {
+    guarded(state, [&] { writeEveryParameterRuns(state, generation); });
 }
 
 BENCHMARK_CAPTURE(fullRead, Generation1, 1)
     ->UseManualTime()
-    ->Iterations(30)
+    ->Iterations(kReadRounds* kReadsPerRound)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(fullRead, Generation2, 2)
     ->UseManualTime()
-    ->Iterations(30)
+    ->Iterations(kReadRounds* kReadsPerRound)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(writeEveryParameter, Generation1, 1)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(kWrites)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(writeEveryParameter, Generation2, 2)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(kWrites)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace ostrel::test {
 namespace {
 
 constexpr int kPort = 5;
+// The longest real-time wait of one loop round (the command line's session waits as long).
+constexpr int kRealTimeWaitMs = 50;
 
 void execSql(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -89,9 +91,12 @@ ToolRig::~ToolRig() {
 bool ToolRig::pump(const std::function<bool()>& done, int realTimeoutMs) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
+    // In real time the loop waits as the command line's does (until something is ready or a
+    // timer is due); in virtual time an idle millisecond moves the clock.
+    const int waitMs = realTime ? kRealTimeWaitMs : 1;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        if (!loop.processEvents(1) && !realTime) loop.advance(10);
+        if (!loop.processEvents(waitMs) && !realTime) loop.advance(10);
     }
     return true;
 }

@@ -4,8 +4,13 @@
 #include "platform/PortHolders.h"
 #include "platform/SerialPort.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <filesystem>
 #include <string>
 
 namespace ostrel::test {
@@ -114,6 +119,57 @@ TEST(SerialPort, AnyBaudOpensAndZeroFailsInTheSettingsStep) {
     EXPECT_EQ(error.step, "SetCommState()");
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(probeNode(device.node())) << "a failed open leaves the node free";
+}
+
+// More than one chunk's worth at once: every byte arrives, in order, in chunks of at most the
+// chunk size, with no question to the driver between the reads.
+TEST(SerialPort, ALongAnswerArrivesWholeInChunksOfTheChunkSize) {
+    PtyDevice device;
+    std::string answer;
+    for (int i = 0; answer.size() < 3 * SerialPort::kReadChunkBytes; ++i)
+        answer += "line " + std::to_string(i) + "\r\n";
+    device.setResponder([&](const std::string&) { return std::vector<std::string>{answer}; });
+    LoopScheduler loop(LoopScheduler::Time::Real);
+    SerialPort port(loop);
+    struct Chunks final : TransportListener {
+        std::string text;
+        std::size_t largest = 0;
+        void onChunk(std::string_view chunk) override {
+            text += chunk;
+            largest = std::max(largest, chunk.size());
+        }
+        void onGone() override {}
+    } received;
+    port.setListener(&received);
+    TransportError error;
+    ASSERT_TRUE(port.open(at(device.node()), error)) << error.message;
+    ASSERT_TRUE(port.write("getconfig\r\n"));
+    EXPECT_TRUE(loop.runUntil([&] { return received.text.size() >= answer.size(); }, kWaitMs));
+    EXPECT_EQ(received.text, answer);
+    EXPECT_LE(received.largest, SerialPort::kReadChunkBytes);
+}
+
+// A node open without a lock is found through the descriptors of the processes; a descriptor
+// that leads elsewhere, or to a longer path that begins with the node's, is not the node.
+TEST(PortHolders, AnOpenDescriptorHoldsTheNodeWithoutALock) {
+    PtyDevice device;
+    EXPECT_FALSE(isNodeHeld(device.node()));
+    const int fd = ::open(device.node().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(isNodeHeld(device.node())) << "this process holds it, without flock";
+    ::close(fd);
+    EXPECT_FALSE(isNodeHeld(device.node()));
+
+    TempDir proc;
+    proc.write("locks", "");
+    std::filesystem::create_directories(proc.path() / "42" / "fd");
+    std::filesystem::create_directories(proc.path() / "self-not-a-pid" / "fd");
+    std::filesystem::create_symlink("/dev/null", proc.path() / "42" / "fd" / "0");
+    std::filesystem::create_symlink(device.node() + "0", proc.path() / "42" / "fd" / "1");
+    std::filesystem::create_symlink(device.node(), proc.path() / "self-not-a-pid" / "fd" / "3");
+    EXPECT_FALSE(isNodeHeld(device.node(), proc.str()));
+    std::filesystem::create_symlink(device.node(), proc.path() / "42" / "fd" / "7");
+    EXPECT_TRUE(isNodeHeld(device.node(), proc.str()));
 }
 
 TEST(PortHolders, MissingNodeIsNeitherPresentNorHeld) {

@@ -1,0 +1,17 @@
+// The bare limit of a window start: a Qt main window of the tool's smallest size with an empty
+// central widget, shown, up to its first paint.
+#include "FirstPaint.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    window.setMinimumSize(841, 623);
+    ostrel::bench::FirstPaint firstPaint;
+    window.installEventFilter(&firstPaint);
+    window.show();
+    return qapp.exec();
+}
