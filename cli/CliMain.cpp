@@ -17,6 +17,7 @@ int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (c == "convert") return runConvert(o, shell);
     if (c == "params") return runParams(o, shell, out);
     if (c == "set") return runSet(o, shell);
+    if (c == "doctor") return runDoctor(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "decode")
         return runQxfDecode(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "encode")
@@ -65,7 +66,9 @@ int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     shell.setAssumeYes(options.yes);
     const int code = runCommand(options, shell, out);
     if (InterruptWatch::received()) {
-        err << "ostrel-cli: interrupted; the job was stopped\n";
+        const std::string& outcome = shell.interruptOutcome();
+        err << "ostrel-cli: stopped by " << InterruptWatch::signalName() << ": "
+            << (outcome.empty() ? "the command was stopped" : outcome) << "\n";
         return InterruptWatch::exitCode();
     }
     if (code >= 0) return code;
