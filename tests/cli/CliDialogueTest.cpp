@@ -146,6 +146,21 @@ TEST_F(CliDialogueTest, PortOfOneRunIsNotRemembered) {
     EXPECT_NE(TempDir::read(init).find(link), std::string::npos) << TempDir::read(init);
 }
 
+// With "Reading after connection" on, read still asks for the configuration once.
+TEST_F(CliDialogueTest, ReadReadsOnce) {
+    startDevice(2, "4321");
+    fs::create_directories(dir.file("Documents/OSTREL"));
+    dir.write("Documents/OSTREL/init.ini",
+              "[SYSTEM]\r\nAutoRead=1\r\n[DEBUG]\r\nConsole=1\r\nLog=1\r\n");
+    ProgramRun read = onDevice({"read", "--console"}, "4321");
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::size_t asked = 0;
+    for (std::size_t at = read.err.find("getconfig\r\n"); at != std::string::npos;
+         at = read.err.find("getconfig\r\n", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, 1u) << read.err;
+}
+
 // A file that is no configuration is refused before the device is asked anything.
 TEST_F(CliDialogueTest, WriteChecksTheFileBeforeConnecting) {
     const std::string random = dir.write("random.qxf", std::string("\x13\x99\x01garbage", 10));

@@ -1,6 +1,7 @@
 // The reply parsers of both generations and the version detection, fed chunk by chunk, with
 // the commands they send recorded.
 #include "ParserRig.h"
+#include "core/CodePage.h"
 
 #include "device/DeviceTimers.h"
 
@@ -232,6 +233,26 @@ TEST(ReplyParserV1, PasswordCommandRepeatsTheNewPasswordAndMasksBoth) {
     EXPECT_EQ(rig.state.devicePassword, "9999");
     EXPECT_TRUE(rig.shell.hasCall("password field 9999"));
     EXPECT_EQ(rig.shell.topText, "Device password changed!");
+}
+
+// Passwords are held as typed (UTF-8) and go out as the device reads them, in its code page:
+// the login and the password command of either generation.
+TEST(ReplyParser, PasswordsGoOutInTheDeviceCodePage) {
+    const CodePage page;  // Windows-1250: "\xF3" is o acute, "\xFA" u acute
+    for (const int generation : {1, 2}) {
+        SCOPED_TRACE(generation);
+        ParserRig rig;
+        rig.ctx.codePage = &page;
+        rig.state.mainVersion = generation;
+        rig.state.setDevicePassword("jelsz\xC3\xB3");
+        rig.state.newDevicePassword = "\xC3\xBAj";
+        rig.state.setJob(job::kDevicePassword);
+        rig.sender.sendConfig();
+        rig.feed(generation == 1 ? "< CONFIG ON >\r\n> " : "CONFIG MODE\r\nqx:>\r\n");
+        EXPECT_EQ(rig.sent(), (Strings{"config jelsz\xF3\r\n",
+                                       generation == 1 ? "passwd \xFAj \xFAj\r\n"
+                                                       : "setident AdminPass \xFAj\r\n"}));
+    }
 }
 
 TEST(ReplyParserV1, WrongPasswordKeepsTheLinkAndMarksThePassword) {
