@@ -95,8 +95,18 @@ void DeviceSession::cancelForSignal() {
     m_cancelled = true;
     const LinkState& s = m_core->link().state();
     const int code = s.job();
+    FirmwareUpgrader& firmware = m_core->firmware();
     if (!m_core->link().isPortOpen()) {
         m_shell.setInterruptOutcome("the command was stopped");
+    } else if (firmware.running()) {
+        // As the firmware window's Cancel: allowed until the device installs the firmware.
+        const bool cancellable =
+            firmware.progress().isOpen() && firmware.progress().cancelEnabled();
+        if (cancellable) firmware.cancel();
+        m_shell.setInterruptOutcome(cancellable
+                                        ? "the upgrade was stopped and the device was reset"
+                                        : "the device is installing the firmware and finishes "
+                                          "the upgrade on its own");
     } else if (code == job::kRead || code == job::kWrite) {
         m_core->transfer().progress().cancel();
         m_shell.setInterruptOutcome(code == job::kRead ? "the read was stopped (nothing was "

@@ -1,8 +1,8 @@
-// SIGINT and SIGTERM while ostrel-cli read or write waits on ostrel-devsim: the simulated
-// device is made to swallow the answer to one command (drop:N), so the signal always lands at
-// that known point of the dialogue. The job is stopped as the window's Cancel stops it, the
-// device is left out of configuration mode (a stopped write resets it), the exit status is
-// 128 + the signal and the last line on standard error says what happened.
+// SIGINT and SIGTERM while ostrel-cli read, write or upgrade waits on ostrel-devsim: the
+// simulated device is made to swallow the answer to one command (drop:N), so the signal always
+// lands at that known point of the dialogue. The job is stopped as the window's Cancel stops
+// it, the device is left out of configuration mode (a stopped write or upgrade resets it), the
+// exit status is 128 + the signal and the last line on standard error says what happened.
 #include "ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
+#include <utility>
 
 namespace ostrel::test {
 namespace {
@@ -22,8 +23,9 @@ const std::string kCli = std::string(OSTREL_PROGRAM_DIR) + "/ostrel-cli";
 const std::string kDevsim = std::string(OSTREL_PROGRAM_DIR) + "/ostrel-devsim";
 constexpr const char* kPassword = "4321";
 
-// What the device answers to one command typed at its console, up to its prompt.
-std::string askDevice(const std::string& node, const std::string& command) {
+// What the device answers to one command typed at its console, up to the expected text.
+std::string askDevice(const std::string& node, const std::string& command,
+                      const std::string& expected) {
     const int fd = ::open(node.c_str(), O_RDWR | O_NOCTTY);
     if (fd < 0) return "cannot open " + node;
     termios tio{};
@@ -34,7 +36,7 @@ std::string askDevice(const std::string& node, const std::string& command) {
     std::string answer;
     if (::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (answer.find("qx:>\r\n") == std::string::npos &&
+        while (answer.find(expected) == std::string::npos &&
                std::chrono::steady_clock::now() < deadline) {
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0) continue;
@@ -51,37 +53,43 @@ std::string askDevice(const std::string& node, const std::string& command) {
 struct SignalCase {
     const char* name;
     int signal;
-    const char* command;  // read or write
+    int generation;
+    const char* command;  // read, write or upgrade
     int droppedAnswer;    // the device's command count whose answer never comes
     const char* waitFor;  // a line ostrel-cli prints once that command is out ...
     int waitCount;        // ... for the waitCount-th time
-    const char* outcome;  // the last line on standard error
+    const char* outcome;  // the end of the last line on standard error
 };
 
 // Command lines the device counts: "status" 1, the identification "config" 2, "ident" 3,
-// "exit" 4; a read logs in (5) and asks for the frame (6), shown as "Reading device..."; a write
-// loads its file ("File loaded"), logs in (5), identifies (6), reads the frame (7, stored with a
-// second "File loaded") and sends its first "set" line (8) in the same step.
+// "exit" 4. A read logs in (5) and asks for the frame (6), shown as "Reading device...". A
+// write loads its file ("File loaded"), logs in (5), identifies (6), reads the frame (7, stored
+// with a second "File loaded") and sends its first "set" line (8) in the same step. A
+// first-generation upgrade logs in (5), identifies (6), formats (7), starts the download (8)
+// and sends blocks from 9 on; the third block's answer shows 14%.
 const SignalCase kCases[] = {
-    {"ReadStoppedBySigint", SIGINT, "read", 6, "Reading device...", 1,
-     "ostrel-cli: stopped by SIGINT: the read was stopped (nothing was stored) and the device "
-     "left configuration mode\n"},
-    {"ReadStoppedBySigterm", SIGTERM, "read", 6, "Reading device...", 1,
-     "ostrel-cli: stopped by SIGTERM: the read was stopped (nothing was stored) and the device "
-     "left configuration mode\n"},
-    {"WriteStoppedBySigint", SIGINT, "write", 8, "File loaded", 2,
-     "ostrel-cli: stopped by SIGINT: the write was stopped and the device was reset\n"},
-    {"WriteStoppedBySigterm", SIGTERM, "write", 8, "File loaded", 2,
-     "ostrel-cli: stopped by SIGTERM: the write was stopped and the device was reset\n"},
+    {"ReadStoppedBySigint", SIGINT, 2, "read", 6, "Reading device...", 1,
+     "the read was stopped (nothing was stored) and the device left configuration mode\n"},
+    {"ReadStoppedBySigterm", SIGTERM, 2, "read", 6, "Reading device...", 1,
+     "the read was stopped (nothing was stored) and the device left configuration mode\n"},
+    {"WriteStoppedBySigint", SIGINT, 2, "write", 8, "File loaded", 2,
+     "the write was stopped and the device was reset\n"},
+    {"WriteStoppedBySigterm", SIGTERM, 2, "write", 8, "File loaded", 2,
+     "the write was stopped and the device was reset\n"},
+    {"FirstGenerationReadStoppedBySigint", SIGINT, 1, "read", 7, "Reading device...", 1,
+     "the read was stopped (nothing was stored) and the device left configuration mode\n"},
+    {"UpgradeStoppedBySigint", SIGINT, 1, "upgrade", 12, "[2/3] Copy firmware file 14%", 1,
+     "the upgrade was stopped and the device was reset\n"},
 };
 
 class CliSignalTest : public ::testing::TestWithParam<SignalCase> {
 protected:
-    void startDevice(const std::vector<std::string>& extra) {
-        std::vector<std::string> args{
-            "--generation",  "2",       "--link",   link,
-            "--password",    kPassword, "--config", dir.file("devsim.ini"),
-            "--reset-delay", "300"};
+    void startDevice(int generation, const std::vector<std::string>& extra) {
+        std::vector<std::string> args{"--generation",  std::to_string(generation),
+                                      "--link",        link,
+                                      "--password",    kPassword,
+                                      "--config",      dir.file("devsim.ini"),
+                                      "--reset-delay", "300"};
         args.insert(args.end(), extra.begin(), extra.end());
         device = std::make_unique<BackgroundProgram>(kDevsim, args, deviceOutput);
         ASSERT_TRUE(device->started());
@@ -92,7 +100,7 @@ protected:
                                    "--port", link, "--password", kPassword});
         return args;
     }
-    // A configuration file with three values other than the device's: three "set" lines.
+    // A configuration file with three values other than the device's.
     std::string changedFile() {
         const ProgramRun read =
             runProgram(kCli, cliArgs({"read", "--plain", dir.file("read.ini")}), {}, dir.str());
@@ -115,6 +123,11 @@ protected:
         EXPECT_EQ(encode.exitCode, 0) << encode.err;
         return qxf;
     }
+    std::string firmwareFile() const {
+        std::string firmware = "OSTREL_1.24_P701 signal test\r\n";
+        for (int i = 0; i < 5000; ++i) firmware += static_cast<char>(i % 256);
+        return dir.write("fw.xtf", firmware);
+    }
 
     TempDir dir;
     const std::string link = dir.file("device");
@@ -124,17 +137,17 @@ protected:
 
 TEST_P(CliSignalTest, StopsTheJobAndLeavesTheDeviceOutOfConfigurationMode) {
     const SignalCase& c = GetParam();
-    const bool write = std::string(c.command) == "write";
-    std::string file;
-    if (write) {
-        startDevice({});
-        file = changedFile();
+    const std::string command = c.command;
+    std::vector<std::string> args{command};
+    if (command == "write") {
+        startDevice(c.generation, {});
+        args.insert(args.end(), {changedFile(), "--yes"});
         device.reset();  // the same stored configuration, now with the fault
+    } else if (command == "upgrade") {
+        args.insert(args.end(), {firmwareFile(), "--yes"});
     }
-    startDevice({"--fault", "drop:" + std::to_string(c.droppedAnswer)});
+    startDevice(c.generation, {"--fault", "drop:" + std::to_string(c.droppedAnswer)});
 
-    std::vector<std::string> args{c.command};
-    if (write) args.insert(args.end(), {file, "--yes"});
     const std::string output = dir.file("cli.out");
     BackgroundProgram cli(kCli, cliArgs(args), output);
     ASSERT_TRUE(cli.started());
@@ -143,17 +156,27 @@ TEST_P(CliSignalTest, StopsTheJobAndLeavesTheDeviceOutOfConfigurationMode) {
     EXPECT_EQ(cli.waitForExit(), 128 + c.signal) << TempDir::read(output);
 
     const std::string err = TempDir::read(output);
-    ASSERT_GE(err.size(), std::string(c.outcome).size()) << err;
-    EXPECT_EQ(err.substr(err.size() - std::string(c.outcome).size()), c.outcome) << err;
-    if (write) {
+    const std::string last = std::string("ostrel-cli: stopped by ") +
+                             (c.signal == SIGINT ? "SIGINT" : "SIGTERM") + ": " + c.outcome;
+    ASSERT_GE(err.size(), last.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - last.size()), last) << err;
+    if (command != "read") {
         // The reset: the device's terminal went away and came back (a second path printed).
         EXPECT_TRUE(waitForText(deviceOutput, "\n", 2)) << TempDir::read(deviceOutput);
         EXPECT_TRUE(waitForPath(link));
+    }
+    // Out of configuration mode: a configuration command is refused.
+    const char* refused = c.generation == 1 ? "?unknown command" : "USER MODE";
+    EXPECT_NE(askDevice(link, "getconfig", refused).find(refused), std::string::npos);
+    if (command == "write") {
         EXPECT_EQ(TempDir::read(dir.file("devsim.ini")).find("name=SIGNAL"), std::string::npos)
             << "the stopped write was stored";
     }
-    // Out of configuration mode: a configuration command is refused.
-    EXPECT_NE(askDevice(link, "getconfig").find("USER MODE"), std::string::npos);
+    if (command == "upgrade") {
+        const ProgramRun id = runProgram(kCli, cliArgs({"identify"}), {}, dir.str());
+        EXPECT_EQ(id.exitCode, 0) << id.err;
+        EXPECT_EQ(id.out.find("1.24"), std::string::npos) << "the stopped upgrade was installed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest, ::testing::ValuesIn(kCases),
