@@ -115,7 +115,7 @@ protected:
             EXPECT_NE(at, std::string::npos) << from;
             if (at != std::string::npos) text.replace(at, std::string(from).size(), to);
         }
-        const std::string qxf = dir.file("changed.qxf");
+        std::string qxf = dir.file("changed.qxf");
         const ProgramRun encode = runProgram(kCli,
                                              {"--documents", dir.file("Documents"), "qxf", "encode",
                                               dir.write("changed.ini", text), "-o", qxf},
