@@ -6,7 +6,6 @@
 #include "cloud/Keys.h"
 #include "core/Shell.h"
 #include "core/VersionText.h"
-#include "core/WholeFile.h"
 #include "device/PortList.h"
 #include "platform/Clock.h"
 #include "platform/PortHolders.h"
@@ -114,10 +113,11 @@ DoctorFinding checkCredentials(const StartUp& startUp, const DoctorEnvironment& 
     if (!loadFileKey(startUp.settings, key))
         return action("credentials", "the file key is missing from " + startUp.paths.shippedIni,
                       kReinstall);
-    const std::string text = decryptText(key, bytes);
+    std::string text = decryptText(key, bytes);
     std::string unused;
     const bool known = bytes.size() % kAesBlock == 0 &&
                        readIniValue(text, "LOGIN", std::nullopt, {}, unused, 1) == 1;
+    explicit_bzero(text.data(), text.size());  // it holds the passwords
     if (!known)
         return action("credentials",
                       path +
