@@ -286,6 +286,51 @@ TEST(ReplyParserV1, StatusEndStopsTheGuardAndReadsNewEvents) {
     EXPECT_TRUE(rig.sent().empty()) << "the same report is not acted on twice";
 }
 
+// A reply that comes in the same read as the end of a status report (to a command sent while
+// the report was still coming) is acted on, and the report is read too.
+TEST(ReplyParserV1, AReplyInTheSameReadAsAStatusReportIsKept) {
+    const std::string report =
+        "\r\n------ Status Information ------\r\nEvents: 0\r\n-------- Status End --------\r\n";
+    struct Split {
+        const char* name;
+        std::vector<std::string> chunks;
+        int job;
+        Strings sent;
+        int jobAfter;
+    };
+    const Split splits[] = {
+        {"ConfigOnAfterTheReportWithoutItsPrompt",
+         {report.substr(30), "\r\n< CONFIG ON >\r\n", "> "},
+         job::kIdentify,
+         {"ident\r\n"},
+         job::kIdentify},
+        {"ConfigOnAfterTheReportWithItsPrompt",
+         {report + "\r\n< CONFIG ON >\r\n> "},
+         job::kIdentify,
+         {"ident\r\n"},
+         job::kIdentify},
+        {"ConfigOffBeforeTheReport",
+         {"\r\n< CONFIG OFF >\r\n" + report},
+         job::kRead,
+         {},
+         job::kNone},
+    };
+    for (const Split& split : splits) {
+        SCOPED_TRACE(split.name);
+        ParserRig rig;
+        rig.state.mainVersion = 1;
+        rig.state.inConfigMode = split.jobAfter == job::kNone;
+        rig.state.setJob(split.job);
+        rig.loop.setTimerHandler(timer::kStatusAnswerGuard, [](int) {});
+        rig.loop.startTimer(timer::kStatusAnswerGuard, 10000);
+        for (const std::string& chunk : split.chunks) rig.feed(chunk);
+        EXPECT_EQ(rig.sent(), split.sent);
+        EXPECT_EQ(rig.state.job(), split.jobAfter);
+        EXPECT_TRUE(rig.hooks.called("status report v1"));
+        EXPECT_FALSE(rig.loop.isRunning(timer::kStatusAnswerGuard));
+    }
+}
+
 TEST(ReplyParserV1, WrittenConfigurationMarksAndResets) {
     ParserRig rig;
     rig.state.mainVersion = 1;
