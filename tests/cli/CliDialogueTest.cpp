@@ -213,7 +213,15 @@ TEST_F(CliDialogueTest, DoctorFindsTheDevicePortAndNothingToDo) {
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     ProgramRun held = cli({"doctor", "--json"});
+    // A job on the held port fails with the open error's step and then in plain words.
+    ProgramRun refused = onDevice({"identify"}, "4321");
     ::close(holder);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("OpenPort()"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(link + " is held by another program: close the other program"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("See `ostrel-cli doctor`."), std::string::npos) << refused.err;
     EXPECT_EQ(held.exitCode, 1) << held.out;
     EXPECT_NE(held.out.find("\"verdict\": \"action\", \"finding\": \"" + link +
                             " is held by another program\""),
