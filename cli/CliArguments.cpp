@@ -11,9 +11,9 @@ namespace {
 
 constexpr int kMaxTimeoutSeconds = 3600;
 
-constexpr std::array<const char*, 12> kCommands = {"ports", "identify", "read",    "write",
-                                                   "reset", "defaults", "qxf",     "params",
-                                                   "set",   "help",     "upgrade", "convert"};
+constexpr std::array<const char*, 13> kCommands = {
+    "ports",  "identify", "read", "write",   "reset",   "defaults", "qxf",
+    "params", "set",      "help", "upgrade", "convert", "doctor"};
 constexpr std::array<const char*, 2> kLiveCommands = {"status", "events"};
 
 bool takesValue(const std::string& name) {
@@ -103,6 +103,8 @@ const char* const kProgramHelp =
     "                                edit parameters of a configuration file\n"
     "  status [--json] [--watch]     the device's live status (--watch: every round)\n"
     "  events [--json]               the device's event list\n"
+    "  doctor [--port PORT] [--json] check the ports, their permissions, init.ini, data.db,\n"
+    "                                the working directory and the credentials file\n"
     "\n"
     "Options:\n"
     "  --port N|COMn|NODE            the device's port by number or device node\n"
@@ -117,7 +119,8 @@ const char* const kProgramHelp =
     "  --console                     show the device's console traffic\n"
     "  --help, -h                    this text, or a command's with COMMAND --help\n"
     "  --version                     the version of ostrel-cli\n"
-    "  --json                        identify, ports, read and qxf decode print one JSON object\n"
+    "  --json                        identify, ports, read, qxf decode and doctor print one\n"
+    "                                JSON object\n"
     "\n"
     "Environment: OSTREL_PASSWORD (the device password), OSTREL_FILE_PASSWORD (the password of\n"
     "a configuration file); the command line wins over both.\n"
@@ -252,6 +255,17 @@ std::string helpText(const std::string& command) {
                "The question \"Are you sure you are modifying the device?\" is answered yes by "
                "--yes\n"
                "(asked on a terminal, otherwise no).\n";
+    if (command == "doctor")
+        return "Usage: ostrel-cli doctor [--port PORT] [--json]\n\n"
+               "Checks what a device job needs, one line each with its verdict (ok, note or "
+               "ACTION)\n"
+               "and, where something needs doing, what to do: the serial ports found (driver, USB "
+               "ids,\n"
+               "the port number of each node), whether you may open them and whether another "
+               "program\n"
+               "holds them, the port settings of init.ini, data.db and its integrity, the working\n"
+               "directory, the credentials file and the version. --port checks that port too.\n"
+               "The exit code is 0 when nothing needs action, else 1.\n";
     if (command == "reset")
         return "Usage: ostrel-cli reset --port PORT [--password TEXT]\n\nResets the device.\n";
     if (command == "defaults")

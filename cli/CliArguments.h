@@ -14,7 +14,7 @@ inline constexpr int kExitUsage = 2;
 
 struct CliOptions {
     std::string command;  // ports, identify, read, write, reset, defaults, qxf, params, set, help,
-                          // upgrade, convert
+                          // upgrade, convert, doctor
     std::vector<std::string> arguments;   // the words after the command
     std::string port;                     // --port: a number, "COM<n>" or a device node
     std::optional<std::string> password;  // --password, --password-file, OSTREL_PASSWORD ("-" asks)

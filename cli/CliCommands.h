@@ -29,6 +29,9 @@ int runUpgrade(const CliOptions& options, CliShell& shell);
 // convert IN.qxf -o OUT.qxf: a first-generation file as a second-generation one.
 int runConvert(const CliOptions& options, CliShell& shell);
 
+// doctor: what needs doing before a device job can work (exit 1 when something does).
+int runDoctor(const CliOptions& options, CliShell& shell, std::ostream& out);
+
 // Parameter commands: the Expert page's list and its edit rules.
 int runParams(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runSet(const CliOptions& options, CliShell& shell);

@@ -19,6 +19,7 @@ int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (c == "set") return runSet(o, shell);
     if (c == "status") return runStatus(o, shell, out);
     if (c == "events") return runEvents(o, shell, out);
+    if (c == "doctor") return runDoctor(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "decode")
         return runQxfDecode(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "encode")
@@ -67,7 +68,9 @@ int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     shell.setAssumeYes(options.yes);
     const int code = runCommand(options, shell, out);
     if (InterruptWatch::received()) {
-        err << "ostrel-cli: interrupted; the job was stopped\n";
+        const std::string& outcome = shell.interruptOutcome();
+        err << "ostrel-cli: stopped by " << InterruptWatch::signalName() << ": "
+            << (outcome.empty() ? "the command was stopped" : outcome) << "\n";
         return InterruptWatch::exitCode();
     }
     if (code >= 0) return code;

@@ -35,6 +35,9 @@ public:
     void clearResults() { m_results.clear(); }
     // The last result of one of the jobs, or null.
     const JobResult* resultOf(std::initializer_list<int> jobs) const;
+    // What a signal's stop did to the job and the device, for the last line of the program.
+    void setInterruptOutcome(std::string text) { m_interruptOutcome = std::move(text); }
+    const std::string& interruptOutcome() const { return m_interruptOutcome; }
     // An error was shown: a bottom status line with the error colour or an error message box.
     bool sawError() const { return m_sawError; }
     void clearError() { m_sawError = false; }
@@ -66,6 +69,7 @@ private:
     std::optional<std::string> m_filePassword;
     std::string m_openFile, m_saveFile;
     std::string m_lastTop;
+    std::string m_interruptOutcome;
     std::vector<JobResult> m_results;
     bool m_sawError = false;
     bool m_progressOpen = false;

@@ -1,5 +1,6 @@
 #include "DeviceSession.h"
 
+#include "NodeAccess.h"
 #include "PortChoice.h"
 #include "TerminalInput.h"
 #include "core/StartUp.h"
@@ -54,7 +55,7 @@ bool DeviceSession::choosePort() {
     m_core->link().usePortForSession(choice.number, choice.node);
     if (!isNodePresent(choice.node)) {
         m_shell.messageBox("No device at " + choice.node + " (COM" + std::to_string(choice.number) +
-                               "). Is it plugged in? See `ostrel-cli ports`.",
+                               "). Is it plugged in? See `ostrel-cli doctor`.",
                            {}, MessageButtons::Ok, MessageIcon::Error);
         return false;
     }
@@ -74,7 +75,10 @@ bool DeviceSession::takePassword() {
 }
 
 bool DeviceSession::waitFor(const std::function<bool()>& done, const std::string& what) {
-    if (InterruptWatch::received()) return false;
+    if (InterruptWatch::received()) {
+        cancelForSignal();
+        return false;
+    }
     const bool ended = m_loop.runUntil([&] { return InterruptWatch::received() != 0 || done(); },
                                        m_options.timeoutSeconds * 1000);
     if (InterruptWatch::received()) {
@@ -89,11 +93,34 @@ bool DeviceSession::waitFor(const std::function<bool()>& done, const std::string
 void DeviceSession::cancelForSignal() {
     if (m_cancelled) return;
     m_cancelled = true;
-    const int code = m_core->link().state().job();
-    if (code == job::kRead || code == job::kWrite)
+    const LinkState& s = m_core->link().state();
+    const int code = s.job();
+    FirmwareUpgrader& firmware = m_core->firmware();
+    if (!m_core->link().isPortOpen()) {
+        m_shell.setInterruptOutcome("the command was stopped");
+    } else if (firmware.running()) {
+        // As the firmware window's Cancel: allowed until the device installs the firmware.
+        const bool cancellable =
+            firmware.progress().isOpen() && firmware.progress().cancelEnabled();
+        if (cancellable) firmware.cancel();
+        m_shell.setInterruptOutcome(cancellable
+                                        ? "the upgrade was stopped and the device was reset"
+                                        : "the device is installing the firmware and finishes "
+                                          "the upgrade on its own");
+    } else if (code == job::kRead || code == job::kWrite) {
         m_core->transfer().progress().cancel();
-    else
+        m_shell.setInterruptOutcome(code == job::kRead ? "the read was stopped (nothing was "
+                                                         "stored) and the device left "
+                                                         "configuration mode"
+                                                       : "the write was stopped and the device "
+                                                         "was reset");
+    } else {
+        const bool inConfigMode = s.inConfigMode;
         m_core->jobs().abortJob();
+        m_shell.setInterruptOutcome(inConfigMode ? "the job was stopped and the device left "
+                                                   "configuration mode"
+                                                 : "the job was stopped");
+    }
 }
 
 void DeviceSession::settle(const std::function<bool()>& done, int ms) {
@@ -133,7 +160,10 @@ bool DeviceSession::linkFailed() const {
 
 bool DeviceSession::connectAndIdentify() {
     m_shell.clearError();
-    if (!m_core->connection().connect()) return false;
+    if (!m_core->connection().connect()) {
+        explainOpenFailure();
+        return false;
+    }
     // With [SYSTEM] AutoRead the identification goes on into a read.
     const JobResult* result = waitForResult({job::kIdentify, job::kRead}, "the device to answer");
     if (!result || !result->succeeded()) return false;
@@ -142,12 +172,27 @@ bool DeviceSession::connectAndIdentify() {
            !linkFailed();
 }
 
+// The port's own error (with its step) has been shown; this says in plain words why the node
+// could not be opened, when the node shows it.
+void DeviceSession::explainOpenFailure() {
+    const std::string node = m_core->link().nodeToOpen();
+    const UserIdentity user = UserIdentity::current();
+    const NodeProblem problem =
+        nodeProblem(node, examineNode(node, user, accessOfThisProcess), user);
+    if (problem.finding.empty()) return;
+    m_shell.messageBox(problem.finding + ": " + problem.todo + ". See `ostrel-cli doctor`.", {},
+                       MessageButtons::Ok, MessageIcon::Error);
+}
+
 void DeviceSession::finish() {
     if (m_finished || !m_core) return;
     m_finished = true;
     if (m_core->link().isPortOpen()) {
         m_core->jobs().abortJob();
-        settle([&] { return !m_core->link().state().inConfigMode; }, kFinishMs);
+        // The "exit" (and after a stopped write the "reset") may still wait behind the pause the
+        // device needs; closing the port would drop them.
+        DeviceLink& link = m_core->link();
+        settle([&] { return !link.isPortOpen() || !link.sender().hasPending(); }, kFinishMs);
         m_core->connection().disconnect();
     }
     m_core->closeLogs();

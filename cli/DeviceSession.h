@@ -54,6 +54,7 @@ public:
 private:
     bool choosePort();
     bool takePassword();
+    void explainOpenFailure();
 
     const CliOptions& m_options;
     CliShell& m_shell;

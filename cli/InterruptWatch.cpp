@@ -58,4 +58,8 @@ int InterruptWatch::received() {
     return g_signal;
 }
 
+const char* InterruptWatch::signalName() {
+    return g_signal == SIGTERM ? "SIGTERM" : "SIGINT";
+}
+
 }  // namespace ostrel::cli

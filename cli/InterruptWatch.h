@@ -21,6 +21,8 @@ public:
 
     // The signal that arrived, or 0.
     static int received();
+    // "SIGINT" or "SIGTERM".
+    static const char* signalName();
     // 128 + the signal, for the exit code.
     static int exitCode() { return 128 + received(); }
 

@@ -38,8 +38,10 @@ void CommandSender::sendStatus() {
 
 void CommandSender::sendConfig() {
     // The password is taken when the command goes out, as the field holds it then.
-    enqueue(Step{
-        Step::Kind::Action, {}, [this] { writeNow(cmd::config(m_ctx.state.devicePassword)); }, 0});
+    enqueue(Step{Step::Kind::Action,
+                 {},
+                 [this] { writeNow(cmd::config(m_ctx.forDevice(m_ctx.state.devicePassword))); },
+                 0});
 }
 
 void CommandSender::after(int ms, std::function<void()> action) {

@@ -35,6 +35,8 @@ public:
     void after(int ms, std::function<void()> action);
     // Drops everything waiting; used when the port closes.
     void clearPending();
+    // Commands (or a pause) still wait to go out.
+    bool hasPending() const { return m_paused || !m_steps.empty(); }
 
     // Called when "reset\r\n" went out: the link disconnects (posted by the owner).
     void setDisconnectRequest(std::function<void()> request) { m_disconnect = std::move(request); }

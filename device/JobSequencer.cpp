@@ -48,7 +48,7 @@ void JobSequencer::continueJob() {
             out.send(cmd::kIdent);
             break;
         case job::kDevicePassword:
-            out.send(cmd::setPassword(s.version(), s.newDevicePassword));
+            out.send(cmd::setPassword(s.version(), m_ctx.forDevice(s.newDevicePassword)));
             break;
         case job::kIdentify:
             m_ctx.shell.enableDeviceButtons(true);

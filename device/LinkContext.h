@@ -43,6 +43,10 @@ struct LinkContext {
     std::string forDisplay(const std::string& eightBit) const {
         return codePage ? codePage->toUtf8(eightBit) : eightBit;
     }
+    // UTF-8 text (a password typed in the window or on the command line) as the device reads it.
+    std::string forDevice(const std::string& utf8) const {
+        return codePage ? codePage->fromUtf8(utf8) : utf8;
+    }
     bool factoryEnabled() const { return settings.get(settings::kFactoryEnable) == 1; }
     bool autoRead() const {
         return autoReadOverride ? *autoReadOverride : settings.get(settings::kSystemAutoRead) == 1;

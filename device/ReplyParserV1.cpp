@@ -7,10 +7,13 @@ namespace ostrel {
 namespace {
 constexpr const char* kPrompt = "\r\n> ";
 constexpr std::string_view kStatusEnd = "-------- Status End --------\r\n";
+constexpr std::string_view kStatusHeading = "- Status Information -";
 }  // namespace
 
 void ReplyParserV1::feed(std::string_view chunk) {
     if (!m_ctx.buffer.append(chunk)) return;
+    takeStatusReport();
+    if (m_ctx.buffer.empty()) return;
     if (m_ctx.state.job() == job::kRead && m_ctx.buffer.contains("*** START (LEN:"))
         m_ctx.features.transfer().frameArriving(m_ctx.buffer);
     if (m_ctx.buffer.endsWith(kPrompt)) {
@@ -93,6 +96,29 @@ bool ReplyParserV1::completeReply() {
     return true;
 }
 
+// The status report ends with its own line, not with the prompt. A command sent while the
+// report was still coming (a read started during the Status page's polling, the identification
+// after connecting) is answered right after it, often in the same read: the report is taken out
+// and what came before and after it stays for the rules of the reply parser.
+void ReplyParserV1::takeStatusReport() {
+    ReplyBuffer& b = m_ctx.buffer;
+    const std::string& text = b.text();
+    const std::size_t at = text.find(kStatusEnd);
+    if (at == std::string::npos) return;
+    const std::size_t end = at + kStatusEnd.size();
+    const std::size_t heading = text.rfind(kStatusHeading, at);
+    const std::size_t start =
+        heading == std::string::npos ? 0 : text.find_last_of('\n', heading) + 1;  // npos + 1 is 0
+    const std::string report = text.substr(start, end - start);
+    std::string others = text.substr(0, start) + text.substr(end);
+    b.assign(std::move(others));
+    m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
+    if (m_ctx.features.status().parseStatusReportV1(report)) {
+        m_ctx.state.setJob(job::kEventLog);
+        m_ctx.sender.sendConfig();
+    }
+}
+
 void ReplyParserV1::partialReply(std::string_view chunk) {
     ReplyBuffer& b = m_ctx.buffer;
     const int code = m_ctx.state.job();
@@ -103,13 +129,6 @@ void ReplyParserV1::partialReply(std::string_view chunk) {
         }
     } else if (b.contains("< CONFIG OFF >")) {
         m_handlers.onConfigOff();
-    } else if (b.contains(kStatusEnd)) {
-        m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
-        if (m_ctx.features.status().parseStatusReportV1(b.text())) {
-            m_ctx.state.setJob(job::kEventLog);
-            m_ctx.sender.sendConfig();
-        }
-        b.clear();
     } else if (b.contains("EEPROM: CONFIG WRITTEN")) {
         if (code == job::kWrite || code == job::kSetDefaults) m_handlers.onWriteDone();
         b.clear();

@@ -22,6 +22,7 @@ private:
     // Returns false when the reply was left in the buffer for its reader.
     bool completeReply();
     void partialReply(std::string_view chunk);
+    void takeStatusReport();
 
     LinkContext& m_ctx;
     JobSequencer& m_sequencer;

@@ -13,8 +13,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace ostrel::ui {
@@ -39,6 +41,17 @@ bool changesText(const QKeyEvent* event) {
 }
 
 }  // namespace
+
+QString rawConsoleText(QString text) {
+    return text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
+QMimeData* ConsoleText::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(rawConsoleText(textCursor().selection().toRawText()));
+    return data;
+}
 
 void ConsoleText::keyPressEvent(QKeyEvent* event) {
     if (beforeKey) beforeKey(event);
@@ -137,7 +150,7 @@ void ConsolePage::setDeviceLog(bool enabled) {
 }
 
 QString ConsolePage::consoleText() const {
-    return m_text->toPlainText();
+    return rawConsoleText(m_text->document()->toRawText());
 }
 
 void ConsolePage::onKey(QKeyEvent* event) {
@@ -150,7 +163,10 @@ void ConsolePage::onKey(QKeyEvent* event) {
     } else if (control && event->key() == Qt::Key_C) {
         // the console text copies the selection
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const std::string line = (m_typed + QStringLiteral("\r\n")).toStdString();
+        // The device reads its code page: a character copied from the console goes back as the
+        // byte it was shown for.
+        const std::string line =
+            m_core.codePage().fromUtf8((m_typed + QStringLiteral("\r\n")).toStdString());
         m_typed.clear();
         m_core.link().sendTypedLine(line);
     } else if (control && event->key() == Qt::Key_V) {

@@ -20,6 +20,9 @@ namespace ostrel::ui {
 class Dialogs;
 class DrawingResources;
 
+// The text of the console as it stands, lines ended with "\n" (no character replaced).
+QString rawConsoleText(QString text);
+
 // The console text: hands every key to the page before it handles the key itself, and keeps
 // Tab and Enter.
 class ConsoleText : public QPlainTextEdit {
@@ -31,6 +34,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }
+    // The selection as it stands: plain text would turn no-break spaces into spaces, and the
+    // device's byte 0xA0 would come back as 0x20.
+    QMimeData* createMimeDataFromSelection() const override;
 };
 
 class ConsolePage : public QWidget {

@@ -79,6 +79,26 @@ TEST_F(ConfigReaderTest, ReadOfSecondGenerationFinishesWithExit) {
     EXPECT_EQ(rig.takeWritten(), std::vector<std::string>{"exit\r\n"});
 }
 
+// A good frame whose text the store could not take (a failed statement): the read fails and
+// no success is shown before the failure, nothing is autosaved.
+TEST_F(ConfigReaderTest, TextTheStoreRefusesFailsTheReadWithoutASuccessFirst) {
+    target.storeAccepts = false;
+    for (const int generation : {1, 2}) {
+        rig.shell.calls.clear();
+        rig.shell.results.clear();
+        if (generation == 1)
+            feedV1(frameV1(kTextV1), job::kRead);
+        else
+            feedV2(frameV2(kTextV2), job::kRead);
+        EXPECT_EQ(rig.shell.bottomText, ConfigReader::kNotStoredText);
+        EXPECT_EQ(rig.shell.bottomColour, status_colour::kError);
+        for (const std::string& call : rig.shell.callsStartingWith("bottom"))
+            EXPECT_EQ(call.find(ConfigReader::kSuccessText), std::string::npos) << call;
+        EXPECT_EQ(rig.shell.outcomeOf(job::kRead), JobOutcome::Failed);
+        EXPECT_EQ(target.autosaves, 0);
+    }
+}
+
 TEST_F(ConfigReaderTest, ReadBeforeAWriteSendsTheFirstLineInstead) {
     feedV1(frameV1(kTextV1), job::kWrite);
     feedV2(frameV2(kTextV2), job::kWrite);

@@ -61,7 +61,8 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 
 BackgroundProgram::BackgroundProgram(const std::string& program,
                                      const std::vector<std::string>& args,
-                                     const std::string& outputFile) {
+                                     const std::string& outputFile,
+                                     const std::vector<std::string>& environment) {
     std::vector<std::string> keep;
     std::vector<char*> argv = argvOf(program, args, keep);
     m_pid = ::fork();
@@ -69,6 +70,7 @@ BackgroundProgram::BackgroundProgram(const std::string& program,
         redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         redirect(STDOUT_FILENO, outputFile, O_WRONLY | O_CREAT | O_TRUNC);
         redirect(STDERR_FILENO, outputFile, O_WRONLY | O_CREAT | O_APPEND);
+        for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
@@ -79,6 +81,31 @@ BackgroundProgram::~BackgroundProgram() {
     ::kill(m_pid, SIGTERM);
     int status = 0;
     ::waitpid(m_pid, &status, 0);
+}
+
+bool BackgroundProgram::signal(int number) {
+    return m_pid > 0 && ::kill(m_pid, number) == 0;
+}
+
+int BackgroundProgram::waitForExit() {
+    if (m_pid <= 0) return -1;
+    int status = 0;
+    const bool waited = ::waitpid(m_pid, &status, 0) == m_pid;
+    m_pid = -1;
+    return waited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool waitForText(const std::string& path, const std::string& text, int count) {
+    for (int i = 0; i < 600; ++i) {
+        const std::string contents = TempDir::read(path);
+        int found = 0;
+        for (std::size_t at = contents.find(text); at != std::string::npos;
+             at = contents.find(text, at + text.size()))
+            ++found;
+        if (found >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 bool waitForPath(const std::string& path) {

@@ -18,14 +18,19 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 
 class BackgroundProgram {
 public:
-    // Both outputs go to outputFile.
+    // Both outputs go to outputFile; environment as for runProgram.
     BackgroundProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& outputFile);
+                      const std::string& outputFile,
+                      const std::vector<std::string>& environment = {});
     ~BackgroundProgram();
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;
 
     bool started() const { return m_pid > 0; }
+    // Sends the signal; false when the program is not running.
+    bool signal(int number);
+    // Waits for the program's end: its exit code, or -1 when it did not exit normally.
+    int waitForExit();
 
 private:
     int m_pid = -1;
@@ -33,5 +38,8 @@ private:
 
 // Waits (polling) until the path exists; false when it does not within about ten seconds.
 bool waitForPath(const std::string& path);
+// Waits (polling) until the file holds the text count times; false when it does not within
+// about thirty seconds.
+bool waitForText(const std::string& path, const std::string& text, int count = 1);
 
 }  // namespace ostrel::test

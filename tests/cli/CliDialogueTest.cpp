@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <filesystem>
 
 namespace ostrel::test {
@@ -18,15 +21,17 @@ const std::string kDevsim = std::string(OSTREL_PROGRAM_DIR) + "/ostrel-devsim";
 class CliDialogueTest : public ::testing::Test {
 protected:
     // Starts a simulated device of the generation with its own password and stored configuration.
-    void startDevice(int generation, const std::string& password) {
+    void startDevice(int generation, const std::string& password,
+                     const std::vector<std::string>& extra = {}) {
         link = dir.file("device" + std::to_string(generation));
-        device = std::make_unique<BackgroundProgram>(
-            kDevsim,
-            std::vector<std::string>{"--generation", std::to_string(generation), "--link", link,
-                                     "--password", password, "--config",
-                                     dir.file("devsim" + std::to_string(generation) + ".ini"),
-                                     "--reset-delay", "300"},
-            dir.file("devsim.out"));
+        std::vector<std::string> args{
+            "--generation",  std::to_string(generation),
+            "--link",        link,
+            "--password",    password,
+            "--config",      dir.file("devsim" + std::to_string(generation) + ".ini"),
+            "--reset-delay", "300"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        device = std::make_unique<BackgroundProgram>(kDevsim, args, dir.file("devsim.out"));
         ASSERT_TRUE(device->started());
         ASSERT_TRUE(waitForPath(link)) << TempDir::read(dir.file("devsim.out"));
     }
@@ -141,6 +146,21 @@ TEST_F(CliDialogueTest, PortOfOneRunIsNotRemembered) {
     EXPECT_NE(TempDir::read(init).find(link), std::string::npos) << TempDir::read(init);
 }
 
+// With "Reading after connection" on, read still asks for the configuration once.
+TEST_F(CliDialogueTest, ReadReadsOnce) {
+    startDevice(2, "4321");
+    fs::create_directories(dir.file("Documents/OSTREL"));
+    dir.write("Documents/OSTREL/init.ini",
+              "[SYSTEM]\r\nAutoRead=1\r\n[DEBUG]\r\nConsole=1\r\nLog=1\r\n");
+    ProgramRun read = onDevice({"read", "--console"}, "4321");
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::size_t asked = 0;
+    for (std::size_t at = read.err.find("getconfig\r\n"); at != std::string::npos;
+         at = read.err.find("getconfig\r\n", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, 1u) << read.err;
+}
+
 // A file that is no configuration is refused before the device is asked anything.
 TEST_F(CliDialogueTest, WriteChecksTheFileBeforeConnecting) {
     const std::string random = dir.write("random.qxf", std::string("\x13\x99\x01garbage", 10));
@@ -157,10 +177,56 @@ TEST_F(CliDialogueTest, NoDeviceOrNoPortFails) {
     EXPECT_NE(absent.err.find("No device at " + dir.file("nothing-here") + " (COM"),
               std::string::npos)
         << absent.err;
-    EXPECT_NE(absent.err.find("Is it plugged in?"), std::string::npos) << absent.err;
+    EXPECT_NE(absent.err.find("Is it plugged in? See `ostrel-cli doctor`."), std::string::npos)
+        << absent.err;
     EXPECT_EQ(cli({"read", "--port", "COM0"}).exitCode, 1);
     ProgramRun ports = cli({"ports"});
     EXPECT_EQ(ports.exitCode, 0);
+}
+
+// The device goes away in the middle of the read: exit 1 with a line that says so.
+TEST_F(CliDialogueTest, DeviceGoneDuringTheReadIsSaid) {
+    startDevice(2, "4321", {"--fault", "unplug:6"});
+    ProgramRun read = onDevice({"read"}, "4321");
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_NE(read.err.find("The device went away during the read; nothing was stored."),
+              std::string::npos)
+        << read.err;
+    EXPECT_EQ(read.err.find("Read device is successful"), std::string::npos) << read.err;
+}
+
+// doctor as the user runs it: the simulated device's node as port 5, nothing to do.
+TEST_F(CliDialogueTest, DoctorFindsTheDevicePortAndNothingToDo) {
+    startDevice(2, "4321");
+    fs::create_directories(dir.file("Documents/OSTREL"));
+    fs::create_directories(dir.file("no-usb"));
+    dir.write("Documents/OSTREL/init.ini", "[USB]\r\nSysfsRoot=" + dir.file("no-usb") +
+                                               "\r\n[SERIAL]\r\nPort=5\r\nNode5=" + link + "\r\n");
+    ProgramRun doctor = cli({"doctor"});
+    EXPECT_EQ(doctor.exitCode, 0) << doctor.out << doctor.err;
+    EXPECT_NE(doctor.out.find("ok\tCOM5: " + link + " can be opened by"), std::string::npos)
+        << doctor.out;
+    EXPECT_NE(doctor.out.find("\nAll is well.\n"), std::string::npos) << doctor.out;
+
+    // Held, as a running OSTREL Tool holds it: the doctor says so and needs action.
+    const int holder = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ProgramRun held = cli({"doctor", "--json"});
+    // A job on the held port fails with the open error's step and then in plain words.
+    ProgramRun refused = onDevice({"identify"}, "4321");
+    ::close(holder);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("OpenPort()"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(link + " is held by another program: close the other program"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("See `ostrel-cli doctor`."), std::string::npos) << refused.err;
+    EXPECT_EQ(held.exitCode, 1) << held.out;
+    EXPECT_NE(held.out.find("\"verdict\": \"action\", \"finding\": \"" + link +
+                            " is held by another program\""),
+              std::string::npos)
+        << held.out;
 }
 
 }  // namespace

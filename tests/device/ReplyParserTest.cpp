@@ -1,6 +1,7 @@
 // The reply parsers of both generations and the version detection, fed chunk by chunk, with
 // the commands they send recorded.
 #include "ParserRig.h"
+#include "core/CodePage.h"
 
 #include "device/DeviceTimers.h"
 
@@ -234,6 +235,26 @@ TEST(ReplyParserV1, PasswordCommandRepeatsTheNewPasswordAndMasksBoth) {
     EXPECT_EQ(rig.shell.topText, "Device password changed!");
 }
 
+// Passwords are held as typed (UTF-8) and go out as the device reads them, in its code page:
+// the login and the password command of either generation.
+TEST(ReplyParser, PasswordsGoOutInTheDeviceCodePage) {
+    const CodePage page;  // Windows-1250: "\xF3" is o acute, "\xFA" u acute
+    for (const int generation : {1, 2}) {
+        SCOPED_TRACE(generation);
+        ParserRig rig;
+        rig.ctx.codePage = &page;
+        rig.state.mainVersion = generation;
+        rig.state.setDevicePassword("jelsz\xC3\xB3");
+        rig.state.newDevicePassword = "\xC3\xBAj";
+        rig.state.setJob(job::kDevicePassword);
+        rig.sender.sendConfig();
+        rig.feed(generation == 1 ? "< CONFIG ON >\r\n> " : "CONFIG MODE\r\nqx:>\r\n");
+        EXPECT_EQ(rig.sent(), (Strings{"config jelsz\xF3\r\n",
+                                       generation == 1 ? "passwd \xFAj \xFAj\r\n"
+                                                       : "setident AdminPass \xFAj\r\n"}));
+    }
+}
+
 TEST(ReplyParserV1, WrongPasswordKeepsTheLinkAndMarksThePassword) {
     ParserRig rig;
     rig.state.mainVersion = 1;
@@ -263,6 +284,51 @@ TEST(ReplyParserV1, StatusEndStopsTheGuardAndReadsNewEvents) {
     EXPECT_EQ(rig.sent(), (Strings{"config 6817\r\n"}));
     rig.feed("\r\n");
     EXPECT_TRUE(rig.sent().empty()) << "the same report is not acted on twice";
+}
+
+// A reply that comes in the same read as the end of a status report (to a command sent while
+// the report was still coming) is acted on, and the report is read too.
+TEST(ReplyParserV1, AReplyInTheSameReadAsAStatusReportIsKept) {
+    const std::string report =
+        "\r\n------ Status Information ------\r\nEvents: 0\r\n-------- Status End --------\r\n";
+    struct Split {
+        const char* name;
+        std::vector<std::string> chunks;
+        int job;
+        Strings sent;
+        int jobAfter;
+    };
+    const Split splits[] = {
+        {"ConfigOnAfterTheReportWithoutItsPrompt",
+         {report.substr(30), "\r\n< CONFIG ON >\r\n", "> "},
+         job::kIdentify,
+         {"ident\r\n"},
+         job::kIdentify},
+        {"ConfigOnAfterTheReportWithItsPrompt",
+         {report + "\r\n< CONFIG ON >\r\n> "},
+         job::kIdentify,
+         {"ident\r\n"},
+         job::kIdentify},
+        {"ConfigOffBeforeTheReport",
+         {"\r\n< CONFIG OFF >\r\n" + report},
+         job::kRead,
+         {},
+         job::kNone},
+    };
+    for (const Split& split : splits) {
+        SCOPED_TRACE(split.name);
+        ParserRig rig;
+        rig.state.mainVersion = 1;
+        rig.state.inConfigMode = split.jobAfter == job::kNone;
+        rig.state.setJob(split.job);
+        rig.loop.setTimerHandler(timer::kStatusAnswerGuard, [](int) {});
+        rig.loop.startTimer(timer::kStatusAnswerGuard, 10000);
+        for (const std::string& chunk : split.chunks) rig.feed(chunk);
+        EXPECT_EQ(rig.sent(), split.sent);
+        EXPECT_EQ(rig.state.job(), split.jobAfter);
+        EXPECT_TRUE(rig.hooks.called("status report v1"));
+        EXPECT_FALSE(rig.loop.isRunning(timer::kStatusAnswerGuard));
+    }
 }
 
 TEST(ReplyParserV1, WrittenConfigurationMarksAndResets) {

@@ -1,12 +1,18 @@
 // The Console page without a device: the sink, the relay masks, typing and the log file.
 #include "GuiTestSupport.h"
 
+#include "app/ToolCore.h"
 #include "ui/ConsolePage.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +117,70 @@ TEST_F(ConsolePageTest, SaveLogFileWritesTheConsoleText) {
     // Cancelling the choice writes nothing.
     child<QPushButton>(*console, "saveLogButton")->click();
     EXPECT_FALSE(child<QPushButton>(*console, "configModeButton")->isVisibleTo(console));
+}
+
+// The far end of the port: a pseudo-terminal the test reads and writes as the device would.
+class DeviceEnd {
+public:
+    DeviceEnd() {
+        m_fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_fd >= 0 && ::grantpt(m_fd) == 0 && ::unlockpt(m_fd) == 0) m_node = ::ptsname(m_fd);
+    }
+    ~DeviceEnd() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    DeviceEnd(const DeviceEnd&) = delete;
+    DeviceEnd& operator=(const DeviceEnd&) = delete;
+    const std::string& node() const { return m_node; }
+    void print(const std::string& bytes) const {
+        EXPECT_EQ(::write(m_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Everything the tool wrote so far.
+    const std::string& received() {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            m_received.append(buffer, static_cast<std::size_t>(n));
+        return m_received;
+    }
+
+private:
+    int m_fd = -1;
+    std::string m_node;
+    std::string m_received;
+};
+
+// Every byte a device prints that a console line can carry (all but the controls) is copied
+// from the console and sent back as the byte it was: typed lines go out in the device's code
+// page, not as the window's UTF-8.
+TEST(ConsolePageBytes, TextCopiedFromTheConsoleGoesBackAsTheBytesItWas) {
+    DeviceEnd device;
+    ASSERT_FALSE(device.node().empty());
+    GuiApp gui("[SERIAL]\r\nPort=1\r\nNode1=" + device.node() +
+               "\r\n[DEBUG]\r\nConsole=1\r\nLog=1\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    gui.window().selectPage(5);
+    ASSERT_TRUE(gui.app().core().connection().connect());
+    auto* text = child<ConsoleText>(*gui.window().consolePage(), "consoleText");
+    std::string bytes;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        if (b != 0x7F) bytes += static_cast<char>(b);
+    device.print("\r\n" + bytes + "\r\n");
+    const QString shown = QString::fromStdString(gui.app().core().codePage().toUtf8(bytes));
+    ASSERT_TRUE(waitFor([&] { return gui.window().consolePage()->consoleText().contains(shown); }))
+        << gui.window().consolePage()->consoleText().toStdString();
+
+    // Select the line as a user would, from its first to its last character.
+    QTextCursor line(text->document());
+    line.setPosition(static_cast<int>(gui.window().consolePage()->consoleText().indexOf(shown)));
+    line.setPosition(line.position() + static_cast<int>(shown.size()), QTextCursor::KeepAnchor);
+    text->setTextCursor(line);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), shown);
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] {
+        return device.received().find(bytes + "\r\n") != std::string::npos;
+    })) << device.received();
 }
 
 }  // namespace
