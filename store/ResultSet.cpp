@@ -118,7 +118,8 @@ bool ResultSet::appendText(std::string_view text) {
     // Offsets are 32-bit: a pool that would pass 4 GiB counts as memory not obtained.
     if (m_poolUsed + text.size() + 1 > UINT32_MAX) return false;
     if (!reservePool(m_poolUsed + text.size() + 1)) return false;
-    std::memcpy(m_pool + m_poolUsed, text.data(), text.size());
+    // An empty cell may come as a null pointer, which memcpy must not be given.
+    if (!text.empty()) std::memcpy(m_pool + m_poolUsed, text.data(), text.size());
     m_pool[m_poolUsed + text.size()] = '\0';
     m_offsets[m_offsetCount++] = static_cast<std::uint32_t>(m_poolUsed);
     m_poolUsed += text.size() + 1;
