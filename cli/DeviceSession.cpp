@@ -6,6 +6,7 @@
 #include "core/StartUp.h"
 #include "device/PortList.h"
 #include "platform/PortHolders.h"
+#include "platform/Scheduler.h"
 
 #include <cctype>
 #include <charconv>
@@ -188,6 +189,10 @@ void DeviceSession::finish() {
     if (m_finished || !m_core) return;
     m_finished = true;
     if (m_core->link().isPortOpen()) {
+        // No status round may start while the session ends: its login would take the answer to
+        // the last "exit" for its own end, and the port would close with the device in
+        // configuration mode.
+        m_core->link().scheduler().stopTimer(timer::kStatusRounds);
         m_core->jobs().abortJob();
         // The "exit" (and after a stopped write the "reset") may still wait behind the pause the
         // device needs; closing the port would drop them.
