@@ -69,6 +69,9 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
     m_features.setEventLog(&m_live);
     m_features.setPasswordKeeper(this);
     m_features.setFirmwareUpgrade(&m_firmware);
+    // The SIM operator names of the live status come from the MCCMNC table, once it is open.
+    m_live.setOperatorLookup(
+        [&db = m_database](long code) { return lookupOperatorName(db, code); });
     m_transfer.setAutosave([this] { m_files.autosave(); });
     m_credentials.read();
     m_link.state().setDevicePassword(m_credentials.items().devicePassword);
@@ -134,9 +137,6 @@ void ToolCore::useContactIdTexts() {
         std::make_unique<ContactIdTexts>(m_database, m_startUp.settings.get(settings::kSystemLang));
     m_live.setContactIdLookup(
         [texts = m_contactIdTexts.get()](const std::string& cid) { return texts->textOf(cid); });
-    // The SIM operator names of the live status come from the MCCMNC table.
-    m_live.setOperatorLookup(
-        [&db = m_database](long code) { return lookupOperatorName(db, code); });
 }
 
 void ToolCore::setMainVersion(int version) {

@@ -59,6 +59,10 @@ TEST_P(LiveCommands, StatusPrintsTheRecordAfterARound) {
         EXPECT_TRUE(has(lines.out, line)) << line << "\n" << lines.out;
     // The tamper contact is reported by the second generation only.
     EXPECT_TRUE(has(lines.out, GetParam() == 2 ? "tamper: 1\n" : "tamper: -1\n")) << lines.out;
+    // The operator name comes from the catalogue's MCCMNC table.
+    if (GetParam() == 2) {
+        EXPECT_TRUE(has(lines.out, "sim1_operator: Vodafone (21670)\n")) << lines.out;
+    }
 
     const ProgramRun json = cli({"status", "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
