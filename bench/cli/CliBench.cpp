@@ -9,6 +9,7 @@
 // CLI and bare runs alternate, so both see the same load of the machine. Counters: medians.
 #include "BarePtyClient.h"
 #include "DevSimProcess.h"
+#include "SkipOnError.h"
 #include "core/ProfileFile.h"
 #include "core/SettingsKeys.h"
 #include "device/CommandSender.h"
@@ -271,14 +272,6 @@ void cliWriteRuns(benchmark::State& state, int generation) {
 }
 
 // An exception ends the benchmark as skipped; the simulated device is stopped either way.
-template <typename Body>
-void guarded(benchmark::State& state, Body body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-    }
-}
 
 void cliRead(benchmark::State& state, int generation) {
     guarded(state, [&] { cliReadRuns(state, generation); });

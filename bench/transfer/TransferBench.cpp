@@ -17,6 +17,7 @@
 // port watched by the loop, the parameter store on SQLite, autosave and ostrel.ini.
 #include "BarePtyClient.h"
 #include "ReadFloor.h"
+#include "SkipOnError.h"
 #include "ToolRig.h"
 #include "device/CommandSender.h"
 #include "device/DeviceTimers.h"
@@ -278,14 +279,6 @@ void writeEveryParameterRuns(benchmark::State& state, int generation) {
 }
 
 // A failed step (an exception) skips the benchmark; the rig and its device are stopped either way.
-template <typename Body>
-void guarded(benchmark::State& state, Body body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-    }
-}
 
 void fullRead(benchmark::State& state, int generation) {
     guarded(state, [&] { fullReadRuns(state, generation); });

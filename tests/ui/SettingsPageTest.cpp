@@ -10,6 +10,7 @@
 #include "store/ResultSet.h"
 #include "store/SettingsForm.h"
 #include "store/SqlDatabase.h"
+#include "support/SettingsConfigText.h"
 #include "ui/ConnectionPage.h"
 #include "ui/ConsolePage.h"
 #include "ui/NamedPalette.h"
@@ -41,27 +42,6 @@ constexpr int kDeviceWaitMs = 20000;
 
 std::string versionIni(int generation) {
     return "[SYSTEM]\r\nToolVer=" + std::to_string(generation) + "\r\nAutoRead=0\r\n";
-}
-
-// A configuration as a device of each generation reports it.
-std::string configText(int generation) {
-    if (generation == 1)
-        return "[SRV1]\r\nHost=alarm.example.net\r\nPort=U5000\r\nAccount=12AB\r\nKey="
-               "\"secret\"\r\n"
-               "[CHAN]\r\nETH1=1\r\nGSM2=2\r\n"
-               "[PATH]\r\nPathA=1,10\r\nPathB=0\r\nPathC=0\r\nPathD=0\r\n"
-               "[ETH]\r\nDHCP=0\r\nIP=10.0.0.5\r\nDNS=1.1.1.1,9.9.9.9\r\n"
-               "[Ostrel]\r\nTestPeriod=30s\r\n"
-               "[IN1]\r\nEnable=1\r\nType=7\r\n"
-               "[OUT1]\r\nType=1\r\nFollow=E130\r\n";
-    return "[srv1]\r\nhost=alarm.example.net\r\nport=5000\r\nudp=1\r\naes=1\r\naccount=12AB\r\n"
-           "key=0x00112233445566778899AABBCCDDEEFF\r\n"
-           "[channels]\r\neth1=1\r\ngsm2=1\r\n"
-           "[paths]\r\npath_a=11+22\r\npath_b=0\r\npath_c=0\r\npath_d=0\r\n"
-           "[eth]\r\ndhcp=0\r\nip=10.0.0.5\r\n[dns]\r\nprimary=1.1.1.1\r\nsecondary=9.9.9.9\r\n"
-           "[system]\r\ntest_period=30s\r\n"
-           "[in1]\r\ntype=24\r\n"
-           "[out1]\r\ntype=31\r\nfollow_event=1130\r\n";
 }
 
 class SettingsPageTest : public ::testing::TestWithParam<int> {
@@ -186,7 +166,7 @@ TEST_P(SettingsPageTest, GroupsLabelsAndHeadings) {
 
 TEST_P(SettingsPageTest, ReadConfigurationIsShownAndLeavingChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(load(configText(generation())));
+    ASSERT_NO_FATAL_FAILURE(load(ostrel::test::settingsConfigText(generation())));
     EXPECT_EQ(page->field(c::host(1))->text(), "alarm.example.net");
     EXPECT_EQ(page->field(c::port(1))->text(), "5000");
     EXPECT_TRUE(page->box(c::udp(1))->isChecked());
@@ -226,7 +206,7 @@ TEST_P(SettingsPageTest, ReadConfigurationIsShownAndLeavingChangesNothing) {
 
 TEST_P(SettingsPageTest, TickTypeAndPickReachTheStore) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(load(configText(generation())));
+    ASSERT_NO_FATAL_FAILURE(load(ostrel::test::settingsConfigText(generation())));
     const bool v1 = generation() == 1;
 
     // Ticking Modem of server 3 takes the row into use with server 1's account.
@@ -340,7 +320,7 @@ TEST_P(SettingsPageTest, AMainVersionChangeIsNotStoredIntoTheOtherTable) {
 // follow the arrow keys; a label's mnemonic takes the focus to its field.
 TEST_P(SettingsPageTest, KeyboardReachesEveryControl) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(load(configText(generation())));
+    ASSERT_NO_FATAL_FAILURE(load(ostrel::test::settingsConfigText(generation())));
     for (int k : {2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) page->box(c::channel(k))->click();
     page->box(c::kWifi)->click();
     std::set<QWidget*> expected;
@@ -391,7 +371,7 @@ TEST_P(SettingsPageTest, KeyboardReachesEveryControl) {
 // generation, a four-digit code in its own row in the second.
 TEST_P(SettingsPageTest, FollowEventPickedInThePicker) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(load(configText(generation())));
+    ASSERT_NO_FATAL_FAILURE(load(ostrel::test::settingsConfigText(generation())));
     const QString code = generation() == 1 ? "140" : "1140";
     gui->dialogDrivers.push_back([code](QDialog& dialog) {
         child<QLineEdit>(dialog, "valueEdit")->setText(code);
@@ -449,7 +429,7 @@ TEST_P(SettingsPageTest, ScreenshotsAtTheSmallestWindow) {
     EXPECT_EQ(child<QLabel>(*page, "serverHeading0")->palette().color(QPalette::WindowText),
               NamedPalette::qcolor(NamedPalette::kIndianRed));
     saveScreenshot(gui->window(), tag + "-defaults");
-    ASSERT_NO_FATAL_FAILURE(load(configText(generation())));
+    ASSERT_NO_FATAL_FAILURE(load(ostrel::test::settingsConfigText(generation())));
     EXPECT_EQ(child<QLabel>(*page, "serverHeading0")->palette().color(QPalette::WindowText),
               NamedPalette::qcolor(NamedPalette::kSteelBlue));
     QTest::qWait(50);
