@@ -21,6 +21,7 @@
 #include "ToolRig.h"
 #include "device/CommandSender.h"
 #include "device/DeviceTimers.h"
+#include "device/VersionDetector.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,9 +107,20 @@ void prepareAsTheTool(BarePtyClient& client, const std::string& login, int gener
     std::this_thread::sleep_for(std::chrono::milliseconds(CommandSender::kExitPauseMs));
 }
 
-// The pause the device needs after "exit" belongs to the job before; let it pass untimed.
+// The pause the device needs after "exit" belongs to the job before; let it pass untimed. A
+// second-generation device gets its first status round 1 ms after it was identified (when its
+// clock is set); a job started then waits for the round and its closing pause. The job is
+// timed on a quiet link, as a user finds it: the round is let pass first, the next one comes
+// only seconds later.
 void waitForIdleSender(ToolRig& rig) {
-    rig.pump([&] { return !rig.loop.isRunning(timer::kCommandPause); });
+    const LinkState& s = rig.core->link().state();
+    const bool firstRoundDue = rig.generation == 2 && rig.loop.isRunning(timer::kStatusRounds) &&
+                               s.statusRoundCounter == VersionDetector::kStatusRoundsClockSet;
+    rig.pump([&] {
+        const bool roundPassed =
+            !firstRoundDue || s.statusRoundCounter > VersionDetector::kStatusRoundsClockSet;
+        return roundPassed && !s.statusRoundRunning && !rig.loop.isRunning(timer::kCommandPause);
+    });
 }
 
 template <typename Step>
