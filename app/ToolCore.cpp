@@ -78,6 +78,7 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
 }
 
 ToolCore::~ToolCore() {
+    if (m_databaseOpening.valid()) m_databaseOpening.wait();
     m_link.closePort();
     m_log->close(false);
 }
@@ -91,6 +92,12 @@ void ToolCore::closeLogs() {
 }
 
 bool ToolCore::openDatabase() {
+    if (!openAndResetDatabase()) return false;
+    m_store.setMainVersion(m_link.state().version());
+    return true;
+}
+
+bool ToolCore::openAndResetDatabase() {
     m_databaseError.clear();
     if (!m_database.open(m_startUp.paths.dataDb, m_startUp.paths.collationLib)) {
         std::error_code ec;
@@ -105,17 +112,33 @@ bool ToolCore::openDatabase() {
         return false;
     }
     m_store.resetAtStartUp();
-    m_store.setMainVersion(m_link.state().version());
     return true;
 }
 
 bool ToolCore::startSession() {
+    beginSession();
+    return finishSession();
+}
+
+void ToolCore::beginSession() {
     openLogs();
-    if (!openDatabase()) {
+    // The opening reaches nothing but the database and the (locked) log files, unless it has a
+    // network share to connect or a message box to show: those stay on this thread.
+    const std::launch where = m_database.opensWithoutAsking(m_startUp.paths.dataDb)
+                                  ? std::launch::async
+                                  : std::launch::deferred;
+    m_databaseOpening = std::async(where, [this] { return openAndResetDatabase(); });
+}
+
+bool ToolCore::finishSession() {
+    const bool opened =
+        m_databaseOpening.valid() ? m_databaseOpening.get() : openAndResetDatabase();
+    if (!opened) {
         m_shell.messageBox(filled(kDatabaseFailedText, m_databaseError), kToolTitle,
                            MessageButtons::Ok, MessageIcon::Warning);
         return false;
     }
+    m_store.setMainVersion(m_link.state().version());
     loadContactIdList(m_database, m_startUp.settings.get(settings::kSystemLang), m_contactIds);
     useContactIdTexts();
     setMainVersion(m_startUp.settings.get(settings::kSystemToolVer));

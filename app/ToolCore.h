@@ -28,6 +28,7 @@
 #include "store/ParameterStore.h"
 #include "store/SqlDatabase.h"
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,13 @@ public:
     // ToolVer and refreshes the title. False when the database cannot be used; the caller then
     // ends the program.
     bool startSession();
+    // startSession in two halves, so that a front end can build its window meanwhile:
+    // beginSession opens the logs and starts opening and resetting the database on a second
+    // thread (on this one, later, when the opening may ask the user something); finishSession
+    // waits for that and does the rest. In between the database, the store and the Contact ID
+    // texts belong to that thread: nothing else may use them.
+    void beginSession();
+    bool finishSession();
     // Closing the program: abort the job (leaving configuration mode), close the port and the
     // logs. Nothing is saved.
     void shutdown();
@@ -114,6 +122,8 @@ public:
     ConfigFiles& configFiles() { return m_files; }
 
 private:
+    // openDatabase without choosing the table: what beginSession's thread does.
+    bool openAndResetDatabase();
     // The credentials file follows the device password the device accepted or took.
     void keepDevicePassword(const std::string& password) override;
 
@@ -138,6 +148,7 @@ private:
     std::string m_databaseError;
     std::vector<ContactIdEntry> m_contactIds;
     std::unique_ptr<ContactIdTexts> m_contactIdTexts;
+    std::future<bool> m_databaseOpening;  // beginSession's opening, until finishSession
 };
 
 }  // namespace ostrel

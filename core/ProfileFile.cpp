@@ -284,6 +284,8 @@ bool ProfileFile::writeKeys(const std::string& section,
             }
         }
     }
+    // A key set to the value it already holds leaves the file as it is (not rewritten).
+    if (joinedLines(lines, eol) == data) return true;
     return replaceLines(lines, eol);
 }
 
@@ -304,11 +306,16 @@ bool ProfileFile::removeSection(const std::string& section) const {
     return !removed || replaceLines(kept, eol);
 }
 
-bool ProfileFile::replaceLines(const std::vector<std::string>& lines,
-                               const std::string& eol) const {
+std::string ProfileFile::joinedLines(const std::vector<std::string>& lines,
+                                     const std::string& eol) {
     std::string out;
     for (const std::string& line : lines) out += line + eol;
-    const bool written = writeFileAtomically(m_path, out);
+    return out;
+}
+
+bool ProfileFile::replaceLines(const std::vector<std::string>& lines,
+                               const std::string& eol) const {
+    const bool written = writeFileAtomically(m_path, joinedLines(lines, eol));
     std::lock_guard lock(m_cache->mutex);
     m_cache->parsed = nullptr;
     return written;

@@ -57,6 +57,7 @@ private:
     struct Parsed;
     struct Cache;
     std::shared_ptr<const Parsed> parsed() const;
+    static std::string joinedLines(const std::vector<std::string>& lines, const std::string& eol);
     bool replaceLines(const std::vector<std::string>& lines, const std::string& eol) const;
 
     std::string m_path;

@@ -13,6 +13,10 @@ namespace ostrel {
 namespace {
 
 constexpr std::string_view kEveryRow = "rowid";
+constexpr std::string_view kStartUpReset =
+    "value=default_value, device_value=NULL, file_value=NULL";
+constexpr std::string_view kNotYetReset =
+    "value IS NOT default_value OR device_value IS NOT NULL OR file_value IS NOT NULL";
 constexpr std::string_view kFileLoaded = "File loaded";
 
 // The row updates of a configuration text. ?1 is the value found in the text, NULL when the
@@ -104,11 +108,13 @@ bool ParameterStore::valuesToDefaults(std::string_view table) {
 }
 
 bool ParameterStore::resetAtStartUp() {
+    // Clearing the three columns and then taking the defaults leaves every row with its default
+    // and no device or file value: one update per table does the same, and it passes over the
+    // rows that already are so (all of them in a fresh copy of the catalogue), so that nothing
+    // is written for them.
     bool ok = m_database.beginTransaction();
-    for (std::string_view table : {kParameterTableV1, kParameterTableV2}) {
-        ok = clearValues(table) && ok;
-        ok = valuesToDefaults(table) && ok;
-    }
+    for (std::string_view table : {kParameterTableV1, kParameterTableV2})
+        ok = m_database.updateRows(table, kStartUpReset, kNotYetReset) && ok;
     return m_database.commitTransaction() && ok;
 }
 

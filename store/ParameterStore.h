@@ -47,7 +47,7 @@ public:
     // value becomes default_value in every row.
     bool valuesToDefaults(std::string_view table);
     // At program start, for both tables: clear the values, then set the defaults (one
-    // transaction). False when a statement failed.
+    // transaction; rows already so are not rewritten). False when a statement failed.
     bool resetAtStartUp();
 
     // Sets the device or file column (and by the source and job code the edited value) of every

@@ -181,6 +181,10 @@ bool SqlDatabase::failOpen() {
     return false;
 }
 
+bool SqlDatabase::opensWithoutAsking(const std::string& databasePath) const {
+    return !isNetworkPath(databasePath) && (debugBits() & sql_bit::kMessageBox) == 0;
+}
+
 bool SqlDatabase::open(const std::string& databasePath, const std::string& extensionPath) {
     close();
     m_lastError.clear();

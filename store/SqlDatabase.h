@@ -4,7 +4,9 @@
 // sets.
 //
 // Thread rule: every operation runs on the loop thread, where the device replies are parsed
-// too, so the layer holds no lock of its own. A result set is filled by one query at a time; a
+// too, so the layer holds no lock of its own. The one exception is the opening at start-up,
+// which may run on a second thread while nothing else uses the database (see
+// opensWithoutAsking). A result set is filled by one query at a time; a
 // query holds the connection's own lock while it runs (its steps and cell reads then do not
 // take it one by one), and the statements of recent queries are kept prepared for their next
 // run until the connection closes.
@@ -92,6 +94,10 @@ public:
     // the database cannot be used; a missing or unloadable extension leaves the database open
     // with "COLLATE NOCASE".
     bool open(const std::string& databasePath, const std::string& extensionPath);
+    // Whether opening this file asks the user nothing: no network share to connect and no
+    // failure shown as a message box ([DEBUG] Sql bit 32). Such an opening reaches only the
+    // database and the SQL log, so it may run on a thread of its own.
+    bool opensWithoutAsking(const std::string& databasePath) const;
     bool isOpen() const;
     bool isNetworkShare() const { return m_networkShare; }
     void close();

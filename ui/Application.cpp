@@ -2,9 +2,11 @@
 
 #include "Dialogs.h"
 #include "DrawingResources.h"
+#include "FontDatabaseWarmUp.h"
 #include "MainWindow.h"
 #include "QtScheduler.h"
 #include "SingleInstance.h"
+#include "TintedIcon.h"
 #include "ToolTipTiming.h"
 #include "app/ToolCore.h"
 #include "platform/Clock.h"
@@ -111,6 +113,14 @@ public:
     }
 };
 
+// The start-up steps; the icons of the first paint decode from here on, while the core and the
+// window are made.
+StartUp startUpDecodingIcons(const StartUpOptions& options) {
+    StartUp startUp = runStartUp(options);
+    prefetchIcons(QString::fromStdString(startUp.paths.iconDir), MainWindow::firstPaintIcons());
+    return startUp;
+}
+
 }  // namespace
 
 struct Application::Parts {
@@ -121,11 +131,13 @@ struct Application::Parts {
     Dialogs dialogs;
     DrawingResources resources;
     ToolCore core;
+    FontDatabaseWarmUp fontWarmUp;  // runs while the window is made
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<MainWindow> window;
 
     explicit Parts(ApplicationOptions o)
-        : options(std::move(o)), core(scheduler, shell, clock, runStartUp(options.startUp)) {}
+        : options(std::move(o)),
+          core(scheduler, shell, clock, startUpDecodingIcons(options.startUp)) {}
 };
 
 Application::Application(ApplicationOptions options)

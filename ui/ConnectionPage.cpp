@@ -81,6 +81,10 @@ ConnectionPage::ConnectionPage(ToolCore& core, const Settings& settings,
     m_core.connection().onPortWatch();  // and looks once at once
 }
 
+std::vector<IconAtSize> ConnectionPage::firstPaintIcons() {
+    return {{"icon_cloud", kIconPixels}, {"icon_connect", kIconPixels}};
+}
+
 QGroupBox* ConnectionPage::group(const QString& title) {
     auto* box = new QGroupBox(title, this);
     box->setFont(m_resources.font(font::kHeading));

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -24,6 +25,7 @@ namespace ostrel::ui {
 
 class Dialogs;
 class DrawingResources;
+struct IconAtSize;
 
 // What the page needs of the main window.
 struct ConnectionPageHost {
@@ -45,6 +47,9 @@ public:
     ConnectionPage(ToolCore& core, const Settings& settings, DrawingResources& resources,
                    const Dialogs& dialogs, const QString& iconDir, ConnectionPageHost host,
                    QWidget* parent);
+
+    // The icons of the page's buttons as the page first shows them.
+    static std::vector<IconAtSize> firstPaintIcons();
 
     // The Connect/Disconnect command: connects when idle, otherwise disconnects.
     void connectCommand();

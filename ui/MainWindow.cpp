@@ -26,6 +26,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 
 namespace ostrel::ui {
 namespace {
@@ -62,6 +63,8 @@ constexpr int kBottomStatusLeft = 10;
 constexpr int kBottomStatusRightGap = 38;
 constexpr int kStatusLineHeight = 24;
 constexpr int kToolTipShowMs = 5000;
+constexpr const char* kLogoIcon = "ostrel";
+constexpr int kLogoPixels = 64;
 
 struct ToolFace {
     const char* objectName;
@@ -97,6 +100,13 @@ QString MainWindow::pageTitle(int page) {
     return page >= 0 && page < kPageCount ? QString::fromLatin1(kPageTitles[page]) : QString();
 }
 
+std::vector<IconAtSize> MainWindow::firstPaintIcons() {
+    std::vector<IconAtSize> icons{{kLogoIcon, kLogoPixels}};
+    for (const ToolFace& face : kToolFaces) icons.push_back({face.icon, kToolIconPixels});
+    for (const IconAtSize& icon : ConnectionPage::firstPaintIcons()) icons.push_back(icon);
+    return icons;
+}
+
 MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& scheduler,
                        DrawingResources& resources, const Dialogs& dialogs, WindowSetup setup)
     : QWidget(nullptr),
@@ -113,7 +123,7 @@ MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& sc
     p.setBrush(QPalette::Window, resources.dialogBrush());
     p.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
     setPalette(p);
-    setWindowIcon(plainIcon(m_setup.iconDir, "ostrel", 64));
+    setWindowIcon(plainIcon(m_setup.iconDir, kLogoIcon, kLogoPixels));
     buildToolbar();
     m_top = new StatusLine(false, this);
     m_top->setObjectName("topStatus");
@@ -181,23 +191,25 @@ void MainWindow::retintTools() {
 
 bool MainWindow::start() {
     // Logs, database (its failure is reported by the core), both tables reset, the Contact ID
-    // list, the main version of [SYSTEM] ToolVer and the title.
-    if (!m_core.startSession()) {
-        exitSequence();
-        return false;
-    }
+    // list, the main version of [SYSTEM] ToolVer and the title. The database opens and resets
+    // on a second thread while the tabs and the Connection page are built; they do not use it.
+    m_core.beginSession();
 
     m_autoRead = m_settings.get(settings::kSystemAutoRead) == 1;
     m_factoryMode = m_settings.get(settings::kFactoryEnable) == 1;
     // The auto-play query and the tray property of other desktops have no counterpart on
     // Linux: nothing to register.
     buildTabs();
-    createPage(page::kConsole);
-    m_pages[page::kConsole]->hide();
+    // The Console page (hidden) is made right after the first paint, or at once when output
+    // reaches it before that; the Connection page is shown.
     m_tabs->setCurrentIndex(page::kConnection);
     m_current = page::kConnection;
     createPage(page::kConnection);
     m_pages[page::kConnection]->show();
+    if (!m_core.finishSession()) {
+        exitSequence();
+        return false;
+    }
     connect(m_tabs, &QTabBar::currentChanged, this, &MainWindow::pageSelected);
 
     setWindowTitle(m_setup.baseTitle);
@@ -215,7 +227,29 @@ bool MainWindow::start() {
     return true;
 }
 
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !m_firstPaintSeen) {
+        m_firstPaintSeen = true;
+        // Runs once the whole window (children too) has been painted.
+        QTimer::singleShot(0, this, &MainWindow::afterFirstPaint);
+    }
+    return QWidget::event(event);
+}
+
+void MainWindow::afterFirstPaint() {
+    ensureConsolePage();
+}
+
+ConsolePage* MainWindow::ensureConsolePage() {
+    if (!m_pages[page::kConsole] && m_tabs) {
+        createPage(page::kConsole);
+        m_pages[page::kConsole]->hide();
+    }
+    return consolePage();
+}
+
 void MainWindow::showLogin() {
+    ensureConsolePage();  // should no paint have come before the login
     LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText,
                       q(m_core.credentials().items().programPassword),
                       q(m_core.credentials().defaults().password), this);
@@ -278,6 +312,7 @@ void MainWindow::createPage(int page) {
                 m_tools[Cloud]->setEnabled(m_cloudAvailable && on);
             };
             host.setConsoleEditable = [this](bool on) {
+                m_consoleEditable = on;
                 if (ConsolePage* console = consolePage()) console->setEditable(on);
             };
             host.refreshPages = [this] {
@@ -288,10 +323,13 @@ void MainWindow::createPage(int page) {
                                         std::move(host), m_pageFrame);
             break;
         }
-        case page::kConsole:
-            window = new ConsolePage(m_core, m_settings, m_resources, m_dialogs, m_factoryMode,
-                                     m_pageFrame);
+        case page::kConsole: {
+            auto* console = new ConsolePage(m_core, m_settings, m_resources, m_dialogs,
+                                            m_factoryMode, m_pageFrame);
+            console->setEditable(m_consoleEditable);
+            window = console;
             break;
+        }
         case page::kExpert: {
             // The Expert page's list is the registered grid (its layout lives in gui.ini).
             auto* grids = new GridRegistry(m_settings.file(SettingsFileId::Gui), m_dialogs, this);
@@ -509,7 +547,7 @@ void MainWindow::closeFirmwareWindow() {
 }
 
 void MainWindow::showConsoleText(const std::string& text) {
-    if (ConsolePage* console = consolePage()) console->showText(text);
+    if (ConsolePage* console = ensureConsolePage()) console->showText(text);
 }
 
 void MainWindow::refreshPage(int page) {
@@ -585,7 +623,7 @@ void MainWindow::setDevicePasswordField(const std::string& password) {
 }
 
 void MainWindow::setDeviceLogCheckBox(bool enabled) {
-    if (ConsolePage* console = consolePage()) console->setDeviceLog(enabled);
+    if (ConsolePage* console = ensureConsolePage()) console->setDeviceLog(enabled);
 }
 
 std::string MainWindow::chooseOpenFile(const FileChoice& choice) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QPushButton;
 class QTabBar;
@@ -20,6 +21,7 @@ class ToolCore;
 
 namespace ostrel::ui {
 
+struct IconAtSize;
 class ConnectionPage;
 class ConsolePage;
 class Dialogs;
@@ -61,6 +63,10 @@ public:
                DrawingResources& resources, const Dialogs& dialogs, WindowSetup setup);
     ~MainWindow() override;
 
+    // The icons the window shows in its first paint (its logo, the toolbar, the Connection
+    // page's buttons), for decoding them ahead of the window.
+    static std::vector<IconAtSize> firstPaintIcons();
+
     // The start-up sequence inside the window; false when the window cannot be used (the
     // exit sequence has run).
     bool start();
@@ -75,6 +81,7 @@ public:
     QWidget* pageWindow(int page) const { return m_pages[page]; }
     void selectPage(int page);
     ConnectionPage* connectionPage() const;
+    // Made (hidden) right after the first paint, or before it when output reaches it.
     ConsolePage* consolePage() const;
 
     QPushButton* toolButton(Tool tool) const { return m_tools[tool]; }
@@ -131,6 +138,7 @@ public:
     void setDeviceLogCheckBox(bool enabled) override;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -142,6 +150,9 @@ private:
     void pageSelected(int page);
     void layOut();
     void showLogin();
+    // Start-up work that the first paint does not show, done on the loop right after it.
+    void afterFirstPaint();
+    ConsolePage* ensureConsolePage();
     void setToolIcon(Tool tool, const char* iconName, int paletteIndex);
 
     ToolCore& m_core;
@@ -165,6 +176,8 @@ private:
     bool m_factoryMode = false;
     bool m_cloudAvailable = false;  // the cloud connection comes with its own work
     bool m_exited = false;
+    bool m_firstPaintSeen = false;
+    bool m_consoleEditable = false;  // kept for the Console page until it is made
 };
 
 }  // namespace ostrel::ui

@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QImage>
 
+#include <algorithm>
+#include <future>
+
 namespace ostrel::ui {
 namespace {
 
@@ -14,16 +17,48 @@ QImage decodeAtSize(const QString& path, int size) {
         .convertToFormat(QImage::Format_ARGB32);
 }
 
+QString pathOf(const QString& iconDir, const QString& name) {
+    return QDir(iconDir).filePath(name + ".png");
+}
+
+QString keyOf(const QString& path, int size) {
+    return path + QLatin1Char('@') + QString::number(size);
+}
+
 // Each icon file is decoded and scaled once per size: the faces are asked for again at every
 // connect and disconnect, and the files do not change while the program runs. A missing file
 // is looked for again at the next call. User-interface thread only.
-QImage loadAtSize(const QString& iconDir, const QString& name, int size) {
+QHash<QString, QImage>& decodedIcons() {
     static QHash<QString, QImage> decoded;
-    const QString path = QDir(iconDir).filePath(name + ".png");
-    const QString key = path + QLatin1Char('@') + QString::number(size);
+    return decoded;
+}
+
+constexpr std::size_t kPrefetchWorkers = 3;
+
+// Decodes started by prefetchIcons and not taken yet: the image is entry `index` of its batch.
+struct PendingIcon {
+    std::shared_future<std::vector<QImage>> batch;
+    std::size_t index;
+};
+
+QHash<QString, PendingIcon>& pendingIcons() {
+    static QHash<QString, PendingIcon> pending;
+    return pending;
+}
+
+QImage loadAtSize(const QString& iconDir, const QString& name, int size) {
+    QHash<QString, QImage>& decoded = decodedIcons();
+    const QString path = pathOf(iconDir, name);
+    const QString key = keyOf(path, size);
     const auto found = decoded.constFind(key);
     if (found != decoded.constEnd()) return *found;
-    QImage image = decodeAtSize(path, size);
+    QImage image;
+    if (const auto pending = pendingIcons().find(key); pending != pendingIcons().end()) {
+        image = pending->batch.get()[pending->index];
+        pendingIcons().erase(pending);
+    } else {
+        image = decodeAtSize(path, size);
+    }
     if (!image.isNull()) decoded.insert(key, image);
     return image;
 }
@@ -47,6 +82,35 @@ QPixmap tintedIcon(const QString& iconDir, const QString& name, int size, const 
 QPixmap plainIcon(const QString& iconDir, const QString& name, int size) {
     QImage image = loadAtSize(iconDir, name, size);
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+void prefetchIcons(const QString& iconDir, const std::vector<IconAtSize>& icons) {
+    struct Decode {
+        QString key, path;
+        int size;
+    };
+    std::vector<Decode> decodes;
+    for (const IconAtSize& icon : icons) {
+        const QString path = pathOf(iconDir, QString::fromLatin1(icon.name));
+        const QString key = keyOf(path, icon.size);
+        if (decodedIcons().contains(key) || pendingIcons().contains(key)) continue;
+        decodes.push_back({key, path, icon.size});
+    }
+    // A few workers, each taking every n-th icon: starting a thread costs about as much as
+    // decoding a small icon.
+    const std::size_t workers = std::min<std::size_t>(kPrefetchWorkers, decodes.size());
+    for (std::size_t w = 0; w < workers; ++w) {
+        std::vector<Decode> share;
+        for (std::size_t i = w; i < decodes.size(); i += workers) share.push_back(decodes[i]);
+        std::shared_future<std::vector<QImage>> batch =
+            std::async(std::launch::async, [share] {
+                std::vector<QImage> images;
+                for (const Decode& d : share) images.push_back(decodeAtSize(d.path, d.size));
+                return images;
+            }).share();
+        for (std::size_t i = 0; i < share.size(); ++i)
+            pendingIcons().insert(share[i].key, {batch, i});
+    }
 }
 
 }  // namespace ostrel::ui

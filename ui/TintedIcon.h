@@ -6,11 +6,23 @@
 #include <QPixmap>
 #include <QString>
 
+#include <vector>
+
 namespace ostrel::ui {
+
+struct IconAtSize {
+    const char* name;
+    int size;
+};
 
 // An empty pixmap when the file is missing: the button then simply has no image.
 QPixmap tintedIcon(const QString& iconDir, const QString& name, int size, const QColor& tint);
 // The icon at its size without tinting (the logo).
 QPixmap plainIcon(const QString& iconDir, const QString& name, int size);
+
+// Decodes these icons on worker threads from now on (decoding touches nothing of the program's
+// own): the calls above then take the decoded image, waiting for its decode if it is not done.
+// User-interface thread only, like the calls above.
+void prefetchIcons(const QString& iconDir, const std::vector<IconAtSize>& icons);
 
 }  // namespace ostrel::ui
