@@ -112,6 +112,46 @@ TEST(ProfileFileTest, WriteCreatesTheFileAndLeavesNoTemporaryBehind) {
     EXPECT_EQ(entries, 1);
 }
 
+// A key written with the value it already holds leaves the file alone (same file, same bytes,
+// same time); a different value, a second equal key line or another spelling of the value
+// still rewrites it as before.
+TEST(ProfileFileTest, WritingTheValueAKeyHoldsLeavesTheFileAlone) {
+    struct Case {
+        const char* what;
+        const char* before;
+        const char* value;
+        const char* after;  // nullptr: the file is not rewritten
+    };
+    const Case cases[] = {
+        {"same value", "[SYSTEM]\r\nAutoRead=1\r\n", "1", nullptr},
+        {"same value, other key spelling", "[system]\r\nautoread=1\r\n", "1",
+         "[system]\r\nAutoRead=1\r\n"},
+        {"other value", "[SYSTEM]\r\nAutoRead=1\r\n", "0", "[SYSTEM]\r\nAutoRead=0\r\n"},
+        {"blanks around the value", "[SYSTEM]\r\nAutoRead = 1\r\n", "1",
+         "[SYSTEM]\r\nAutoRead=1\r\n"},
+        {"last line without its end", "[SYSTEM]\r\nAutoRead=1", "1", "[SYSTEM]\r\nAutoRead=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.write("init.ini", c.before);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        const timespec old = {before.st_mtim.tv_sec - 86400, before.st_mtim.tv_nsec};
+        const timespec times[2] = {old, old};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_TRUE(ProfileFile(path).write("SYSTEM", "AutoRead", c.value)) << c.what;
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        if (c.after == nullptr) {
+            EXPECT_EQ(TempDir::read(path), c.before) << c.what;
+            EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+            EXPECT_EQ(after.st_mtim.tv_sec, old.tv_sec) << c.what;
+        } else {
+            EXPECT_EQ(TempDir::read(path), c.after) << c.what;
+        }
+    }
+}
+
 // Sets the file's times a day back, so that what is read from it is kept.
 void ageFile(const std::string& path) {
     struct stat st {};

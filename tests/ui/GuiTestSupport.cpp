@@ -159,9 +159,10 @@ void connectDevice(GuiApp& gui) {
     QTest::qWait(kSettleMs);
 }
 
-bool GuiApp::startAndLogin(const QString& password) {
+bool GuiApp::startAndLogin(const QString& password, const std::function<void()>& rightAfterStart) {
     m_loginPassword = password;
     if (!m_app->start()) return false;
+    if (rightAfterStart) rightAfterStart();
     return waitFor([this] { return loginAttempts > 0; }) && !window().hasExited();
 }
 

@@ -83,7 +83,9 @@ public:
 
     // Starts the window; the login dialog is answered with the password (the shipped default
     // when empty). Returns whether the window started and the login was accepted.
-    bool startAndLogin(const QString& password = QStringLiteral("6817"));
+    // rightAfterStart runs once the window has started, before any event is processed.
+    bool startAndLogin(const QString& password = QStringLiteral("6817"),
+                       const std::function<void()>& rightAfterStart = {});
 
     Application& app() { return *m_app; }
     MainWindow& window() { return m_app->window(); }

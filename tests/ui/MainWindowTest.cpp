@@ -7,6 +7,7 @@
 #include "ui/StatusLine.h"
 #include "ui/TintedIcon.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +71,23 @@ TEST_F(MainWindowTest, PagesInTheirOrderWithTheConsoleMadeFirstAndHidden) {
     EXPECT_TRUE(w.consolePage()->consoleText().contains("early text"));
 }
 
+// The Console page may be made after the window's first paint: output and the device log box
+// that reach it straight after the start (before any event ran) are there when it opens.
+TEST_F(MainWindowTest, ConsoleOutputStraightAfterTheStartIsKept) {
+    ASSERT_TRUE(gui.startAndLogin(QStringLiteral("6817"), [this] {
+        gui.window().showConsoleText("straight after the start\r\n");
+        gui.window().setDeviceLogCheckBox(true);
+    }));
+    MainWindow& w = gui.window();
+    ASSERT_NE(w.consolePage(), nullptr);
+    EXPECT_FALSE(w.consolePage()->isVisible());
+    EXPECT_TRUE(w.pageWindow(page::kConnection)->isVisible());
+    w.selectPage(page::kConsole);
+    EXPECT_TRUE(w.consolePage()->isVisible());
+    EXPECT_TRUE(w.consolePage()->consoleText().contains("straight after the start"));
+    EXPECT_TRUE(child<QCheckBox>(*w.consolePage(), "deviceLogCheck")->isChecked());
+}
+
 TEST_F(MainWindowTest, ToolbarFacesTooltipsAndEnabling) {
     ASSERT_TRUE(gui.startAndLogin());
     MainWindow& w = gui.window();
@@ -126,6 +144,33 @@ TEST(TintedIcon, MissingFileGivesNoImageAndTransparentPixelsStay) {
                              .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(24, 24));
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);  // the corner of the gear is transparent
+}
+
+// Icons decoded ahead on the workers come out as the same icon decoded when asked for: each at
+// its own size, whatever worker had it, and a missing one gives no image. The reference decodes
+// come from a second folder with the same files (the cache keeps icons by their path).
+TEST(TintedIcon, PrefetchedIconsAreTheIconsAskedFor) {
+    ensureQApplication();
+    TempDir prefetched, reference;
+    for (const char* name : {"icon_connect", "icon_cloud", "icon_read", "ostrel"}) {
+        const QString file = QStringLiteral("/%1.png").arg(QLatin1String(name));
+        for (const TempDir* dir : {&prefetched, &reference})
+            ASSERT_TRUE(QFile::copy(OSTREL_PROGRAM_DIR "/ICON" + file,
+                                    QString::fromStdString(dir->str()) + file));
+    }
+    const std::vector<IconAtSize> icons{
+        {"ostrel", 64},     {"icon_connect", 40}, {"icon_cloud", 40},  {"icon_read", 40},
+        {"icon_cloud", 24}, {"icon_connect", 24}, {"no_such_icon", 40}};
+    const QString dir = QString::fromStdString(prefetched.str());
+    const QString referenceDir = QString::fromStdString(reference.str());
+    prefetchIcons(dir, icons);
+    for (const IconAtSize& icon : icons) {
+        const QImage got = plainIcon(dir, icon.name, icon.size).toImage();
+        const QImage expected = plainIcon(referenceDir, icon.name, icon.size).toImage();
+        EXPECT_EQ(got.size(), expected.size()) << icon.name << " " << icon.size;
+        EXPECT_TRUE(got == expected) << icon.name << " " << icon.size;
+    }
+    EXPECT_TRUE(plainIcon(dir, "no_such_icon", 40).isNull());
 }
 
 TEST_F(MainWindowTest, StatusLineColours) {
