@@ -147,6 +147,7 @@ Application::~Application() {
     if (m->window && !m->window->hasExited()) m->window->exitSequence();
     m->shell.target = nullptr;
     m->window.reset();
+    dropPrefetchedIcons();
 }
 
 bool Application::claimInstance() {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace ostrel::ui {
 
@@ -31,10 +31,12 @@ public:
 
 private:
     bool askRunningInstance() const;
+    void acceptPeers();
+    void readPeer(int fd, QSocketNotifier* notifier);
 
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    int m_listener = -1;  // its notifier and the peers' are this object's children
     std::function<void()> m_raise;
 };
 

@@ -113,4 +113,9 @@ void prefetchIcons(const QString& iconDir, const std::vector<IconAtSize>& icons)
     }
 }
 
+void dropPrefetchedIcons() {
+    for (const PendingIcon& pending : std::as_const(pendingIcons())) pending.batch.wait();
+    pendingIcons().clear();
+}
+
 }  // namespace ostrel::ui

@@ -24,5 +24,8 @@ QPixmap plainIcon(const QString& iconDir, const QString& name, int size);
 // own): the calls above then take the decoded image, waiting for its decode if it is not done.
 // User-interface thread only, like the calls above.
 void prefetchIcons(const QString& iconDir, const std::vector<IconAtSize>& icons);
+// Waits for the decodes still under way and forgets the icons nobody took; before the
+// QApplication ends (a second instance ends before its window asks for any).
+void dropPrefetchedIcons();
 
 }  // namespace ostrel::ui
