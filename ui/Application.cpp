@@ -9,7 +9,9 @@
 #include "TintedIcon.h"
 #include "ToolTipTiming.h"
 #include "app/ToolCore.h"
+#include "core/AppPathsResolver.h"
 #include "platform/Clock.h"
+#include "platform/ProgramLauncher.h"
 
 #include <QApplication>
 
@@ -113,12 +115,13 @@ public:
     }
 };
 
-// The start-up steps; the icons of the first paint decode from here on, while the core and the
-// window are made.
-StartUp startUpDecodingIcons(const StartUpOptions& options) {
-    StartUp startUp = runStartUp(options);
-    prefetchIcons(QString::fromStdString(startUp.paths.iconDir), MainWindow::firstPaintIcons());
-    return startUp;
+// The start-up steps; the icons of the first paint (in the program folder) decode from their
+// beginning on, while the start-up, the core and the window are made.
+StartUp startUpDecodingIcons(StartUpOptions options) {
+    if (options.programDir.empty()) options.programDir = executableFolder();
+    const AppPaths programFiles = appPathsFor(options.programDir, options.programDir);
+    prefetchIcons(QString::fromStdString(programFiles.iconDir), MainWindow::firstPaintIcons());
+    return runStartUp(options);
 }
 
 }  // namespace

@@ -65,8 +65,10 @@ ConnectionPage::ConnectionPage(ToolCore& core, const Settings& settings,
     auto* right = new QVBoxLayout;
     right->setSpacing(8);
     right->addWidget(buildIdentityGroup());
-    right->addWidget(buildFactoryGroup());
+    // The factory section, hidden outside factory mode, is made later (buildHiddenParts).
+    if (m_factoryMode) right->addWidget(buildFactoryGroup());
     right->addStretch();
+    m_rightColumn = right;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
 
@@ -79,6 +81,11 @@ ConnectionPage::ConnectionPage(ToolCore& core, const Settings& settings,
     setUsbConnectEnabled(false);
     m_core.connection().startPortWatch();
     m_core.connection().onPortWatch();  // and looks once at once
+}
+
+void ConnectionPage::buildHiddenParts() {
+    if (m_factory) return;
+    m_rightColumn->insertWidget(kFactoryGroupRow, buildFactoryGroup());
 }
 
 std::vector<IconAtSize> ConnectionPage::firstPaintIcons() {

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace ostrel {
 class Settings;
@@ -48,6 +49,9 @@ public:
                    const Dialogs& dialogs, const QString& iconDir, ConnectionPageHost host,
                    QWidget* parent);
 
+    // Makes what the page does not show (the factory section outside factory mode); the window
+    // calls it once its first paint is done.
+    void buildHiddenParts();
     // The icons of the page's buttons as the page first shows them.
     static std::vector<IconAtSize> firstPaintIcons();
 
@@ -123,6 +127,8 @@ private:
     QLineEdit* m_idImei = nullptr;
     QLineEdit* m_idCcid1 = nullptr;
     QLineEdit* m_idCcid2 = nullptr;
+    static constexpr int kFactoryGroupRow = 1;  // of the right column, below the identity
+    QVBoxLayout* m_rightColumn = nullptr;
     QGroupBox* m_factory = nullptr;
     QComboBox* m_factoryType = nullptr;
     QLineEdit* m_factoryDate = nullptr;

@@ -238,6 +238,7 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::afterFirstPaint() {
     ensureConsolePage();
+    if (ConnectionPage* page = connectionPage()) page->buildHiddenParts();
 }
 
 ConsolePage* MainWindow::ensureConsolePage() {
@@ -249,7 +250,7 @@ ConsolePage* MainWindow::ensureConsolePage() {
 }
 
 void MainWindow::showLogin() {
-    ensureConsolePage();  // should no paint have come before the login
+    afterFirstPaint();  // should no paint have come before the login
     LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText,
                       q(m_core.credentials().items().programPassword),
                       q(m_core.credentials().defaults().password), this);
