@@ -3,6 +3,8 @@
 #include "platform/DocumentsFolder.h"
 #include "platform/FileCopy.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace ostrel {
@@ -50,8 +52,20 @@ SettingsFiles settingsFilesFor(const AppPaths& paths) {
     return SettingsFiles{paths.programInitIni, paths.initIni, paths.guiIni, paths.shippedIni};
 }
 
+// The copy keeps the shipped file's size and modification time; any write to it since moves
+// its time. A working copy that still has both is byte for byte what copying would make again.
+bool isUntouchedCopy(const std::string& shipped, const std::string& copy) {
+    struct stat from {
+    }, to{};
+    return ::stat(shipped.c_str(), &from) == 0 && ::stat(copy.c_str(), &to) == 0 &&
+           S_ISREG(from.st_mode) && S_ISREG(to.st_mode) && from.st_size == to.st_size &&
+           from.st_mtim.tv_sec == to.st_mtim.tv_sec && from.st_mtim.tv_nsec == to.st_mtim.tv_nsec;
+}
+
 void refreshWorkingCopies(const std::string& programDir, const std::string& workDir) {
-    copyFileReplacing(join(programDir, "data.db"), join(workDir, "data.db"));
+    const std::string shippedDb = join(programDir, "data.db");
+    const std::string workingDb = join(workDir, "data.db");
+    if (!isUntouchedCopy(shippedDb, workingDb)) copyFileReplacing(shippedDb, workingDb);
     const std::string workFw = join(workDir, "FW");
     createFolder(workFw);
     copyNewerOrMissing(join(programDir, "FW"), workFw, kFirmwareExtension);

@@ -5,6 +5,9 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +103,24 @@ TEST_F(StartUpPathsTest, TheCatalogueIsReplacedAtEveryStart) {
     root.write("prog/data.db", "catalogue 2");
     start();
     EXPECT_EQ(TempDir::read(work + "/data.db"), "catalogue 2");
+}
+
+// The copy keeps the catalogue's size and time: a copy still so is what copying would make and
+// stays as it is; one written since (even to the same size) is replaced.
+TEST_F(StartUpPathsTest, AWorkingCopyWrittenSinceIsReplacedAnUntouchedOneKept) {
+    setMtime(program + "/data.db", fs::file_time_type::clock::now() - std::chrono::hours(24));
+    start();
+    struct stat first {};
+    ASSERT_EQ(::stat((work + "/data.db").c_str(), &first), 0);
+    start();
+    struct stat second {};
+    ASSERT_EQ(::stat((work + "/data.db").c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);  // not copied again
+    EXPECT_EQ(TempDir::read(work + "/data.db"), "catalogue 1");
+
+    root.write("home/Docs/OSTREL/data.db", "catalogue X");  // same size, written now
+    start();
+    EXPECT_EQ(TempDir::read(work + "/data.db"), "catalogue 1");
 }
 
 TEST_F(StartUpPathsTest, OnlyNewerOrMissingFirmwareIsCopied) {
