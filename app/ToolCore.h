@@ -44,7 +44,7 @@ class ToolCore final : private DevicePasswordKeeper {
 public:
     // startUp: the result of runStartUp (paths and settings); the core keeps it.
     ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, StartUp startUp);
-    ~ToolCore();
+    ~ToolCore() override;
     ToolCore(const ToolCore&) = delete;
     ToolCore& operator=(const ToolCore&) = delete;
 
