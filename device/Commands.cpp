@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace ostrel::cmd {
@@ -8,6 +9,15 @@ namespace {
 constexpr const char* kConfigPrefix = "config ";
 constexpr const char* kPasswdPrefix = "passwd ";
 constexpr const char* kAdminPassPrefix = "setident AdminPass ";
+
+// The decimal digits of a value that is not negative, with zeros in front up to width.
+void appendPadded(std::string& out, int value, std::size_t width) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    if (length < width) out.append(width - length, '0');
+    out.append(digits, length);
+}
 
 bool startsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
@@ -82,10 +92,29 @@ std::string removeParameter(const std::string& section, const std::string& param
 }
 
 std::string clockPush(int hour, int minute, int second, int day, int month, int year) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "TOH _%02d:%02d:%02d;%02d-%02d-%04d\r\n", hour, minute, second,
-                  day, month, year);
-    return buf;
+    // Written digit by digit: the push ends every status round, and the formatted print cost
+    // more than the rest of the round's end. "%02d" and "%04d" pad with zeros and let a longer
+    // number through whole, as appendPadded does; a negative field goes the printf way.
+    if (hour < 0 || minute < 0 || second < 0 || day < 0 || month < 0 || year < 0) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "TOH _%02d:%02d:%02d;%02d-%02d-%04d\r\n", hour, minute,
+                      second, day, month, year);
+        return buf;
+    }
+    std::string out = "TOH _";
+    appendPadded(out, hour, 2);
+    out += ':';
+    appendPadded(out, minute, 2);
+    out += ':';
+    appendPadded(out, second, 2);
+    out += ';';
+    appendPadded(out, day, 2);
+    out += '-';
+    appendPadded(out, month, 2);
+    out += '-';
+    appendPadded(out, year, 4);
+    out += "\r\n";
+    return out;
 }
 
 std::string download(const std::string& fileName, long size, long checksum, long start) {

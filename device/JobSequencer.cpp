@@ -13,7 +13,7 @@ void JobSequencer::warnAboutDefaultPassword() {
     LinkState& s = m_ctx.state;
     s.wrongPassword = false;
     if (s.job() != job::kDevicePassword) {
-        if (s.devicePassword == m_ctx.settings.get(settings::kDefaultPassword))
+        if (s.devicePassword == m_shippedPassword)
             m_ctx.shell.setTopStatus(status_colour::kError, "Change device password!");
         else
             m_ctx.shell.setTopStatus(status_colour::kPlain, "");

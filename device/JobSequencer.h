@@ -4,12 +4,16 @@
 #include "device/LinkContext.h"
 
 #include <functional>
+#include <string>
 
 namespace ostrel {
 
 class JobSequencer {
 public:
-    explicit JobSequencer(LinkContext& ctx) : m_ctx(ctx) {}
+    // The shipped default password is read once: the file comes with the program, which never
+    // changes it, and asking for it at every login cost a file check per status round.
+    explicit JobSequencer(LinkContext& ctx)
+        : m_ctx(ctx), m_shippedPassword(ctx.settings.get(settings::kDefaultPassword)) {}
 
     // ContinueJob: the device confirmed configuration mode.
     void continueJob();
@@ -48,6 +52,7 @@ private:
     bool isV1() const { return m_ctx.state.version() == 1; }
 
     LinkContext& m_ctx;
+    const std::string m_shippedPassword;
     std::function<void()> m_waiting;
 };
 

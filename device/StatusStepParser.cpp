@@ -124,8 +124,12 @@ void simstat(std::string_view a, LiveStatusRecord& r, const OperatorNameLookup& 
                 if (auto n = wholeNumber(v->substr(0, kImsiNetworkDigits)))
                     code = static_cast<long>(*n);
         r.simNetworkCodes[i] = code;
-        r.simOperatorNames[i] = code != 0 && lookup ? lookup(code) : std::string();
-        r.simOperatorCodes[i] = code;
+        // Every round reports the same SIMs: the name found for this code stays (a look-up in
+        // the catalogue costs more than all the rest of the round's parsing).
+        if (code == 0 || code != r.simOperatorCodes[i] || r.simOperatorNames[i].empty()) {
+            r.simOperatorNames[i] = code != 0 && lookup ? lookup(code) : std::string();
+            r.simOperatorCodes[i] = code;
+        }
         const std::string ccid = lineValue(a, sim + " CCID", 3);
         if (sims) sims->ccids[i] = ccid;
         if (labelledLine(a, sim + " APN")) {

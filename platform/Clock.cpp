@@ -33,26 +33,39 @@ CalendarTime fromTm(const std::tm& tm, int millisecond) {
 
 namespace {
 
-CalendarTime now(bool local) {
+CalendarTime localTimeNow() {
     using namespace std::chrono;
     const auto since = system_clock::now().time_since_epoch();
     const std::time_t seconds = duration_cast<std::chrono::seconds>(since).count();
     const int ms = static_cast<int>(duration_cast<milliseconds>(since).count() % 1000);
     std::tm tm{};
-    if (local)
-        localtime_r(&seconds, &tm);
-    else
-        gmtime_r(&seconds, &tm);
+    localtime_r(&seconds, &tm);
     return fromTm(tm, ms);
 }
 
 }  // namespace
 
 CalendarTime SystemClock::localNow() const {
-    return now(true);
+    return localTimeNow();
 }
+// UTC by calendar arithmetic: gmtime_r takes the C library's time-zone lock and consults the
+// zone file on every call, and the status round asks for UTC twice.
 CalendarTime SystemClock::utcNow() const {
-    return now(false);
+    using namespace std::chrono;
+    const auto since = floor<milliseconds>(system_clock::now());
+    const auto day = floor<days>(since);
+    const year_month_day date{day};
+    const hh_mm_ss<milliseconds> time{since - day};
+    CalendarTime t;
+    t.year = static_cast<int>(date.year());
+    t.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(date.day()));
+    t.hour = static_cast<int>(time.hours().count());
+    t.minute = static_cast<int>(time.minutes().count());
+    t.second = static_cast<int>(time.seconds().count());
+    t.millisecond = static_cast<int>(time.subseconds().count());
+    t.dayOfWeek = static_cast<int>(weekday{day}.c_encoding());
+    return t;
 }
 
 std::uint64_t SystemClock::tickMs() const {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace ostrel {
 namespace {
 
@@ -35,6 +37,24 @@ TEST(Commands, GenerationWording) {
     EXPECT_EQ(cmd::removeParameter("NET", "IP"), "rem [NET] IP\r\n");
     EXPECT_EQ(cmd::clockPush(7, 5, 3, 2, 1, 2025), "TOH _07:05:03;02-01-2025\r\n");
     EXPECT_EQ(cmd::download("ostrel.xtf", 1000, 4660, 0), "download ostrel.xtf 1000 4660 0");
+}
+
+// The clock push pads each field with zeros as "%02d" and "%04d" do, and lets longer numbers
+// through whole.
+TEST(Commands, ClockPushFieldsPaddedAsThePrintfFormat) {
+    struct Case {
+        std::array<int, 6> t;  // hour, minute, second, day, month, year
+        const char* text;
+    } cases[] = {
+        {{0, 0, 0, 1, 1, 1}, "TOH _00:00:00;01-01-0001\r\n"},
+        {{23, 59, 59, 31, 12, 999}, "TOH _23:59:59;31-12-0999\r\n"},
+        {{10, 9, 10, 10, 10, 1970}, "TOH _10:09:10;10-10-1970\r\n"},
+        {{100, 5, 3, 2, 1, 12345}, "TOH _100:05:03;02-01-12345\r\n"},
+        {{-1, 5, 3, 2, 1, 2025}, "TOH _-1:05:03;02-01-2025\r\n"},
+        {{7, 5, 3, 2, 1, -25}, "TOH _07:05:03;02-01--025\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cmd::clockPush(c.t[0], c.t[1], c.t[2], c.t[3], c.t[4], c.t[5]), c.text);
 }
 
 TEST(Commands, PasswordsAreMaskedCharacterByCharacter) {

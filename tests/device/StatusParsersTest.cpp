@@ -302,6 +302,40 @@ TEST(StatusSteps, SimCardsWithTheirCodesNamesCcidsAndApns) {
     EXPECT_EQ(r.simApns[0], "internet");
 }
 
+TEST(StatusSteps, OperatorLookedUpAgainOnlyWhenTheCodeChanges) {
+    struct Case {
+        const char* imsi;  // of SIM 1, READY
+        int lookupsAfter;
+        const char* name;
+    } cases[] = {
+        {"216701234567890", 1, "Op21670"},
+        {"216701234567890", 1, "Op21670"},  // the same code: the name stays
+        {"216301234567890", 2, "Op21630"},
+        {"x", 2, ""},  // no code: no name
+        {"216301234567890", 3, "Op21630"},
+    };
+    LiveStatusRecord r;
+    int lookups = 0;
+    const OperatorNameLookup lookup = [&](long code) {
+        ++lookups;
+        return "Op" + std::to_string(code);
+    };
+    for (const Case& c : cases) {
+        const std::string answer =
+            std::string("SIM1 Status :  READY\r\nSIM1 IMSI   :  ") + c.imsi + "\r\n";
+        parseStatusStepAnswer(job::kStatusRoundFirst + 5, answer, r, lookup);
+        EXPECT_EQ(lookups, c.lookupsAfter) << c.imsi;
+        EXPECT_EQ(r.simOperatorNames[0], c.name) << c.imsi;
+    }
+    // A SIM that is not ready forgets its name; ready again, it is looked up again.
+    parseStatusStepAnswer(job::kStatusRoundFirst + 5, "SIM1 Status :  NO SIM\r\n", r, lookup);
+    EXPECT_EQ(r.simOperatorNames[0], "");
+    parseStatusStepAnswer(job::kStatusRoundFirst + 5,
+                          "SIM1 Status :  READY\r\nSIM1 IMSI   :  216301234567890\r\n", r, lookup);
+    EXPECT_EQ(lookups, 4);
+    EXPECT_EQ(r.simOperatorNames[0], "Op21630");
+}
+
 TEST(StatusSteps, RepstatFromTheThirteenthCharacter) {
     LiveStatusRecord r;
     step(6, "Path      : 1-0x\r\nServers   : 1*N-\r\nChannels  : 1---0-----N*\r\n", r);
