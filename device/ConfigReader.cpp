@@ -184,18 +184,20 @@ void ConfigReader::acceptText(const std::string& text, bool firstGeneration) {
     if (firstGeneration) refreshShownPage();
 }
 
-// A read finished: close the window, report, autosave and log out ("log" on the first
-// generation, which then answers its log switch; "exit" on the second).
+// A read finished: close the window, report, log out ("log" on the first generation, which
+// then answers its log switch; "exit" on the second) and autosave. The log-out command goes
+// first, so that the device answers it while the file is written and synced; its answer is
+// handled once the autosave is done.
 void ConfigReader::finishRead(bool firstGeneration) {
     m_progress.close();
     m_ctx.shell.setBottomStatus(status_colour::kSuccess, kSuccessText);
-    m_target.autosave();
     if (firstGeneration) {
         m_ctx.state.setJob(job::kReadFinished);
         m_ctx.sender.send(cmd::kLog);
     } else {
         m_ctx.sender.sendExit();
     }
+    m_target.autosave();
     m_ctx.shell.refreshPage(page::kExpert);
     m_ctx.finishJob(job::kRead, JobOutcome::Succeeded, kSuccessText);
 }

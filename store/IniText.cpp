@@ -91,9 +91,15 @@ IniTextIndex::IniTextIndex(std::string_view text) : m_text(text) {
 }
 
 const IniTextIndex::Section& IniTextIndex::section(std::string_view name) {
-    auto it = m_sections.find(std::string(name));
-    if (it != m_sections.end()) return it->second;
-    Section& entry = m_sections[std::string(name)];
+    if (m_lastSection != nullptr && name == m_lastName) return *m_lastSection;
+    m_lastName.assign(name);
+    // Elements of the map keep their place when it grows.
+    if (auto it = m_sections.find(name); it != m_sections.end()) {
+        m_lastSection = &it->second;
+        return it->second;
+    }
+    Section& entry = m_sections[m_lastName];
+    m_lastSection = &entry;
     for (const auto& [open, close] : m_brackets) {
         if (close - open - 1 != name.size() || m_text.compare(open + 1, name.size(), name) != 0)
             continue;
@@ -115,12 +121,16 @@ bool IniTextIndex::hasSection(std::string_view name) {
 std::size_t IniTextIndex::lookup(std::string_view sectionName, std::string_view key,
                                  std::string_view defaultValue, std::string& result,
                                  std::size_t resultSize) {
-    const Section& s = section(sectionName);
-    std::string_view value;
-    if (const auto it = s.values.find(key); it != s.values.end()) {
-        value = valueAt(m_text, it->second, resultSize == 0 ? 0 : resultSize - 1);
-    }
+    const std::string_view value = valueOf(sectionName, key, resultSize == 0 ? 0 : resultSize - 1);
     return putResult(value, defaultValue, result, resultSize);
+}
+
+std::string_view IniTextIndex::valueOf(std::string_view sectionName, std::string_view key,
+                                       std::size_t maxLength) {
+    const Section& s = section(sectionName);
+    const auto it = s.values.find(key);
+    if (it == s.values.end()) return {};
+    return valueAt(m_text, it->second, maxLength).substr(0, maxLength);
 }
 
 }  // namespace ostrel

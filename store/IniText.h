@@ -4,6 +4,7 @@
 // exact and case-sensitive. Lines are separated by LF; a value runs from after the "=" up to
 // the next CR (or the end of the text).
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ public:
     bool hasSection(std::string_view section);
     std::size_t lookup(std::string_view section, std::string_view key,
                        std::string_view defaultValue, std::string& result, std::size_t resultSize);
+    // The value lookup would copy, without the default: at most maxLength characters of the
+    // key's value, empty when the section or the key is missing or the value is empty. It
+    // points into the text.
+    std::string_view valueOf(std::string_view section, std::string_view key, std::size_t maxLength);
 
 private:
     struct Section {
@@ -40,12 +45,22 @@ private:
         // The first line of each key: the value's start in the text.
         std::unordered_map<std::string_view, std::size_t> values;
     };
+    // Finds a section by a view of its name without making a text of it.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
     const Section& section(std::string_view name);
 
     std::string_view m_text;
     // Each "[" of the text with the position of the next "]" after it.
     std::vector<std::pair<std::size_t, std::size_t>> m_brackets;
-    std::unordered_map<std::string, Section> m_sections;
+    std::unordered_map<std::string, Section, NameHash, std::equal_to<>> m_sections;
+    // The section asked for last: callers mostly ask for the keys of one section in a row.
+    const Section* m_lastSection = nullptr;
+    std::string m_lastName;
 };
 
 }  // namespace ostrel

@@ -84,10 +84,6 @@ std::string toEightBit(const CodePage& codePage, std::string_view utf8) {
     return isAscii(utf8) ? std::string(utf8) : codePage.fromUtf8(utf8);
 }
 
-std::string fromEightBit(const CodePage& codePage, std::string_view eightBit) {
-    return isAscii(eightBit) ? std::string(eightBit) : codePage.toUtf8(eightBit);
-}
-
 }  // namespace
 
 ParameterStore::ParameterStore(SqlDatabase& database, Shell& shell, const CodePage& codePage,
@@ -118,6 +114,38 @@ bool ParameterStore::resetAtStartUp() {
     return m_database.commitTransaction() && ok;
 }
 
+bool ParameterStore::loadApplyRows(const std::string& table) {
+    m_rowsTable.clear();
+    m_applyRows.clear();
+    StatementPieces query;
+    query.id = sql_stmt::kSelectFrom;
+    query.a = kApplyColumns;
+    query.b = table;
+    ResultSet rows;
+    if (!m_database.selectRows(rows, query)) return false;
+    m_applyRows.resize(static_cast<std::size_t>(rows.rowCount()));
+    std::string_view lastSection;
+    const std::string* lastSection8 = nullptr;
+    for (int row = 1; row <= rows.rowCount(); ++row) {
+        ApplyRow& entry = m_applyRows[static_cast<std::size_t>(row - 1)];
+        entry.rowid = static_cast<std::int64_t>(rows.cellNumber(row, 1));
+        entry.header = rows.cellNumber(row, 4) != 0;
+        if (entry.header) continue;
+        // Rows of one section follow each other: its name is converted once.
+        const std::string_view section = rows.cellView(row, 2);
+        if (lastSection8 == nullptr || section != lastSection) {
+            entry.section8 = toEightBit(m_codePage, section);
+            lastSection = section;
+            lastSection8 = &entry.section8;
+        } else {
+            entry.section8 = *lastSection8;
+        }
+        entry.parameter8 = toEightBit(m_codePage, rows.cellView(row, 3));
+    }
+    m_rowsTable = table;
+    return true;
+}
+
 bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource source,
                                             int jobCode) {
     const std::string table(currentTable());
@@ -125,15 +153,7 @@ bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource 
     // of its pair. The reset columns of a parameter row are all set again by its update, so
     // resetting them first would change nothing but the time taken. Each row is addressed by
     // its rowid; rows sharing a pair get the same value, as an update by the pair would give.
-    if (m_rowsTable != table) {
-        StatementPieces query;
-        query.id = sql_stmt::kSelectFrom;
-        query.a = kApplyColumns;
-        query.b = table;
-        m_rowsTable.clear();
-        if (!m_database.selectRows(m_rows, query)) return false;
-        m_rowsTable = table;
-    }
+    if (m_rowsTable != table && !loadApplyRows(table)) return false;
 
     bool ok = m_database.beginTransaction();
     StatementPieces update;
@@ -147,37 +167,30 @@ bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource 
     update.b = pair.assignments;
     update.c = pair.condition;
     PreparedStatement pairUpdate = m_database.prepare(update);
-    ok = ok && headerReset.isValid() && pairUpdate.isValid();
+    const bool prepared = headerReset.isValid() && pairUpdate.isValid();
+    ok = ok && prepared;
 
     IniTextIndex index(text);
-    std::string_view lastSection;
-    std::string section8;
-    std::string found;
-    SqlParams params(2);
-    for (int row = 1; pairUpdate.isValid() && headerReset.isValid() && row <= m_rows.rowCount();
-         ++row) {
-        params[1] = static_cast<std::int64_t>(m_rows.cellNumber(row, 1));
-        if (m_rows.cellNumber(row, 4) != 0) {  // a group header row
-            params[0] = std::monostate{};
-            ok = headerReset.run(params) && ok;
-            continue;
-        }
-        const std::string_view section = m_rows.cellView(row, 2);
-        if (row == 1 || section != lastSection) {
-            section8 = toEightBit(m_codePage, section);
-            lastSection = section;
-        }
-        // The reader gives its default (here empty) for a missing pair and for an empty value
-        // alike; both take the row's default.
-        index.lookup(section8, toEightBit(m_codePage, m_rows.cellView(row, 3)), "", found,
-                     kMaxValueLength + 1);
+    std::string widened;
+    for (std::size_t i = 0; prepared && i < m_applyRows.size(); ++i) {
+        const ApplyRow& row = m_applyRows[i];
+        PreparedStatement& statement = row.header ? headerReset : pairUpdate;
+        // The reader gives nothing for a missing pair and for an empty value alike; both take
+        // the row's default (?1 NULL).
+        const std::string_view found =
+            row.header ? std::string_view()
+                       : index.valueOf(row.section8, row.parameter8, kMaxValueLength);
         if (found.empty()) {
-            params[0] = std::monostate{};
+            statement.bindNull(1);
+        } else if (isAscii(found)) {
+            statement.bindText(1, found);  // the text outlives the run
         } else {
-            params[0] = fromEightBit(m_codePage, found);
+            widened = m_codePage.toUtf8(found);
+            statement.bindText(1, widened);
         }
+        statement.bindNumber(2, row.rowid);
         // A failed row keeps its values; the others go on.
-        ok = pairUpdate.run(params) && ok;
+        ok = statement.step() && ok;
     }
     headerReset = PreparedStatement();
     pairUpdate = PreparedStatement();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -81,10 +82,19 @@ private:
     Shell& m_shell;
     const CodePage& m_codePage;
     int m_mainVersion;
-    // The rows (rowid, section, parameter, header flag) of the table last applied to. The
-    // catalogue's rows do not change while the program runs, only their values, so the list is
-    // read once per table rather than for every text.
-    ResultSet m_rows;
+    // A row of the table as a configuration text names it.
+    struct ApplyRow {
+        std::int64_t rowid = 0;
+        bool header = false;   // a group header row: no section or no parameter
+        std::string section8;  // in the 8-bit code page of the text
+        std::string parameter8;
+    };
+    bool loadApplyRows(const std::string& table);
+
+    // The rows of the table last applied to. The catalogue's rows do not change while the
+    // program runs, only their values, so the list is read (and its names converted) once per
+    // table rather than for every text.
+    std::vector<ApplyRow> m_applyRows;
     std::string m_rowsTable;
 };
 

@@ -100,6 +100,7 @@ PreparedStatement& PreparedStatement::operator=(PreparedStatement&& other) noexc
         finish();
         m_database = std::exchange(other.m_database, nullptr);
         m_statement = std::exchange(other.m_statement, nullptr);
+        m_bindFailed = std::exchange(other.m_bindFailed, false);
     }
     return *this;
 }
@@ -113,6 +114,39 @@ void PreparedStatement::finish() {
 bool PreparedStatement::run(const SqlParams& params) {
     if (m_statement == nullptr || !m_database->isOpen()) return false;
     const bool ok = m_database->bind(m_statement, params) && m_database->stepOnce(m_statement);
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    return ok;
+}
+
+bool PreparedStatement::bound(int code) {
+    if (code == SQLITE_OK) return true;
+    m_bindFailed = true;
+    m_database->reportError("SQLITE BIND", m_database->recordError(code));
+    return false;
+}
+
+bool PreparedStatement::bindText(int index, std::string_view text) {
+    if (m_statement == nullptr || !m_database->isOpen()) return false;
+    // An empty view may have no characters at all; it still binds the empty text, not NULL.
+    return bound(sqlite3_bind_text(m_statement, index, text.data() != nullptr ? text.data() : "",
+                                   static_cast<int>(text.size()), SQLITE_STATIC));
+}
+
+bool PreparedStatement::bindNull(int index) {
+    if (m_statement == nullptr || !m_database->isOpen()) return false;
+    return bound(sqlite3_bind_null(m_statement, index));
+}
+
+bool PreparedStatement::bindNumber(int index, std::int64_t number) {
+    if (m_statement == nullptr || !m_database->isOpen()) return false;
+    return bound(sqlite3_bind_int64(m_statement, index, number));
+}
+
+bool PreparedStatement::step() {
+    if (m_statement == nullptr || !m_database->isOpen()) return false;
+    const bool ok = !m_bindFailed && m_database->stepOnce(m_statement);
+    m_bindFailed = false;
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     return ok;

@@ -66,14 +66,26 @@ public:
     // the next run. False when it could not run.
     bool run(const SqlParams& params);
 
+    // The same one value at a time, for runs that keep no list of values: a text is bound
+    // without a copy, so it must stay as it is until step(). False when the value could not
+    // be bound (then step() fails too).
+    bool bindText(int index, std::string_view text);
+    bool bindNull(int index);
+    bool bindNumber(int index, std::int64_t number);
+    // Steps once with the busy/locked retry and readies the statement for the next run, its
+    // values unbound. False when a value could not be bound or the step failed.
+    bool step();
+
 private:
     friend class SqlDatabase;
+    bool bound(int code);
     PreparedStatement(SqlDatabase* database, sqlite3_stmt* statement)
         : m_database(database), m_statement(statement) {}
     void finish();
 
     SqlDatabase* m_database = nullptr;
     sqlite3_stmt* m_statement = nullptr;
+    bool m_bindFailed = false;
 };
 
 class SqlDatabase {

@@ -11,7 +11,8 @@
 //
 // Tool and bare samples alternate, so both see the same load of the machine: a write is paired
 // with the bare run of its commands while the device restarts; reads come in rounds of six, each
-// followed by six bare runs while the tool is disconnected. The counters are medians.
+// followed by six bare runs while the tool is disconnected. Each bare run, like each read of
+// the tool, begins after the pause the device needs after "exit". The counters are medians.
 //
 // The tool runs as the CLI runs it: the real ToolCore on a real-time LoopScheduler, the serial
 // port watched by the loop, the parameter store on SQLite, autosave and ostrel.ini.
@@ -123,6 +124,16 @@ void waitForIdleSender(ToolRig& rig) {
     });
 }
 
+// Every read of the tool begins after the pause the device needs after "exit" (waitForIdleSender
+// lets it pass); each bare run, which ends with "exit" too, waits as long before the next. Run
+// back to back, the bare runs found the device process, the processor and the disk still busy
+// from the run before (on the test machine 0.57 against 0.87 ms for the round trips and 0.26
+// against 0.60 ms for the sync of the file), and the floor came out lower than the tool's own
+// steps done the bare way after the pause.
+void waitAsTheToolBeforeARead() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(CommandSender::kExitPauseMs));
+}
+
 template <typename Step>
 double timed(Step step) {
     const auto start = Clock::now();
@@ -171,6 +182,7 @@ void fullReadRuns(benchmark::State& state, int generation) {
             BarePtyClient client;
             if (!client.open(rig.dir.file("tty"))) throw std::runtime_error("no terminal");
             for (int i = 0; i < kReadsPerRound; ++i) {
+                waitAsTheToolBeforeARead();
                 bares.push_back(bareRun(client, commands, generation, {}));
                 store.resetAsAtStart();
                 stores.push_back(timed([&] { return store.storeAll(); }));

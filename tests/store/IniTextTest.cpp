@@ -106,6 +106,10 @@ TEST(IniTextTest, IndexMatchesReaderOnRandomTexts) {
                 readIniValue(text, section, key, "D", expected, limit);
                 index.lookup(section, key, "D", indexed, limit);
                 ASSERT_EQ(indexed, expected) << "text '" << text << "' [" << section << "] " << key;
+                // Without a default: what the reader gives with an empty one.
+                readIniValue(text, section, key, "", expected, limit);
+                ASSERT_EQ(index.valueOf(section, key, limit == 0 ? 0 : limit - 1), expected)
+                    << "text '" << text << "' [" << section << "] " << key;
             }
             std::string unused;
             ASSERT_EQ(index.hasSection(section),

@@ -215,6 +215,30 @@ TEST(SqlDatabaseTest, ValuesAreBoundNotFormatted) {
     EXPECT_EQ(log.find("secret-6817"), std::string::npos) << log;
 }
 
+// Values bound one at a time: a text is stored byte for byte (an empty one as the empty text,
+// not NULL), a run leaves nothing bound for the next, and a value that cannot be bound fails
+// the run instead of running it with the value missing.
+TEST(SqlDatabaseTest, ValuesBoundOneAtATime) {
+    StoreFixture f(kLogAndBox);
+    PreparedStatement update = f.db->prepare(query(6, "Ostrel", "value=?1", "id=?2"));
+    ASSERT_TRUE(update.isValid());
+    const std::string bytes("it's\0\xFF", 6);
+    EXPECT_TRUE(update.bindText(1, bytes) && update.bindNumber(2, 1001) && update.step());
+    EXPECT_EQ(f.column("Ostrel", "value", 1001), bytes);
+    EXPECT_TRUE(update.bindText(1, std::string_view()) && update.bindNumber(2, 1001) &&
+                update.step());
+    EXPECT_EQ(f.db->selectValue("Ostrel", "value IS NULL", "id=1001"), "0");
+    EXPECT_TRUE(update.bindNumber(2, 1001) && update.step());  // ?1 unbound again: NULL
+    EXPECT_EQ(f.db->selectValue("Ostrel", "value IS NULL", "id=1001"), "1");
+
+    EXPECT_FALSE(update.bindNumber(3, 1));  // no such placeholder
+    EXPECT_FALSE(update.step());
+    EXPECT_EQ(f.shell.calls, std::vector<std::string>{"message [SQLITE BIND] column index out of "
+                                                      "range (25)"});
+    EXPECT_TRUE(update.bindText(1, "next") && update.bindNumber(2, 1001) && update.step());
+    EXPECT_EQ(f.column("Ostrel", "value", 1001), "next");
+}
+
 TEST(SqlDatabaseTest, ErrorsAreReportedByTitle) {
     struct ErrorCase {
         const char* what;
