@@ -3,7 +3,6 @@
 #include "CodePageConverter.h"
 #include "Utf8.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace ostrel {
@@ -36,16 +35,17 @@ std::optional<CodePageTable> CodePageTable::read(const std::string& name) {
             continue;
         }
         const char32_t cp = stop == 0 ? onlyCharacter(utf8Text) : utf8::kInvalid;
-        if (cp == utf8::kInvalid || (b < 0x80 && cp != static_cast<char32_t>(b))) return std::nullopt;
+        // Characters beyond the basic plane would make the index large; no 8-bit page has them.
+        if (cp > kMaxIndexed || (b < 0x80 && cp != static_cast<char32_t>(b))) return std::nullopt;
         if (fromUtf8.convertWhole(utf8Text, back) != 0 || back != byte) return std::nullopt;
         table.m_chars[b] = cp;
-        table.m_bytes.emplace_back(cp, static_cast<unsigned char>(b));
+        if (table.m_bytes.size() <= cp) table.m_bytes.resize(cp + 1, -1);
+        table.m_bytes[cp] = static_cast<std::int16_t>(b);
         allDefined += byte;
         allUtf8 += utf8Text;
     }
     // A byte alone and the same byte among others give the same character: no shift state.
     if (toUtf8.convertWhole(allDefined, utf8Text) != 0 || utf8Text != allUtf8) return std::nullopt;
-    std::sort(table.m_bytes.begin(), table.m_bytes.end());
 
     int dropped = 0;
     for (char32_t tag = kFirstTag; tag <= kLastTag; ++tag) {
@@ -56,12 +56,6 @@ std::optional<CodePageTable> CodePageTable::read(const std::string& name) {
     if (dropped != 0 && dropped != static_cast<int>(kLastTag - kFirstTag + 1)) return std::nullopt;
     table.m_dropsTags = dropped != 0;
     return table;
-}
-
-int CodePageTable::byteOf(char32_t codePoint) const {
-    const auto at = std::lower_bound(m_bytes.begin(), m_bytes.end(),
-                                     std::pair<char32_t, unsigned char>{codePoint, 0});
-    return at != m_bytes.end() && at->first == codePoint ? at->second : -1;
 }
 
 }  // namespace ostrel
