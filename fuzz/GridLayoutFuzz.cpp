@@ -4,6 +4,8 @@
 #include "store/GridLayout.h"
 #include "store/ParameterList.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -42,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file << text;
         if (!file) return 0;
     }
+    // A file written within the last moments is parsed again at every read, so the load would
+    // parse the input once per column; an old modification time lets it parse the input once.
+    const timespec old[2] = {{1, 0}, {1, 0}};
+    if (::utimensat(AT_FDCWD, path.c_str(), old, 0) != 0) return 0;
     const ostrel::ProfileFile gui(path);
     const ostrel::GridLayout layout(gui, std::string(ostrel::kExpertLayoutSection));
     const ostrel::GridColumns builtIn = ostrel::expertColumns();
