@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -32,11 +33,22 @@ void checkUsable(const ostrel::GridColumns& columns) {
     check(!positions.empty() && *positions.rbegin() == static_cast<int>(positions.size()) - 1);
 }
 
+// The file the inputs are written to, in memory where the system has a memory file system:
+// on a disk, replacing a file's contents makes the kernel write them out at every input.
+struct ScratchFile {
+    std::string path =
+        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                   : std::filesystem::temp_directory_path()) /
+        ("ostrel-gridlayout-fuzz-" + std::to_string(::getpid()));
+    ~ScratchFile() { std::filesystem::remove(path); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    static const std::string path = "/tmp/ostrel-gridlayout-fuzz-" + std::to_string(::getpid());
+    static const ScratchFile scratch;
+    const std::string& path = scratch.path;
     // The input as the section's lines, and as a whole file.
     const std::string text = size % 2 ? "[LISTVIEW_ADVANCE]\r\n" + input : input;
     {
