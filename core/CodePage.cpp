@@ -1,8 +1,7 @@
 #include "CodePage.h"
 
+#include "CodePageConverter.h"
 #include "Utf8.h"
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <array>
@@ -82,39 +81,14 @@ std::string composedUtf8(std::string_view utf8) {
     return out;
 }
 
-class Converter {
-public:
-    Converter(const std::string& to, const std::string& from)
-        : m_handle(iconv_open(to.c_str(), from.c_str())) {}
-    ~Converter() {
-        if (isOpen()) iconv_close(m_handle);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool isOpen() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts as much as fits; stops at the first byte it cannot take (EILSEQ or EINVAL) or
-    // when the output is full (E2BIG). Returns the errno of the stop, or 0 when all is done.
-    int convert(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-        char* inPtr = const_cast<char*>(in);
-        const std::size_t result = iconv(m_handle, &inPtr, &inLeft, &out, &outLeft);
-        in = inPtr;
-        return result == static_cast<std::size_t>(-1) ? errno : 0;
-    }
-
-private:
-    iconv_t m_handle;
-};
-
 bool isKnown(const std::string& name) {
-    return Converter("UTF-8", name).isOpen() && Converter(name, "UTF-8").isOpen();
+    return CodePageConverter("UTF-8", name).isOpen() && CodePageConverter(name, "UTF-8").isOpen();
 }
 
 // Marks the bytes that iconv does not convert from the code page.
 std::array<bool, 256> undefinedBytes(const std::string& name) {
     std::array<bool, 256> undefined{};
-    Converter converter("UTF-8", name);
+    CodePageConverter converter("UTF-8", name);
     if (!converter.isOpen()) return undefined;
     for (int b = 0x80; b < 0x100; ++b) {
         const char byte = static_cast<char>(b);
@@ -137,7 +111,13 @@ bool isAscii(std::string_view text) {
 
 CodePage::CodePage(std::string name) : m_name(std::move(name)) {
     if (!isKnown(m_name)) m_name = kDefaultName;
-    m_undefined = undefinedBytes(m_name);
+    m_table = CodePageTable::read(m_name);
+    if (m_table) {
+        for (int b = 0; b < 256; ++b)
+            m_undefined[b] = !m_table->defines(static_cast<unsigned char>(b));
+    } else {
+        m_undefined = undefinedBytes(m_name);
+    }
 }
 
 char32_t CodePage::standInFor(unsigned char byte) {
@@ -156,7 +136,8 @@ std::string CodePage::toUtf8(std::string_view eightBit) const {
     if (eightBit.size() > kMaxWideChars) eightBit = eightBit.substr(0, kMaxWideChars);
     // The code pages in use are supersets of ASCII: plain texts need no conversion.
     if (isAscii(eightBit)) return std::string(eightBit);
-    Converter converter("UTF-8", m_name);
+    if (m_table) return toUtf8ByTable(eightBit);
+    CodePageConverter converter("UTF-8", m_name);
     if (!converter.isOpen()) return {};
 
     std::string out(eightBit.size() * 4 + 4, '\0');
@@ -183,7 +164,8 @@ std::string CodePage::toUtf8(std::string_view eightBit) const {
 std::string CodePage::fromUtf8(std::string_view utf8Text) const {
     if (isAscii(utf8Text)) return std::string(utf8Text.substr(0, kMaxBytes));
     const std::string composed = composedUtf8(utf8Text);
-    Converter converter(m_name, "UTF-8");
+    if (m_table) return fromUtf8ByTable(composed);
+    CodePageConverter converter(m_name, "UTF-8");
     if (!converter.isOpen()) return {};
 
     // Every character becomes at most one byte.
@@ -203,6 +185,29 @@ std::string CodePage::fromUtf8(std::string_view utf8Text) const {
         in += skip, inLeft -= skip;
     }
     out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string CodePage::toUtf8ByTable(std::string_view eightBit) const {
+    std::string out;
+    out.reserve(eightBit.size() * 2);
+    for (const char c : eightBit) {
+        const auto byte = static_cast<unsigned char>(c);
+        utf8::append(out, m_table->defines(byte) ? m_table->charOf(byte) : standInFor(byte));
+    }
+    return out;
+}
+
+std::string CodePage::fromUtf8ByTable(std::string_view composed) const {
+    std::string out;
+    out.reserve(std::min(composed.size(), kMaxBytes));
+    for (std::size_t pos = 0; pos < composed.size() && out.size() < kMaxBytes;) {
+        const char32_t cp = utf8::decode(composed, pos);
+        if (m_table->drops(cp)) continue;
+        int byte = m_table->byteOf(cp);
+        if (byte < 0) byte = byteStoodInFor(cp);
+        out += byte >= 0 ? static_cast<char>(byte) : '?';
+    }
     return out;
 }
 

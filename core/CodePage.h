@@ -2,7 +2,10 @@
 // Conversion between the configured 8-bit code page (default Windows-1250) and UTF-8, the
 // program's inner text form. Bytes of the device, the relay, discovery peers and of
 // configuration and credentials files are 8-bit; everything else is UTF-8.
+#include "CodePageTable.h"
+
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +19,8 @@ public:
     static constexpr const char* kDefaultName = "WINDOWS-1250";
 
     // A name iconv does not know falls back to the default; name() tells the one in use.
-    // Safe to use from several threads: every conversion opens its own iconv handle.
+    // Safe to use from several threads: a single-byte code page converts through its table,
+    // read once here; any other opens its own iconv handle for every conversion.
     explicit CodePage(std::string name = kDefaultName);
     const std::string& name() const { return m_name; }
 
@@ -36,9 +40,13 @@ private:
     bool isUndefined(unsigned char byte) const { return m_undefined[byte]; }
     // The byte whose stand-in the code point is, or -1.
     int byteStoodInFor(char32_t codePoint) const;
+    std::string toUtf8ByTable(std::string_view eightBit) const;
+    // `composed` is the text after composedUtf8: valid UTF-8.
+    std::string fromUtf8ByTable(std::string_view composed) const;
 
     std::string m_name;
     std::array<bool, 256> m_undefined{};
+    std::optional<CodePageTable> m_table;  // absent for multi-byte and shifting code pages
 };
 
 }  // namespace ostrel

@@ -4,10 +4,13 @@
 #include "store/GridLayout.h"
 #include "store/ParameterList.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -30,11 +33,22 @@ void checkUsable(const ostrel::GridColumns& columns) {
     check(!positions.empty() && *positions.rbegin() == static_cast<int>(positions.size()) - 1);
 }
 
+// The file the inputs are written to, in memory where the system has a memory file system:
+// on a disk, replacing a file's contents makes the kernel write them out at every input.
+struct ScratchFile {
+    std::string path =
+        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                   : std::filesystem::temp_directory_path()) /
+        ("ostrel-gridlayout-fuzz-" + std::to_string(::getpid()));
+    ~ScratchFile() { std::filesystem::remove(path); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    static const std::string path = "/tmp/ostrel-gridlayout-fuzz-" + std::to_string(::getpid());
+    static const ScratchFile scratch;
+    const std::string& path = scratch.path;
     // The input as the section's lines, and as a whole file.
     const std::string text = size % 2 ? "[LISTVIEW_ADVANCE]\r\n" + input : input;
     {
@@ -42,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file << text;
         if (!file) return 0;
     }
+    // A file written within the last moments is parsed again at every read, so the load would
+    // parse the input once per column; an old modification time lets it parse the input once.
+    const timespec old[2] = {{1, 0}, {1, 0}};
+    if (::utimensat(AT_FDCWD, path.c_str(), old, 0) != 0) return 0;
     const ostrel::ProfileFile gui(path);
     const ostrel::GridLayout layout(gui, std::string(ostrel::kExpertLayoutSection));
     const ostrel::GridColumns builtIn = ostrel::expertColumns();

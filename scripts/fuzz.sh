@@ -2,7 +2,9 @@
 # Builds the libFuzzer harnesses with clang and runs each from its seed corpus.
 #   scripts/fuzz.sh [seconds per harness]     (default 15; CI runs a short while, longer runs
 #                                              find more)
-# Environment: OSTREL_FUZZ_JOBS harnesses at once (default: the number of processors).
+# Environment: OSTREL_FUZZ_JOBS harnesses at once (default: the number of processors);
+#              OSTREL_FUZZ_RUNS ends each harness after that many executions (the seconds still
+#              bound it), so a long run can ask every harness for the same count.
 #
 # Every harness starts from fuzz/corpus/<Name>/ (committed seeds, never written by a run) and
 # keeps the inputs it finds in build-fuzz/corpus/<Name>/, so the next run goes on from there.
@@ -13,6 +15,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 seconds=${1:-15}
 jobs=${OSTREL_FUZZ_JOBS:-$(nproc)}
+runs_option=()
+[ -n "${OSTREL_FUZZ_RUNS:-}" ] && runs_option=(-runs="$OSTREL_FUZZ_RUNS")
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DOSTREL_BUILD_FUZZ=ON -DOSTREL_BUILD_GUI=OFF \
   -DOSTREL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_FUZZ_SECONDS="$seconds"
 cmake --build build-fuzz -j "$jobs"
@@ -27,7 +31,7 @@ run_harness() {
   mkdir -p "$found" "$crashes"
   [ -d "$seeds" ] || { echo "$name: no seed corpus in $seeds" >&2; return 1; }
   local status=0
-  "build-fuzz/bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+  "build-fuzz/bin/$name" -max_total_time="$seconds" "${runs_option[@]}" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$found" "$seeds" >"build-fuzz/fuzz-logs/$name.log" 2>&1 || status=$?
   local runs rate
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/fuzz-logs/$name.log" | tail -n 1)

@@ -1,7 +1,12 @@
 #include "core/CodePage.h"
+#include "core/CodePageTable.h"
+#include "core/Utf8.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -111,6 +116,68 @@ TEST(CodePageTest, OtherCodePagesAndUnknownNames) {
     const CodePage unknown("NO-SUCH-PAGE");
     EXPECT_EQ(unknown.name(), "WINDOWS-1250");
     EXPECT_EQ(unknown.fromUtf8("ő"), "\xF5");
+}
+
+// What the system converter alone makes of one UTF-8 text: its bytes, or nullopt.
+std::optional<std::string> iconvOf(iconv_t handle, const std::string& in) {
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    std::string out(in.size() * 4 + 4, '\0');
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    if (iconv(handle, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The single-byte pages convert through a table read once; every byte and every character
+// must come out as the system converter gives it (undefined bytes and foreign characters as
+// their stand-ins and '?').
+TEST(CodePageTest, TableAgreesWithTheSystemConverterForEveryByteAndCharacter) {
+    for (const char* name : {"WINDOWS-1250", "WINDOWS-1252", "WINDOWS-1253", "ISO-8859-2"}) {
+        ASSERT_TRUE(ostrel::CodePageTable::read(name).has_value()) << name;
+        const CodePage page(name);
+        const iconv_t toUtf8 = iconv_open("UTF-8", name);
+        const iconv_t fromUtf8 = iconv_open(name, "UTF-8");
+        ASSERT_NE(toUtf8, reinterpret_cast<iconv_t>(-1));
+        ASSERT_NE(fromUtf8, reinterpret_cast<iconv_t>(-1));
+        std::map<char32_t, std::string> undefined;  // stand-in to byte
+        for (int b = 0; b < 256; ++b) {
+            const std::string one(1, static_cast<char>(b));
+            const char32_t standIn = CodePage::standInFor(static_cast<unsigned char>(b));
+            std::string expected;
+            ostrel::utf8::append(expected, standIn);
+            if (const auto converted = iconvOf(toUtf8, one)) {
+                expected = *converted;
+            } else {
+                undefined[standIn] = one;
+            }
+            EXPECT_EQ(page.toUtf8(one), expected) << name << " byte " << b;
+        }
+        for (char32_t cp = 1; cp <= 0x10FFFF; ++cp) {
+            if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+            if (cp >= 0x0300 && cp <= 0x036F) continue;  // marks alone compose with nothing
+            std::string text;
+            ostrel::utf8::append(text, cp);
+            std::string expected = iconvOf(fromUtf8, text).value_or("?");
+            if (expected == "?" && undefined.count(cp)) expected = undefined.at(cp);
+            ASSERT_EQ(page.fromUtf8(text), expected)
+                << name << " U+" << std::hex << static_cast<unsigned>(cp);
+        }
+        iconv_close(toUtf8);
+        iconv_close(fromUtf8);
+    }
+}
+
+TEST(CodePageTest, MultiByteCodePagesStillConvertThroughTheSystemConverter) {
+    for (const char* name : {"UTF-8", "SHIFT_JIS", "UTF-7"})
+        EXPECT_FALSE(ostrel::CodePageTable::read(name).has_value()) << name;
+    const CodePage japanese("SHIFT_JIS");
+    ASSERT_EQ(japanese.name(), "SHIFT_JIS");
+    EXPECT_EQ(japanese.toUtf8("a\x82\xA0"), "a\u3042");
+    EXPECT_EQ(japanese.fromUtf8("a\u3042"), "a\x82\xA0");
 }
 
 }  // namespace
