@@ -126,6 +126,22 @@ bool ResultSet::appendText(std::string_view text) {
     return true;
 }
 
+bool ResultSet::appendRow(const std::string_view* cells) {
+    const auto columns = static_cast<std::size_t>(m_columnCount);
+    std::size_t bytes = 0;
+    for (std::size_t c = 0; c < columns; ++c) bytes += cells[c].size() + 1;
+    if (!addRow() || !reserveOffsets(m_offsetCount + columns)) return false;
+    if (m_poolUsed + bytes > UINT32_MAX || !reservePool(m_poolUsed + bytes)) return false;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::string_view text = cells[c];
+        if (!text.empty()) std::memcpy(m_pool + m_poolUsed, text.data(), text.size());
+        m_pool[m_poolUsed + text.size()] = '\0';
+        m_offsets[m_offsetCount++] = static_cast<std::uint32_t>(m_poolUsed);
+        m_poolUsed += text.size() + 1;
+    }
+    return true;
+}
+
 std::string_view ResultSet::textAt(std::size_t index) const {
     if (m_pool == nullptr || index >= m_offsetCount) return {};
     return std::string_view(m_pool + m_offsets[index]);

@@ -66,6 +66,9 @@ public:
     bool addRow();
     // Appends one text (the next cell, or a header text). False without memory.
     bool appendText(std::string_view text);
+    // Starts a new row and appends its cells (one per column) with one reservation for all of
+    // them. False without memory.
+    bool appendRow(const std::string_view* cells);
     // Releases all memory.
     void release();
 

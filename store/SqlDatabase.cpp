@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -42,25 +43,24 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
+using Digits = std::array<char, 24>;
+
 // The text of a result cell as sqlite3_column_text gives it, up to its first NUL; NULL reads
 // as empty. The buffer holds the digits of an integer.
-std::string_view cellText(sqlite3_value* value, char (&digits)[24]) {
+std::string_view cellText(sqlite3_value* value, Digits& digits) {
     switch (sqlite3_value_type(value)) {
         case SQLITE_NULL:
             return {};
         case SQLITE_INTEGER: {
-            const auto end =
-                std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(value));
-            return std::string_view(digits, static_cast<std::size_t>(end.ptr - digits));
+            const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                           sqlite3_value_int64(value));
+            return std::string_view(digits.data(),
+                                    static_cast<std::size_t>(end.ptr - digits.data()));
         }
         default: {
+            // The text SQLite gives is NUL-terminated: its length up to the first NUL.
             const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            if (text == nullptr) return {};
-            const auto bytes = static_cast<std::size_t>(sqlite3_value_bytes(value));
-            const void* nul = std::memchr(text, '\0', bytes);
-            return std::string_view(text, nul != nullptr ? static_cast<std::size_t>(
-                                                               static_cast<const char*>(nul) - text)
-                                                         : bytes);
+            return text != nullptr ? std::string_view(text) : std::string_view();
         }
     }
 }
@@ -481,6 +481,10 @@ void SqlDatabase::finalizeCachedQueries() {
 // write, without converting the value in the row.
 bool SqlDatabase::fillRows(ResultSet& rows, sqlite3_stmt* prepared) {
     const int columns = sqlite3_column_count(prepared);
+    // A row's cells are taken first and stored together (the digits of its integers each have
+    // their own buffer until then).
+    std::vector<std::string_view> cells(static_cast<std::size_t>(columns));
+    std::vector<Digits> digits(static_cast<std::size_t>(columns));
     for (;;) {
         const int code = sqlite3_step(prepared);
         if (code == SQLITE_DONE) return true;
@@ -503,11 +507,10 @@ bool SqlDatabase::fillRows(ResultSet& rows, sqlite3_stmt* prepared) {
                 }
             }
         }
-        if (!rows.addRow()) return false;
-        char digits[24];
-        for (int c = 0; c < columns; ++c) {
-            if (!rows.appendText(cellText(sqlite3_column_value(prepared, c), digits))) return false;
-        }
+        for (int c = 0; c < columns; ++c)
+            cells[static_cast<std::size_t>(c)] =
+                cellText(sqlite3_column_value(prepared, c), digits[static_cast<std::size_t>(c)]);
+        if (!rows.appendRow(cells.data())) return false;
     }
 }
 
