@@ -9,7 +9,7 @@
 #include <QImage>
 
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,16 +21,33 @@ class GridRowImages {
 public:
     static constexpr qsizetype kByteLimit = 16 * 1024 * 1024;
 
+    // What the whole row's pixels depend on.
+    struct RowKey {
+        std::uint64_t pixelRatioBits;
+        int width;
+        int height;
+        int background;
+        int gridLine;  // kNoColour without grid lines
+    };
+    // And each cell's, followed by its text.
+    struct CellKey {
+        const void* font;
+        std::uint64_t textBytes;
+        int x;  // from the row's left edge
+        int width;
+        int column;
+        int alignment;
+        int text;
+        int background;
+    };
+
     // The key of the next row is built from nothing.
-    void beginKey() { m_key.clear(); }
-    template <typename T>
-    void addToKey(const T& value) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        m_key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    void beginKey(const RowKey& row) {
+        m_key.clear();
+        add(row);
     }
-    // A text with its length (so that two texts never read as one).
-    void addTextToKey(std::string_view text) {
-        addToKey(text.size());
+    void addCell(const CellKey& cell, std::string_view text) {
+        add(cell);
         m_key.append(text);
     }
 
@@ -42,8 +59,18 @@ public:
     void clear();
 
 private:
+    template <typename T>
+    void add(const T& value) {
+        // Every byte of the value is a field (no padding): equal fields make equal keys.
+        static_assert(std::has_unique_object_representations_v<T>);
+        m_key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    struct KeyHash {
+        std::size_t operator()(const std::string& key) const;
+    };
+
     std::string m_key;
-    std::unordered_map<std::string, QImage> m_images;
+    std::unordered_map<std::string, QImage, KeyHash> m_images;
     qsizetype m_bytes = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace ostrel::ui {
@@ -169,12 +170,9 @@ void GridDelegate::buildRowKey(const QStyleOptionViewItem& option, int row, cons
     const RowLook& look = lookOf(row, option.state & QStyle::State_Selected);
     const GridCallbacks& cb = m_view.callbacks();
     const GridStyle& style = m_view.gridStyle();
-    m_rowImages.beginKey();
-    m_rowImages.addToKey(rowRect.width());
-    m_rowImages.addToKey(rowRect.height());
-    m_rowImages.addToKey(m_pixelRatio);
-    m_rowImages.addToKey(look.colours.background);
-    m_rowImages.addToKey(style.gridLines ? style.gridLineColour : kNoColour);
+    m_rowImages.beginKey({std::bit_cast<std::uint64_t>(static_cast<double>(m_pixelRatio)),
+                          rowRect.width(), rowRect.height(), look.colours.background,
+                          style.gridLines ? style.gridLineColour : kNoColour});
     for (const ColumnSpan& span : spans) {
         if (span.width <= 0) continue;
         const CellColours colours =
@@ -186,14 +184,10 @@ void GridDelegate::buildRowKey(const QStyleOptionViewItem& option, int row, cons
             tableIndex >= 0 && model.columns()
                 ? (*model.columns())[static_cast<std::size_t>(tableIndex)].alignment
                 : grid_align::kLeft;
-        m_rowImages.addToKey(span.x - rowRect.left());
-        m_rowImages.addToKey(span.width);
-        m_rowImages.addToKey(span.column == 0);
-        m_rowImages.addToKey(alignment);
-        m_rowImages.addToKey(colours.text);
-        m_rowImages.addToKey(colours.background);
-        m_rowImages.addToKey(cellFont ? cellFont : look.font);
-        m_rowImages.addTextToKey(model.cellBytes(row, span.column, m_scratch));
+        const std::string_view text = model.cellBytes(row, span.column, m_scratch);
+        m_rowImages.addCell({cellFont ? cellFont : look.font, text.size(), span.x - rowRect.left(),
+                             span.width, span.column, alignment, colours.text, colours.background},
+                            text);
     }
 }
 
@@ -575,9 +569,11 @@ void GridView::paintEvent(QPaintEvent* event) {
     for (int c = firstColumn; c <= lastColumn; ++c)
         m_spans.push_back({c, columnViewportPosition(c), columnWidth(c)});
     const QItemSelectionModel* selection = selectionModel();
+    const bool anySelected = selection->hasSelection();
     for (int r = firstRow; r <= lastRow; ++r) {
         option.state = base;
-        if (selection->isRowSelected(r, QModelIndex())) option.state |= QStyle::State_Selected;
+        if (anySelected && selection->isRowSelected(r, QModelIndex()))
+            option.state |= QStyle::State_Selected;
         m_delegate->paintRow(&painter, option, r,
                              QRect(left, rowViewportPosition(r), right - left, rowHeight(r)),
                              m_spans);
