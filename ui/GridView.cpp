@@ -14,7 +14,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace ostrel::ui {
@@ -53,7 +52,6 @@ const GridDelegate::RowLook& GridDelegate::lookOf(int row, bool selected) const 
 void GridDelegate::forgetDrawing() {
     m_metrics.clear();
     m_drawn.clear();
-    m_rowImages.clear();
     m_lastFont = nullptr;
     m_lastCache = nullptr;
     m_cachedRow = -1;
@@ -137,87 +135,22 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 }
 
 void GridDelegate::paintRow(QPainter* painter, QStyleOptionViewItem& option, int row,
-                            const QRect& rowRect, const std::vector<ColumnSpan>& spans) const {
-    if (m_pixelRatio <= 0) m_pixelRatio = painter->device()->devicePixelRatioF();
-    // Check boxes are drawn by the style, which may animate them: such rows are drawn in place.
-    if (!m_view.gridModel().isCheckable()) {
-        const QImage& image = rowImage(option, row, rowRect, spans);
-        if (!image.isNull()) {
-            painter->drawImage(rowRect.topLeft(), image);
-            return;
-        }
-    }
-    drawRow(painter, option, row, rowRect, spans);
-}
-
-const QImage& GridDelegate::rowImage(QStyleOptionViewItem& option, int row, const QRect& rowRect,
-                                     const std::vector<ColumnSpan>& spans) const {
-    buildRowKey(option, row, rowRect, spans);
-    if (const QImage* kept = m_rowImages.find()) return *kept;
-    QImage image(rowRect.size() * m_pixelRatio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(m_pixelRatio);
-    QPainter painter(&image);
-    painter.translate(-rowRect.topLeft());
-    const bool inside = drawRow(&painter, option, row, rowRect, spans);
-    painter.end();
-    // A text that reaches beyond its row shows over its neighbours: that row is drawn in place.
-    return m_rowImages.keep(inside ? std::move(image) : QImage());
-}
-
-void GridDelegate::buildRowKey(const QStyleOptionViewItem& option, int row, const QRect& rowRect,
-                               const std::vector<ColumnSpan>& spans) const {
-    const GridModel& model = m_view.gridModel();
-    const RowLook& look = lookOf(row, option.state & QStyle::State_Selected);
-    const GridCallbacks& cb = m_view.callbacks();
-    const GridStyle& style = m_view.gridStyle();
-    m_rowImages.beginKey({std::bit_cast<std::uint64_t>(static_cast<double>(m_pixelRatio)),
-                          rowRect.width(), rowRect.height(), look.colours.background,
-                          style.gridLines ? style.gridLineColour : kNoColour});
-    for (const ColumnSpan& span : spans) {
-        if (span.width <= 0) continue;
-        const CellColours colours =
-            cellColours(look.colours, cb.cellText ? cb.cellText(row, span.column) : kNoColour,
-                        cb.cellBackground ? cb.cellBackground(row, span.column) : kNoColour);
-        const QFont* cellFont = cb.cellFont ? cb.cellFont(row, span.column) : nullptr;
-        const int tableIndex = model.tableIndexOf(span.column);
-        const int alignment =
-            tableIndex >= 0 && model.columns()
-                ? (*model.columns())[static_cast<std::size_t>(tableIndex)].alignment
-                : grid_align::kLeft;
-        const std::string_view text = model.cellBytes(row, span.column, m_scratch);
-        m_rowImages.addCell({cellFont ? cellFont : look.font, text.size(), span.x - rowRect.left(),
-                             span.width, span.column, alignment, colours.text, colours.background},
-                            text);
-    }
-}
-
-bool GridDelegate::drawRow(QPainter* painter, QStyleOptionViewItem& option, int row,
-                           const QRect& rowRect, const std::vector<ColumnSpan>& spans) const {
+                            const QRect& rowRect, int firstColumn, int lastColumn) const {
     const RowLook& look = lookOf(row, option.state & QStyle::State_Selected);
     // The row's ground in one piece (each fill is a call with a cost of its own, several times
     // that of the pixels of a small one), then the texts on it.
     painter->fillRect(rowRect, qc(look.colours.background));
-    bool inside = true;
-    for (const ColumnSpan& span : spans) {
-        if (span.width <= 0) continue;
-        option.rect = QRect(span.x, rowRect.top(), span.width, rowRect.height());
-        const QRect text = paintCell(painter, option, row, span.column, true);
-        if (!text.isEmpty() && !rowRect.contains(text)) inside = false;
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        const int width = m_view.columnWidth(c);
+        if (width <= 0) continue;
+        option.rect =
+            QRect(m_view.columnViewportPosition(c), rowRect.top(), width, rowRect.height());
+        paintCell(painter, option, row, c, true);
     }
-    const GridStyle& style = m_view.gridStyle();
-    if (!style.gridLines) return inside;
-    // A line down the right edge of every column and one along the bottom.
-    const QColor line = qc(style.gridLineColour);
-    for (const ColumnSpan& span : spans) {
-        if (span.width <= 0) continue;
-        painter->fillRect(QRect(span.x + span.width - 1, rowRect.top(), 1, rowRect.height()), line);
-    }
-    painter->fillRect(QRect(rowRect.left(), rowRect.bottom(), rowRect.width(), 1), line);
-    return inside;
 }
 
-QRect GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option, int row,
-                              int column, bool rowFilled) const {
+void GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option, int row,
+                             int column, bool rowFilled) const {
     const GridModel& model = m_view.gridModel();
     const RowLook& look = lookOf(row, option.state & QStyle::State_Selected);
     const GridCallbacks& cb = m_view.callbacks();
@@ -243,7 +176,7 @@ QRect GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& opt
     }
 
     const std::string_view text = model.cellBytes(row, column, m_scratch);
-    if (text.empty()) return {};
+    if (text.empty()) return;
     const int room = std::max(0, cell.width() - GridView::kShortenMargin);
     if (m_pixelRatio <= 0) m_pixelRatio = painter->device()->devicePixelRatioF();
     // The image is as high as a line of the font (the row's ground below it is filled already).
@@ -265,11 +198,8 @@ QRect GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& opt
 
     const bool narrow = width > cell.width();
     if (narrow) painter->setClipRect(cell);
-    const QPoint at(x, cell.top() + GridView::kTextTop);
-    painter->drawImage(at, drawn.image);
+    painter->drawImage(QPoint(x, cell.top() + GridView::kTextTop), drawn.image);
     if (narrow) painter->setClipping(false);
-    const QRect covered(at, drawn.image.deviceIndependentSize().toSize());
-    return narrow ? covered.intersected(cell) : covered;
 }
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
@@ -565,19 +495,25 @@ void GridView::paintEvent(QPaintEvent* event) {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QStyle::State base = option.state & ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    m_spans.clear();
-    for (int c = firstColumn; c <= lastColumn; ++c)
-        m_spans.push_back({c, columnViewportPosition(c), columnWidth(c)});
     const QItemSelectionModel* selection = selectionModel();
-    const bool anySelected = selection->hasSelection();
     for (int r = firstRow; r <= lastRow; ++r) {
         option.state = base;
-        if (anySelected && selection->isRowSelected(r, QModelIndex()))
-            option.state |= QStyle::State_Selected;
+        if (selection->isRowSelected(r, QModelIndex())) option.state |= QStyle::State_Selected;
         m_delegate->paintRow(&painter, option, r,
                              QRect(left, rowViewportPosition(r), right - left, rowHeight(r)),
-                             m_spans);
+                             firstColumn, lastColumn);
     }
+    if (!m_style.gridLines) return;
+    const QColor line = toQColor(m_style.gridLineColour);
+    const int top = rowViewportPosition(firstRow);
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        if (columnWidth(c) <= 0) continue;
+        painter.fillRect(
+            QRect(columnViewportPosition(c) + columnWidth(c) - 1, top, 1, bottom - top), line);
+    }
+    for (int r = firstRow; r <= lastRow; ++r)
+        painter.fillRect(QRect(left, rowViewportPosition(r) + rowHeight(r) - 1, right - left, 1),
+                         line);
 }
 
 }  // namespace ostrel::ui

@@ -6,7 +6,6 @@
 // click, edits a cell in place and, when registered, opens the column settings from its
 // header's right click.
 #include "GridModel.h"
-#include "GridRowImages.h"
 #include "GridStyle.h"
 #include "store/CellEditRules.h"
 
@@ -53,16 +52,9 @@ public:
                const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
-    // Where a model column lies in the viewport.
-    struct ColumnSpan {
-        int column;
-        int x;
-        int width;
-    };
-    // A whole row at once: its ground, each cell and its grid lines, copied from the row's
-    // image when it was drawn before.
+    // A whole row at once: its ground in one piece, then each cell (the view draws the lines).
     void paintRow(QPainter* painter, QStyleOptionViewItem& option, int row, const QRect& rowRect,
-                  const std::vector<ColumnSpan>& spans) const;
+                  int firstColumn, int lastColumn) const;
     // Forgets the colours of the last row and the device's pixel ratio (a new paint begins).
     void beginPaint() const {
         m_cachedRow = -1;
@@ -82,19 +74,8 @@ private:
         const QFont* font = nullptr;
     };
     const RowLook& lookOf(int row, bool selected) const;
-    // Draws the row in place: its ground in one piece, then each cell, then its grid lines.
-    // False when a text reached beyond the row.
-    bool drawRow(QPainter* painter, QStyleOptionViewItem& option, int row, const QRect& rowRect,
-                 const std::vector<ColumnSpan>& spans) const;
-    // The row's image (drawn now when it is not kept yet); a null image when the row is drawn
-    // in place.
-    const QImage& rowImage(QStyleOptionViewItem& option, int row, const QRect& rowRect,
-                           const std::vector<ColumnSpan>& spans) const;
-    void buildRowKey(const QStyleOptionViewItem& option, int row, const QRect& rowRect,
-                     const std::vector<ColumnSpan>& spans) const;
-    // Draws the cell; the area its text covers (empty without a text).
-    QRect paintCell(QPainter* painter, const QStyleOptionViewItem& option, int row, int column,
-                    bool rowFilled) const;
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, int row, int column,
+                   bool rowFilled) const;
     struct DrawnText {
         QImage image;
         int width = 0;
@@ -140,7 +121,6 @@ private:
     mutable DrawnKey m_probe{};
     mutable std::string m_scratch;
     mutable qreal m_pixelRatio = 0;
-    mutable GridRowImages m_rowImages;
 };
 
 class GridView : public QTableView {
@@ -242,7 +222,6 @@ private:
     CellSeparators m_separators;
     GridCellEditor* m_editor = nullptr;
     QPointer<GridRegistry> m_registry;
-    std::vector<GridDelegate::ColumnSpan> m_spans;  // of the paint under way
     bool m_escapeMovesFocus = false;
 
     friend class GridDelegate;

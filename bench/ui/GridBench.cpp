@@ -172,9 +172,9 @@ BENCHMARK(BM_BareListQuery)->Unit(benchmark::kMicrosecond);
 // refill's time over the bare query's. Reading that clock is a system call of about a
 // microsecond, so the refill's drawing is split off only in every other turn, and the refill of
 // those turns is left out of the ratio: the refill then pays for no more clock reads than the
-// bare query.
-void BM_RefillOverBareQuery(benchmark::State& state) {
-    Page p(catalogue());
+// bare query. `beforeTurn` runs before each turn, outside both clocks.
+template <typename BeforeTurn>
+void refillOverBareQuery(benchmark::State& state, Page& p, BeforeTurn beforeTurn) {
     const GridQuery query = parameterListQuery(p.page->columns(), "Ostrel_v2", 2, {}, p.formats,
                                                p.db.collationClause());
     std::string text;
@@ -186,6 +186,9 @@ void BM_RefillOverBareQuery(benchmark::State& state) {
     long refills = 0, drawings = 0;
     for (auto _ : state) {
         const bool split = (refills + drawings) % 2 == 1;
+        state.PauseTiming();
+        beforeTurn(refills + drawings);
+        state.ResumeTiming();
         const auto start = Clock::now();
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr);
@@ -221,7 +224,35 @@ void BM_RefillOverBareQuery(benchmark::State& state) {
     state.counters["draw_us"] = microseconds(drawing, drawings);
     state.counters["ratio"] = bareUs > 0 ? microseconds(refill, refills) / bareUs : 0.0;
 }
+
+// The same rows refilled again and again: everything drawn before may be drawn again from what
+// was kept.
+void BM_RefillOverBareQuery(benchmark::State& state) {
+    Page p(catalogue());
+    refillOverBareQuery(state, p, [](long) {});
+}
 BENCHMARK(BM_RefillOverBareQuery)->Unit(benchmark::kMicrosecond);
+
+// Every row changed before each turn, as a read from the device changes them: a device value
+// new in each turn, written through a connection of its own (the page's and the bare query's
+// connections both find the file changed and read it anew alike).
+void BM_ChangedRowsRefillOverBareQuery(benchmark::State& state) {
+    Page p(catalogue());
+    sqlite3* writer = nullptr;
+    sqlite3_open_v2(catalogue().path.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(writer, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(writer, "UPDATE Ostrel_v2 SET device_value=?1||'-'||id", -1, &update,
+                       nullptr);
+    refillOverBareQuery(state, p, [&](long turn) {
+        sqlite3_bind_int64(update, 1, turn);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+    });
+    sqlite3_finalize(update);
+    sqlite3_close(writer);
+}
+BENCHMARK(BM_ChangedRowsRefillOverBareQuery)->Unit(benchmark::kMicrosecond);
 
 // From the top to the end of the whole list (expansion rows too), three rows a frame.
 void BM_ExpertListScroll(benchmark::State& state) {
