@@ -65,20 +65,6 @@ std::string_view cellText(sqlite3_value* value, Digits& digits) {
     }
 }
 
-// Holds the connection's own (recursive) lock.
-class ConnectionLock {
-public:
-    explicit ConnectionLock(sqlite3* db) : m_mutex(sqlite3_db_mutex(db)) {
-        sqlite3_mutex_enter(m_mutex);
-    }
-    ~ConnectionLock() { sqlite3_mutex_leave(m_mutex); }
-    ConnectionLock(const ConnectionLock&) = delete;
-    ConnectionLock& operator=(const ConnectionLock&) = delete;
-
-private:
-    sqlite3_mutex* m_mutex;
-};
-
 std::string memoryInUse() {
     return std::to_string(static_cast<unsigned long long>(sqlite3_memory_used()));
 }
@@ -134,10 +120,7 @@ bool SqlDatabase::isOpen() const {
 
 void SqlDatabase::close() {
     if (m_db == nullptr) return;
-    {
-        const ConnectionLock lock(m_db);
-        finalizeCachedQueries();
-    }
+    finalizeCachedQueries();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -200,7 +183,7 @@ bool SqlDatabase::open(const std::string& databasePath, const std::string& exten
 
     if (bits & sql_bit::kLog) log("SQLite database: " + databasePath);
     const int code = sqlite3_open_v2(databasePath.c_str(), &m_db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_collationClause = kCollateNoCase;
     if (code != SQLITE_OK || !hasReadableSchema()) {
         recordError(m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
@@ -409,14 +392,7 @@ bool SqlDatabase::selectRows(ResultSet& rows, const StatementPieces& pieces,
         query.a = "*";
     std::string statement;
     if (!build(query, statement)) return false;
-    bool ok = false;
-    {
-        // The connection's lock is held from the choice of the statement to its reset: the kept
-        // statements are shared, and the calls of the query loop take the lock again cheaply.
-        const ConnectionLock lock(m_db);
-        ok = runQuery(rows, statement, params);
-    }
-    if (!ok) return false;
+    if (!runQuery(rows, statement, params)) return false;
     if (debugBits() & sql_bit::kMemoryEnd) {
         log("END > Memory Size > Db: " + std::to_string(rows.poolUsed()) + " / " +
             std::to_string(rows.poolSize()) + " | Idx: " + std::to_string(rows.offsetBytesUsed()) +
