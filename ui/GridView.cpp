@@ -52,6 +52,8 @@ const GridDelegate::RowLook& GridDelegate::lookOf(int row, bool selected) const 
 void GridDelegate::forgetDrawing() {
     m_metrics.clear();
     m_drawn.clear();
+    if (m_sketchPainter.isActive()) m_sketchPainter.end();
+    m_sketch = QImage();
     m_lastFont = nullptr;
     m_lastCache = nullptr;
     m_cachedRow = -1;
@@ -111,15 +113,30 @@ const GridDelegate::DrawnText& GridDelegate::drawnText(std::string_view text, co
         laid = laidOut(shortenedText(full, metricsOf(font), room), font);
         width = static_cast<int>(std::ceil(laid.size().width()));
     }
-    QImage image(QSize(width + 1, std::max(1, height)) * pixelRatio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(pixelRatio);
-    image.fill(qc(colours.background));
-    QPainter painter(&image);
+    const QSize size = QSize(width + 1, std::max(1, height)) * pixelRatio;
+    QPainter& painter = sketchPainter(size, pixelRatio);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size) / pixelRatio), qc(colours.background));
     painter.setFont(font);
     painter.setPen(qc(colours.text));
     painter.drawStaticText(QPoint(0, 0), laid);
-    painter.end();
-    return cache.insert(m_probe, DrawnText{image, width}).value();
+    QImage image = m_sketch.copy(QRect(QPoint(0, 0), size));
+    image.setDevicePixelRatio(pixelRatio);
+    return cache.insert(m_probe, DrawnText{std::move(image), width}).value();
+}
+
+QPainter& GridDelegate::sketchPainter(QSize size, qreal pixelRatio) const {
+    // A painter on an image costs more to begin and end than drawing a short text: new texts are
+    // all drawn on one image, whose painter stays open, and copied out (the glyphs that reach
+    // past a text's own part are left behind).
+    if (m_sketchPainter.isActive() && m_sketch.devicePixelRatio() == pixelRatio &&
+        m_sketch.width() >= size.width() && m_sketch.height() >= size.height())
+        return m_sketchPainter;
+    if (m_sketchPainter.isActive()) m_sketchPainter.end();
+    m_sketch =
+        QImage(size.expandedTo(m_sketch.size()).expandedTo(kSketchSize), QImage::Format_RGB32);
+    m_sketch.setDevicePixelRatio(pixelRatio);
+    m_sketchPainter.begin(&m_sketch);
+    return m_sketchPainter;
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QStaticText>
 #include <QStyledItemDelegate>
@@ -121,6 +122,11 @@ private:
     mutable DrawnKey m_probe{};
     mutable std::string m_scratch;
     mutable qreal m_pixelRatio = 0;
+    // The painter new texts are drawn with, on an image at least `size` device pixels large.
+    QPainter& sketchPainter(QSize size, qreal pixelRatio) const;
+    static constexpr QSize kSketchSize{512, 64};
+    mutable QImage m_sketch;
+    mutable QPainter m_sketchPainter;
 };
 
 class GridView : public QTableView {
