@@ -103,9 +103,12 @@ const GridDelegate::DrawnText& GridDelegate::drawnText(std::string_view text, co
     m_probe.room = room;
     m_probe.height = height;
     m_probe.pixelRatio = pixelRatio;
-    auto found = cache.constFind(m_probe);
-    if (found != cache.constEnd()) return found.value();
-    if (cache.size() >= kDrawnCacheLimit) cache.clear();
+    auto found = cache.find(m_probe);
+    if (found != cache.end()) {
+        found->lastPaint = m_paintNumber;
+        return found.value();
+    }
+    if (cache.size() >= kDrawnCacheLimit) forgetUnshownTexts(cache);
     const QString full = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QStaticText laid = laidOut(full, font);
     int width = static_cast<int>(std::ceil(laid.size().width()));
@@ -121,7 +124,16 @@ const GridDelegate::DrawnText& GridDelegate::drawnText(std::string_view text, co
     painter.drawStaticText(QPoint(0, 0), laid);
     QImage image = m_sketch.copy(QRect(QPoint(0, 0), size));
     image.setDevicePixelRatio(pixelRatio);
-    return cache.insert(m_probe, DrawnText{std::move(image), width}).value();
+    return cache.insert(m_probe, DrawnText{std::move(image), width, m_paintNumber}).value();
+}
+
+void GridDelegate::forgetUnshownTexts(DrawnCache& cache) const {
+    // The texts of the screen shown last and of the one being drawn stay: after a read that
+    // changed the values, the names and the other values are drawn again as they were.
+    const std::uint64_t paint = m_paintNumber;
+    cache.removeIf(
+        [paint](const DrawnCache::iterator& entry) { return entry->lastPaint + 1 < paint; });
+    if (cache.size() >= kDrawnCacheLimit) cache.clear();
 }
 
 QPainter& GridDelegate::sketchPainter(QSize size, qreal pixelRatio) const {

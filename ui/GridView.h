@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,7 @@ public:
     void beginPaint() const {
         m_cachedRow = -1;
         m_pixelRatio = 0;
+        ++m_paintNumber;
     }
     // The fonts or colours changed: what was measured and drawn before is forgotten.
     void forgetDrawing();
@@ -80,6 +82,7 @@ private:
     struct DrawnText {
         QImage image;
         int width = 0;
+        std::uint64_t lastPaint = 0;  // the number of the last paint that drew it
     };
     static QStaticText laidOut(const QString& text, const QFont& font);
     // The text (UTF-8) on its ground as an opaque image, shortened to its room, kept for the
@@ -114,6 +117,8 @@ private:
         }
     };
     using DrawnCache = QHash<DrawnKey, DrawnText>;
+    // Makes room in a full cache: forgets the texts the last two paints did not draw.
+    void forgetUnshownTexts(DrawnCache& cache) const;
     mutable QHash<const QFont*, DrawnCache> m_drawn;
     // The last font's cache, and the key and text reused from cell to cell (no allocation for
     // the texts drawn before).
@@ -122,6 +127,7 @@ private:
     mutable DrawnKey m_probe{};
     mutable std::string m_scratch;
     mutable qreal m_pixelRatio = 0;
+    mutable std::uint64_t m_paintNumber = 0;
     // The painter new texts are drawn with, on an image at least `size` device pixels large.
     QPainter& sketchPainter(QSize size, qreal pixelRatio) const;
     static constexpr QSize kSketchSize{512, 64};

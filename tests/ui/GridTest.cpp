@@ -262,6 +262,24 @@ TEST_F(GridViewTest, TextPastTheLastColumnShowsInEveryPaint) {
     }
 }
 
+// Texts drawn once are kept up to a limit; past it the list makes room while it draws, and every
+// text still shows as it is, as in a list that shows them from the start.
+TEST_F(GridViewTest, ManyChangedTextsStillShowAsTheyAre) {
+    for (int turn = 0; turn < 1200; ++turn) {  // two new texts a turn: the limit is passed
+        view.gridModel().setLocalCell(0, 2, "first " + std::to_string(turn));
+        view.gridModel().setLocalCell(
+            1, 2, std::string(static_cast<std::size_t>(turn % 40), 'W') + std::to_string(turn));
+        viewportImage(view);
+    }
+    GridView fresh;
+    fresh.resize(view.size());
+    fresh.setUpColumns(columns);
+    fresh.gridModel().setLocalRows(view.gridModel().localRows());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    EXPECT_EQ(viewportImage(view), viewportImage(fresh));
+}
+
 class CellEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
