@@ -164,17 +164,14 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 }
 
 void GridDelegate::paintRow(QPainter* painter, QStyleOptionViewItem& option, int row,
-                            const QRect& rowRect, int firstColumn, int lastColumn) const {
+                            const QRect& rowRect, const std::vector<ColumnSpan>& spans) const {
     const RowLook& look = lookOf(row, option.state & QStyle::State_Selected);
     // The row's ground in one piece (each fill is a call with a cost of its own, several times
     // that of the pixels of a small one), then the texts on it.
     painter->fillRect(rowRect, qc(look.colours.background));
-    for (int c = firstColumn; c <= lastColumn; ++c) {
-        const int width = m_view.columnWidth(c);
-        if (width <= 0) continue;
-        option.rect =
-            QRect(m_view.columnViewportPosition(c), rowRect.top(), width, rowRect.height());
-        paintCell(painter, option, row, c, true);
+    for (const ColumnSpan& span : spans) {
+        option.rect = QRect(span.x, rowRect.top(), span.width, rowRect.height());
+        paintCell(painter, option, row, span.column, true);
     }
 }
 
@@ -524,25 +521,32 @@ void GridView::paintEvent(QPaintEvent* event) {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QStyle::State base = option.state & ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    // Where each shown column lies, asked of the header once for all rows.
+    m_spans.clear();
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        if (columnWidth(c) > 0) m_spans.push_back({c, columnViewportPosition(c), columnWidth(c)});
+    }
     const QItemSelectionModel* selection = selectionModel();
+    const bool anySelected = selection->hasSelection();
     for (int r = firstRow; r <= lastRow; ++r) {
         option.state = base;
-        if (selection->isRowSelected(r, QModelIndex())) option.state |= QStyle::State_Selected;
+        if (anySelected && selection->isRowSelected(r, QModelIndex()))
+            option.state |= QStyle::State_Selected;
         m_delegate->paintRow(&painter, option, r,
                              QRect(left, rowViewportPosition(r), right - left, rowHeight(r)),
-                             firstColumn, lastColumn);
+                             m_spans);
     }
     if (!m_style.gridLines) return;
-    const QColor line = toQColor(m_style.gridLineColour);
+    // All the lines in one call (each fill call costs more than the pixels of a line).
+    m_lines.clear();
     const int top = rowViewportPosition(firstRow);
-    for (int c = firstColumn; c <= lastColumn; ++c) {
-        if (columnWidth(c) <= 0) continue;
-        painter.fillRect(
-            QRect(columnViewportPosition(c) + columnWidth(c) - 1, top, 1, bottom - top), line);
-    }
+    for (const GridDelegate::ColumnSpan& span : m_spans)
+        m_lines.emplace_back(span.x + span.width - 1, top, 1, bottom - top);
     for (int r = firstRow; r <= lastRow; ++r)
-        painter.fillRect(QRect(left, rowViewportPosition(r) + rowHeight(r) - 1, right - left, 1),
-                         line);
+        m_lines.emplace_back(left, rowViewportPosition(r) + rowHeight(r) - 1, right - left, 1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(toQColor(m_style.gridLineColour));
+    painter.drawRects(m_lines.data(), static_cast<int>(m_lines.size()));
 }
 
 }  // namespace ostrel::ui

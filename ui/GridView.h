@@ -54,9 +54,15 @@ public:
                const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // Where a model column lies in the viewport.
+    struct ColumnSpan {
+        int column;
+        int x;
+        int width;
+    };
     // A whole row at once: its ground in one piece, then each cell (the view draws the lines).
     void paintRow(QPainter* painter, QStyleOptionViewItem& option, int row, const QRect& rowRect,
-                  int firstColumn, int lastColumn) const;
+                  const std::vector<ColumnSpan>& spans) const;
     // Forgets the colours of the last row and the device's pixel ratio (a new paint begins).
     void beginPaint() const {
         m_cachedRow = -1;
@@ -234,6 +240,9 @@ private:
     CellSeparators m_separators;
     GridCellEditor* m_editor = nullptr;
     QPointer<GridRegistry> m_registry;
+    // Of the paint under way: the shown columns and the grid lines.
+    std::vector<GridDelegate::ColumnSpan> m_spans;
+    std::vector<QRect> m_lines;
     bool m_escapeMovesFocus = false;
 
     friend class GridDelegate;
