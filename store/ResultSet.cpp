@@ -114,6 +114,7 @@ bool ResultSet::addRow() {
 }
 
 bool ResultSet::appendText(std::string_view text) {
+    text = text.substr(0, text.find('\0'));  // a text ends at its first NUL
     if (m_offsetCount >= m_offsetCapacity && !reserveOffsets(m_offsetCount + 1)) return false;
     // Offsets are 32-bit: a pool that would pass 4 GiB counts as memory not obtained.
     if (m_poolUsed + text.size() + 1 > UINT32_MAX) return false;
@@ -126,9 +127,33 @@ bool ResultSet::appendText(std::string_view text) {
     return true;
 }
 
+bool ResultSet::appendRow(const std::string_view* cells) {
+    const auto columns = static_cast<std::size_t>(m_columnCount);
+    std::size_t bytes = 0;
+    for (std::size_t c = 0; c < columns; ++c) bytes += cells[c].size() + 1;
+    if (!addRow() || !reserveOffsets(m_offsetCount + columns)) return false;
+    if (m_poolUsed + bytes > UINT32_MAX || !reservePool(m_poolUsed + bytes)) return false;
+    // Kept in locals: the bytes written through the pool pointer could otherwise be any member.
+    char* const pool = m_pool;
+    std::uint32_t* offsets = m_offsets + m_offsetCount;
+    std::size_t used = m_poolUsed;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::string_view text = cells[c];
+        if (!text.empty()) std::memcpy(pool + used, text.data(), text.size());
+        pool[used + text.size()] = '\0';
+        *offsets++ = static_cast<std::uint32_t>(used);
+        used += text.size() + 1;
+    }
+    m_poolUsed = used;
+    m_offsetCount += columns;
+    return true;
+}
+
 std::string_view ResultSet::textAt(std::size_t index) const {
     if (m_pool == nullptr || index >= m_offsetCount) return {};
-    return std::string_view(m_pool + m_offsets[index]);
+    // Texts lie one after the other, each with its NUL: the next one's start gives the length.
+    const std::size_t end = index + 1 < m_offsetCount ? m_offsets[index + 1] : m_poolUsed;
+    return std::string_view(m_pool + m_offsets[index], end - m_offsets[index] - 1);
 }
 
 std::string_view ResultSet::cellView(int row, int column) const {

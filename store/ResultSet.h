@@ -64,8 +64,12 @@ public:
     bool beginRows(int columns);
     // Starts a new row: makes room for its offsets. False without memory.
     bool addRow();
-    // Appends one text (the next cell, or a header text). False without memory.
+    // Appends one text (the next cell, or a header text), up to its first NUL. False without
+    // memory.
     bool appendText(std::string_view text);
+    // Starts a new row and appends its cells (one per column, none holding a NUL) with one
+    // reservation for all of them. False without memory.
+    bool appendRow(const std::string_view* cells);
     // Releases all memory.
     void release();
 

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -42,42 +43,27 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
+using Digits = std::array<char, 24>;
+
 // The text of a result cell as sqlite3_column_text gives it, up to its first NUL; NULL reads
 // as empty. The buffer holds the digits of an integer.
-std::string_view cellText(sqlite3_value* value, char (&digits)[24]) {
+std::string_view cellText(sqlite3_value* value, Digits& digits) {
     switch (sqlite3_value_type(value)) {
         case SQLITE_NULL:
             return {};
         case SQLITE_INTEGER: {
-            const auto end =
-                std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(value));
-            return std::string_view(digits, static_cast<std::size_t>(end.ptr - digits));
+            const auto end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                           sqlite3_value_int64(value));
+            return std::string_view(digits.data(),
+                                    static_cast<std::size_t>(end.ptr - digits.data()));
         }
         default: {
+            // The text SQLite gives is NUL-terminated: its length up to the first NUL.
             const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            if (text == nullptr) return {};
-            const auto bytes = static_cast<std::size_t>(sqlite3_value_bytes(value));
-            const void* nul = std::memchr(text, '\0', bytes);
-            return std::string_view(text, nul != nullptr ? static_cast<std::size_t>(
-                                                               static_cast<const char*>(nul) - text)
-                                                         : bytes);
+            return text != nullptr ? std::string_view(text) : std::string_view();
         }
     }
 }
-
-// Holds the connection's own (recursive) lock.
-class ConnectionLock {
-public:
-    explicit ConnectionLock(sqlite3* db) : m_mutex(sqlite3_db_mutex(db)) {
-        sqlite3_mutex_enter(m_mutex);
-    }
-    ~ConnectionLock() { sqlite3_mutex_leave(m_mutex); }
-    ConnectionLock(const ConnectionLock&) = delete;
-    ConnectionLock& operator=(const ConnectionLock&) = delete;
-
-private:
-    sqlite3_mutex* m_mutex;
-};
 
 std::string memoryInUse() {
     return std::to_string(static_cast<unsigned long long>(sqlite3_memory_used()));
@@ -168,10 +154,7 @@ bool SqlDatabase::isOpen() const {
 
 void SqlDatabase::close() {
     if (m_db == nullptr) return;
-    {
-        const ConnectionLock lock(m_db);
-        finalizeCachedQueries();
-    }
+    finalizeCachedQueries();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -238,7 +221,7 @@ bool SqlDatabase::open(const std::string& databasePath, const std::string& exten
 
     if (bits & sql_bit::kLog) log("SQLite database: " + databasePath);
     const int code = sqlite3_open_v2(databasePath.c_str(), &m_db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_collationClause = kCollateNoCase;
     if (code != SQLITE_OK || !hasReadableSchema()) {
         recordError(m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
@@ -447,14 +430,7 @@ bool SqlDatabase::selectRows(ResultSet& rows, const StatementPieces& pieces,
         query.a = "*";
     std::string statement;
     if (!build(query, statement)) return false;
-    bool ok = false;
-    {
-        // The connection's lock is held from the choice of the statement to its reset: the kept
-        // statements are shared, and the calls of the query loop take the lock again cheaply.
-        const ConnectionLock lock(m_db);
-        ok = runQuery(rows, statement, params);
-    }
-    if (!ok) return false;
+    if (!runQuery(rows, statement, params)) return false;
     if (debugBits() & sql_bit::kMemoryEnd) {
         log("END > Memory Size > Db: " + std::to_string(rows.poolUsed()) + " / " +
             std::to_string(rows.poolSize()) + " | Idx: " + std::to_string(rows.offsetBytesUsed()) +
@@ -519,6 +495,10 @@ void SqlDatabase::finalizeCachedQueries() {
 // write, without converting the value in the row.
 bool SqlDatabase::fillRows(ResultSet& rows, sqlite3_stmt* prepared) {
     const int columns = sqlite3_column_count(prepared);
+    // A row's cells are taken first and stored together (the digits of its integers each have
+    // their own buffer until then).
+    std::vector<std::string_view> cells(static_cast<std::size_t>(columns));
+    std::vector<Digits> digits(static_cast<std::size_t>(columns));
     for (;;) {
         const int code = sqlite3_step(prepared);
         if (code == SQLITE_DONE) return true;
@@ -541,11 +521,10 @@ bool SqlDatabase::fillRows(ResultSet& rows, sqlite3_stmt* prepared) {
                 }
             }
         }
-        if (!rows.addRow()) return false;
-        char digits[24];
-        for (int c = 0; c < columns; ++c) {
-            if (!rows.appendText(cellText(sqlite3_column_value(prepared, c), digits))) return false;
-        }
+        for (int c = 0; c < columns; ++c)
+            cells[static_cast<std::size_t>(c)] =
+                cellText(sqlite3_column_value(prepared, c), digits[static_cast<std::size_t>(c)]);
+        if (!rows.appendRow(cells.data())) return false;
     }
 }
 

@@ -4,12 +4,11 @@
 // sets.
 //
 // Thread rule: every operation runs on the loop thread, where the device replies are parsed
-// too, so the layer holds no lock of its own. The one exception is the opening at start-up,
-// which may run on a second thread while nothing else uses the database (see
-// opensWithoutAsking). A result set is filled by one query at a time; a
-// query holds the connection's own lock while it runs (its steps and cell reads then do not
-// take it one by one), and the statements of recent queries are kept prepared for their next
-// run until the connection closes.
+// too, so neither the layer nor the connection holds a lock. The one exception is the opening
+// at start-up, which may run on a second thread while nothing else uses the database (see
+// opensWithoutAsking); the connection is handed over once that step is joined: one thread at
+// a time. A result set is filled by one query at a time, and the statements of recent queries
+// are kept prepared for their next run until the connection closes.
 //
 // Values never become statement text: a statement names them with "?" placeholders (or "?N")
 // and the values are bound when it runs, so the SQL log shows the placeholders only.

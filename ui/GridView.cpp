@@ -52,6 +52,8 @@ const GridDelegate::RowLook& GridDelegate::lookOf(int row, bool selected) const 
 void GridDelegate::forgetDrawing() {
     m_metrics.clear();
     m_drawn.clear();
+    if (m_sketchPainter.isActive()) m_sketchPainter.end();
+    m_sketch = QImage();
     m_lastFont = nullptr;
     m_lastCache = nullptr;
     m_cachedRow = -1;
@@ -101,9 +103,12 @@ const GridDelegate::DrawnText& GridDelegate::drawnText(std::string_view text, co
     m_probe.room = room;
     m_probe.height = height;
     m_probe.pixelRatio = pixelRatio;
-    auto found = cache.constFind(m_probe);
-    if (found != cache.constEnd()) return found.value();
-    if (cache.size() >= kDrawnCacheLimit) cache.clear();
+    auto found = cache.find(m_probe);
+    if (found != cache.end()) {
+        found->lastPaint = m_paintNumber;
+        return found.value();
+    }
+    if (cache.size() >= kDrawnCacheLimit) forgetUnshownTexts(cache);
     const QString full = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QStaticText laid = laidOut(full, font);
     int width = static_cast<int>(std::ceil(laid.size().width()));
@@ -111,15 +116,39 @@ const GridDelegate::DrawnText& GridDelegate::drawnText(std::string_view text, co
         laid = laidOut(shortenedText(full, metricsOf(font), room), font);
         width = static_cast<int>(std::ceil(laid.size().width()));
     }
-    QImage image(QSize(width + 1, std::max(1, height)) * pixelRatio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(pixelRatio);
-    image.fill(qc(colours.background));
-    QPainter painter(&image);
+    const QSize size = QSize(width + 1, std::max(1, height)) * pixelRatio;
+    QPainter& painter = sketchPainter(size, pixelRatio);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size) / pixelRatio), qc(colours.background));
     painter.setFont(font);
     painter.setPen(qc(colours.text));
     painter.drawStaticText(QPoint(0, 0), laid);
-    painter.end();
-    return cache.insert(m_probe, DrawnText{image, width}).value();
+    QImage image = m_sketch.copy(QRect(QPoint(0, 0), size));
+    image.setDevicePixelRatio(pixelRatio);
+    return cache.insert(m_probe, DrawnText{std::move(image), width, m_paintNumber}).value();
+}
+
+void GridDelegate::forgetUnshownTexts(DrawnCache& cache) const {
+    // The texts of the screen shown last and of the one being drawn stay: after a read that
+    // changed the values, the names and the other values are drawn again as they were.
+    const std::uint64_t paint = m_paintNumber;
+    cache.removeIf(
+        [paint](const DrawnCache::iterator& entry) { return entry->lastPaint + 1 < paint; });
+    if (cache.size() >= kDrawnCacheLimit) cache.clear();
+}
+
+QPainter& GridDelegate::sketchPainter(QSize size, qreal pixelRatio) const {
+    // A painter on an image costs more to begin and end than drawing a short text: new texts are
+    // all drawn on one image, whose painter stays open, and copied out (the glyphs that reach
+    // past a text's own part are left behind).
+    if (m_sketchPainter.isActive() && m_sketch.devicePixelRatio() == pixelRatio &&
+        m_sketch.width() >= size.width() && m_sketch.height() >= size.height())
+        return m_sketchPainter;
+    if (m_sketchPainter.isActive()) m_sketchPainter.end();
+    m_sketch =
+        QImage(size.expandedTo(m_sketch.size()).expandedTo(kSketchSize), QImage::Format_RGB32);
+    m_sketch.setDevicePixelRatio(pixelRatio);
+    m_sketchPainter.begin(&m_sketch);
+    return m_sketchPainter;
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -135,17 +164,14 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 }
 
 void GridDelegate::paintRow(QPainter* painter, QStyleOptionViewItem& option, int row,
-                            const QRect& rowRect, int firstColumn, int lastColumn) const {
+                            const QRect& rowRect, const std::vector<ColumnSpan>& spans) const {
     const RowLook& look = lookOf(row, option.state & QStyle::State_Selected);
     // The row's ground in one piece (each fill is a call with a cost of its own, several times
     // that of the pixels of a small one), then the texts on it.
     painter->fillRect(rowRect, qc(look.colours.background));
-    for (int c = firstColumn; c <= lastColumn; ++c) {
-        const int width = m_view.columnWidth(c);
-        if (width <= 0) continue;
-        option.rect =
-            QRect(m_view.columnViewportPosition(c), rowRect.top(), width, rowRect.height());
-        paintCell(painter, option, row, c, true);
+    for (const ColumnSpan& span : spans) {
+        option.rect = QRect(span.x, rowRect.top(), span.width, rowRect.height());
+        paintCell(painter, option, row, span.column, true);
     }
 }
 
@@ -495,25 +521,32 @@ void GridView::paintEvent(QPaintEvent* event) {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QStyle::State base = option.state & ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    // Where each shown column lies, asked of the header once for all rows.
+    m_spans.clear();
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        if (columnWidth(c) > 0) m_spans.push_back({c, columnViewportPosition(c), columnWidth(c)});
+    }
     const QItemSelectionModel* selection = selectionModel();
+    const bool anySelected = selection->hasSelection();
     for (int r = firstRow; r <= lastRow; ++r) {
         option.state = base;
-        if (selection->isRowSelected(r, QModelIndex())) option.state |= QStyle::State_Selected;
+        if (anySelected && selection->isRowSelected(r, QModelIndex()))
+            option.state |= QStyle::State_Selected;
         m_delegate->paintRow(&painter, option, r,
                              QRect(left, rowViewportPosition(r), right - left, rowHeight(r)),
-                             firstColumn, lastColumn);
+                             m_spans);
     }
     if (!m_style.gridLines) return;
-    const QColor line = toQColor(m_style.gridLineColour);
+    // All the lines in one call (each fill call costs more than the pixels of a line).
+    m_lines.clear();
     const int top = rowViewportPosition(firstRow);
-    for (int c = firstColumn; c <= lastColumn; ++c) {
-        if (columnWidth(c) <= 0) continue;
-        painter.fillRect(
-            QRect(columnViewportPosition(c) + columnWidth(c) - 1, top, 1, bottom - top), line);
-    }
+    for (const GridDelegate::ColumnSpan& span : m_spans)
+        m_lines.emplace_back(span.x + span.width - 1, top, 1, bottom - top);
     for (int r = firstRow; r <= lastRow; ++r)
-        painter.fillRect(QRect(left, rowViewportPosition(r) + rowHeight(r) - 1, right - left, 1),
-                         line);
+        m_lines.emplace_back(left, rowViewportPosition(r) + rowHeight(r) - 1, right - left, 1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(toQColor(m_style.gridLineColour));
+    painter.drawRects(m_lines.data(), static_cast<int>(m_lines.size()));
 }
 
 }  // namespace ostrel::ui

@@ -13,11 +13,13 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,13 +54,20 @@ public:
                const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // Where a model column lies in the viewport.
+    struct ColumnSpan {
+        int column;
+        int x;
+        int width;
+    };
     // A whole row at once: its ground in one piece, then each cell (the view draws the lines).
     void paintRow(QPainter* painter, QStyleOptionViewItem& option, int row, const QRect& rowRect,
-                  int firstColumn, int lastColumn) const;
+                  const std::vector<ColumnSpan>& spans) const;
     // Forgets the colours of the last row and the device's pixel ratio (a new paint begins).
     void beginPaint() const {
         m_cachedRow = -1;
         m_pixelRatio = 0;
+        ++m_paintNumber;
     }
     // The fonts or colours changed: what was measured and drawn before is forgotten.
     void forgetDrawing();
@@ -79,6 +88,7 @@ private:
     struct DrawnText {
         QImage image;
         int width = 0;
+        std::uint64_t lastPaint = 0;  // the number of the last paint that drew it
     };
     static QStaticText laidOut(const QString& text, const QFont& font);
     // The text (UTF-8) on its ground as an opaque image, shortened to its room, kept for the
@@ -113,6 +123,8 @@ private:
         }
     };
     using DrawnCache = QHash<DrawnKey, DrawnText>;
+    // Makes room in a full cache: forgets the texts the last two paints did not draw.
+    void forgetUnshownTexts(DrawnCache& cache) const;
     mutable QHash<const QFont*, DrawnCache> m_drawn;
     // The last font's cache, and the key and text reused from cell to cell (no allocation for
     // the texts drawn before).
@@ -121,6 +133,12 @@ private:
     mutable DrawnKey m_probe{};
     mutable std::string m_scratch;
     mutable qreal m_pixelRatio = 0;
+    mutable std::uint64_t m_paintNumber = 0;
+    // The painter new texts are drawn with, on an image at least `size` device pixels large.
+    QPainter& sketchPainter(QSize size, qreal pixelRatio) const;
+    static constexpr QSize kSketchSize{512, 64};
+    mutable QImage m_sketch;
+    mutable QPainter m_sketchPainter;
 };
 
 class GridView : public QTableView {
@@ -222,6 +240,9 @@ private:
     CellSeparators m_separators;
     GridCellEditor* m_editor = nullptr;
     QPointer<GridRegistry> m_registry;
+    // Of the paint under way: the shown columns and the grid lines.
+    std::vector<GridDelegate::ColumnSpan> m_spans;
+    std::vector<QRect> m_lines;
     bool m_escapeMovesFocus = false;
 
     friend class GridDelegate;

@@ -169,9 +169,12 @@ BENCHMARK(BM_BareListQuery)->Unit(benchmark::kMicrosecond);
 
 // Both in turns, so that the machine's changing load weighs on both alike, each timed by the
 // thread's processor time (a busy machine's scheduling stays out of it): the counter is the
-// refill's time over the bare query's.
-void BM_RefillOverBareQuery(benchmark::State& state) {
-    Page p(catalogue());
+// refill's time over the bare query's. Reading that clock is a system call of about a
+// microsecond, so the refill's drawing is split off only in every other turn, and the refill of
+// those turns is left out of the ratio: the refill then pays for no more clock reads than the
+// bare query. `beforeTurn` runs before each turn, outside both clocks.
+template <typename BeforeTurn>
+void refillOverBareQuery(benchmark::State& state, Page& p, BeforeTurn beforeTurn) {
     const GridQuery query = parameterListQuery(p.page->columns(), "Ostrel_v2", 2, {}, p.formats,
                                                p.db.collationClause());
     std::string text;
@@ -180,7 +183,12 @@ void BM_RefillOverBareQuery(benchmark::State& state) {
     sqlite3_open_v2(catalogue().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     using Clock = ThreadCpuClock;
     Clock::duration bare{}, refill{}, drawing{};
+    long refills = 0, drawings = 0;
     for (auto _ : state) {
+        const bool split = (refills + drawings) % 2 == 1;
+        state.PauseTiming();
+        beforeTurn(refills + drawings);
+        state.ResumeTiming();
         const auto start = Clock::now();
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr);
@@ -190,24 +198,61 @@ void BM_RefillOverBareQuery(benchmark::State& state) {
         }
         sqlite3_finalize(statement);
         const auto middle = Clock::now();
-        p.page->refill();
-        const auto filled = Clock::now();
-        p.draw();
-        const auto end = Clock::now();
         bare += middle - start;
-        refill += end - middle;
-        drawing += end - filled;
+        p.page->refill();
+        if (split) {
+            const auto filled = Clock::now();
+            p.draw();
+            drawing += Clock::now() - filled;
+            ++drawings;
+        } else {
+            p.draw();
+            refill += Clock::now() - middle;
+            ++refills;
+        }
     }
     sqlite3_close(db);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
-    state.counters["refill_us"] = std::chrono::duration<double, std::micro>(refill).count() / n;
+    const auto microseconds = [](Clock::duration d, long count) {
+        return count > 0 ? std::chrono::duration<double, std::micro>(d).count() /
+                               static_cast<double>(count)
+                         : 0.0;
+    };
+    const double bareUs = microseconds(bare, refills + drawings);
+    state.counters["bare_us"] = bareUs;
+    state.counters["refill_us"] = microseconds(refill, refills);
     // Of the refill, the first screen drawn (the rest is the query and the model reset).
-    state.counters["draw_us"] = std::chrono::duration<double, std::micro>(drawing).count() / n;
-    state.counters["ratio"] =
-        std::chrono::duration<double>(refill).count() / std::chrono::duration<double>(bare).count();
+    state.counters["draw_us"] = microseconds(drawing, drawings);
+    state.counters["ratio"] = bareUs > 0 ? microseconds(refill, refills) / bareUs : 0.0;
+}
+
+// The same rows refilled again and again: everything drawn before may be drawn again from what
+// was kept.
+void BM_RefillOverBareQuery(benchmark::State& state) {
+    Page p(catalogue());
+    refillOverBareQuery(state, p, [](long) {});
 }
 BENCHMARK(BM_RefillOverBareQuery)->Unit(benchmark::kMicrosecond);
+
+// Every row changed before each turn, as a read from the device changes them: a device value
+// new in each turn, written through a connection of its own (the page's and the bare query's
+// connections both find the file changed and read it anew alike).
+void BM_ChangedRowsRefillOverBareQuery(benchmark::State& state) {
+    Page p(catalogue());
+    sqlite3* writer = nullptr;
+    sqlite3_open_v2(catalogue().path.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(writer, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(writer, "UPDATE Ostrel_v2 SET device_value=?1||'-'||id", -1, &update,
+                       nullptr);
+    refillOverBareQuery(state, p, [&](long turn) {
+        sqlite3_bind_int64(update, 1, turn);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+    });
+    sqlite3_finalize(update);
+    sqlite3_close(writer);
+}
+BENCHMARK(BM_ChangedRowsRefillOverBareQuery)->Unit(benchmark::kMicrosecond);
 
 // From the top to the end of the whole list (expansion rows too), three rows a frame.
 void BM_ExpertListScroll(benchmark::State& state) {

@@ -63,6 +63,15 @@ TEST(ResultSetTest, CellsHeaderAndAccessors) {
     EXPECT_EQ(rows.cellLength(3, 1), -1);
     EXPECT_EQ(rows.cellLength(1, 7), -1);
     EXPECT_EQ(rows.cellLength(-1, 1), 0);
+
+    // A text or blob with a NUL inside ends there; the cells after it are whole.
+    ASSERT_TRUE(f.db->selectRows(
+        rows, callerQuery("SELECT CAST(x'61006263' AS TEXT), x'410042', 'next', 7")));
+    EXPECT_EQ(rows.cellText(1, 1), "a");
+    EXPECT_EQ(rows.cellLength(1, 1), 1);
+    EXPECT_EQ(rows.cellText(1, 2), "A");
+    EXPECT_EQ(rows.cellText(1, 3), "next");
+    EXPECT_EQ(rows.cellText(1, 4), "7");
 }
 
 TEST(ResultSetTest, KeptSetIsRefilledByEachQuery) {

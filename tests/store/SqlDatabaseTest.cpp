@@ -10,6 +10,7 @@
 namespace {
 
 using namespace ostrel;
+using ostrel::test::collationLibraryPath;
 using ostrel::test::StoreFixture;
 
 constexpr int kLogAndBox = sql_bit::kLog | sql_bit::kMessageBox;
@@ -385,18 +386,27 @@ TEST(SqlDatabaseTest, QueryTimesAndMemoryAreLogged) {
     EXPECT_NE(log.find("SQL query time: "), std::string::npos) << log;
 }
 
-TEST(SqlDatabaseTest, UsableFromTwoThreads) {
+// The connection is used by one thread at a time and holds no lock: a start-up step may open it
+// and run its first queries on a thread of its own, and once that thread is joined the loop
+// thread runs every query, the statements the start-up step left prepared among them.
+TEST(SqlDatabaseTest, OpenedOnAStartUpThreadServesTheLoopThread) {
     StoreFixture f;
-    auto writer = [&](int id) {
-        for (int i = 0; i < 200; ++i) {
-            f.db->updateRows("Ostrel", "value=?1", "id=?2", {std::to_string(i), std::int64_t{id}});
-        }
-    };
-    std::thread other(writer, 1001);
-    writer(1002);
-    other.join();
+    f.db->close();
+    bool opened = false;
+    std::thread startUp([&] {
+        opened = f.db->open(f.dbPath, collationLibraryPath());
+        f.db->updateRows("Ostrel", "value=?1", "id=?2", {std::string("start"), std::int64_t{1001}});
+    });
+    startUp.join();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(f.column("Ostrel", "value", 1001), "start");
+    for (int i = 0; i < 200; ++i) {
+        f.db->updateRows("Ostrel", "value=?1", "id=?2", {std::to_string(i), std::int64_t{1001}});
+        f.db->updateRows("Ostrel", "value=?1", "id=?2", {std::to_string(i), std::int64_t{1002}});
+    }
     EXPECT_EQ(f.column("Ostrel", "value", 1001), "199");
     EXPECT_EQ(f.column("Ostrel", "value", 1002), "199");
+    EXPECT_EQ(f.db->selectValue("Ostrel", "value", "id=?1", {std::int64_t{1002}}), "199");
 }
 
 }  // namespace

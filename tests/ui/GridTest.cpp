@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ostrel::ui::test {
 namespace {
 
@@ -190,6 +192,92 @@ TEST_F(GridViewTest, OwnerDrawingShortensAndColoursRows) {
     EXPECT_EQ(image.pixelColor(30, 11).rgb() & 0xFFFFFF, static_cast<unsigned>(kAliceBlue));
     EXPECT_EQ(image.pixelColor(69, 5).rgb() & 0xFFFFFF,
               static_cast<unsigned>(shadeByPercent(kAliceBlue, -10)));
+}
+
+QImage viewportImage(GridView& view) {
+    view.viewport()->repaint();
+    return view.viewport()->grab().toImage();
+}
+
+// Rows drawn once are copied in later paints: a row that changed in any way the eye can see is
+// drawn anew, exactly as a list that shows it from the start.
+TEST_F(GridViewTest, RowsDrawnBeforeFollowEveryChange) {
+    const auto dark = [](int row) { return row == 0 ? 0x483D8B : kNoColour; };
+    struct Case {
+        const char* name;
+        std::function<void(GridView&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"text", [](GridView& v) { v.gridModel().setLocalCell(1, 2, "TWO"); }},
+        {"selection", [](GridView& v) { v.selectRow(1); }},
+        {"row moved", [](GridView& v) { v.gridModel().moveLocalRow(0, 1); }},
+        {"row colour", [&](GridView& v) { v.callbacks().rowBackground = dark; }},
+        {"column width", [](GridView& v) { v.horizontalHeader()->resizeSection(0, 90); }},
+        {"column font",
+         [](GridView& v) {
+             static QFont bold = [] {
+                 QFont f;
+                 f.setPixelSize(15);
+                 f.setBold(true);
+                 return f;
+             }();
+             v.callbacks().cellFont = [](int, int column) { return column == 0 ? &bold : nullptr; };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridView changed;
+        changed.resize(view.size());
+        changed.setUpColumns(columns);
+        changed.gridModel().setLocalRows(view.gridModel().localRows());
+        changed.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&changed));
+        const QImage before = viewportImage(changed);
+        c.change(changed);
+        const QImage after = viewportImage(changed);
+        EXPECT_NE(after, before);
+
+        GridView fresh;
+        fresh.resize(view.size());
+        fresh.setUpColumns(columns);
+        fresh.gridModel().setLocalRows(view.gridModel().localRows());
+        c.change(fresh);
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        EXPECT_EQ(after, viewportImage(fresh));
+    }
+}
+
+// A text a few pixels wider than its column's room runs past the last column onto the ground
+// beside the rows, in the first paint and in every later one.
+TEST_F(GridViewTest, TextPastTheLastColumnShowsInEveryPaint) {
+    const int dots = QFontMetrics(view.font()).horizontalAdvance(QStringLiteral("..."));
+    view.horizontalHeader()->resizeSection(1, dots + 3);  // room for less than the dots
+    view.callbacks().rowBackground = [](int) { return 0x483D8B; };
+    const int right = view.columnViewportPosition(1) + view.columnWidth(1);
+    for (int paint = 0; paint < 2; ++paint) {
+        SCOPED_TRACE(paint);
+        const QImage image = viewportImage(view);
+        EXPECT_EQ(image.pixelColor(right + 1, GridView::kTextTop + 2).rgb() & 0xFFFFFF, 0x483D8Bu);
+    }
+}
+
+// Texts drawn once are kept up to a limit; past it the list makes room while it draws, and every
+// text still shows as it is, as in a list that shows them from the start.
+TEST_F(GridViewTest, ManyChangedTextsStillShowAsTheyAre) {
+    for (int turn = 0; turn < 1200; ++turn) {  // two new texts a turn: the limit is passed
+        view.gridModel().setLocalCell(0, 2, "first " + std::to_string(turn));
+        view.gridModel().setLocalCell(
+            1, 2, std::string(static_cast<std::size_t>(turn % 40), 'W') + std::to_string(turn));
+        viewportImage(view);
+    }
+    GridView fresh;
+    fresh.resize(view.size());
+    fresh.setUpColumns(columns);
+    fresh.gridModel().setLocalRows(view.gridModel().localRows());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    EXPECT_EQ(viewportImage(view), viewportImage(fresh));
 }
 
 class CellEditorTest : public ::testing::Test {
