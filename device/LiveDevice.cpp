@@ -378,7 +378,7 @@ void LiveDevice::addEventsA(const std::string& text) {
             row = &m_events.insertAt(nextNew++, e.number);
             fillRow(*row, e, false);
         }
-        const auto setTime = [this](std::string& cell, std::int64_t seconds, bool timeOnly) {
+        const auto setTime = [](std::string& cell, std::int64_t seconds, bool timeOnly) {
             if (seconds == 0) {
                 cell.clear();
                 return;
