@@ -13,6 +13,15 @@
 namespace ostrel::test {
 namespace {
 
+// The start-up of a program folder, with its documents folder inside it.
+StartUpOptions optionsFor(const TempDir& program) {
+    StartUpOptions options;
+    options.programDir = program.str();
+    options.documentsDir = program.file("docs");
+    options.shortDateSample = "30.10.2000";
+    return options;
+}
+
 TEST(StartSession, DamagedDatabaseIsReportedWithSqlitesText) {
     TempDir program;
     std::filesystem::copy_file(std::string(OSTREL_PROGRAM_DIR) + "/defaults.ini",
@@ -22,11 +31,7 @@ TEST(StartSession, DamagedDatabaseIsReportedWithSqlitesText) {
     program.write("init.ini", "[WORKDIR]\r\nDocument=0\r\n");
     LoopScheduler loop(LoopScheduler::Time::Virtual);
     RecordingShell shell;
-    StartUpOptions options;
-    options.programDir = program.str();
-    options.documentsDir = program.file("docs");
-    options.shortDateSample = "30.10.2000";
-    ToolCore core(loop, shell, loop.clock(), runStartUp(options));
+    ToolCore core(loop, shell, loop.clock(), runStartUp(optionsFor(program)));
     EXPECT_FALSE(core.startSession());
     const std::vector<std::string> boxes = shell.callsStartingWith("message [OSTREL Tool]");
     ASSERT_EQ(boxes.size(), 1u) << (shell.calls.empty() ? "" : shell.calls.back());
@@ -69,11 +74,7 @@ TEST(StartSession, TwoHalvesOpenResetOrReportTheDatabase) {
                                       c.sqlBits + "\r\n");
         LoopScheduler loop(LoopScheduler::Time::Virtual);
         RecordingShell shell;
-        StartUpOptions options;
-        options.programDir = program.str();
-        options.documentsDir = program.file("docs");
-        options.shortDateSample = "30.10.2000";
-        ToolCore core(loop, shell, loop.clock(), runStartUp(options));
+        ToolCore core(loop, shell, loop.clock(), runStartUp(optionsFor(program)));
         core.beginSession();
         EXPECT_EQ(core.finishSession(), !c.damaged) << c.what;
         const std::vector<std::string> boxes = shell.callsStartingWith("message [OSTREL Tool]");
