@@ -127,6 +127,9 @@ StartUp startUpDecodingIcons(StartUpOptions options) {
 }  // namespace
 
 struct Application::Parts {
+    // First: the font database fills while the start-up steps, the core and the window are
+    // made, so that the window's first font match does not wait for it.
+    FontDatabaseWarmUp fontWarmUp;
     ApplicationOptions options;
     SystemClock clock;
     QtScheduler scheduler;
@@ -134,7 +137,6 @@ struct Application::Parts {
     Dialogs dialogs;
     DrawingResources resources;
     ToolCore core;
-    FontDatabaseWarmUp fontWarmUp;  // runs while the window is made
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<MainWindow> window;
 

@@ -73,7 +73,7 @@ ConnectionPage::ConnectionPage(ToolCore& core, const Settings& settings,
     columns->addLayout(right, 1);
 
     // Page creation: ports, the auto-read box, the port watch, "Device" shown.
-    rebuildPortList();
+    fillPortList(m_host.listedPorts ? *m_host.listedPorts : m_core.connection().listPorts());
     if (m_core.connection().chosenPort() == 0 && m_ports->count() > 0) portChosen(0);
     m_autoRead->setChecked(settings.get(settings::kSystemAutoRead) == 1);
     m_showDevice->setChecked(true);
@@ -92,9 +92,12 @@ std::vector<IconAtSize> ConnectionPage::firstPaintIcons() {
     return {{"icon_cloud", kIconPixels}, {"icon_connect", kIconPixels}};
 }
 
+// The title is set once the heading font is: a title set before it would have its frame
+// measured in the default font first, a font the page never shows.
 QGroupBox* ConnectionPage::group(const QString& title) {
-    auto* box = new QGroupBox(title, this);
+    auto* box = new QGroupBox(this);
     box->setFont(m_resources.font(font::kHeading));
+    box->setTitle(title);
     return box;
 }
 
@@ -332,9 +335,12 @@ QWidget* ConnectionPage::buildFactoryGroup() {
 }
 
 void ConnectionPage::rebuildPortList() {
+    fillPortList(m_core.connection().listPorts());
+}
+
+void ConnectionPage::fillPortList(const std::vector<int>& ports) {
     m_ports->clear();
-    for (int n : m_core.connection().listPorts())
-        m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
+    for (int n : ports) m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
     // Only the chosen port is selected; the listing may have chosen another one (a
     // main-version change under way).
     m_ports->setCurrentIndex(m_ports->findData(m_core.connection().chosenPort()));

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -36,6 +37,9 @@ struct ConnectionPageHost {
     std::function<void(bool enabled)> enableCloud;        // the toolbar's Cloud button
     std::function<void(bool editable)> setConsoleEditable;
     std::function<void()> refreshPages;  // Settings and Expert pages
+    // The port numbers listed for the page's creation, when they were listed ahead of it;
+    // otherwise the page lists them itself.
+    std::optional<std::vector<int>> listedPorts;
 };
 
 class ConnectionPage : public QWidget {
@@ -79,6 +83,7 @@ public:
     bool deviceIdValid() const { return m_deviceIdValid; }
 
 private:
+    void fillPortList(const std::vector<int>& ports);
     QWidget* buildPasswordGroup();
     QWidget* buildUsbGroup();
     QWidget* buildCloudGroup();

@@ -28,6 +28,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <utility>
+
 namespace ostrel::ui {
 namespace {
 
@@ -101,9 +103,9 @@ QString MainWindow::pageTitle(int page) {
 }
 
 std::vector<IconAtSize> MainWindow::firstPaintIcons() {
-    std::vector<IconAtSize> icons{{kLogoIcon, kLogoPixels}};
+    std::vector<IconAtSize> icons = ConnectionPage::firstPaintIcons();
     for (const ToolFace& face : kToolFaces) icons.push_back({face.icon, kToolIconPixels});
-    for (const IconAtSize& icon : ConnectionPage::firstPaintIcons()) icons.push_back(icon);
+    icons.push_back({kLogoIcon, kLogoPixels});
     return icons;
 }
 
@@ -123,7 +125,6 @@ MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& sc
     p.setBrush(QPalette::Window, resources.dialogBrush());
     p.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
     setPalette(p);
-    setWindowIcon(plainIcon(m_setup.iconDir, kLogoIcon, kLogoPixels));
     buildToolbar();
     m_top = new StatusLine(false, this);
     m_top->setObjectName("topStatus");
@@ -156,9 +157,7 @@ void MainWindow::buildToolbar() {
         button->setEnabled(face.enabled);
         m_tools[t] = button;
     }
-    // Connect and Cloud first, then the other seven; then every tooltip.
-    for (int t = 0; t < kToolCount; ++t)
-        setToolIcon(Tool(t), kToolFaces[t].icon, kToolFaces[t].tint);
+    // The icons come at the end of the start-up (showIcons), while they decode ahead.
     for (int t = 0; t < kToolCount; ++t) {
         m_tools[t]->setToolTip(QString::fromLatin1(kToolFaces[t].tooltip));
         m_tools[t]->setToolTipDuration(kToolTipShowMs);
@@ -173,7 +172,24 @@ void MainWindow::buildToolbar() {
     connect(m_tools[ProgramSettings], &QPushButton::clicked, this, &MainWindow::toolSettings);
 }
 
+// The window's icons are given once its pages are made (before a database failure could be
+// reported over it), so that their decoding, begun with the start-up, is done by then: the
+// logo, Connect and Cloud first, then the other seven, in their faces of that moment.
+void MainWindow::showIcons() {
+    setWindowIcon(plainIcon(m_setup.iconDir, kLogoIcon, kLogoPixels));
+    m_iconsShown = true;
+    for (int t = 0; t < kToolCount; ++t)
+        setToolIcon(Tool(t), kToolFaces[t].icon, kToolFaces[t].tint);
+    if (m_usbConnectedFace) setUsbConnectedFace(true);
+}
+
 void MainWindow::setUsbConnectedFace(bool connected) {
+    m_usbConnectedFace = connected;
+    if (!m_iconsShown) {
+        m_tools[Connect]->setToolTip(connected ? QStringLiteral("Disconnect to device")
+                                               : QStringLiteral("Connect to device"));
+        return;  // showIcons gives the face
+    }
     if (connected) {
         setToolIcon(Connect, "icon_disconnect", NamedPalette::kIndianRed);
         m_tools[Connect]->setToolTip(QStringLiteral("Disconnect to device"));
@@ -197,6 +213,9 @@ bool MainWindow::start() {
 
     m_autoRead = m_settings.get(settings::kSystemAutoRead) == 1;
     m_factoryMode = m_settings.get(settings::kFactoryEnable) == 1;
+    // The Connection page's ports are listed before the tab strip is made: its first font
+    // match may wait for the font database to fill, the listing does not.
+    m_listedPorts = m_core.connection().listPorts();
     // The auto-play query and the tray property of other desktops have no counterpart on
     // Linux: nothing to register.
     buildTabs();
@@ -206,6 +225,7 @@ bool MainWindow::start() {
     m_current = page::kConnection;
     createPage(page::kConnection);
     m_pages[page::kConnection]->show();
+    showIcons();
     if (!m_core.finishSession()) {
         exitSequence();
         return false;
@@ -320,6 +340,7 @@ void MainWindow::createPage(int page) {
                 refreshPage(page::kSettings);
                 refreshPage(page::kExpert);
             };
+            host.listedPorts = std::exchange(m_listedPorts, std::nullopt);
             window = new ConnectionPage(m_core, m_settings, m_resources, m_dialogs, m_setup.iconDir,
                                         std::move(host), m_pageFrame);
             break;

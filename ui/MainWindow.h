@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -63,8 +64,9 @@ public:
                DrawingResources& resources, const Dialogs& dialogs, WindowSetup setup);
     ~MainWindow() override;
 
-    // The icons the window shows in its first paint (its logo, the toolbar, the Connection
-    // page's buttons), for decoding them ahead of the window.
+    // The icons the window shows in its first paint (the Connection page's buttons, the
+    // toolbar, its logo: in the order the start-up asks for them), for decoding them ahead of
+    // the window.
     static std::vector<IconAtSize> firstPaintIcons();
 
     // The start-up sequence inside the window; false when the window cannot be used (the
@@ -145,6 +147,7 @@ protected:
 
 private:
     void buildToolbar();
+    void showIcons();
     void buildTabs();
     void createPage(int page);
     void pageSelected(int page);
@@ -178,6 +181,9 @@ private:
     bool m_exited = false;
     bool m_firstPaintSeen = false;
     bool m_consoleEditable = false;  // kept for the Console page until it is made
+    bool m_iconsShown = false;
+    std::optional<std::vector<int>> m_listedPorts;  // for the Connection page's creation
+    bool m_usbConnectedFace = false;
 };
 
 }  // namespace ostrel::ui

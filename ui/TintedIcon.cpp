@@ -35,15 +35,17 @@ QHash<QString, QImage>& decodedIcons() {
 
 constexpr std::size_t kPrefetchWorkers = 3;
 
-// Decodes started by prefetchIcons and not taken yet: the image is entry `index` of its batch.
-struct PendingIcon {
-    std::shared_future<std::vector<QImage>> batch;
-    std::size_t index;
-};
-
-QHash<QString, PendingIcon>& pendingIcons() {
-    static QHash<QString, PendingIcon> pending;
+// Decodes started by prefetchIcons and not taken yet, each ready as soon as its own decode is
+// done (not when its worker's whole share is).
+QHash<QString, std::shared_future<QImage>>& pendingIcons() {
+    static QHash<QString, std::shared_future<QImage>> pending;
     return pending;
+}
+
+// The prefetch workers, waited for before the QApplication ends.
+std::vector<std::future<void>>& prefetchWorkers() {
+    static std::vector<std::future<void>> workers;
+    return workers;
 }
 
 QImage loadAtSize(const QString& iconDir, const QString& name, int size) {
@@ -54,7 +56,7 @@ QImage loadAtSize(const QString& iconDir, const QString& name, int size) {
     if (found != decoded.constEnd()) return *found;
     QImage image;
     if (const auto pending = pendingIcons().find(key); pending != pendingIcons().end()) {
-        image = pending->batch.get()[pending->index];
+        image = pending->get();
         pendingIcons().erase(pending);
     } else {
         image = decodeAtSize(path, size);
@@ -101,20 +103,23 @@ void prefetchIcons(const QString& iconDir, const std::vector<IconAtSize>& icons)
     const std::size_t workers = std::min<std::size_t>(kPrefetchWorkers, decodes.size());
     for (std::size_t w = 0; w < workers; ++w) {
         std::vector<Decode> share;
-        for (std::size_t i = w; i < decodes.size(); i += workers) share.push_back(decodes[i]);
-        std::shared_future<std::vector<QImage>> batch =
-            std::async(std::launch::async, [share] {
-                std::vector<QImage> images;
-                for (const Decode& d : share) images.push_back(decodeAtSize(d.path, d.size));
-                return images;
-            }).share();
-        for (std::size_t i = 0; i < share.size(); ++i)
-            pendingIcons().insert(share[i].key, {batch, i});
+        std::vector<std::promise<QImage>> images;
+        for (std::size_t i = w; i < decodes.size(); i += workers) {
+            share.push_back(decodes[i]);
+            images.emplace_back();
+            pendingIcons().insert(decodes[i].key, images.back().get_future().share());
+        }
+        prefetchWorkers().push_back(
+            std::async(std::launch::async, [share, images = std::move(images)]() mutable {
+                for (std::size_t i = 0; i < share.size(); ++i)
+                    images[i].set_value(decodeAtSize(share[i].path, share[i].size));
+            }));
     }
 }
 
 void dropPrefetchedIcons() {
-    for (const PendingIcon& pending : std::as_const(pendingIcons())) pending.batch.wait();
+    for (std::future<void>& worker : prefetchWorkers()) worker.wait();
+    prefetchWorkers().clear();
     pendingIcons().clear();
 }
 

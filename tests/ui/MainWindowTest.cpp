@@ -91,6 +91,7 @@ TEST_F(MainWindowTest, ConsoleOutputStraightAfterTheStartIsKept) {
 TEST_F(MainWindowTest, ToolbarFacesTooltipsAndEnabling) {
     ASSERT_TRUE(gui.startAndLogin());
     MainWindow& w = gui.window();
+    EXPECT_FALSE(w.windowIcon().isNull());  // the logo, given with the toolbar's icons
     struct Face {
         MainWindow::Tool tool;
         const char* tooltip;
