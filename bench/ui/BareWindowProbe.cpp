@@ -6,12 +6,15 @@
 #include <QMainWindow>
 
 int main(int argc, char** argv) {
+    ostrel::bench::traceStep("main");
     QApplication qapp(argc, argv);
+    ostrel::bench::traceStep("QApplication");
     QMainWindow window;
     window.setCentralWidget(new QWidget);
     window.setMinimumSize(841, 623);
     ostrel::bench::FirstPaint firstPaint;
     window.installEventFilter(&firstPaint);
     window.show();
+    ostrel::bench::traceStep("window made and shown");
     return qapp.exec();
 }

@@ -10,8 +10,10 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    ostrel::bench::traceStep("main");
     if (argc < 3) return 2;
     QApplication qapp(argc, argv);
+    ostrel::bench::traceStep("QApplication");
     QApplication::setStyle(new ostrel::ui::ToolTipTiming(QApplication::style()->name()));
     QApplication::setApplicationName(QStringLiteral("OSTREL Tool"));
     QApplication::setDesktopFileName(QStringLiteral("ostrel-tool"));
@@ -19,9 +21,12 @@ int main(int argc, char** argv) {
     options.startUp.documentsDir = argv[1];
     options.instanceFolder = QString::fromLocal8Bit(argv[2]);
     ostrel::ui::Application app(options);
+    ostrel::bench::traceStep("start-up steps and core");
     if (!app.claimInstance()) return 3;
+    ostrel::bench::traceStep("single instance");
     ostrel::bench::FirstPaint firstPaint;
     if (!app.start()) return 4;
+    ostrel::bench::traceStep("window made and shown");
     app.window().installEventFilter(&firstPaint);
     return qapp.exec();
 }
