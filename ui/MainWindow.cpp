@@ -306,7 +306,10 @@ void MainWindow::buildTabs() {
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 10px; }"));
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
-    for (int i = 0; i < kPageCount; ++i) m_tabs->addTab(pageTitle(i));
+    // Each insertion lays out every tab again, measuring every title (the tab bar asks where
+    // the pointer is); a title set afterwards only marks the bar for one layout later.
+    for (int i = 0; i < kPageCount; ++i) m_tabs->addTab(QString());
+    for (int i = 0; i < kPageCount; ++i) m_tabs->setTabText(i, pageTitle(i));
     m_pageFrame = new QFrame(m_tabHost);
     m_pageFrame->setObjectName("pageFrame");
     m_pageFrame->setFrameShape(QFrame::StyledPanel);
