@@ -1,8 +1,11 @@
 // Cold start of the window: OSTREL Tool from the start of its process to its first painted main
 // window (start_probe_tool), against a bare Qt main window from the start of its process to its
-// first paint (start_probe_bare), both on the offscreen platform. The two are started in turns,
-// each in a fresh process with a fresh single-instance folder, so both see the same load of the
-// machine and the same warm file cache. The counters are medians.
+// first paint (start_probe_bare), both on the offscreen platform. The bare window draws no text
+// at all; the same window with one label (start_probe_text) shows what the first text alone
+// costs any window (font configuration, a font, glyphs), to read the tool's figure against. The
+// three are started in turns, each in a fresh process (the tool with a fresh single-instance
+// folder), so all see the same load of the machine and the same warm file cache. The counters
+// are medians.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -83,16 +86,18 @@ void BM_ColdStartToFirstPaint(benchmark::State& state) {
                              "/ostrel-startup-bench-" + std::to_string(::getpid());
     ::setenv("XDG_RUNTIME_DIR", freshFolder(base, "runtime").c_str(), 1);
     const std::string documents = freshFolder(base, "documents");
-    std::vector<double> tools, bares;
+    std::vector<double> tools, bares, texts;
     try {
-        // The first start creates the working directory; neither first run is counted.
+        // The first start creates the working directory; no first run is counted.
         startToFirstPaint("start_probe_tool", {documents, freshFolder(base, "instance")});
         startToFirstPaint("start_probe_bare", {});
+        startToFirstPaint("start_probe_text", {});
         for (auto _ : state) {
             tools.push_back(
                 startToFirstPaint("start_probe_tool", {documents, freshFolder(base, "instance")}));
             state.SetIterationTime(tools.back());
             bares.push_back(startToFirstPaint("start_probe_bare", {}));
+            texts.push_back(startToFirstPaint("start_probe_text", {}));
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
@@ -102,6 +107,8 @@ void BM_ColdStartToFirstPaint(benchmark::State& state) {
     state.counters["tool_ms"] = median(tools) * 1e3;
     state.counters["bare_ms"] = median(bares) * 1e3;
     state.counters["x_bare"] = median(tools) / median(bares);
+    state.counters["text_ms"] = median(texts) * 1e3;
+    state.counters["x_text"] = median(tools) / median(texts);
 }
 
 BENCHMARK(BM_ColdStartToFirstPaint)
