@@ -101,19 +101,18 @@ std::string clockPush(int hour, int minute, int second, int day, int month, int 
                       second, day, month, year);
         return buf;
     }
+    struct Field {
+        int value;
+        std::size_t width;
+        const char* after;
+    };
+    const Field fields[] = {{hour, 2, ":"}, {minute, 2, ":"}, {second, 2, ";"},
+                            {day, 2, "-"},  {month, 2, "-"},  {year, 4, "\r\n"}};
     std::string out = "TOH _";
-    appendPadded(out, hour, 2);
-    out += ':';
-    appendPadded(out, minute, 2);
-    out += ':';
-    appendPadded(out, second, 2);
-    out += ';';
-    appendPadded(out, day, 2);
-    out += '-';
-    appendPadded(out, month, 2);
-    out += '-';
-    appendPadded(out, year, 4);
-    out += "\r\n";
+    for (const Field& f : fields) {
+        appendPadded(out, f.value, f.width);
+        out += f.after;
+    }
     return out;
 }
 
