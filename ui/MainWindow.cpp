@@ -185,17 +185,13 @@ void MainWindow::showIcons() {
 
 void MainWindow::setUsbConnectedFace(bool connected) {
     m_usbConnectedFace = connected;
-    if (!m_iconsShown) {
-        m_tools[Connect]->setToolTip(connected ? QStringLiteral("Disconnect to device")
-                                               : QStringLiteral("Connect to device"));
-        return;  // showIcons gives the face
-    }
+    m_tools[Connect]->setToolTip(connected ? QStringLiteral("Disconnect to device")
+                                           : QStringLiteral("Connect to device"));
+    if (!m_iconsShown) return;  // showIcons gives the face
     if (connected) {
         setToolIcon(Connect, "icon_disconnect", NamedPalette::kIndianRed);
-        m_tools[Connect]->setToolTip(QStringLiteral("Disconnect to device"));
     } else {
         setToolIcon(Connect, "icon_connect", NamedPalette::kCadetBlue);
-        m_tools[Connect]->setToolTip(QStringLiteral("Connect to device"));
         retintTools();
     }
 }
