@@ -125,6 +125,12 @@ protected:
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
+    // Another list of the fixture's size, columns and rows (shown by the caller).
+    void fillLikeView(GridView& other) {
+        other.resize(view.size());
+        other.setUpColumns(columns);
+        other.gridModel().setLocalRows(view.gridModel().localRows());
+    }
     QApplicationFirst app;
     GridColumns columns;
     GridView view;
@@ -227,9 +233,7 @@ TEST_F(GridViewTest, RowsDrawnBeforeFollowEveryChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GridView changed;
-        changed.resize(view.size());
-        changed.setUpColumns(columns);
-        changed.gridModel().setLocalRows(view.gridModel().localRows());
+        fillLikeView(changed);
         changed.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&changed));
         const QImage before = viewportImage(changed);
@@ -238,9 +242,7 @@ TEST_F(GridViewTest, RowsDrawnBeforeFollowEveryChange) {
         EXPECT_NE(after, before);
 
         GridView fresh;
-        fresh.resize(view.size());
-        fresh.setUpColumns(columns);
-        fresh.gridModel().setLocalRows(view.gridModel().localRows());
+        fillLikeView(fresh);
         c.change(fresh);
         fresh.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
@@ -272,9 +274,7 @@ TEST_F(GridViewTest, ManyChangedTextsStillShowAsTheyAre) {
         viewportImage(view);
     }
     GridView fresh;
-    fresh.resize(view.size());
-    fresh.setUpColumns(columns);
-    fresh.gridModel().setLocalRows(view.gridModel().localRows());
+    fillLikeView(fresh);
     fresh.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
     EXPECT_EQ(viewportImage(view), viewportImage(fresh));
