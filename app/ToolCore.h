@@ -9,6 +9,7 @@
 // LoopScheduler and a terminal Shell, the tests with a virtual-time LoopScheduler and a
 // recording Shell; all of them run the same jobs. Everything runs on the scheduler's thread.
 #include "app/LinkConfigFileHost.h"
+#include "app/Session.h"
 #include "cloud/Credentials.h"
 #include "cloud/EncryptedBuffer.h"
 #include "core/CodePage.h"
@@ -109,6 +110,9 @@ public:
     SqlDatabase& database() { return m_database; }
     ParameterStore& store() { return m_store; }
     Credentials& credentials() { return m_credentials; }
+    // The device session the front ends drive.
+    Session& session() { return m_session; }
+    const Session& session() const { return m_session; }
     DeviceLink& link() { return m_link; }
     const DeviceLink& link() const { return m_link; }
     JobSequencer& jobs() { return m_link.sequencer(); }
@@ -143,6 +147,7 @@ private:
     DeviceConfigTransfer m_transfer;
     FirmwareUpgrader m_firmware;
     LiveDevice m_live;
+    Session m_session;
     LinkConfigFileHost m_fileHost;
     ConfigFiles m_files;
     std::string m_databaseError;

@@ -1,7 +1,7 @@
 // identify, read, write, reset, defaults: the tool core's jobs on a device over USB. Each
 // command starts the job the window starts and decides by the job's result.
 #include "CliCommands.h"
-#include "DeviceSession.h"
+#include "SessionRunner.h"
 #include "JsonText.h"
 
 #include "core/AtomicFile.h"
@@ -51,20 +51,16 @@ void printIdentity(const DeviceIdentity& id, int mainVersion, bool json, std::os
 }
 
 // Waits for the end of a write or set-defaults job, then for the device's reset.
-bool waitForWriteEnd(DeviceSession& session, int jobCode, const std::string& what) {
-    CliShell& shell = session.shell();
-    const JobResult* result = session.waitForResult({jobCode}, "the " + what);
-    if (!result) return false;
+bool waitForWriteEnd(SessionRunner& run, int jobCode, const std::string& what) {
+    const JobResult* result = run.waitForResult({jobCode}, "the " + what);
+    if (!result || !result->succeeded()) return false;
     if (result->outcome == JobOutcome::NothingToDo) {
-        shell.setBottomStatus(status_colour::kSuccess, result->text);
+        run.shell().setBottomStatus(status_colour::kSuccess, result->text);
         return true;
     }
-    if (!result->succeeded()) {
-        if (!shell.sawError()) fail(shell, result->text);
-        return false;
-    }
-    session.settle([&] { return !session.core().link().isPortOpen(); }, kResetAfterWriteMs);
-    return session.waitForDeviceBack();
+    const Session& session = run.session();
+    run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
+    return run.waitForDeviceBack();
 }
 
 bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell) {
@@ -126,32 +122,30 @@ bool loadForWrite(const std::string& path, ToolCore& core, CliShell& shell) {
 }  // namespace
 
 int runIdentify(const CliOptions& o, CliShell& shell, std::ostream& out) {
-    DeviceSession session(o, shell);
-    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    printIdentity(session.core().link().identity(), session.core().link().state().version(), o.json,
-                  out);
+    SessionRunner run(o, shell);
+    if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
+    printIdentity(run.session().identity(), run.session().state().version(), o.json, out);
     return kExitSuccess;
 }
 
 int runRead(const CliOptions& o, CliShell& shell, std::ostream& out) {
-    DeviceSession session(o, shell);
-    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    shell.clearResults();
+    SessionRunner run(o, shell);
+    if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
+    Session& session = run.session();
+    session.clearResults();
     shell.clearError();
-    session.core().jobs().startRead();
-    const JobResult* result = session.waitForResult({job::kRead}, "the configuration");
-    if (!result) return kExitFailure;
-    if (!result->succeeded()) {
-        if (!shell.sawError()) fail(shell, result->text);
+    session.startRead();
+    const JobResult* result = run.waitForResult({job::kRead}, "the configuration");
+    if (!result || !result->succeeded()) return kExitFailure;
+    // The configuration is stored once the read has succeeded: a device that goes away while
+    // it logs out changes nothing of that.
+    if (!run.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
+                     "the device to leave configuration mode"))
         return kExitFailure;
-    }
-    if (!session.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
-                         "the device to leave configuration mode"))
-        return kExitFailure;
-    if (!saveOutputs(o, session.core(), shell)) return kExitFailure;
+    if (!saveOutputs(o, run.core(), shell)) return kExitFailure;
     if (o.json) {
-        ToolCore& core = session.core();
-        auto fields = identityFields(core.link().identity(), core.link().state().version());
+        ToolCore& core = run.core();
+        auto fields = identityFields(session.identity(), session.state().version());
         fields.resize(2);  // main version and device ID
         fields.emplace_back("autosave", core.configFiles().lastSavedPath());
         fields.emplace_back("output", o.output);
@@ -166,44 +160,45 @@ int runWrite(const CliOptions& o, CliShell& shell) {
         shell.setBottomStatus(status_colour::kPlain, helpText("write"));
         return kExitUsage;
     }
-    DeviceSession session(o, shell);
-    if (!checkConfigurationFile(o.arguments[0], session.core(), shell)) return kExitFailure;
-    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
+    SessionRunner run(o, shell);
+    if (!checkConfigurationFile(o.arguments[0], run.core(), shell)) return kExitFailure;
+    if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
     shell.setFilePassword(o.filePassword);
-    if (!loadForWrite(o.arguments[0], session.core(), shell)) return kExitFailure;
-    shell.clearResults();
+    if (!loadForWrite(o.arguments[0], run.core(), shell)) return kExitFailure;
+    run.session().clearResults();
     shell.clearError();
     shell.setAssumeYes(o.yes);
-    if (!session.core().jobs().startWrite()) {
+    if (!run.session().startWrite()) {
         fail(shell, "Write cancelled");
         return kExitFailure;
     }
-    return waitForWriteEnd(session, job::kWrite, "write") ? kExitSuccess : kExitFailure;
+    return waitForWriteEnd(run, job::kWrite, "write") ? kExitSuccess : kExitFailure;
 }
 
 int runReset(const CliOptions& o, CliShell& shell) {
-    DeviceSession session(o, shell);
-    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    shell.clearResults();
-    session.core().jobs().startReset();
-    const JobResult* result = session.waitForResult({job::kReset}, "the device to reset");
+    SessionRunner run(o, shell);
+    if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
+    Session& session = run.session();
+    session.clearResults();
+    session.startReset();
+    const JobResult* result = run.waitForResult({job::kReset}, "the device to reset");
     if (!result || !result->succeeded()) return kExitFailure;
     // "reset" sent: the device goes away and the link is closed.
-    session.settle([&] { return !session.core().link().isPortOpen(); }, kResetAfterWriteMs);
-    return session.waitForDeviceBack() ? kExitSuccess : kExitFailure;
+    run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
+    return run.waitForDeviceBack() ? kExitSuccess : kExitFailure;
 }
 
 int runDefaults(const CliOptions& o, CliShell& shell) {
-    DeviceSession session(o, shell);
-    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    shell.clearResults();
+    SessionRunner run(o, shell);
+    if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
+    run.session().clearResults();
     shell.clearError();
     shell.setAssumeYes(o.yes);
-    if (!session.core().transfer().startSetDefaults()) {
+    if (!run.session().startSetDefaults()) {
         fail(shell, "Set defaults cancelled");
         return kExitFailure;
     }
-    return waitForWriteEnd(session, job::kSetDefaults, "set defaults") ? kExitSuccess
+    return waitForWriteEnd(run, job::kSetDefaults, "set defaults") ? kExitSuccess
                                                                        : kExitFailure;
 }
 

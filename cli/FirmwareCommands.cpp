@@ -1,7 +1,7 @@
 // upgrade and convert: the firmware upgrade job of the tool core on a device over USB, and the
 // conversion of a first-generation configuration file.
 #include "CliCommands.h"
-#include "DeviceSession.h"
+#include "SessionRunner.h"
 
 #include "core/StartUp.h"
 #include "device/PortList.h"
@@ -15,52 +15,39 @@ namespace {
 
 // After the write that follows a change of main version the device is reset.
 constexpr int kResetAfterWriteMs = 5000;
+// Once the device is back, its identification gives the upgrade's result within this time; the
+// identification after a change of main version waits for the device's configuration first.
+constexpr int kResultAfterWaitMs = 120000;
 
 void fail(CliShell& shell, const std::string& text) {
     shell.messageBox(text, {}, MessageButtons::Ok, MessageIcon::Error);
 }
 
-// The Connection page lists the ports of present devices; the tool's own open port is not
-// probed free, so it counts once more.
-int portsListed(const ToolCore& core) {
-    const PortListing listing = listPorts(core.settings(), false, false, probeNode, nullptr);
-    return static_cast<int>(listing.numbers.size()) + 1;
-}
-
-// The device resets to install the firmware: wait for it to come back and connect again.
-bool reconnectAfterReset(DeviceSession& session) {
-    ToolCore& core = session.core();
-    if (!session.waitFor([&] { return !core.link().isPortOpen(); }, "the device to reset"))
-        return false;
-    const std::string node = core.link().nodeToOpen();
-    if (!session.waitFor([&] { return isNodePresent(node); }, "the device to come back"))
-        return false;
-    // The port reappears a moment before the device answers on it.
-    session.settle([] { return false; }, ConnectionControl::kAutoReconnectMs);
-    core.link().state().reconnectAfterReset = false;
-    return core.connection().connect();
-}
-
-const JobResult* waitForUpgradeEnd(DeviceSession& session) {
-    CliShell& shell = session.shell();
-    FirmwareUpgrader& firmware = session.core().firmware();
+// The upgrade's result: the session connects the device again after its restart and checks
+// the new firmware, or ends the upgrade when the device does not come back in time.
+const JobResult* waitForUpgradeEnd(SessionRunner& run) {
+    const Session& session = run.session();
     const JobResult* result = nullptr;
-    const bool ended = session.waitFor(
-        [&] {
-            result = shell.resultOf({job::kFirmware});
-            return result != nullptr || !session.core().link().isPortOpen();
-        },
-        "the firmware upgrade");
-    if (!ended || result) return result;
-    if (!firmware.awaitingRestart()) {
-        if (!shell.sawError()) fail(shell, "The device went away during the firmware upgrade");
+    const auto ended = [&] {
+        result = session.resultOf({job::kFirmware});
+        return result != nullptr;
+    };
+    // Until the restart the device answers all the time; then the session waits for it.
+    if (!run.waitFor([&] { return ended() || session.awaitingDevice() || !session.isConnected(); },
+                     "the firmware upgrade"))
         return nullptr;
+    if (result) return result;
+    if (!session.awaitingDevice()) {
+        run.settle(ended, 0);  // the end the link's loss gave, if any
+        if (!result)
+            run.shell().messageBox("The device went away during the firmware upgrade", {},
+                                   MessageButtons::Ok, MessageIcon::Error);
+        return result;
     }
-    if (!reconnectAfterReset(session)) return nullptr;
-    // The identification after the restart checks the firmware; after a change of main
-    // version the device first needs a while to prepare its configuration.
-    session.waitFor([&] { return (result = shell.resultOf({job::kFirmware})) != nullptr; },
-                    "the device to be identified after the upgrade");
+    run.settle(ended, session.reconnectPolicy().restartTimeoutMs + kResultAfterWaitMs);
+    if (!result)
+        run.shell().messageBox("The device was not identified after its restart", {},
+                               MessageButtons::Ok, MessageIcon::Error);
     return result;
 }
 
@@ -71,33 +58,28 @@ int runUpgrade(const CliOptions& o, CliShell& shell) {
         shell.setBottomStatus(status_colour::kPlain, helpText("upgrade"));
         return kExitUsage;
     }
-    DeviceSession session(o, shell);
-    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    ToolCore& core = session.core();
-    shell.clearResults();
+    SessionRunner run(o, shell);
+    if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
+    Session& session = run.session();
+    session.clearResults();
     shell.clearError();
     shell.setAssumeYes(o.yes);
-    if (!core.firmware().startUpgrade(portsListed(core), o.arguments[0])) {
+    if (!session.startUpgrade(o.arguments[0])) {
         if (!shell.sawError()) fail(shell, "The firmware upgrade was not started");
         return kExitFailure;
     }
-    const bool writeFollows = core.firmware().changesMainVersion();
-    const JobResult* result = waitForUpgradeEnd(session);
+    const bool writeFollows = session.upgradeChangesMainVersion();
+    const JobResult* result = waitForUpgradeEnd(run);
     if (!result) return kExitFailure;
     if (!result->succeeded()) {
-        if (!shell.sawError()) fail(shell, result->text);
+        run.reportFailure(*result);
         return kExitFailure;
     }
     if (!writeFollows) return kExitSuccess;
-    const JobResult* written = nullptr;
-    if (!session.waitFor([&] { return (written = shell.resultOf({job::kWrite})) != nullptr; },
-                         "the converted configuration to be written"))
-        return kExitFailure;
-    if (!written->succeeded()) {
-        if (!shell.sawError()) fail(shell, written->text);
-        return kExitFailure;
-    }
-    session.settle([&] { return !core.link().isPortOpen(); }, kResetAfterWriteMs);
+    const JobResult* written =
+        run.waitForResult({job::kWrite}, "the converted configuration to be written");
+    if (!written || !written->succeeded()) return kExitFailure;
+    run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
     return kExitSuccess;
 }
 

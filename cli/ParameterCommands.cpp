@@ -2,7 +2,7 @@
 // configuration file, or of the device just read, with the page's filters; set edits a file's
 // values by the edit dialog's rules and writes the file back with everything else it held.
 #include "CliCommands.h"
-#include "DeviceSession.h"
+#include "SessionRunner.h"
 
 #include "cloud/Keys.h"
 #include "core/AtomicFile.h"
@@ -163,10 +163,10 @@ bool loadFile(const std::string& path, const CliOptions& o, ToolCore& core, CliS
     return false;
 }
 
-bool openFileCore(DeviceSession& session, CliShell& shell) {
-    session.core().openLogs();
-    if (session.core().openDatabase()) return true;
-    fail(shell, "The parameter database cannot be opened: " + session.core().paths().dataDb);
+bool openFileCore(SessionRunner& run, CliShell& shell) {
+    run.core().openLogs();
+    if (run.core().openDatabase()) return true;
+    fail(shell, "The parameter database cannot be opened: " + run.core().paths().dataDb);
     return false;
 }
 
@@ -213,25 +213,22 @@ int runParams(const CliOptions& o, CliShell& shell, std::ostream& out) {
         return kExitUsage;
     }
     const std::string path = o.arguments.empty() ? std::string() : wholePath(o.arguments[0]);
-    DeviceSession session(o, shell);
+    SessionRunner run(o, shell);
     if (!path.empty()) {
-        if (!openFileCore(session, shell) || !loadFile(path, o, session.core(), shell))
+        if (!openFileCore(run, shell) || !loadFile(path, o, run.core(), shell))
             return kExitFailure;
-        return printList(o, session.core(), shell, out);
+        return printList(o, run.core(), shell, out);
     }
-    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    shell.clearResults();
+    if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
+    Session& session = run.session();
+    session.clearResults();
     shell.clearError();
-    session.core().jobs().startRead();
-    const JobResult* result = session.waitForResult({job::kRead}, "the configuration");
-    if (!result) return kExitFailure;
-    if (!result->succeeded()) {
-        if (!shell.sawError()) fail(shell, result->text);
-        return kExitFailure;
-    }
-    session.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
-                    "the device to leave configuration mode");
-    return printList(o, session.core(), shell, out);
+    session.startRead();
+    const JobResult* result = run.waitForResult({job::kRead}, "the configuration");
+    if (!result || !result->succeeded()) return kExitFailure;
+    run.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
+                "the device to leave configuration mode");
+    return printList(o, run.core(), shell, out);
 }
 
 int runSet(const CliOptions& o, CliShell& shell) {
@@ -243,9 +240,9 @@ int runSet(const CliOptions& o, CliShell& shell) {
     if (!parseEdits({o.arguments.begin() + 1, o.arguments.end()}, edits, shell)) return kExitUsage;
     const std::string path = wholePath(o.arguments[0]);
     const std::string output = wholePath(o.output.empty() ? o.arguments[0] : o.output);
-    DeviceSession session(o, shell);
-    ToolCore& core = session.core();
-    if (!openFileCore(session, shell) || !loadFile(path, o, core, shell)) return kExitFailure;
+    SessionRunner run(o, shell);
+    ToolCore& core = run.core();
+    if (!openFileCore(run, shell) || !loadFile(path, o, core, shell)) return kExitFailure;
 
     // Every value is checked before anything is written.
     const int version = core.mainVersion();

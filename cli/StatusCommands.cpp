@@ -1,7 +1,7 @@
 // status, events: the live status record and the event list of a device over USB, filled by
 // the same parsers and jobs as the Status and Event pages.
 #include "CliCommands.h"
-#include "DeviceSession.h"
+#include "SessionRunner.h"
 #include "LiveStatusText.h"
 
 namespace ostrel::cli {
@@ -36,9 +36,9 @@ void printRound(const CliOptions& o, ToolCore& core, std::ostream& out) {
 }  // namespace
 
 int runStatus(const CliOptions& o, CliShell& shell, std::ostream& out) {
-    DeviceSession session(o, shell);
-    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    ToolCore& core = session.core();
+    SessionRunner run(o, shell);
+    if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
+    ToolCore& core = run.core();
     LiveDevice& live = core.live();
     RoundWatch watch(live);
     // A first-generation device reports its status while the Status page is current; the
@@ -47,10 +47,10 @@ int runStatus(const CliOptions& o, CliShell& shell, std::ostream& out) {
     live.setStatusPageCurrent(true);
     int printed = 0;
     do {
-        if (!session.waitFor([&] { return watch.rounds > printed || session.linkFailed(); },
+        if (!run.waitFor([&] { return watch.rounds > printed || run.session().linkFailed(); },
                              "a status round"))
             return printed > 0 && InterruptWatch::received() ? kExitSuccess : kExitFailure;
-        if (session.linkFailed()) {
+        if (run.session().linkFailed()) {
             shell.messageBox("The device went away", {}, MessageButtons::Ok, MessageIcon::Error);
             return kExitFailure;
         }
@@ -58,27 +58,27 @@ int runStatus(const CliOptions& o, CliShell& shell, std::ostream& out) {
         printRound(o, core, out);
     } while (o.watch);
     live.setStatusPageCurrent(false);
-    session.finish();
+    run.finish();
     return kExitSuccess;
 }
 
 int runEvents(const CliOptions& o, CliShell& shell, std::ostream& out) {
-    DeviceSession session(o, shell);
-    if (!session.prepare() || !session.connectAndIdentify()) return kExitFailure;
-    ToolCore& core = session.core();
+    SessionRunner run(o, shell);
+    if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
+    ToolCore& core = run.core();
     core.useContactIdTexts();
     // The Event page's job: "eread 0 10" (first generation) or "events" (second).
-    core.jobs().startJob(job::kEventLog);
-    if (!session.waitFor([&] { return session.linkFailed() || session.jobEnded(); },
+    run.session().startEventLogRead();
+    if (!run.waitFor([&] { return run.session().linkFailed() || run.session().jobEnded(); },
                          "the event log") ||
-        session.linkFailed())
+        run.session().linkFailed())
         return kExitFailure;
     const EventList& events = core.live().eventList();
     if (o.json)
         out << eventsJson(events, displayOf(core)) << "\n";
     else
         out << eventLines(events, displayOf(core));
-    session.finish();
+    run.finish();
     return kExitSuccess;
 }
 

@@ -23,4 +23,12 @@ struct JobResult {
     }
 };
 
+// Where the engine hands each job's result: the device session, which keeps it for the front
+// end that started the job and passes it on to the window.
+class JobResultSink {
+public:
+    virtual ~JobResultSink() = default;
+    virtual void jobFinished(const JobResult& result) = 0;
+};
+
 }  // namespace ostrel

@@ -27,14 +27,16 @@ const char* interruptedJobText(int code) {
 }
 
 // A second-generation device, or one that becomes one with the firmware it was just given.
-bool reconnectsItself(const LinkState& s) {
+bool secondGenerationReconnects(const LinkState& s) {
     return s.version() == 2 || s.mainVersionChange;
 }
 
 }  // namespace
 
 ConnectionControl::ConnectionControl(DeviceLink& link, NodeProbe probe)
-    : m_link(link), m_probe(probe ? std::move(probe) : NodeProbe(probeNode)) {
+    : m_link(link),
+      m_probe(probe ? std::move(probe) : NodeProbe(probeNode)),
+      m_reconnectRule(secondGenerationReconnects) {
     Scheduler& loop = m_link.scheduler();
     m_link.setDisconnectRequest([this] { onDisconnectRequest(); });
     loop.setTimerHandler(timer::kStatusAnswerGuard, [this](int) { onStatusGuard(); });
@@ -49,6 +51,10 @@ ConnectionControl::~ConnectionControl() {
         loop.stopTimer(id);
         loop.setTimerHandler(id, {});
     }
+}
+
+void ConnectionControl::setReconnectRule(ReconnectRule rule) {
+    m_reconnectRule = rule ? std::move(rule) : ReconnectRule(secondGenerationReconnects);
 }
 
 bool ConnectionControl::portChosen() const {
@@ -93,6 +99,7 @@ bool ConnectionControl::connect() {
     out.send(cmd::kLineEnd);
     out.after(kStatusDelayMs, [&out] { out.sendStatus(); });
     features.status().clearStatusList();
+    tellListener(true);
     return true;
 }
 
@@ -106,6 +113,7 @@ void ConnectionControl::disconnect() {
     shell.enableDeviceButtons(false);
     shell.setBottomStatus(status_colour::kInProgress, "Device is disconnected");
     m_link.features().status().resetStatusPage();
+    tellListener(false);
 }
 
 // The device went away, "reset" was sent, or the password was rejected: disconnect, unless
@@ -115,7 +123,8 @@ void ConnectionControl::onDisconnectRequest() {
     const LinkState& s = m_link.state();
     // After "reset" or a rejected password the job has reported its end already.
     const bool expected = s.reconnectAfterReset || s.wrongPassword;
-    const int code = expected ? job::kNone : s.job();
+    // A job that has reported its end (a read logging out) was not interrupted.
+    const int code = expected || s.jobResultGiven ? job::kNone : s.job();
     disconnect();
     if (!expected) m_link.features().firmware().linkLost();
     if (const char* text = interruptedJobText(code)) {
@@ -141,6 +150,10 @@ void ConnectionControl::startPortWatch() {
     m_link.scheduler().startTimer(timer::kPortWatch, kPortWatchMs);
 }
 
+bool ConnectionControl::portWatchRunning() const {
+    return m_link.scheduler().isRunning(timer::kPortWatch);
+}
+
 std::vector<int> ConnectionControl::listPorts() {
     const LinkState& s = m_link.state();
     Scheduler& loop = m_link.scheduler();
@@ -148,7 +161,7 @@ std::vector<int> ConnectionControl::listPorts() {
         ostrel::listPorts(m_link.settings(), s.mainVersionChange, s.reconnectAfterReset, m_probe,
                           m_link.context().log);
     // Only a second-generation device is connected again by itself after its reset.
-    if (listing.startAutoConnect && reconnectsItself(s) && !loop.isRunning(timer::kAutoReconnect))
+    if (listing.startAutoConnect && reconnectsItself() && !loop.isRunning(timer::kAutoReconnect))
         loop.startTimer(timer::kAutoReconnect, kAutoReconnectMs);
     return listing.numbers;
 }
@@ -170,7 +183,7 @@ void ConnectionControl::onPortWatch() {
         m_connectEnabled = true;
         shell.enableConnectButtons(true);
         // Started once: restarting it on every tick of the watch would push it back forever.
-        if (reconnectsItself(s) && s.reconnectAfterReset &&
+        if (reconnectsItself() && s.reconnectAfterReset &&
             !m_link.scheduler().isRunning(timer::kAutoReconnect))
             m_link.scheduler().startTimer(timer::kAutoReconnect, kAutoReconnectMs);
     } else if (!m_link.isPortOpen()) {

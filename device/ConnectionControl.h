@@ -5,6 +5,8 @@
 #include "device/DeviceLink.h"
 #include "device/PortList.h"
 
+#include <functional>
+
 namespace ostrel {
 
 class ConnectionControl {
@@ -38,16 +40,32 @@ public:
     void choosePort(int number);
     // Starts the port watch (timer 116, every 500 ms).
     void startPortWatch();
+    bool portWatchRunning() const;
     void onPortWatch();
+
+    // Whether a device that was reset is connected again by itself once its port is back. The
+    // default: a second-generation device, or one that becomes one with its new firmware.
+    using ReconnectRule = std::function<bool(const LinkState&)>;
+    void setReconnectRule(ReconnectRule rule);
+    // Told after every connect that opened the port (true) and every disconnect (false).
+    void setConnectionListener(std::function<void(bool connected)> listener) {
+        m_listener = std::move(listener);
+    }
 
 private:
     void onDisconnectRequest();
     void onStatusGuard();
     void onAutoReconnect();
     bool portChosen() const;
+    bool reconnectsItself() const { return m_reconnectRule(m_link.state()); }
+    void tellListener(bool connected) const {
+        if (m_listener) m_listener(connected);
+    }
 
     DeviceLink& m_link;
     NodeProbe m_probe;
+    ReconnectRule m_reconnectRule;
+    std::function<void(bool)> m_listener;
     bool m_connectEnabled = false;
 };
 

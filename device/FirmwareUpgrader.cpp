@@ -532,6 +532,16 @@ void FirmwareUpgrader::cancel() {
     finish(JobOutcome::Cancelled, kCancelledText);
 }
 
+void FirmwareUpgrader::restartNotSeen(const std::string& text) {
+    if (!m_awaitingRestart) return;
+    LinkState& s = m_link.state();
+    s.firmwareCheckPending = false;
+    s.mainVersionChange = false;
+    m_versionChange = false;
+    m_link.shell().setBottomStatus(status_colour::kError, text);
+    finish(JobOutcome::Failed, text);
+}
+
 void FirmwareUpgrader::linkLost() {
     if (m_stage == Stage::Idle || m_stage == Stage::Restarting) return;
     if (m_cancelWork) *m_cancelWork = true;

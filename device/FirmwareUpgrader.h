@@ -115,6 +115,9 @@ public:
     bool awaitingRestart() const { return m_awaitingRestart; }
     // The upgrade changes the main version (a write follows after the restart).
     bool changesMainVersion() const { return m_versionChange; }
+    // The device did not come back after its restart in the time the session waits: the
+    // upgrade ends as failed with the text that names the wait.
+    void restartNotSeen(const std::string& text);
     const FirmwareFile& file() const { return m_file; }
     FirmwareProgress& progress() { return m_progress; }
 

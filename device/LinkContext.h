@@ -38,6 +38,8 @@ struct LinkContext {
     // A front end may switch "Reading after connection" for its own session without changing
     // init.ini (the command line reads only when asked to).
     std::optional<bool> autoReadOverride = std::nullopt;
+    // Where job results go; without one (tests of a single module) straight to the shell.
+    JobResultSink* results = nullptr;
 
     // Device text (8-bit) as the windows show it (UTF-8).
     std::string forDisplay(const std::string& eightBit) const {
@@ -52,9 +54,14 @@ struct LinkContext {
         return autoReadOverride ? *autoReadOverride : settings.get(settings::kSystemAutoRead) == 1;
     }
     bool logEveryExchange() const { return logAlways; }
-    // Ends a job with its result: the front end hears it through the Shell.
+    // Ends a job with its result: the session keeps it, the window hears it through the Shell.
     void finishJob(int job, JobOutcome outcome, std::string text, std::string detail = {}) const {
-        shell.jobFinished(JobResult{job, outcome, std::move(text), std::move(detail)});
+        const JobResult result{job, outcome, std::move(text), std::move(detail)};
+        if (job == state.job()) state.jobResultGiven = true;
+        if (results)
+            results->jobFinished(result);
+        else
+            shell.jobFinished(result);
     }
 };
 

@@ -115,6 +115,10 @@ void LiveDevice::startStatusRoundsAfter(int delayMs) {
     m_link.scheduler().startTimer(timer::kStatusRounds, delayMs);
 }
 
+void LiveDevice::stopStatusRounds() {
+    m_link.scheduler().stopTimer(timer::kStatusRounds);
+}
+
 void LiveDevice::onRoundTimer() {
     if (mainVersion() != 2) {
         m_link.scheduler().stopTimer(timer::kStatusRounds);

@@ -57,6 +57,9 @@ public:
     void parseToolLines(const std::string& text) override;
     void parseStatusStep(int jobCode, ReplyBuffer& buffer) override;
     void startStatusRoundsAfter(int delayMs) override;
+    // No further round starts until a round is started again (the Console page, the end of a
+    // session: a round's login would take the answer to the session's last "exit").
+    void stopStatusRounds();
     void startStatusRound() override;
     void endStatusRound() override;
     void resetStatusRecord() override;

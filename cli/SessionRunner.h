@@ -1,6 +1,7 @@
 #pragma once
-// One device session of ostrel-cli: the tool core on a real-time event loop with the terminal
-// shell, the port and password of the command line, and waiting for the jobs to end.
+// The loop of one device session of ostrel-cli: the tool core on a real-time event loop with the
+// terminal shell, the port and password of the command line, and running the loop until the
+// session's job has its result. Connecting, reconnecting and cancelling are the session's.
 #include "app/ToolCore.h"
 #include "cli/CliArguments.h"
 #include "cli/CliShell.h"
@@ -9,16 +10,18 @@
 #include "platform/LoopScheduler.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace ostrel::cli {
 
-class DeviceSession {
+class SessionRunner {
 public:
-    DeviceSession(const CliOptions& options, CliShell& shell);
-    ~DeviceSession();
-    DeviceSession(const DeviceSession&) = delete;
-    DeviceSession& operator=(const DeviceSession&) = delete;
+    SessionRunner(const CliOptions& options, CliShell& shell);
+    ~SessionRunner();
+    SessionRunner(const SessionRunner&) = delete;
+    SessionRunner& operator=(const SessionRunner&) = delete;
 
     // Opens the database, chooses the port and takes the device password. False with a message.
     bool prepare();
@@ -28,18 +31,15 @@ public:
     bool waitFor(const std::function<bool()>& done, const std::string& what);
     // Runs the loop until done() or the given time, without a message.
     void settle(const std::function<bool()>& done, int ms);
-    // Runs the loop until one of the jobs has a result, the link failed or the time-out; the
-    // result, or null (with a message unless one was shown).
+    // Runs the loop until one of the jobs has a result (a failed result is reported), the link
+    // failed or the time-out; the result, or null (reported).
     const JobResult* waitForResult(std::initializer_list<int> jobs, const std::string& what);
+    // Says why a job failed, unless an error line has said it already.
+    void reportFailure(const JobResult& result);
 
     // After a reset: waits for the device's node to go away and to come back, so that the next
     // command finds the device. False (with a message) when it does not come back in time.
     bool waitForDeviceBack();
-
-    // The job under way has ended and the device is out of configuration mode.
-    bool jobEnded() const;
-    // The device was lost, or it refused the password.
-    bool linkFailed() const;
 
     // A signal arrived: the job is ended as the window's Cancel ends it (a read stops, a write
     // stops and the device is reset), configuration mode is left.
@@ -49,6 +49,7 @@ public:
     void finish();
 
     ToolCore& core() { return *m_core; }
+    Session& session() { return m_core->session(); }
     CliShell& shell() { return m_shell; }
 
 private:

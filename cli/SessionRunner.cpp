@@ -1,4 +1,4 @@
-#include "DeviceSession.h"
+#include "SessionRunner.h"
 
 #include "NodeAccess.h"
 #include "PortChoice.h"
@@ -21,21 +21,28 @@ constexpr int kNodeGoneMs = 2000;
 
 }  // namespace
 
-DeviceSession::DeviceSession(const CliOptions& options, CliShell& shell)
+SessionRunner::SessionRunner(const CliOptions& options, CliShell& shell)
     : m_options(options), m_shell(shell) {
     StartUpOptions startUp;
     startUp.documentsDir = options.documents;
     m_core = std::make_unique<ToolCore>(m_loop, m_shell, m_clock, runStartUp(startUp));
     // A command reads only when it is asked to, whatever the window's setting says.
     m_core->link().context().autoReadOverride = false;
+    // A command ends with the reset it asked for; after a firmware install the device is
+    // connected again whatever its generation, so that the new firmware is checked.
+    ReconnectPolicy policy;
+    policy.afterReset = false;
+    policy.afterFirmwareEveryGeneration = true;
+    policy.restartTimeoutMs = options.timeoutSeconds * 1000;
+    m_core->session().setReconnectPolicy(policy);
     m_interrupts.watchOn(m_loop);
 }
 
-DeviceSession::~DeviceSession() {
+SessionRunner::~SessionRunner() {
     finish();
 }
 
-bool DeviceSession::prepare() {
+bool SessionRunner::prepare() {
     m_core->openLogs();
     if (!m_core->openDatabase()) {
         m_shell.messageBox("The parameter database cannot be opened: " + m_core->paths().dataDb, {},
@@ -45,7 +52,7 @@ bool DeviceSession::prepare() {
     return choosePort() && takePassword();
 }
 
-bool DeviceSession::choosePort() {
+bool SessionRunner::choosePort() {
     PortChoice choice;
     std::string error;
     if (!resolvePort(m_core->settings(), m_options.port, choice, error)) {
@@ -53,7 +60,7 @@ bool DeviceSession::choosePort() {
         return false;
     }
     // For this run only: init.ini keeps the window's choice.
-    m_core->link().usePortForSession(choice.number, choice.node);
+    session().useUsbPort(choice.number, choice.node);
     if (!isNodePresent(choice.node)) {
         m_shell.messageBox("No device at " + choice.node + " (COM" + std::to_string(choice.number) +
                                "). Is it plugged in? See `ostrel-cli doctor`.",
@@ -63,7 +70,7 @@ bool DeviceSession::choosePort() {
     return true;
 }
 
-bool DeviceSession::takePassword() {
+bool SessionRunner::takePassword() {
     if (!m_options.password) return true;  // the stored device password
     std::optional<std::string> password = *m_options.password;
     if (*password == "-") password = readSecretLine("Device password: ");
@@ -71,11 +78,11 @@ bool DeviceSession::takePassword() {
         m_shell.messageBox("No device password given", {}, MessageButtons::Ok, MessageIcon::Error);
         return false;
     }
-    m_core->link().state().setDevicePassword(*password);
+    session().setDevicePassword(*password);
     return true;
 }
 
-bool DeviceSession::waitFor(const std::function<bool()>& done, const std::string& what) {
+bool SessionRunner::waitFor(const std::function<bool()>& done, const std::string& what) {
     if (InterruptWatch::received()) {
         cancelForSignal();
         return false;
@@ -91,91 +98,92 @@ bool DeviceSession::waitFor(const std::function<bool()>& done, const std::string
     return false;
 }
 
-void DeviceSession::cancelForSignal() {
-    if (m_cancelled) return;
-    m_cancelled = true;
-    const LinkState& s = m_core->link().state();
-    const int code = s.job();
-    FirmwareUpgrader& firmware = m_core->firmware();
-    if (!m_core->link().isPortOpen()) {
-        m_shell.setInterruptOutcome("the command was stopped");
-    } else if (firmware.running()) {
-        // As the firmware window's Cancel: allowed until the device installs the firmware.
-        const bool cancellable =
-            firmware.progress().isOpen() && firmware.progress().cancelEnabled();
-        if (cancellable) firmware.cancel();
-        m_shell.setInterruptOutcome(cancellable
-                                        ? "the upgrade was stopped and the device was reset"
-                                        : "the device is installing the firmware and finishes "
-                                          "the upgrade on its own");
-    } else if (code == job::kRead || code == job::kWrite) {
-        m_core->transfer().progress().cancel();
-        m_shell.setInterruptOutcome(code == job::kRead ? "the read was stopped (nothing was "
-                                                         "stored) and the device left "
-                                                         "configuration mode"
-                                                       : "the write was stopped and the device "
-                                                         "was reset");
-    } else {
-        const bool inConfigMode = s.inConfigMode;
-        m_core->jobs().abortJob();
-        m_shell.setInterruptOutcome(inConfigMode ? "the job was stopped and the device left "
-                                                   "configuration mode"
-                                                 : "the job was stopped");
+namespace {
+
+const char* interruptText(CancelOutcome outcome) {
+    switch (outcome) {
+        case CancelOutcome::NothingOpen:
+            return "the command was stopped";
+        case CancelOutcome::UpgradeStopped:
+            return "the upgrade was stopped and the device was reset";
+        case CancelOutcome::UpgradeInstalling:
+            return "the device is installing the firmware and finishes the upgrade on its own";
+        case CancelOutcome::ReadStopped:
+            return "the read was stopped (nothing was stored) and the device left configuration "
+                   "mode";
+        case CancelOutcome::WriteStopped:
+            return "the write was stopped and the device was reset";
+        case CancelOutcome::JobStopped:
+            return "the job was stopped";
+        case CancelOutcome::JobStoppedConfigLeft:
+            return "the job was stopped and the device left configuration mode";
     }
+    return "the command was stopped";
 }
 
-void DeviceSession::settle(const std::function<bool()>& done, int ms) {
+}  // namespace
+
+void SessionRunner::cancelForSignal() {
+    if (m_cancelled) return;
+    m_cancelled = true;
+    m_shell.setInterruptOutcome(interruptText(session().cancel()));
+}
+
+void SessionRunner::settle(const std::function<bool()>& done, int ms) {
     m_loop.runUntil(done, ms);
 }
 
-const JobResult* DeviceSession::waitForResult(std::initializer_list<int> jobs,
+const JobResult* SessionRunner::waitForResult(std::initializer_list<int> jobs,
                                               const std::string& what) {
+    const Session& s = session();
     const JobResult* result = nullptr;
     const bool ended = waitFor(
         [&] {
-            result = m_shell.resultOf(jobs);
-            return result != nullptr || linkFailed();
+            result = s.resultOf(jobs);
+            return result != nullptr || s.linkFailed();
         },
         what);
     if (!ended) return nullptr;
-    if (!result && !m_shell.sawError())
+    if (!result) {
         m_shell.messageBox("The device went away", {}, MessageButtons::Ok, MessageIcon::Error);
+        return nullptr;
+    }
+    if (!result->succeeded()) reportFailure(*result);
     return result;
 }
 
-bool DeviceSession::waitForDeviceBack() {
+void SessionRunner::reportFailure(const JobResult& result) {
+    if (m_shell.sawError()) return;  // the job's own error line said it
+    m_shell.messageBox(result.detail.empty() ? result.text : result.text + ": " + result.detail,
+                       {}, MessageButtons::Ok, MessageIcon::Error);
+}
+
+bool SessionRunner::waitForDeviceBack() {
     const std::string node = m_core->link().nodeToOpen();
     settle([&] { return !isNodePresent(node); }, kNodeGoneMs);
-    return waitFor([&] { return isNodePresent(node) && probeNode(node); },
+    return waitFor([&] { return session().portAvailable(); },
                    "the device to come back after its reset");
 }
 
-bool DeviceSession::jobEnded() const {
-    const LinkState& s = m_core->link().state();
-    return s.job() == job::kNone && !s.inConfigMode;
-}
-
-bool DeviceSession::linkFailed() const {
-    return !m_core->link().isPortOpen() || m_core->link().state().wrongPassword;
-}
-
-bool DeviceSession::connectAndIdentify() {
+bool SessionRunner::connectAndIdentify() {
     m_shell.clearError();
-    if (!m_core->connection().connect()) {
+    session().clearResults();
+    if (!session().connect()) {
         explainOpenFailure();
         return false;
     }
     // With [SYSTEM] AutoRead the identification goes on into a read.
     const JobResult* result = waitForResult({job::kIdentify, job::kRead}, "the device to answer");
     if (!result || !result->succeeded()) return false;
-    return waitFor([&] { return linkFailed() || jobEnded(); },
+    const Session& s = session();
+    return waitFor([&] { return s.linkFailed() || s.jobEnded(); },
                    "the device to leave configuration mode") &&
-           !linkFailed();
+           !s.linkFailed();
 }
 
 // The port's own error (with its step) has been shown; this says in plain words why the node
 // could not be opened, when the node shows it.
-void DeviceSession::explainOpenFailure() {
+void SessionRunner::explainOpenFailure() {
     const std::string node = m_core->link().nodeToOpen();
     const UserIdentity user = UserIdentity::current();
     const NodeProblem problem =
@@ -185,20 +193,16 @@ void DeviceSession::explainOpenFailure() {
                        MessageButtons::Ok, MessageIcon::Error);
 }
 
-void DeviceSession::finish() {
+void SessionRunner::finish() {
     if (m_finished || !m_core) return;
     m_finished = true;
-    if (m_core->link().isPortOpen()) {
-        // No status round may start while the session ends: its login would take the answer to
-        // the last "exit" for its own end, and the port would close with the device in
-        // configuration mode.
-        m_core->link().scheduler().stopTimer(timer::kStatusRounds);
-        m_core->jobs().abortJob();
+    Session& s = session();
+    if (s.isConnected()) {
+        s.beginClose();
         // The "exit" (and after a stopped write the "reset") may still wait behind the pause the
         // device needs; closing the port would drop them.
-        DeviceLink& link = m_core->link();
-        settle([&] { return !link.isPortOpen() || !link.sender().hasPending(); }, kFinishMs);
-        m_core->connection().disconnect();
+        settle([&] { return s.readyToClose(); }, kFinishMs);
+        s.disconnect();
     }
     m_core->closeLogs();
 }

@@ -1,0 +1,218 @@
+#include "Session.h"
+
+#include "device/PortList.h"
+#include "platform/PortHolders.h"
+
+#include <algorithm>
+
+namespace ostrel {
+namespace {
+
+std::string withSeconds(const char* format, int ms) {
+    std::string text(format);
+    const std::size_t at = text.find("%d");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string((ms + 999) / 1000));
+    return text;
+}
+
+}  // namespace
+
+Session::Session(DeviceLink& link, ConnectionControl& connection, DeviceConfigTransfer& transfer,
+                 FirmwareUpgrader& firmware, LiveDevice& live)
+    : m_link(link),
+      m_connection(connection),
+      m_transfer(transfer),
+      m_firmware(firmware),
+      m_live(live),
+      m_restartWait(link.scheduler(), timer::kDeviceRestartWait, [this] { onRestartWaitOver(); }) {
+    m_link.context().results = this;
+    m_connection.setReconnectRule([this](const LinkState& s) { return reconnectsItself(s); });
+    m_connection.setConnectionListener([this](bool connected) { onConnectionChanged(connected); });
+}
+
+Session::~Session() {
+    m_connection.setConnectionListener({});
+    m_connection.setReconnectRule({});
+    m_link.context().results = nullptr;
+}
+
+// ---- The link --------------------------------------------------------------------------------
+
+void Session::useUsbPort(int number, std::string node) {
+    m_link.usePortForSession(number, std::move(node));
+}
+
+void Session::setDevicePassword(const std::string& password) {
+    m_link.state().setDevicePassword(password);
+}
+
+bool Session::reconnectsItself(const LinkState& s) const {
+    if (m_policy.afterFirmwareEveryGeneration && m_firmware.awaitingRestart()) return true;
+    return m_policy.afterReset && (s.version() == 2 || s.mainVersionChange);
+}
+
+// ---- Connecting ------------------------------------------------------------------------------
+
+bool Session::connect() {
+    return m_connection.connect();
+}
+
+void Session::disconnect() {
+    m_connection.disconnect();
+}
+
+void Session::toggle() {
+    m_connection.toggle();
+}
+
+void Session::startPortWatch() {
+    m_connection.startPortWatch();
+    m_connection.onPortWatch();  // and looks once at once
+}
+
+std::vector<int> Session::listPorts() {
+    return m_connection.listPorts();
+}
+
+void Session::choosePort(int number) {
+    m_connection.choosePort(number);
+}
+
+int Session::chosenPort() const {
+    return m_connection.chosenPort();
+}
+
+bool Session::portAvailable() const {
+    return m_connection.probeChosenPort();
+}
+
+// A device that restarts to install its firmware is waited for, if the session is to connect
+// it again; the connection ends the wait.
+void Session::onConnectionChanged(bool connected) {
+    if (connected) {
+        m_restartWait.stop();
+        return;
+    }
+    const LinkState& s = m_link.state();
+    if (!s.reconnectAfterReset || !reconnectsItself(s)) return;
+    // The port watch sees the device come back (the window runs it all the time).
+    if (!m_connection.portWatchRunning()) m_connection.startPortWatch();
+    if (m_firmware.awaitingRestart()) m_restartWait.start(m_policy.restartTimeoutMs);
+}
+
+void Session::onRestartWaitOver() {
+    m_restartWait.stop();
+    if (m_link.isPortOpen()) return;
+    m_firmware.restartNotSeen(withSeconds(kRestartNotSeenText, m_policy.restartTimeoutMs));
+}
+
+bool Session::awaitingDevice() const {
+    return !m_link.isPortOpen() && m_link.state().reconnectAfterReset;
+}
+
+// ---- Jobs ------------------------------------------------------------------------------------
+
+void Session::startRead() {
+    m_link.sequencer().startRead();
+}
+
+bool Session::startWrite() {
+    return m_link.sequencer().startWrite();
+}
+
+void Session::startReset() {
+    m_link.sequencer().startReset();
+}
+
+bool Session::startSetDefaults() {
+    return m_transfer.startSetDefaults();
+}
+
+bool Session::startSetDevicePassword() {
+    return m_link.sequencer().startSetDevicePassword();
+}
+
+bool Session::startUpgrade(const std::string& file, int portsListed) {
+    if (portsListed < 0) {
+        // The tool's own open port is not probed free, so it counts once more.
+        const PortListing listing = ostrel::listPorts(m_link.settings(), false, false, probeNode,
+                                                      m_link.context().log);
+        portsListed = static_cast<int>(listing.numbers.size()) + (m_link.isPortOpen() ? 1 : 0);
+    }
+    return m_firmware.startUpgrade(portsListed, file);
+}
+
+void Session::startEventLogRead() {
+    m_link.sequencer().startJob(job::kEventLog);
+}
+
+void Session::selectSim(int sim) {
+    m_live.selectSim(sim);
+}
+
+void Session::startFactoryWrite(const std::string& manufacturing, const std::string& mac) {
+    m_link.sequencer().startFactoryWrite(manufacturing, mac);
+}
+
+CancelOutcome Session::cancel() {
+    if (!m_link.isPortOpen()) return CancelOutcome::NothingOpen;
+    if (m_firmware.running()) {
+        // As the firmware window's Cancel: allowed until the device installs the firmware.
+        const bool cancellable =
+            m_firmware.progress().isOpen() && m_firmware.progress().cancelEnabled();
+        if (!cancellable) return CancelOutcome::UpgradeInstalling;
+        m_firmware.cancel();
+        return CancelOutcome::UpgradeStopped;
+    }
+    const LinkState& s = m_link.state();
+    const int code = s.job();
+    if (code == job::kRead || code == job::kWrite) {
+        m_transfer.progress().cancel();
+        return code == job::kRead ? CancelOutcome::ReadStopped : CancelOutcome::WriteStopped;
+    }
+    const bool inConfigMode = s.inConfigMode;
+    m_link.sequencer().abortJob();
+    return inConfigMode ? CancelOutcome::JobStoppedConfigLeft : CancelOutcome::JobStopped;
+}
+
+void Session::stopStatusRounds() {
+    m_live.stopStatusRounds();
+}
+
+void Session::beginClose() {
+    m_restartWait.stop();
+    if (!m_link.isPortOpen()) return;
+    // No status round may start while the session ends: its login would take the answer to
+    // the last "exit" for its own end, and the port would close in configuration mode.
+    stopStatusRounds();
+    m_link.sequencer().abortJob();
+}
+
+bool Session::readyToClose() const {
+    return !m_link.isPortOpen() || !m_link.sender().hasPending();
+}
+
+// ---- Results ---------------------------------------------------------------------------------
+
+void Session::jobFinished(const JobResult& result) {
+    m_results.push_back(result);
+    m_link.shell().jobFinished(result);
+}
+
+const JobResult* Session::resultOf(std::initializer_list<int> jobs) const {
+    for (auto it = m_results.rbegin(); it != m_results.rend(); ++it) {
+        if (std::find(jobs.begin(), jobs.end(), it->job) != jobs.end()) return &*it;
+    }
+    return nullptr;
+}
+
+bool Session::jobEnded() const {
+    const LinkState& s = m_link.state();
+    return s.job() == job::kNone && !s.inConfigMode;
+}
+
+bool Session::linkFailed() const {
+    return !m_link.isPortOpen() || m_link.state().wrongPassword;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,146 @@
+#pragma once
+// One device session: the link a front end chose, connecting and identifying, the port watch,
+// the reconnection after a reset or a firmware restart (with its time-out), cancel, the jobs,
+// and the one result each job ends with. The window and the command line drive the device
+// only through it and read its state through its const views; neither writes link state,
+// starts or stops an engine timer, or waits for the device on its own.
+//
+// Threads: everything runs on the loop thread.
+#include "core/JobResult.h"
+#include "device/ConnectionControl.h"
+#include "device/DeviceConfigTransfer.h"
+#include "device/DeviceLink.h"
+#include "device/FirmwareUpgrader.h"
+#include "device/LiveDevice.h"
+#include "platform/OwnedTimer.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+namespace timer {
+// The wait for a device that restarts to install its firmware.
+inline constexpr int kDeviceRestartWait = 141;
+}  // namespace timer
+
+// When a device that was reset is connected again by itself.
+struct ReconnectPolicy {
+    // Whatever time an install takes, the wait ends after this long.
+    static constexpr int kDefaultRestartTimeoutMs = 10 * 60 * 1000;
+
+    // After any reset: a second-generation device (and one that becomes one with its new
+    // firmware), as the Connection page does. Off on the command line, where a command ends
+    // with the reset it asked for.
+    bool afterReset = true;
+    // After a firmware install a first-generation device is connected again too, so that the
+    // upgrade's check of the new firmware runs: nobody is there to press Connect.
+    bool afterFirmwareEveryGeneration = false;
+    int restartTimeoutMs = kDefaultRestartTimeoutMs;
+};
+
+// What a cancel did, for the front end to tell.
+enum class CancelOutcome {
+    NothingOpen,          // no link was open
+    UpgradeStopped,       // the firmware upgrade stopped; the device was reset
+    UpgradeInstalling,    // the device installs the firmware and finishes on its own
+    ReadStopped,          // nothing was stored; the device left configuration mode
+    WriteStopped,         // the device was reset
+    JobStopped,           // another job stopped
+    JobStoppedConfigLeft  // … and the device left configuration mode
+};
+
+class Session final : private JobResultSink {
+public:
+    static constexpr const char* kRestartNotSeenText =
+        "The device did not come back within %d s after its restart; the upgrade could not be "
+        "checked.";
+
+    Session(DeviceLink& link, ConnectionControl& connection, DeviceConfigTransfer& transfer,
+            FirmwareUpgrader& firmware, LiveDevice& live);
+    ~Session() override;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // ---- The link ----------------------------------------------------------------------
+    // This node as port `number` for this session instead of what [SERIAL] says.
+    void useUsbPort(int number, std::string node);
+    void setReconnectPolicy(const ReconnectPolicy& policy) { m_policy = policy; }
+    const ReconnectPolicy& reconnectPolicy() const { return m_policy; }
+    // The device password of the next login (the Connection page's field, the command line).
+    void setDevicePassword(const std::string& password);
+
+    // ---- Connecting --------------------------------------------------------------------
+    // Opens the port and starts the dialogue; the identification ends with its result. False
+    // when the port did not open (the port's own error has been shown).
+    bool connect();
+    void disconnect();
+    // The Connect/Disconnect command.
+    void toggle();
+    // Follows the chosen port coming and going; reconnects a device after its reset.
+    void startPortWatch();
+    std::vector<int> listPorts();
+    void choosePort(int number);
+    int chosenPort() const;
+    // The chosen port is present and free.
+    bool portAvailable() const;
+
+    // ---- Jobs (each ends with one result) ----------------------------------------------
+    void startRead();
+    bool startWrite();
+    void startReset();
+    bool startSetDefaults();
+    bool startSetDevicePassword();
+    // portsListed: the entries of the port list the user sees (a change of main version needs
+    // a single device); a negative value counts the ports present now.
+    bool startUpgrade(const std::string& file, int portsListed = -1);
+    void startEventLogRead();
+    void selectSim(int sim);
+    void startFactoryWrite(const std::string& manufacturing, const std::string& mac);
+    // Stops what runs, as the window's Cancel does.
+    CancelOutcome cancel();
+    // No status round starts from now on (the Console page; the end of a session).
+    void stopStatusRounds();
+    // Ends the job under way and leaves configuration mode; true once nothing waits to be
+    // sent, so the port can be closed.
+    void beginClose();
+    bool readyToClose() const;
+
+    // ---- Results -----------------------------------------------------------------------
+    // The results since the last clearResults, in order.
+    const std::vector<JobResult>& results() const { return m_results; }
+    void clearResults() { m_results.clear(); }
+    // The last result of one of the jobs, or null.
+    const JobResult* resultOf(std::initializer_list<int> jobs) const;
+
+    // ---- Views -------------------------------------------------------------------------
+    const LinkState& state() const { return m_link.state(); }
+    const DeviceIdentity& identity() const { return m_link.identity(); }
+    bool isConnected() const { return m_link.isPortOpen(); }
+    // The device was reset and the session waits for it to come back.
+    bool awaitingDevice() const;
+    // The job under way has ended and the device is out of configuration mode.
+    bool jobEnded() const;
+    // The link is gone, or the device refused the password.
+    bool linkFailed() const;
+    bool upgradeRunning() const { return m_firmware.running(); }
+    bool upgradeChangesMainVersion() const { return m_firmware.changesMainVersion(); }
+
+private:
+    void jobFinished(const JobResult& result) override;
+    void onConnectionChanged(bool connected);
+    void onRestartWaitOver();
+    bool reconnectsItself(const LinkState& s) const;
+
+    DeviceLink& m_link;
+    ConnectionControl& m_connection;
+    DeviceConfigTransfer& m_transfer;
+    FirmwareUpgrader& m_firmware;
+    LiveDevice& m_live;
+    ReconnectPolicy m_policy;
+    OwnedTimer m_restartWait;
+    std::vector<JobResult> m_results;
+};
+
+}  // namespace ostrel
