@@ -135,8 +135,8 @@ bool Session::startSetDevicePassword() {
 bool Session::startUpgrade(const std::string& file, int portsListed) {
     if (portsListed < 0) {
         // The tool's own open port is not probed free, so it counts once more.
-        const PortListing listing = ostrel::listPorts(m_link.settings(), false, false, probeNode,
-                                                      m_link.context().log);
+        const PortListing listing =
+            ostrel::listPorts(m_link.settings(), false, false, probeNode, m_link.context().log);
         portsListed = static_cast<int>(listing.numbers.size()) + (m_link.isPortOpen() ? 1 : 0);
     }
     return m_firmware.startUpgrade(portsListed, file);

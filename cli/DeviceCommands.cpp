@@ -1,8 +1,8 @@
 // identify, read, write, reset, defaults: the tool core's jobs on a device over USB. Each
 // command starts the job the window starts and decides by the job's result.
 #include "CliCommands.h"
-#include "SessionRunner.h"
 #include "JsonText.h"
+#include "SessionRunner.h"
 
 #include "core/AtomicFile.h"
 #include "files/ConfigFile.h"
@@ -198,8 +198,7 @@ int runDefaults(const CliOptions& o, CliShell& shell) {
         fail(shell, "Set defaults cancelled");
         return kExitFailure;
     }
-    return waitForWriteEnd(run, job::kSetDefaults, "set defaults") ? kExitSuccess
-                                                                       : kExitFailure;
+    return waitForWriteEnd(run, job::kSetDefaults, "set defaults") ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace ostrel::cli

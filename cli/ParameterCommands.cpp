@@ -215,8 +215,7 @@ int runParams(const CliOptions& o, CliShell& shell, std::ostream& out) {
     const std::string path = o.arguments.empty() ? std::string() : wholePath(o.arguments[0]);
     SessionRunner run(o, shell);
     if (!path.empty()) {
-        if (!openFileCore(run, shell) || !loadFile(path, o, run.core(), shell))
-            return kExitFailure;
+        if (!openFileCore(run, shell) || !loadFile(path, o, run.core(), shell)) return kExitFailure;
         return printList(o, run.core(), shell, out);
     }
     if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;

@@ -154,8 +154,8 @@ const JobResult* SessionRunner::waitForResult(std::initializer_list<int> jobs,
 
 void SessionRunner::reportFailure(const JobResult& result) {
     if (m_shell.sawError()) return;  // the job's own error line said it
-    m_shell.messageBox(result.detail.empty() ? result.text : result.text + ": " + result.detail,
-                       {}, MessageButtons::Ok, MessageIcon::Error);
+    m_shell.messageBox(result.detail.empty() ? result.text : result.text + ": " + result.detail, {},
+                       MessageButtons::Ok, MessageIcon::Error);
 }
 
 bool SessionRunner::waitForDeviceBack() {

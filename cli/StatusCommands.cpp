@@ -1,8 +1,8 @@
 // status, events: the live status record and the event list of a device over USB, filled by
 // the same parsers and jobs as the Status and Event pages.
 #include "CliCommands.h"
-#include "SessionRunner.h"
 #include "LiveStatusText.h"
+#include "SessionRunner.h"
 
 namespace ostrel::cli {
 namespace {
@@ -48,7 +48,7 @@ int runStatus(const CliOptions& o, CliShell& shell, std::ostream& out) {
     int printed = 0;
     do {
         if (!run.waitFor([&] { return watch.rounds > printed || run.session().linkFailed(); },
-                             "a status round"))
+                         "a status round"))
             return printed > 0 && InterruptWatch::received() ? kExitSuccess : kExitFailure;
         if (run.session().linkFailed()) {
             shell.messageBox("The device went away", {}, MessageButtons::Ok, MessageIcon::Error);
@@ -70,7 +70,7 @@ int runEvents(const CliOptions& o, CliShell& shell, std::ostream& out) {
     // The Event page's job: "eread 0 10" (first generation) or "events" (second).
     run.session().startEventLogRead();
     if (!run.waitFor([&] { return run.session().linkFailed() || run.session().jobEnded(); },
-                         "the event log") ||
+                     "the event log") ||
         run.session().linkFailed())
         return kExitFailure;
     const EventList& events = core.live().eventList();
