@@ -154,6 +154,14 @@ void Session::startFactoryWrite(const std::string& manufacturing, const std::str
     m_link.sequencer().startFactoryWrite(manufacturing, mac);
 }
 
+void Session::enterConfigMode() {
+    m_link.sequencer().sendConfigMode();
+}
+
+void Session::sendTypedLine(const std::string& line) {
+    m_link.sendTypedLine(line);
+}
+
 CancelOutcome Session::cancel() {
     if (!m_link.isPortOpen()) return CancelOutcome::NothingOpen;
     if (m_firmware.running()) {

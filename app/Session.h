@@ -98,6 +98,10 @@ public:
     void startEventLogRead();
     void selectSim(int sim);
     void startFactoryWrite(const std::string& manufacturing, const std::string& mac);
+    // The console: "config" with the device password, and a line typed by the user (sent as it
+    // is, not echoed a second time).
+    void enterConfigMode();
+    void sendTypedLine(const std::string& line);
     // Stops what runs, as the window's Cancel does.
     CancelOutcome cancel();
     // No status round starts from now on (the Console page; the end of a session).

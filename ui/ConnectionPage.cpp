@@ -73,14 +73,13 @@ ConnectionPage::ConnectionPage(ToolCore& core, const Settings& settings,
     columns->addLayout(right, 1);
 
     // Page creation: ports, the auto-read box, the port watch, "Device" shown.
-    fillPortList(m_host.listedPorts ? *m_host.listedPorts : m_core.connection().listPorts());
-    if (m_core.connection().chosenPort() == 0 && m_ports->count() > 0) portChosen(0);
+    fillPortList(m_host.listedPorts ? *m_host.listedPorts : m_core.session().listPorts());
+    if (m_core.session().chosenPort() == 0 && m_ports->count() > 0) portChosen(0);
     m_autoRead->setChecked(settings.get(settings::kSystemAutoRead) == 1);
     m_showDevice->setChecked(true);
     setUsbFace(false);
     setUsbConnectEnabled(false);
-    m_core.connection().startPortWatch();
-    m_core.connection().onPortWatch();  // and looks once at once
+    m_core.session().startPortWatch();
 }
 
 void ConnectionPage::buildHiddenParts() {
@@ -115,7 +114,7 @@ QWidget* ConnectionPage::buildPasswordGroup() {
     m_password->setObjectName("devicePasswordEdit");
     m_password->setMaxLength(kPasswordLimit);
     m_password->setAutoFillBackground(true);
-    m_password->setText(q(m_core.link().state().devicePassword).left(kPasswordLimit));
+    m_password->setText(q(m_core.session().state().devicePassword).left(kPasswordLimit));
     QCheckBox* visible = addVisiblePasswordBox(box, {m_password});
     m_setPassword = new QPushButton(QStringLiteral("Set Password"), box);
     m_setPassword->setObjectName("setPasswordButton");
@@ -125,7 +124,7 @@ QWidget* ConnectionPage::buildPasswordGroup() {
     grid->addWidget(m_setPassword, 0, 2);
     normalFontInside(box, m_resources.font(font::kEditor));
     connect(m_password, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_core.link().state().setDevicePassword(text.toStdString());
+        m_core.session().setDevicePassword(text.toStdString());
     });
     connect(m_setPassword, &QPushButton::clicked, this, &ConnectionPage::setPassword);
     return box;
@@ -197,7 +196,7 @@ QWidget* ConnectionPage::buildFirmwareGroup() {
     m_upgrade->setObjectName("upgradeButton");
     m_upgrade->setEnabled(false);
     connect(m_upgrade, &QPushButton::clicked, this,
-            [this] { m_core.firmware().startUpgrade(m_ports->count()); });
+            [this] { m_core.session().startUpgrade({}, m_ports->count()); });
     m_firmwareStatus = new QLabel(box);
     m_firmwareStatus->setObjectName("firmwareStatusText");
     row->addWidget(m_upgrade);
@@ -335,7 +334,7 @@ QWidget* ConnectionPage::buildFactoryGroup() {
 }
 
 void ConnectionPage::rebuildPortList() {
-    fillPortList(m_core.connection().listPorts());
+    fillPortList(m_core.session().listPorts());
 }
 
 void ConnectionPage::fillPortList(const std::vector<int>& ports) {
@@ -343,13 +342,13 @@ void ConnectionPage::fillPortList(const std::vector<int>& ports) {
     for (int n : ports) m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
     // Only the chosen port is selected; the listing may have chosen another one (a
     // main-version change under way).
-    m_ports->setCurrentIndex(m_ports->findData(m_core.connection().chosenPort()));
+    m_ports->setCurrentIndex(m_ports->findData(m_core.session().chosenPort()));
 }
 
 void ConnectionPage::portChosen(int index) {
     if (index < 0) return;
     m_ports->setCurrentIndex(index);
-    m_core.connection().choosePort(m_ports->itemData(index).toInt());
+    m_core.session().choosePort(m_ports->itemData(index).toInt());
 }
 
 void ConnectionPage::setUsbConnectEnabled(bool enabled) {
@@ -359,7 +358,7 @@ void ConnectionPage::setUsbConnectEnabled(bool enabled) {
 
 void ConnectionPage::connectCommand() {
     m_showDevice->setChecked(true);
-    m_core.connection().toggle();
+    m_core.session().toggle();
 }
 
 void ConnectionPage::setUsbFace(bool connected) {
@@ -401,7 +400,7 @@ void ConnectionPage::checkDeviceId() {
 void ConnectionPage::showIdentity() {
     const bool file = m_showFile->isChecked();
     const DeviceIdentity& id =
-        file ? m_core.configFiles().fileIdentity() : m_core.link().identity();
+        file ? m_core.configFiles().fileIdentity() : m_core.session().identity();
     m_idDeviceId->setText(q(id.deviceId));
     m_idSerial->setText(q(id.serialNumber));
     m_idVersion->setText(q(m_factoryMode ? id.firmwareVersion : id.version));
@@ -427,7 +426,7 @@ void ConnectionPage::setPasswordField(const QString& password) {
 }
 
 void ConnectionPage::refreshPassword() {
-    const bool wrong = m_core.link().state().wrongPassword;
+    const bool wrong = m_core.session().state().wrongPassword;
     m_password->setPalette(passwordFieldPalette(palette(), wrong));
     QPalette label = m_passwordLabel->palette();
     label.setColor(QPalette::WindowText, wrong ? NamedPalette::qcolor(NamedPalette::kCrimson)
@@ -447,13 +446,13 @@ void ConnectionPage::refresh() {
 }
 
 void ConnectionPage::setDefaults() {
-    m_core.transfer().startSetDefaults();
+    m_core.session().startSetDefaults();
 }
 
 void ConnectionPage::setPassword() {
     // The field's text is the device password the dialog checks and the job logs in with.
-    m_core.link().state().setDevicePassword(m_password->text().toStdString());
-    m_core.jobs().startSetDevicePassword();
+    m_core.session().setDevicePassword(m_password->text().toStdString());
+    m_core.session().startSetDevicePassword();
 }
 
 void ConnectionPage::incrementMac() {
@@ -477,7 +476,7 @@ void ConnectionPage::factoryWrite() {
     const std::string mac = factoryMacText(m_core.mainVersion(), m_core.vendorMacPrefix(),
                                            m_macOctet1->text().toUpper().toStdString(),
                                            m_macOctet2->text().toUpper().toStdString());
-    m_core.jobs().startFactoryWrite(manufacturing, mac);
+    m_core.session().startFactoryWrite(manufacturing, mac);
 }
 
 }  // namespace ostrel::ui

@@ -99,14 +99,14 @@ ConsolePage::ConsolePage(ToolCore& core, const Settings& settings, DrawingResour
 
     connect(save, &QPushButton::clicked, this, &ConsolePage::saveLogFile);
     connect(m_configMode, &QPushButton::clicked, this, [this] {
-        m_core.jobs().sendConfigMode();
+        m_core.session().enterConfigMode();
         m_text->setFocus();
     });
 }
 
 void ConsolePage::showText(const std::string& text) {
     ConsoleSinkState state;
-    state.jobRunning = m_core.link().state().job() != job::kNone;
+    state.jobRunning = m_core.session().state().job() != job::kNone;
     state.debugConsole = m_settings.get(settings::kDebugConsole) != 0;
     state.mainVersion = m_core.mainVersion();
     state.relayHost = m_core.relayHostName();
@@ -168,7 +168,7 @@ void ConsolePage::onKey(QKeyEvent* event) {
         const std::string line =
             m_core.codePage().fromUtf8((m_typed + QStringLiteral("\r\n")).toStdString());
         m_typed.clear();
-        m_core.link().sendTypedLine(line);
+        m_core.session().sendTypedLine(line);
     } else if (control && event->key() == Qt::Key_V) {
         const QString pasted = QApplication::clipboard()->text();
         m_typed += pasted.left(kTypedLineLimit - m_typed.size());

@@ -211,7 +211,7 @@ bool MainWindow::start() {
     m_factoryMode = m_settings.get(settings::kFactoryEnable) == 1;
     // The Connection page's ports are listed before the tab strip is made: its first font
     // match may wait for the font database to fill, the listing does not.
-    m_listedPorts = m_core.connection().listPorts();
+    m_listedPorts = m_core.session().listPorts();
     // The auto-play query and the tray property of other desktops have no counterpart on
     // Linux: nothing to register.
     buildTabs();
@@ -426,8 +426,8 @@ void MainWindow::pageSelected(int page) {
             break;
         case page::kConsole:
             consolePage()->activate();
-            if (m_core.mainVersion() == 2 && m_core.link().isPortOpen())
-                m_scheduler.stopTimer(timer::kStatusRounds);
+            if (m_core.mainVersion() == 2 && m_core.session().isConnected())
+                m_core.session().stopStatusRounds();
             break;
         default:
             break;
@@ -481,23 +481,23 @@ void MainWindow::toolConnect() {
 
 void MainWindow::toolRead() {
     setBottomStatus(status_colour::kPlain, {});
-    m_core.jobs().startRead();
+    m_core.session().startRead();
 }
 
 void MainWindow::toolWrite() {
     setBottomStatus(status_colour::kPlain, {});
     // The job start asks "Are you sure you are modifying the device?" itself.
-    m_core.jobs().startWrite();
+    m_core.session().startWrite();
 }
 
 void MainWindow::toolReset() {
     setBottomStatus(status_colour::kPlain, {});
-    if (!m_core.link().isPortOpen()) {
+    if (!m_core.session().isConnected()) {
         // TODO(cloud): the cloud reset when the relay is connected.
         return;
     }
     // The job start clears the identification and asks the page to show it again.
-    m_core.jobs().startReset();
+    m_core.session().startReset();
 }
 
 void MainWindow::toolLoad() {
