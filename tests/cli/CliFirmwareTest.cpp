@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace ostrel::test {
 namespace {
 
@@ -80,6 +82,82 @@ TEST_F(CliFirmwareTest, ConvertsAFirstGenerationFile) {
         << again.err;
     EXPECT_EQ(cli({"convert", first}, false).exitCode, 2);
 }
+
+// upgrade against devices that take their time to restart: the command reconnects by itself,
+// whatever the generation, and exits by the upgrade's outcome alone.
+struct RestartCase {
+    const char* name;
+    int generation;
+    bool drive;  // the second generation takes the file on its drive
+    int resetDelayMs;
+    const char* fault;  // an ostrel-devsim fault, or null
+    int timeoutSeconds;
+    int exitCode;
+    const char* says;  // what the output says at the end
+};
+
+const RestartCase kRestartCases[] = {
+    {"Gen1HalfASecond", 1, false, 500, nullptr, 30, 0, "Firmware upgrade is successful"},
+    {"Gen1ThreeSeconds", 1, false, 3000, nullptr, 30, 0, "Firmware upgrade is successful"},
+    {"Gen1EightSeconds", 1, false, 8000, nullptr, 30, 0, "Firmware upgrade is successful"},
+    {"Gen2ConsoleThreeSeconds", 2, false, 3000, nullptr, 30, 0, "Firmware upgrade is successful"},
+    {"Gen2DriveThreeSeconds", 2, true, 3000, nullptr, 30, 0, "Firmware upgrade is successful"},
+    {"Gen1KeepsItsFirmware", 1, false, 1000, "old-firmware", 30, 1,
+     "error: The firmware has not changed, the upgarde failed!"},
+    {"Gen2KeepsItsFirmware", 2, false, 1000, "old-firmware", 30, 1,
+     "error: The firmware has not changed, the upgarde failed!"},
+    {"Gen1NeverComesBack", 1, false, 12000, nullptr, 3, 1,
+     "error: The device did not come back within 3 s after its restart"},
+};
+
+class CliRestartTest : public ::testing::TestWithParam<RestartCase> {};
+
+TEST_P(CliRestartTest, EndsWithTheUpgradesOutcome) {
+    const RestartCase& c = GetParam();
+    TempDir dir;
+    const std::string link = dir.file("device");
+    std::vector<std::string> simArgs{"--generation",  std::to_string(c.generation),
+                                     "--link",        link,
+                                     "--password",    "4321",
+                                     "--config",      dir.file("devsim.ini"),
+                                     "--reset-delay", std::to_string(c.resetDelayMs),
+                                     "--drive",       dir.file("drive"),
+                                     "--disk-root",   dir.file("root")};
+    if (c.fault) simArgs.insert(simArgs.end(), {"--fault", c.fault});
+    BackgroundProgram device(kDevsim, simArgs, dir.file("devsim.out"));
+    ASSERT_TRUE(device.started());
+    ASSERT_TRUE(waitForPath(link)) << TempDir::read(dir.file("devsim.out"));
+    const auto cli = [&](std::vector<std::string> args) {
+        args.insert(args.begin(),
+                    {"--documents", dir.file("Documents"), "--timeout",
+                     std::to_string(c.timeoutSeconds), "--port", link, "--password", "4321"});
+        return runProgram(kCli, args, {"HOME=" + dir.str()}, dir.str());
+    };
+    // The first run makes the working directory; its init.ini then says how the file goes over.
+    ASSERT_EQ(cli({"identify"}).exitCode, 0);
+    std::ofstream(dir.file("Documents/OSTREL/init.ini"), std::ios::app)
+        << "[FW]\r\nCopyV2=" << (c.drive ? 1 : 0) << "\r\nDriveRoot=" << dir.file("root") << "\r\n";
+
+    const std::string word = c.generation == 1 ? "OSTREL_1.24_P701" : "OSTREL_2.07_PA11";
+    std::string firmware = word + " restart test\r\n";
+    for (int i = 0; i < 3000; ++i) firmware += static_cast<char>(i % 256);
+    ProgramRun upgrade = cli({"upgrade", dir.write("fw.xtf", firmware), "--yes"});
+    EXPECT_EQ(upgrade.exitCode, c.exitCode) << upgrade.err;
+    EXPECT_NE(upgrade.err.find(c.says), std::string::npos) << upgrade.err;
+    // One outcome only: a failure is never followed by the success text, nor the other way.
+    EXPECT_EQ(upgrade.err.find(c.exitCode == 0 ? "error: " : "Firmware upgrade is successful"),
+              std::string::npos)
+        << upgrade.err;
+    if (c.exitCode == 0) {
+        ProgramRun id = cli({"identify"});
+        EXPECT_NE(id.out.find(c.generation == 1 ? "OSTREL 1.24 P701" : "OSTREL 2.07 PA11"),
+                  std::string::npos)
+            << id.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, CliRestartTest, ::testing::ValuesIn(kRestartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ostrel::test
