@@ -195,6 +195,17 @@ TEST_F(CliDialogueTest, DeviceGoneDuringTheReadIsSaid) {
     EXPECT_EQ(read.err.find("Read device is successful"), std::string::npos) << read.err;
 }
 
+// The device goes away at the "exit" after a complete, checked configuration: the read has
+// stored it, so the command succeeds and says nothing else.
+TEST_F(CliDialogueTest, DeviceGoneAtTheLogOutAfterTheReadIsASuccess) {
+    startDevice(2, "4321", {"--fault", "unplug:8"});
+    ProgramRun read = onDevice({"read", "-o", dir.file("saved.qxf")}, "4321");
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_NE(read.err.find("Read device is successful"), std::string::npos) << read.err;
+    EXPECT_EQ(read.err.find("error:"), std::string::npos) << read.err;
+    EXPECT_TRUE(fs::exists(dir.file("saved.qxf"))) << read.err;
+}
+
 // doctor as the user runs it: the simulated device's node as port 5, nothing to do.
 TEST_F(CliDialogueTest, DoctorFindsTheDevicePortAndNothingToDo) {
     startDevice(2, "4321");
