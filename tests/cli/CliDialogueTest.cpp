@@ -198,7 +198,7 @@ TEST_F(CliDialogueTest, DeviceGoneDuringTheReadIsSaid) {
 // The device goes away at the "exit" after a complete, checked configuration: the read has
 // stored it, so the command succeeds and says nothing else.
 TEST_F(CliDialogueTest, DeviceGoneAtTheLogOutAfterTheReadIsASuccess) {
-    startDevice(2, "4321", {"--fault", "unplug:8"});
+    startDevice(2, "4321", {"--fault", "unplug:7"});
     ProgramRun read = onDevice({"read", "-o", dir.file("saved.qxf")}, "4321");
     EXPECT_EQ(read.exitCode, 0) << read.err;
     EXPECT_NE(read.err.find("Read device is successful"), std::string::npos) << read.err;
