@@ -197,7 +197,7 @@ void Session::beginClose() {
 }
 
 bool Session::readyToClose() const {
-    return !m_link.isPortOpen() || !m_link.sender().hasPending();
+    return !m_link.isPortOpen() || !m_link.sender().hasCommandsWaiting();
 }
 
 // ---- Results ---------------------------------------------------------------------------------

@@ -60,7 +60,8 @@ bool waitForWriteEnd(SessionRunner& run, int jobCode, const std::string& what) {
     }
     const Session& session = run.session();
     run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
-    return run.waitForDeviceBack();
+    run.waitForDeviceGone();
+    return true;
 }
 
 bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell) {
@@ -185,7 +186,8 @@ int runReset(const CliOptions& o, CliShell& shell) {
     if (!result || !result->succeeded()) return kExitFailure;
     // "reset" sent: the device goes away and the link is closed.
     run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
-    return run.waitForDeviceBack() ? kExitSuccess : kExitFailure;
+    run.waitForDeviceGone();
+    return kExitSuccess;
 }
 
 int runDefaults(const CliOptions& o, CliShell& shell) {

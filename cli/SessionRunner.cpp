@@ -18,6 +18,10 @@ namespace {
 constexpr int kFinishMs = 500;
 // A device that resets leaves the bus within this time.
 constexpr int kNodeGoneMs = 2000;
+// How often a device node is looked at while the program waits for it to come or go.
+constexpr int kNodePollMs = 5;
+// A device that a command before this one has reset is back on the bus within this time.
+constexpr int kRestartGraceMs = 5000;
 
 }  // namespace
 
@@ -61,6 +65,9 @@ bool SessionRunner::choosePort() {
     }
     // For this run only: init.ini keeps the window's choice.
     session().useUsbPort(choice.number, choice.node);
+    // A device reset by the command before this one may still be restarting.
+    if (!isNodePresent(choice.node))
+        m_loop.runUntil([&] { return isNodePresent(choice.node); }, kRestartGraceMs, kNodePollMs);
     if (!isNodePresent(choice.node)) {
         m_shell.messageBox("No device at " + choice.node + " (COM" + std::to_string(choice.number) +
                                "). Is it plugged in? See `ostrel-cli doctor`.",
@@ -158,11 +165,9 @@ void SessionRunner::reportFailure(const JobResult& result) {
                        MessageButtons::Ok, MessageIcon::Error);
 }
 
-bool SessionRunner::waitForDeviceBack() {
+void SessionRunner::waitForDeviceGone() {
     const std::string node = m_core->link().nodeToOpen();
-    settle([&] { return !isNodePresent(node); }, kNodeGoneMs);
-    return waitFor([&] { return session().portAvailable(); },
-                   "the device to come back after its reset");
+    m_loop.runUntil([&] { return !isNodePresent(node); }, kNodeGoneMs, kNodePollMs);
 }
 
 bool SessionRunner::connectAndIdentify() {

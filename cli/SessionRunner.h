@@ -37,9 +37,9 @@ public:
     // Says why a job failed, unless an error line has said it already.
     void reportFailure(const JobResult& result);
 
-    // After a reset: waits for the device's node to go away and to come back, so that the next
-    // command finds the device. False (with a message) when it does not come back in time.
-    bool waitForDeviceBack();
+    // After a reset: waits for the device's node to go away, so that the next command does not
+    // open the port of a device that is leaving. The next command waits for it to come back.
+    void waitForDeviceGone();
 
     // A signal arrived: the job is ended as the window's Cancel ends it (a read stops, a write
     // stops and the device is reset), configuration mode is left.

@@ -55,6 +55,12 @@ void CommandSender::clearPending() {
     m_ctx.scheduler.stopTimer(timer::kCommandPause);
 }
 
+bool CommandSender::hasCommandsWaiting() const {
+    for (const Step& step : m_steps)
+        if (step.kind != Step::Kind::Pause) return true;
+    return false;
+}
+
 void CommandSender::enqueue(Step step) {
     m_steps.push_back(std::move(step));
     run();

@@ -37,6 +37,9 @@ public:
     void clearPending();
     // Commands (or a pause) still wait to go out.
     bool hasPending() const { return m_paused || !m_steps.empty(); }
+    // A command or an action still waits; a pause with nothing after it does not count (a link
+    // that closes owes the device nothing more).
+    bool hasCommandsWaiting() const;
 
     // Called when "reset\r\n" went out: the link disconnects (posted by the owner).
     void setDisconnectRequest(std::function<void()> request) { m_disconnect = std::move(request); }

@@ -233,13 +233,13 @@ bool LoopScheduler::processEvents(int waitMs) {
     return ran;
 }
 
-bool LoopScheduler::runUntil(const std::function<bool()>& done, int realTimeoutMs) {
+bool LoopScheduler::runUntil(const std::function<bool()>& done, int realTimeoutMs, int pollMs) {
     const std::int64_t end = steadyMs() + realTimeoutMs;
     for (;;) {
         if (done()) return true;
         const std::int64_t left = end - steadyMs();
         if (left <= 0) return done();
-        processEvents(static_cast<int>(std::min<std::int64_t>(left, 50)));
+        processEvents(static_cast<int>(std::min<std::int64_t>(left, pollMs)));
     }
 }
 

@@ -44,8 +44,10 @@ public:
     // Runs what is ready: posted functions, due timers (real time only) and socket events,
     // waiting up to waitMs real milliseconds when nothing is. Returns whether anything ran.
     bool processEvents(int waitMs);
-    // Processes events until done() holds or realTimeoutMs of real time have passed.
-    bool runUntil(const std::function<bool()>& done, int realTimeoutMs);
+    // Processes events until done() holds or realTimeoutMs of real time have passed. done() is
+    // asked after every event, and at least every pollMs while nothing happens (for conditions
+    // that no event announces, such as a device node that comes or goes).
+    bool runUntil(const std::function<bool()>& done, int realTimeoutMs, int pollMs = 50);
     // Runs until quit() (real time).
     void run();
     void quit();
