@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -68,25 +70,25 @@ struct FirmwareRig {
         return nullptr;
     }
 
-    // Starts the upgrade and runs it until its result, reconnecting after the reset.
+    // Starts the upgrade and runs it until its result; the session connects the device again
+    // after its restart, whatever its generation, as on the command line.
     bool upgrade(const std::string& path) {
         const std::size_t before = rig.shell.results.size();
-        if (!firmware().startUpgrade(1, path)) return false;
-        const auto resultSince = [&] {
+        Session& session = rig.core->session();
+        ReconnectPolicy policy;
+        policy.afterFirmwareEveryGeneration = true;
+        session.setReconnectPolicy(policy);
+        if (!session.startUpgrade(path, 1)) return false;
+        const auto since = [&](std::initializer_list<int> jobs) {
+            int n = 0;
             for (std::size_t i = before; i < rig.shell.results.size(); ++i)
-                if (rig.shell.results[i].job == job::kFirmware) return true;
-            return false;
+                n += std::count(jobs.begin(), jobs.end(), rig.shell.results[i].job);
+            return n;
         };
-        if (!rig.pump([&] {
-                return resultSince() ||
-                       (firmware().awaitingRestart() && !rig.core->link().isPortOpen());
-            }))
-            return false;
-        if (resultSince()) return true;
-        ++rig.resets;
-        if (!rig.sim.waitForPaths(1 + rig.resets)) return false;
-        rig.core->link().state().reconnectAfterReset = false;
-        return rig.core->connection().connect() && rig.pump(resultSince, 60000);
+        if (!rig.pump([&] { return since({job::kFirmware}) > 0; }, 60000)) return false;
+        // Each time the device came back it was identified again.
+        rig.resets += since({job::kIdentify, job::kIdentifyAfterFirmware});
+        return true;
     }
 
     TempDir disk;
