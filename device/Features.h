@@ -83,7 +83,7 @@ public:
     virtual void finishFirmwareDownload() = 0;
     // The device refused the download ("?error" / "?file download failed").
     virtual void failFirmwareDownload() = 0;
-    // Formatting finished or the device answered in a drive step (jobs 8 and 16).
+    // Formatting finished or the device answered in a drive step of job 8.
     virtual void continueDriveStep(int jobCode) = 0;
     // Job 21: look for the device drive.
     virtual void checkDeviceDrive() = 0;

@@ -7,6 +7,13 @@ namespace ostrel {
 namespace {
 constexpr int kReadProgressDelayMs = 0;
 constexpr int kWriteProgressDelayMs = 100;
+constexpr const char* kCancelledText = "The job was canceled";
+
+// The jobs a user waits for: not the status request, the rounds or the cloud steps.
+bool awaitsResult(int code) {
+    return code != job::kNone && code != job::kStatus && !job::isStatusRound(code) &&
+           code != job::kCloudConnect && code != job::kCloudSession;
+}
 }  // namespace
 
 void JobSequencer::warnAboutDefaultPassword() {
@@ -90,6 +97,15 @@ void JobSequencer::abortJob() {
     s.writeLineIndex = 0;
     if (s.inConfigMode) m_ctx.sender.sendExit();
     s.inConfigMode = false;
+}
+
+void JobSequencer::cancelJob() {
+    if (!m_ctx.port.isOpen()) return;
+    const int code = m_ctx.state.job();
+    abortJob();
+    if (!awaitsResult(code)) return;
+    const bool factory = code == job::kFactoryDate || code == job::kFactoryFormat;
+    m_ctx.finishJob(factory ? job::kFactoryMac : code, JobOutcome::Cancelled, kCancelledText);
 }
 
 bool JobSequencer::waitForRound(std::function<void()> start) {

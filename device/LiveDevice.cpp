@@ -316,12 +316,8 @@ void LiveDevice::resetEventPage() {
 }
 
 void LiveDevice::readEventLogText(const std::string& text) {
-    if (mainVersion() == 1) {
-        addEvents(EventFormat::A, text);  // the first-generation reply parser logs out
-        return;
-    }
-    addEvents(EventFormat::B, text);
-    m_link.sender().sendExit();
+    // The reply parser logs out afterwards.
+    addEvents(mainVersion() == 1 ? EventFormat::A : EventFormat::B, text);
 }
 
 void LiveDevice::addEvents(EventFormat format, const std::string& text) {

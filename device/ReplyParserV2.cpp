@@ -126,6 +126,7 @@ void ReplyParserV2::replyByJob() {
         features.status().parseStatusStep(code, b);
     } else if (code == job::kEventLog) {
         features.events().readEventLogText(b.text());
+        m_handlers.onEventLogRead();
     } else if (code == job::kDevicePassword) {
         m_handlers.onPasswordChanged();
     } else if (code == job::kWrite) {
@@ -135,22 +136,35 @@ void ReplyParserV2::replyByJob() {
             m_ctx.sender.send(cmd::kApplyConfig);
             s.defaultsApplied = true;
         }
-    } else if (code == job::kFirmware || code == job::kFactoryFormat) {
+    } else if (code == job::kFirmware) {
         features.firmware().continueDriveStep(code);
+    } else if (code == job::kFactoryFormat) {
+        m_handlers.factory().formatted();
     } else if (code == job::kFirmwareAttachDrive) {
         if (features.firmware().isFirmwareWindowVisible()) s.setJob(job::kFirmware);
         features.firmware().checkDeviceDrive();
     } else if (code == job::kSelectSim1 || code == job::kSelectSim2) {
         b.clear();
+        m_handlers.onSimSelected();
         s.statusRoundCounter = 0;
         features.status().startStatusRound();
-    } else if (m_ctx.factoryEnabled() && b.contains("Ident written")) {
-        if (code == job::kFactoryMac) {
-            m_handlers.onMacWritten();
-        } else if (code == job::kFactoryDate) {
-            s.setJob(job::kFactoryFormat);
-            m_ctx.sender.send(cmd::kFormatV2);
-        }
+    } else if (m_ctx.factoryEnabled() && (code == job::kFactoryMac || code == job::kFactoryDate)) {
+        factoryStepAnswered();
+    }
+}
+
+// "Ident written" moves the factory write on; any other answer with text refuses the step. An
+// empty answer (a bare prompt) is not the step's.
+void ReplyParserV2::factoryStepAnswered() {
+    const ReplyBuffer& b = m_ctx.buffer;
+    FactoryWrite& factory = m_handlers.factory();
+    if (b.contains("Ident written")) {
+        if (m_ctx.state.job() == job::kFactoryMac)
+            factory.macWritten();
+        else
+            factory.manufactureWritten();
+    } else if (b.text().find_first_not_of("\r\n") != std::string::npos) {
+        factory.refused();
     }
 }
 

@@ -103,7 +103,7 @@ const ReplyCase kReplies[] = {
      "SST-DRV: Drive: QX-81AB12 ready\r\n> ",
      {"ident\r\n"},
      "",
-     job::kIdentify},
+     job::kFactoryFormat},
     {"V1DriveReadyInFirmware",
      1,
      job::kFirmware,
@@ -365,10 +365,10 @@ TEST(ReplyParserV1, FactoryStepsWaitThenSendTheNextCommand) {
     rig.state.setJob(job::kFactoryMac);
     rig.feed("!MAC set success\r\n> ");
     EXPECT_TRUE(rig.sent().empty());
-    rig.loop.advance(ReplyParserV1::kFactoryStepDelayMs);
+    rig.loop.advance(FactoryWrite::kStepDelayMs);
     EXPECT_EQ(rig.sent(), (Strings{"setmfdate #T6AV4C1\r\n"}));
     rig.feed("\r\n> ");
-    rig.loop.advance(ReplyParserV1::kFactoryStepDelayMs);
+    rig.loop.advance(FactoryWrite::kStepDelayMs);
     EXPECT_EQ(rig.sent(), (Strings{"sstformat\r\n"}));
     EXPECT_EQ(rig.state.job(), job::kFactoryFormat);
 }
