@@ -16,8 +16,7 @@ public:
     FactoryWrite(LinkContext& ctx, JobEnding& ending) : m_ctx(ctx), m_ending(ending) {}
 
     static bool isFactoryJob(int code) {
-        return code == job::kFactoryMac || code == job::kFactoryDate ||
-               code == job::kFactoryFormat;
+        return code == job::kFactoryMac || code == job::kFactoryDate || code == job::kFactoryFormat;
     }
 
     // OnMacWritten (job 13): the manufacturing text follows (job 14).

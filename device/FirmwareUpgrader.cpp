@@ -488,7 +488,7 @@ void FirmwareUpgrader::deviceIdentified(bool firmwareChecked, bool firmwareUncha
     s.setJob(job::kWrite);
     s.writeLineIndex = 1;
     m_link.shell().setBottomStatus(status_colour::kInProgress, "Writing device...");
-    m_link.features().transfer().openProgressWindowSoon(ProgressKind::Write, kWriteProgressDelayMs);
+    m_link.features().transfer().transferStarting(ProgressKind::Write);
 }
 
 // ---- Waits, cancel, the end ------------------------------------------------------------------

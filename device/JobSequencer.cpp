@@ -5,8 +5,6 @@
 
 namespace ostrel {
 namespace {
-constexpr int kReadProgressDelayMs = 0;
-constexpr int kWriteProgressDelayMs = 100;
 constexpr const char* kCancelledText = "The job was canceled";
 
 // The jobs a user waits for: not the status request, the rounds or the cloud steps.
@@ -126,7 +124,7 @@ void JobSequencer::startRead() {
     m_ctx.state.setJob(job::kRead);
     if (!m_ctx.port.isOpen()) return;
     if (!m_ctx.state.inConfigMode) {
-        m_ctx.features.transfer().openProgressWindowSoon(ProgressKind::Read, kReadProgressDelayMs);
+        m_ctx.features.transfer().transferStarting(ProgressKind::Read);
         m_ctx.sender.sendConfig();
     } else {
         m_ctx.sender.send(isV1() ? cmd::kIdent : cmd::kGetConfig);
@@ -149,8 +147,7 @@ void JobSequencer::beginWrite() {
     if (m_ctx.state.inConfigMode) {
         m_ctx.features.transfer().sendNextWriteLine();
     } else {
-        m_ctx.features.transfer().openProgressWindowSoon(ProgressKind::Write,
-                                                         kWriteProgressDelayMs);
+        m_ctx.features.transfer().transferStarting(ProgressKind::Write);
         m_ctx.sender.sendConfig();
     }
 }

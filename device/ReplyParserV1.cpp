@@ -25,7 +25,7 @@ void ReplyParserV1::feed(std::string_view chunk) {
     takeStatusReport();
     if (m_ctx.buffer.empty()) return;
     if (m_ctx.state.job() == job::kRead && m_ctx.buffer.contains("*** START (LEN:"))
-        m_ctx.features.transfer().frameArriving(m_ctx.buffer);
+        m_ctx.features.transfer().frameArriving(m_ctx.buffer.text());
     if (m_ctx.buffer.endsWith(kPrompt)) {
         if (completeReply()) m_ctx.buffer.clear();
     } else {
@@ -89,10 +89,13 @@ bool ReplyParserV1::completeReply() {
         }
         m_handlers.onIdentification();
     } else if (b.contains("*** START (LEN:")) {
-        features.transfer().readConfigFrameV1(b);
-        return false;  // the configuration reader clears the buffer when the frame is whole
+        const ConfigFrameV1 frame = parseConfigFrameV1(b.text());
+        if (!frame.complete) return false;  // a prompt inside the frame: wait for its end line
+        b.clear();
+        features.transfer().configFrameV1(frame);
+        return false;  // cleared above, before the reader acted
     } else if (code == job::kEventLog) {
-        features.events().readEventLogText(b.text());
+        features.events().addEvents(EventFormat::A, b.text());
         m_handlers.onEventLogRead();
     } else if (m_ctx.factoryEnabled()) {
         FactoryWrite& factory = m_handlers.factory();

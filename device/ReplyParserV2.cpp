@@ -44,7 +44,7 @@ void ReplyParserV2::feed(std::string_view chunk) {
     if (!b.append(chunk)) return;
     removeDeviceLogLines(b.editableText(), before);
     if (m_ctx.state.job() == job::kRead && b.contains("SYSTEM CONFIGURATION FILE"))
-        m_ctx.features.transfer().frameArriving(b);
+        m_ctx.features.transfer().frameArriving(b.text());
     // One reply per prompt, in order. Text after a prompt is either pushed "TOOL>" lines or
     // the start of the next reply, which is kept rather than lost.
     while (!b.empty()) {
@@ -95,11 +95,13 @@ void ReplyParserV2::completeReply() {
             m_ctx.features.status().endStatusRound();
         }
     } else if (b.contains("SYSTEM CONFIGURATION FILE")) {
-        m_ctx.features.transfer().readConfigFrameV2(b);
+        // A frame without its end is dropped with the reply, as the device sends it only once.
+        if (const ConfigFrameV2 frame = parseConfigFrameV2(b.text()); frame.complete)
+            m_ctx.features.transfer().configFrameV2(frame);
     } else if (b.contains("GENERAL STATUS")) {
         m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
         if (s.mainVersionChange) m_ctx.features.firmware().configStateDuringVersionChange(b.text());
-        m_ctx.features.status().parseGeneralStatus(b);
+        m_ctx.features.status().generalStatus(b.text());
     } else if (b.contains("UNIT IDENTIFICATION")) {
         if (s.identificationPending) {  // stays set until "NORMAL MODE"
             if (s.mainVersionChange) {
@@ -123,9 +125,9 @@ void ReplyParserV2::replyByJob() {
     FeatureSet& features = m_ctx.features;
     const int code = s.job();
     if (job::isStatusRound(code)) {
-        features.status().parseStatusStep(code, b);
+        features.status().statusStep(code, b.text());
     } else if (code == job::kEventLog) {
-        features.events().readEventLogText(b.text());
+        features.events().addEvents(EventFormat::B, b.text());
         m_handlers.onEventLogRead();
     } else if (code == job::kDevicePassword) {
         m_handlers.onPasswordChanged();
@@ -141,7 +143,7 @@ void ReplyParserV2::replyByJob() {
     } else if (code == job::kFactoryFormat) {
         m_handlers.factory().formatted();
     } else if (code == job::kFirmwareAttachDrive) {
-        if (features.firmware().isFirmwareWindowVisible()) s.setJob(job::kFirmware);
+        if (features.firmware().upgradeInProgress()) s.setJob(job::kFirmware);
         features.firmware().checkDeviceDrive();
     } else if (code == job::kSelectSim1 || code == job::kSelectSim2) {
         b.clear();

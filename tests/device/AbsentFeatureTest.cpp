@@ -23,34 +23,28 @@ struct AbsentFeatures : ::testing::Test {
 };
 
 TEST_F(AbsentFeatures, TheFirstDroppedCallOfEachFeatureIsLoggedOnce) {
-    ReplyBuffer frame;
+    const ConfigFrameV1 frame =
+        parseConfigFrameV1("*** START (LEN:0)\r\n*** END (CRC:0x0000)\r\n> ");
     for (int i = 0; i < 2; ++i) {
-        frame.assign("*** START (LEN:12)");
-        absent.transfer().readConfigFrameV1(frame);
+        absent.transfer().configFrameV1(frame);
         EXPECT_FALSE(absent.transfer().sendNextWriteLine());
-        absent.events().readEventLogText("#1|16|0|1A3A01005|0|0\r\n");
+        absent.events().addEvents(EventFormat::A, "#1|16|0|1A3A01005|0|0\r\n");
         absent.status().parseToolLines("TOOL>PWR|12.0\r\n");
         absent.firmware().startFirmwareBlocks();
     }
     const std::string log = logText();
     EXPECT_EQ(occurrences(log, "is not part of this program"), 4u) << log;
-    EXPECT_EQ(occurrences(log, "configuration transfer is not part of this program: "
-                               "readConfigFrameV1 dropped"),
+    EXPECT_EQ(occurrences(log,
+                          "configuration transfer is not part of this program: "
+                          "configFrameV1 dropped"),
               1u);
-    EXPECT_EQ(occurrences(log, "event log is not part of this program: readEventLogText dropped"),
-              1u);
+    EXPECT_EQ(occurrences(log, "event log is not part of this program: addEvents dropped"), 1u);
     EXPECT_EQ(occurrences(log, "live status is not part of this program: parseToolLines dropped"),
               1u);
-    EXPECT_EQ(occurrences(log, "firmware upgrade is not part of this program: "
-                               "startFirmwareBlocks dropped"),
+    EXPECT_EQ(occurrences(log,
+                          "firmware upgrade is not part of this program: "
+                          "startFirmwareBlocks dropped"),
               1u);
-}
-
-TEST_F(AbsentFeatures, ADroppedFrameLeavesTheBufferEmptyForTheNextReply) {
-    ReplyBuffer frame;
-    frame.assign("*** START (LEN:12)\r\nhalf a frame");
-    absent.transfer().readConfigFrameV1(frame);
-    EXPECT_TRUE(frame.empty());
 }
 
 TEST_F(AbsentFeatures, EventsReachingAProgramWithoutTheFeatureAreDroppedSafely) {
@@ -59,7 +53,7 @@ TEST_F(AbsentFeatures, EventsReachingAProgramWithoutTheFeatureAreDroppedSafely) 
     absent.firmware().linkLost();
     absent.status().resetStatusRecord();
     absent.events().resetEventPage();
-    EXPECT_FALSE(absent.firmware().isFirmwareWindowVisible());
+    EXPECT_FALSE(absent.firmware().upgradeInProgress());
     EXPECT_TRUE(absent.firmware().expectedDownloadReply().empty());
     EXPECT_FALSE(absent.cloud().isCloudConnected());
     EXPECT_EQ(logText().find("is not part of this program"), std::string::npos);

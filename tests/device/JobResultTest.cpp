@@ -84,8 +84,9 @@ private:
 
 struct JobRig {
     explicit JobRig(int generation)
-        : base("[SYSTEM]\r\nAutoRead=0\r\n[ELESZTES]\r\nEnable=1\r\n"
-               "[DEBUG]\r\nSerial=1\r\nSeparateLog=0\r\nFormat=16\r\n"),
+        : base(
+              "[SYSTEM]\r\nAutoRead=0\r\n[ELESZTES]\r\nEnable=1\r\n"
+              "[DEBUG]\r\nSerial=1\r\nSeparateLog=0\r\nFormat=16\r\n"),
           replies(generation) {
         link.state().setVersion(generation);
         link.state().setDevicePassword("6817");
@@ -148,7 +149,7 @@ struct JobRig {
 struct JobPathCase {
     const char* name;
     int generation;
-    int job;           // the job the user starts (13 for the whole factory write)
+    int job;  // the job the user starts (13 for the whole factory write)
     Path path;
     const char* command;  // the job's own command: refused or left unanswered
     int results;          // results expected in all
@@ -222,36 +223,21 @@ const JobPathCase kJobPaths[] = {
     {"V1PasswordGoneAtLogout", 1, job::kDevicePassword, Path::GoneAtLogout, "", 1, kFailed},
     {"V2PasswordDone", 2, job::kDevicePassword, Path::Done, "", 1, kDone},
     {"V2PasswordWrongPassword", 2, job::kDevicePassword, Path::WrongPassword, "", 1, kFailed},
-    {"V2PasswordCancelled",
-     2,
-     job::kDevicePassword,
-     Path::Cancelled,
-     "setident AdminPass",
-     1,
+    {"V2PasswordCancelled", 2, job::kDevicePassword, Path::Cancelled, "setident AdminPass", 1,
      kCancelled},
     {"V2PasswordGoneAtLogout", 2, job::kDevicePassword, Path::GoneAtLogout, "", 1, kFailed},
 
     {"V1FactoryDone", 1, job::kFactoryMac, Path::Done, "", 1, kDone},
     {"V1FactoryMacRefused", 1, job::kFactoryMac, Path::Refused, "setmac", 1, kFailed},
     {"V1FactoryWrongPassword", 1, job::kFactoryMac, Path::WrongPassword, "", 1, kFailed},
-    {"V1FactoryCancelledInTheFormat",
-     1,
-     job::kFactoryMac,
-     Path::Cancelled,
-     "sstformat",
-     1,
+    {"V1FactoryCancelledInTheFormat", 1, job::kFactoryMac, Path::Cancelled, "sstformat", 1,
      kCancelled},
     {"V1FactoryGoneAtLogout", 1, job::kFactoryMac, Path::GoneAtLogout, "", 0, kFailed},
     {"V2FactoryDone", 2, job::kFactoryMac, Path::Done, "", 1, kDone},
     {"V2FactoryMacRefused", 2, job::kFactoryMac, Path::Refused, "setident EMAC", 1, kFailed},
     {"V2FactoryDateRefused", 2, job::kFactoryMac, Path::Refused, "setident Manufact", 1, kFailed},
     {"V2FactoryWrongPassword", 2, job::kFactoryMac, Path::WrongPassword, "", 1, kFailed},
-    {"V2FactoryCancelledInTheDate",
-     2,
-     job::kFactoryMac,
-     Path::Cancelled,
-     "setident Manufact",
-     1,
+    {"V2FactoryCancelledInTheDate", 2, job::kFactoryMac, Path::Cancelled, "setident Manufact", 1,
      kCancelled},
     {"V2FactoryGoneAtLogout", 2, job::kFactoryMac, Path::GoneAtLogout, "", 0, kFailed},
 };
