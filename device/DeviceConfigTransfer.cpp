@@ -35,6 +35,11 @@ void DeviceConfigTransfer::useParameterTable(int mainVersion) {
     m_store.setMainVersion(mainVersion);
 }
 
+void DeviceConfigTransfer::transferStarting(ProgressKind kind) {
+    m_progress.openSoon(kind,
+                        kind == ProgressKind::Read ? kReadProgressDelayMs : kWriteProgressDelayMs);
+}
+
 // The device confirmed the write. Its handler closes the window itself; a window still waiting
 // for its delay must not open after that.
 void DeviceConfigTransfer::writeConfirmed() {

@@ -29,6 +29,9 @@ public:
     static constexpr const char* kSetDefaultsQuestion =
         "Are you sure you want to set device parameters to default?";
     static constexpr const char* kSetDefaultsTitle = "Set Default";
+    // The progress window opens at once for a read, 100 ms after the start of a write.
+    static constexpr int kReadProgressDelayMs = 0;
+    static constexpr int kWriteProgressDelayMs = 100;
 
     DeviceConfigTransfer(DeviceLink& link, ParameterStore& store, const CodePage& codePage,
                          TransferFiles files);
@@ -49,13 +52,13 @@ public:
 
     // ConfigTransfer
     void useParameterTable(int mainVersion) override;
-    void readConfigFrameV1(ReplyBuffer& buffer) override { m_reader.readFrameV1(buffer); }
-    void readConfigFrameV2(ReplyBuffer& buffer) override { m_reader.readFrameV2(buffer); }
-    void openProgressWindowSoon(ProgressKind kind, int delayMs) override {
-        m_progress.openSoon(kind, delayMs);
-    }
+    void configFrameV1(const ConfigFrameV1& frame) override { m_reader.readFrameV1(frame); }
+    void configFrameV2(const ConfigFrameV2& frame) override { m_reader.readFrameV2(frame); }
+    void transferStarting(ProgressKind kind) override;
     bool sendNextWriteLine() override { return m_writer.sendNextWriteLine(); }
-    void frameArriving(const ReplyBuffer& buffer) override { m_reader.showFrameProgress(buffer); }
+    void frameArriving(std::string_view frameSoFar) override {
+        m_reader.showFrameProgress(frameSoFar);
+    }
     void writeConfirmed() override;
 
 private:

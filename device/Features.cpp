@@ -27,12 +27,10 @@ class AbsentTransfer final : public ConfigTransfer {
 public:
     explicit AbsentTransfer(DebugLog*& log) : m_log(log) {}
     void useParameterTable(int) override { m_note.dropped(m_log, "useParameterTable"); }
-    void readConfigFrameV1(ReplyBuffer& b) override { drop("readConfigFrameV1", b); }
-    void readConfigFrameV2(ReplyBuffer& b) override { drop("readConfigFrameV2", b); }
-    void openProgressWindowSoon(ProgressKind, int) override {
-        m_note.dropped(m_log, "openProgressWindowSoon");
-    }
-    void frameArriving(const ReplyBuffer&) override {}
+    void configFrameV1(const ConfigFrameV1&) override { m_note.dropped(m_log, "configFrameV1"); }
+    void configFrameV2(const ConfigFrameV2&) override { m_note.dropped(m_log, "configFrameV2"); }
+    void transferStarting(ProgressKind) override { m_note.dropped(m_log, "transferStarting"); }
+    void frameArriving(std::string_view) override {}
     bool sendNextWriteLine() override {
         m_note.dropped(m_log, "sendNextWriteLine");
         return false;
@@ -40,10 +38,6 @@ public:
     void writeConfirmed() override { m_note.dropped(m_log, "writeConfirmed"); }
 
 private:
-    void drop(const char* call, ReplyBuffer& b) {
-        m_note.dropped(m_log, call);
-        b.clear();
-    }
     DebugLog*& m_log;
     AbsentNote m_note{"configuration transfer"};
 };
@@ -55,9 +49,9 @@ public:
         m_note.dropped(m_log, "parseStatusReportV1");
         return false;
     }
-    void parseGeneralStatus(ReplyBuffer&) override { m_note.dropped(m_log, "parseGeneralStatus"); }
+    void generalStatus(const std::string&) override { m_note.dropped(m_log, "generalStatus"); }
     void parseToolLines(const std::string&) override { m_note.dropped(m_log, "parseToolLines"); }
-    void parseStatusStep(int, ReplyBuffer&) override { m_note.dropped(m_log, "parseStatusStep"); }
+    void statusStep(int, const std::string&) override { m_note.dropped(m_log, "statusStep"); }
     void startStatusRoundsAfter(int) override { m_note.dropped(m_log, "startStatusRoundsAfter"); }
     void startStatusRound() override { m_note.dropped(m_log, "startStatusRound"); }
     void endStatusRound() override { m_note.dropped(m_log, "endStatusRound"); }
@@ -75,9 +69,6 @@ class AbsentEvents final : public EventLog {
 public:
     explicit AbsentEvents(DebugLog*& log) : m_log(log) {}
     void resetEventPage() override {}
-    void readEventLogText(const std::string&) override {
-        m_note.dropped(m_log, "readEventLogText");
-    }
     void addEvents(EventFormat, const std::string&) override { m_note.dropped(m_log, "addEvents"); }
 
 private:
@@ -111,7 +102,7 @@ public:
     }
     void linkLost() override {}
     void closeFirmwareWindow() override {}
-    bool isFirmwareWindowVisible() const override { return false; }
+    bool upgradeInProgress() const override { return false; }
 
 private:
     DebugLog*& m_log;

@@ -3,10 +3,13 @@
 // configuration transfer, live status, event log, firmware upgrade and the cloud session. The
 // composition root registers a real implementation of each, or leaves it absent; a reply that
 // reaches an absent feature is written once to the debug log, never dropped silently.
-// All calls come on the loop thread, from a reply handler or a job step.
+// The reply parsers hand the features what they recognised as values (a cut configuration
+// frame, the text of a status answer, an event text and its format); the parser owns its reply
+// buffer and clears it itself. All calls come on the loop thread, from a reply handler or a job
+// step.
 #include "core/Shell.h"
+#include "device/ConfigFrame.h"
 #include "device/EventFormats.h"
-#include "device/ReplyBuffer.h"
 
 #include <memory>
 #include <string>
@@ -21,15 +24,15 @@ public:
     virtual ~ConfigTransfer() = default;
     // The main version is known: the parameters follow its table.
     virtual void useParameterTable(int mainVersion) = 0;
-    // The reply holds "*** START (LEN:" (first generation) or "SYSTEM CONFIGURATION FILE"
-    // (second); the reader clears the buffer once it has acted.
-    virtual void readConfigFrameV1(ReplyBuffer& buffer) = 0;
-    virtual void readConfigFrameV2(ReplyBuffer& buffer) = 0;
-    // Part of a configuration frame has arrived (the buffer holds it from its start): the read's
+    // A whole configuration frame: "*** START (LEN:" to its end line (first generation), or the
+    // answer with "SYSTEM CONFIGURATION FILE" (second).
+    virtual void configFrameV1(const ConfigFrameV1& frame) = 0;
+    virtual void configFrameV2(const ConfigFrameV2& frame) = 0;
+    // Part of a configuration frame has arrived (the reply from its start so far): the read's
     // progress follows the bytes once the frame has announced its length.
-    virtual void frameArriving(const ReplyBuffer& buffer) = 0;
-    // The progress window of a read or write after delayMs (timer 128).
-    virtual void openProgressWindowSoon(ProgressKind kind, int delayMs) = 0;
+    virtual void frameArriving(std::string_view frameSoFar) = 0;
+    // A read or write logs in (or sends its first line): it shows its progress.
+    virtual void transferStarting(ProgressKind kind) = 0;
     // The next "set"/"rem" line; false when nothing was sent.
     virtual bool sendNextWriteLine() = 0;
     // The device confirmed the written configuration: written values become device values,
@@ -45,10 +48,11 @@ public:
     // First-generation status report (up to "-------- Status End --------"); true when it
     // shows more events than were read, which starts an event log read.
     virtual bool parseStatusReportV1(const std::string& report) = 0;
-    // Second generation: the "GENERAL STATUS" answer, "TOOL>" lines, round steps.
-    virtual void parseGeneralStatus(ReplyBuffer& buffer) = 0;
+    // Second generation: the "GENERAL STATUS" answer, "TOOL>" lines, the answer to the round
+    // step of jobCode (101 to 110).
+    virtual void generalStatus(const std::string& answer) = 0;
     virtual void parseToolLines(const std::string& text) = 0;
-    virtual void parseStatusStep(int jobCode, ReplyBuffer& buffer) = 0;
+    virtual void statusStep(int jobCode, const std::string& answer) = 0;
     // The identification of a second-generation device ended: status rounds start after
     // delayMs (timer 122).
     virtual void startStatusRoundsAfter(int delayMs) = 0;
@@ -65,9 +69,8 @@ class EventLog {
 public:
     virtual ~EventLog() = default;
     virtual void resetEventPage() = 0;
-    // The event log text in answer to "eread" / "events".
-    virtual void readEventLogText(const std::string& text) = 0;
-    // add events: a block of format A or B, or one live event (C) or path acknowledgement (D).
+    // add events: a block of format A (the answer to "eread") or B ("events"), or one live
+    // event (C) or path acknowledgement (D).
     virtual void addEvents(EventFormat format, const std::string& text) = 0;
 };
 
@@ -83,7 +86,7 @@ public:
     virtual void finishFirmwareDownload() = 0;
     // The device refused the download ("?error" / "?file download failed").
     virtual void failFirmwareDownload() = 0;
-    // Formatting finished or the device answered in a drive step (jobs 8 and 16).
+    // Formatting finished or the device answered in a drive step of job 8.
     virtual void continueDriveStep(int jobCode) = 0;
     // Job 21: look for the device drive.
     virtual void checkDeviceDrive() = 0;
@@ -110,7 +113,9 @@ public:
     // The device went away when nobody expected it (not after "reset").
     virtual void linkLost() = 0;
     virtual void closeFirmwareWindow() = 0;
-    virtual bool isFirmwareWindowVisible() const = 0;
+    // An upgrade holds the link, from the user's confirmation to the device's reconnection or
+    // Cancel (the firmware window is open): no status round starts meanwhile.
+    virtual bool upgradeInProgress() const = 0;
 };
 
 // The cloud relay session, as the USB link needs to know of it.

@@ -254,13 +254,7 @@ void FirmwareUpgrader::sendFormat() {
 
 // ---- Formatting finished, the transfer --------------------------------------------------------
 
-void FirmwareUpgrader::continueDriveStep(int jobCode) {
-    if (jobCode == job::kFactoryFormat) {
-        // The factory write ends with the format; the device is identified again.
-        m_link.state().setJob(job::kIdentify);
-        m_link.sender().send(cmd::kIdent);
-        return;
-    }
+void FirmwareUpgrader::continueDriveStep(int) {
     if (m_stage == Stage::Formatting) {
         startTransfer();
     } else if (m_stage == Stage::AttachingDrive) {
@@ -494,7 +488,7 @@ void FirmwareUpgrader::deviceIdentified(bool firmwareChecked, bool firmwareUncha
     s.setJob(job::kWrite);
     s.writeLineIndex = 1;
     m_link.shell().setBottomStatus(status_colour::kInProgress, "Writing device...");
-    m_link.features().transfer().openProgressWindowSoon(ProgressKind::Write, kWriteProgressDelayMs);
+    m_link.features().transfer().transferStarting(ProgressKind::Write);
 }
 
 // ---- Waits, cancel, the end ------------------------------------------------------------------

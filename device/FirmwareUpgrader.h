@@ -91,7 +91,6 @@ public:
     // "READY", then identified.
     static constexpr int kConfigStateAgainMs = 1000;
     static constexpr int kIdentifyWhenReadyMs = 1500;
-    static constexpr int kWriteProgressDelayMs = 100;
 
     FirmwareUpgrader(DeviceLink& link, ParameterStore& store, FirmwareUpgraderSetup setup);
     ~FirmwareUpgrader() override;
@@ -139,7 +138,7 @@ public:
     void configStateDuringVersionChange(const std::string& generalStatus) override;
     void linkLost() override;
     void closeFirmwareWindow() override;
-    bool isFirmwareWindowVisible() const override { return m_progress.isOpen(); }
+    bool upgradeInProgress() const override { return m_progress.isOpen(); }
 
 private:
     enum class Stage {

@@ -5,8 +5,13 @@
 
 namespace ostrel {
 namespace {
-constexpr int kReadProgressDelayMs = 0;
-constexpr int kWriteProgressDelayMs = 100;
+constexpr const char* kCancelledText = "The job was canceled";
+
+// The jobs a user waits for: not the status request, the rounds or the cloud steps.
+bool awaitsResult(int code) {
+    return code != job::kNone && code != job::kStatus && !job::isStatusRound(code) &&
+           code != job::kCloudConnect && code != job::kCloudSession;
+}
 }  // namespace
 
 void JobSequencer::warnAboutDefaultPassword() {
@@ -92,6 +97,15 @@ void JobSequencer::abortJob() {
     s.inConfigMode = false;
 }
 
+void JobSequencer::cancelJob() {
+    if (!m_ctx.port.isOpen()) return;
+    const int code = m_ctx.state.job();
+    abortJob();
+    if (!awaitsResult(code)) return;
+    const bool factory = code == job::kFactoryDate || code == job::kFactoryFormat;
+    m_ctx.finishJob(factory ? job::kFactoryMac : code, JobOutcome::Cancelled, kCancelledText);
+}
+
 bool JobSequencer::waitForRound(std::function<void()> start) {
     if (!m_ctx.state.statusRoundRunning || !m_ctx.port.isOpen()) return false;
     m_waiting = std::move(start);
@@ -110,7 +124,7 @@ void JobSequencer::startRead() {
     m_ctx.state.setJob(job::kRead);
     if (!m_ctx.port.isOpen()) return;
     if (!m_ctx.state.inConfigMode) {
-        m_ctx.features.transfer().openProgressWindowSoon(ProgressKind::Read, kReadProgressDelayMs);
+        m_ctx.features.transfer().transferStarting(ProgressKind::Read);
         m_ctx.sender.sendConfig();
     } else {
         m_ctx.sender.send(isV1() ? cmd::kIdent : cmd::kGetConfig);
@@ -133,8 +147,7 @@ void JobSequencer::beginWrite() {
     if (m_ctx.state.inConfigMode) {
         m_ctx.features.transfer().sendNextWriteLine();
     } else {
-        m_ctx.features.transfer().openProgressWindowSoon(ProgressKind::Write,
-                                                         kWriteProgressDelayMs);
+        m_ctx.features.transfer().transferStarting(ProgressKind::Write);
         m_ctx.sender.sendConfig();
     }
 }

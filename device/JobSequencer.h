@@ -17,8 +17,12 @@ public:
 
     // ContinueJob: the device confirmed configuration mode.
     void continueJob();
-    // AbortJob: the user cancelled or disconnects.
+    // AbortJob: the user cancelled or disconnects. Reports nothing: the caller knows why.
     void abortJob();
+    // The user cancels the job under way: it ends with a Cancelled result, then as AbortJob.
+    // (Read and write have their progress window's Cancel, which also resets after a write;
+    // the firmware upgrade has its window's.)
+    void cancelJob();
     // EndJob: no job any more.
     void endJob() { m_ctx.state.setJob(job::kNone); }
 

@@ -140,7 +140,7 @@ void LiveDevice::startStatusRound() {
     const int code = s.job();
     const bool free = code == job::kNone || code == job::kSelectSim1 || code == job::kSelectSim2;
     if (!m_link.isPortOpen() || s.statusRoundRunning || !free ||
-        m_link.features().firmware().isFirmwareWindowVisible())
+        m_link.features().firmware().upgradeInProgress())
         return;
     loop.stopTimer(timer::kStatusRounds);  // started again when the round ends
     s.statusRoundRunning = true;
@@ -149,10 +149,9 @@ void LiveDevice::startStatusRound() {
     m_link.sender().sendConfig();
 }
 
-void LiveDevice::parseStatusStep(int jobCode, ReplyBuffer& buffer) {
+void LiveDevice::statusStep(int jobCode, const std::string& answer) {
     SimCards sims;
-    parseStatusStepAnswer(jobCode, buffer.text(), m_record, m_operators, &sims);
-    buffer.clear();
+    parseStatusStepAnswer(jobCode, answer, m_record, m_operators, &sims);
     if (jobCode == job::kStatusRoundFirst + 5) {
         DeviceIdentity& id = m_link.identity();
         if (sims.read[0]) id.ccid1 = sims.ccids[0].substr(0, DeviceIdentity::kMaxFieldLength);
@@ -182,16 +181,12 @@ void LiveDevice::nextStep(int jobCode) {
     }
 }
 
-void LiveDevice::parseGeneralStatus(ReplyBuffer& buffer) {
+void LiveDevice::generalStatus(const std::string& answer) {
     const LinkState& s = m_link.state();
     // An answer to "status" only while "status" was asked (job 11, also at the end of a round);
     // one that arrives during another job, a round's step among them, is dropped.
-    if (s.job() != job::kStatus) {
-        buffer.clear();
-        return;
-    }
-    parseGeneralStatusAnswer(buffer.text(), m_record, m_clock.utcNow());
-    buffer.clear();
+    if (s.job() != job::kStatus) return;
+    parseGeneralStatusAnswer(answer, m_record, m_clock.utcNow());
     notify(&LiveListener::statusChanged);
     if (s.statusRoundRunning) m_link.sender().sendExit();
 }
@@ -317,15 +312,6 @@ void LiveDevice::resetEventPage() {
     m_highestEventSeen = 0;
     m_record.newestDeviceEvent = 0;
     notify(&LiveListener::eventsChanged);
-}
-
-void LiveDevice::readEventLogText(const std::string& text) {
-    if (mainVersion() == 1) {
-        addEvents(EventFormat::A, text);  // the first-generation reply parser logs out
-        return;
-    }
-    addEvents(EventFormat::B, text);
-    m_link.sender().sendExit();
 }
 
 void LiveDevice::addEvents(EventFormat format, const std::string& text) {

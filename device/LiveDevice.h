@@ -53,9 +53,9 @@ public:
 
     // ---- LiveStatus (called by the reply parsers) -----------------------------------------------
     bool parseStatusReportV1(const std::string& report) override;
-    void parseGeneralStatus(ReplyBuffer& buffer) override;
+    void generalStatus(const std::string& answer) override;
     void parseToolLines(const std::string& text) override;
-    void parseStatusStep(int jobCode, ReplyBuffer& buffer) override;
+    void statusStep(int jobCode, const std::string& answer) override;
     void startStatusRoundsAfter(int delayMs) override;
     // No further round starts until a round is started again (the Console page, the end of a
     // session: a round's login would take the answer to the session's last "exit").
@@ -68,7 +68,6 @@ public:
 
     // ---- EventLog -------------------------------------------------------------------------------
     void resetEventPage() override;
-    void readEventLogText(const std::string& text) override;
     // add events: a block of format A or B, or one format C or D text. The device link and
     // the cloud session both come here.
     void addEvents(EventFormat format, const std::string& text) override;

@@ -15,7 +15,21 @@ constexpr std::string DeviceIdentity::*kIdentityTexts[] = {
     &DeviceIdentity::bootVersion,  &DeviceIdentity::cpuId, &DeviceIdentity::ethernetMac,
     &DeviceIdentity::wifiMac,      &DeviceIdentity::imei,  &DeviceIdentity::ccid1,
     &DeviceIdentity::ccid2};
+
+bool isSimSwitch(int code) {
+    return code == job::kSelectSim1 || code == job::kSelectSim2;
+}
+
+// The jobs whose result goes out when the device has left configuration mode.
+bool endsAtLogout(int code, int mainVersion) {
+    return code == job::kEventLog || code == job::kDevicePassword ||
+           FactoryWrite::isFactoryJob(code) || (isSimSwitch(code) && mainVersion == 1);
+}
 }  // namespace
+
+std::string ReplyHandlers::simSelectedText(int code) {
+    return code == job::kSelectSim2 ? "SIM #2 selected" : "SIM #1 selected";
+}
 
 void ReplyHandlers::onConfigOff() {
     LinkState& s = m_ctx.state;
@@ -28,6 +42,7 @@ void ReplyHandlers::onConfigOff() {
     const int code = s.job();
     if (code == job::kIdentify || code == job::kIdentifyAfterFirmware)
         m_ctx.finishJob(code, JobOutcome::Succeeded, m_ctx.identity.deviceId);
+    reportEndAtLogout(code);
     // "Drive not ready" in job 21 ends the upgrade as leaving configuration mode in job 8 does.
     if (code == job::kFirmware || code == job::kFirmwareAttachDrive) {
         m_ctx.features.firmware().deviceLeftUpgrade();
@@ -36,6 +51,15 @@ void ReplyHandlers::onConfigOff() {
     }
     m_ctx.buffer.clear();
     if (code != job::kFirmwareFileCopied) s.setJob(job::kNone);
+}
+
+void ReplyHandlers::reportEndAtLogout(int code) {
+    // The factory write reports under the job the user started, whichever step it ended in.
+    const int reported = FactoryWrite::isFactoryJob(code) ? job::kFactoryMac : code;
+    std::optional<JobResult> decided = m_ending.take(reported);
+    if (!endsAtLogout(code, m_ctx.state.version())) return;
+    if (!decided) decided = JobResult{reported, JobOutcome::Failed, kEndedEarlyText, {}};
+    m_ctx.finishJob(decided->job, decided->outcome, std::move(decided->text));
 }
 
 void ReplyHandlers::parseIdentity(const std::string& reply) {
@@ -81,6 +105,9 @@ void ReplyHandlers::onIdentification() {
         case job::kIdentify:
             m_ctx.sender.sendExit();
             break;
+        case job::kFactoryFormat:
+            m_factory.identified();
+            break;
         default:
             break;
     }
@@ -102,14 +129,39 @@ void ReplyHandlers::onPasswordChanged() {
     m_ctx.shell.setDevicePasswordField(s.devicePassword);
     m_ctx.sender.sendExit();
     m_ctx.shell.setTopStatus(status_colour::kSuccess, kPasswordChangedText);
-    m_ctx.finishJob(job::kDevicePassword, JobOutcome::Succeeded, kPasswordChangedText);
+    m_ending.decide(job::kDevicePassword, JobOutcome::Succeeded, kPasswordChangedText);
 }
 
-void ReplyHandlers::onMacWritten() {
-    LinkState& s = m_ctx.state;
-    if (s.job() != job::kFactoryMac) return;
-    s.setJob(job::kFactoryDate);
-    m_ctx.sender.send(cmd::setManufacture(s.version(), s.factoryManufacture));
+void ReplyHandlers::onJobRefused() {
+    const int code = m_ctx.state.job();
+    if (FactoryWrite::isFactoryJob(code)) {
+        m_factory.refused();
+        return;
+    }
+    const char* text = nullptr;
+    if (code == job::kDevicePassword) text = kPasswordRefusedText;
+    if (isSimSwitch(code)) text = kSimRefusedText;
+    if (code == job::kEventLog) text = kEventLogRefusedText;
+    if (!text) return;
+    m_ending.decide(code, JobOutcome::Failed, text);
+    m_ctx.sender.sendExit();
+}
+
+void ReplyHandlers::onEventLogRead() {
+    if (m_ctx.state.job() != job::kEventLog) return;
+    m_ending.decide(job::kEventLog, JobOutcome::Succeeded, kEventLogReadText);
+    m_ctx.sender.sendExit();
+}
+
+void ReplyHandlers::onSimSelected() {
+    const int code = m_ctx.state.job();
+    if (!isSimSwitch(code)) return;
+    if (m_ctx.state.version() == 1) {
+        m_ending.decide(code, JobOutcome::Succeeded, simSelectedText(code));
+        m_ctx.sender.sendExit();
+    } else {
+        m_ctx.finishJob(code, JobOutcome::Succeeded, simSelectedText(code));
+    }
 }
 
 void ReplyHandlers::onWriteDone() {

@@ -8,6 +8,16 @@ namespace {
 constexpr const char* kPrompt = "\r\n> ";
 constexpr std::string_view kStatusEnd = "-------- Status End --------\r\n";
 constexpr std::string_view kStatusHeading = "- Status Information -";
+
+// The jobs whose one command the device may refuse with a "?..." line.
+bool canBeRefused(int code) {
+    return code == job::kDevicePassword || code == job::kFactoryMac || code == job::kEventLog ||
+           code == job::kSelectSim1 || code == job::kSelectSim2;
+}
+
+bool hasErrorLine(const std::string& reply) {
+    return reply.rfind('?', 0) == 0 || reply.find("\n?") != std::string::npos;
+}
 }  // namespace
 
 void ReplyParserV1::feed(std::string_view chunk) {
@@ -15,7 +25,7 @@ void ReplyParserV1::feed(std::string_view chunk) {
     takeStatusReport();
     if (m_ctx.buffer.empty()) return;
     if (m_ctx.state.job() == job::kRead && m_ctx.buffer.contains("*** START (LEN:"))
-        m_ctx.features.transfer().frameArriving(m_ctx.buffer);
+        m_ctx.features.transfer().frameArriving(m_ctx.buffer.text());
     if (m_ctx.buffer.endsWith(kPrompt)) {
         if (completeReply()) m_ctx.buffer.clear();
     } else {
@@ -42,10 +52,12 @@ bool ReplyParserV1::completeReply() {
             out.sendExit();
             out.sendConfig();
         }
+    } else if (canBeRefused(code) && s.inConfigMode && hasErrorLine(b.text())) {
+        m_handlers.onJobRefused();
     } else if (code == job::kSelectSim1 || code == job::kSelectSim2) {
         // The answer to "simsel": the first generation has no status rounds to restart; the
         // next status report shows the SIM in use.
-        out.sendExit();
+        m_handlers.onSimSelected();
     } else if (b.contains("?unknown command")) {
     } else if (b.contains("?not found")) {
         if (code == job::kWrite) features.transfer().sendNextWriteLine();
@@ -61,8 +73,7 @@ bool ReplyParserV1::completeReply() {
         if (code == job::kReadFinished) out.sendExit();
     } else if (b.contains("SST-DRV: Drive: QX-") && b.contains("ready")) {
         if (code == job::kFactoryFormat) {
-            s.setJob(job::kIdentify);
-            out.send(cmd::kIdent);
+            m_handlers.factory().formatted();
         } else {
             features.firmware().continueDriveStep(code);
         }
@@ -78,19 +89,20 @@ bool ReplyParserV1::completeReply() {
         }
         m_handlers.onIdentification();
     } else if (b.contains("*** START (LEN:")) {
-        features.transfer().readConfigFrameV1(b);
-        return false;  // the configuration reader clears the buffer when the frame is whole
+        const ConfigFrameV1 frame = parseConfigFrameV1(b.text());
+        if (!frame.complete) return false;  // a prompt inside the frame: wait for its end line
+        b.clear();
+        features.transfer().configFrameV1(frame);
+        return false;  // cleared above, before the reader acted
     } else if (code == job::kEventLog) {
-        features.events().readEventLogText(b.text());
-        out.sendExit();
+        features.events().addEvents(EventFormat::A, b.text());
+        m_handlers.onEventLogRead();
     } else if (m_ctx.factoryEnabled()) {
+        FactoryWrite& factory = m_handlers.factory();
         if (code == job::kFactoryMac && b.contains("!MAC set success")) {
-            out.after(kFactoryStepDelayMs, [this] { m_handlers.onMacWritten(); });
+            out.after(FactoryWrite::kStepDelayMs, [&factory] { factory.macWritten(); });
         } else if (code == job::kFactoryDate) {
-            out.after(kFactoryStepDelayMs, [this] {
-                m_ctx.state.setJob(job::kFactoryFormat);
-                m_ctx.sender.send(cmd::kFormatV1);
-            });
+            out.after(FactoryWrite::kStepDelayMs, [&factory] { factory.manufactureWritten(); });
         }
     }
     return true;

@@ -11,8 +11,6 @@ namespace ostrel {
 
 class ReplyParserV1 {
 public:
-    static constexpr int kFactoryStepDelayMs = 250;
-
     ReplyParserV1(LinkContext& ctx, JobSequencer& sequencer, ReplyHandlers& handlers)
         : m_ctx(ctx), m_sequencer(sequencer), m_handlers(handlers) {}
 

@@ -44,7 +44,7 @@ void ReplyParserV2::feed(std::string_view chunk) {
     if (!b.append(chunk)) return;
     removeDeviceLogLines(b.editableText(), before);
     if (m_ctx.state.job() == job::kRead && b.contains("SYSTEM CONFIGURATION FILE"))
-        m_ctx.features.transfer().frameArriving(b);
+        m_ctx.features.transfer().frameArriving(b.text());
     // One reply per prompt, in order. Text after a prompt is either pushed "TOOL>" lines or
     // the start of the next reply, which is kept rather than lost.
     while (!b.empty()) {
@@ -95,11 +95,13 @@ void ReplyParserV2::completeReply() {
             m_ctx.features.status().endStatusRound();
         }
     } else if (b.contains("SYSTEM CONFIGURATION FILE")) {
-        m_ctx.features.transfer().readConfigFrameV2(b);
+        // A frame without its end is dropped with the reply, as the device sends it only once.
+        if (const ConfigFrameV2 frame = parseConfigFrameV2(b.text()); frame.complete)
+            m_ctx.features.transfer().configFrameV2(frame);
     } else if (b.contains("GENERAL STATUS")) {
         m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
         if (s.mainVersionChange) m_ctx.features.firmware().configStateDuringVersionChange(b.text());
-        m_ctx.features.status().parseGeneralStatus(b);
+        m_ctx.features.status().generalStatus(b.text());
     } else if (b.contains("UNIT IDENTIFICATION")) {
         if (s.identificationPending) {  // stays set until "NORMAL MODE"
             if (s.mainVersionChange) {
@@ -123,9 +125,10 @@ void ReplyParserV2::replyByJob() {
     FeatureSet& features = m_ctx.features;
     const int code = s.job();
     if (job::isStatusRound(code)) {
-        features.status().parseStatusStep(code, b);
+        features.status().statusStep(code, b.text());
     } else if (code == job::kEventLog) {
-        features.events().readEventLogText(b.text());
+        features.events().addEvents(EventFormat::B, b.text());
+        m_handlers.onEventLogRead();
     } else if (code == job::kDevicePassword) {
         m_handlers.onPasswordChanged();
     } else if (code == job::kWrite) {
@@ -135,22 +138,35 @@ void ReplyParserV2::replyByJob() {
             m_ctx.sender.send(cmd::kApplyConfig);
             s.defaultsApplied = true;
         }
-    } else if (code == job::kFirmware || code == job::kFactoryFormat) {
+    } else if (code == job::kFirmware) {
         features.firmware().continueDriveStep(code);
+    } else if (code == job::kFactoryFormat) {
+        m_handlers.factory().formatted();
     } else if (code == job::kFirmwareAttachDrive) {
-        if (features.firmware().isFirmwareWindowVisible()) s.setJob(job::kFirmware);
+        if (features.firmware().upgradeInProgress()) s.setJob(job::kFirmware);
         features.firmware().checkDeviceDrive();
     } else if (code == job::kSelectSim1 || code == job::kSelectSim2) {
         b.clear();
+        m_handlers.onSimSelected();
         s.statusRoundCounter = 0;
         features.status().startStatusRound();
-    } else if (m_ctx.factoryEnabled() && b.contains("Ident written")) {
-        if (code == job::kFactoryMac) {
-            m_handlers.onMacWritten();
-        } else if (code == job::kFactoryDate) {
-            s.setJob(job::kFactoryFormat);
-            m_ctx.sender.send(cmd::kFormatV2);
-        }
+    } else if (m_ctx.factoryEnabled() && (code == job::kFactoryMac || code == job::kFactoryDate)) {
+        factoryStepAnswered();
+    }
+}
+
+// "Ident written" moves the factory write on; any other answer with text refuses the step. An
+// empty answer (a bare prompt) is not the step's.
+void ReplyParserV2::factoryStepAnswered() {
+    const ReplyBuffer& b = m_ctx.buffer;
+    FactoryWrite& factory = m_handlers.factory();
+    if (b.contains("Ident written")) {
+        if (m_ctx.state.job() == job::kFactoryMac)
+            factory.macWritten();
+        else
+            factory.manufactureWritten();
+    } else if (b.text().find_first_not_of("\r\n") != std::string::npos) {
+        factory.refused();
     }
 }
 

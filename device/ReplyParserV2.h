@@ -36,6 +36,7 @@ private:
     // The reply before a prompt; the caller clears the buffer afterwards.
     void completeReply();
     void replyByJob();
+    void factoryStepAnswered();
     void partialReply();
 
     LinkContext& m_ctx;

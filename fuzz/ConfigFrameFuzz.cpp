@@ -59,15 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rig.state.setVersion(firstGeneration ? 1 : 2);
     rig.state.setJob(jobs[(data[0] >> 1) % 4]);
     rig.state.mainVersionChange = (data[0] & 8) != 0;
-    rig.buffer.assign(reply);
     const std::string& applied = rig.target.applied;
     if (firstGeneration) {
         const ConfigFrameV1 frame = parseConfigFrameV1(reply);
-        rig.reader.readFrameV1(rig.buffer);
+        if (frame.complete) rig.reader.readFrameV1(frame);
         if (!applied.empty() && (!frame.good() || applied != frame.text)) std::abort();
     } else {
         const ConfigFrameV2 frame = parseConfigFrameV2(reply);
-        rig.reader.readFrameV2(rig.buffer);
+        if (frame.complete) rig.reader.readFrameV2(frame);
         if (!applied.empty() &&
             (!frame.lengthMatches() || !frame.crcMatches() || applied != frame.text))
             std::abort();

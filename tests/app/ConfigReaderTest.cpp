@@ -34,17 +34,20 @@ protected:
           progress(rig.ctx, rig.sequencer),
           reader(rig.ctx, target, progress, rig.dir.file("getconfig.ini")) {}
 
+    // As the reply parsers hand a whole frame over.
     void feedV1(const std::string& reply, int job) {
         rig.state.setVersion(1);
         rig.state.setJob(job);
-        rig.buffer.assign(reply);
-        reader.readFrameV1(rig.buffer);
+        const ConfigFrameV1 frame = parseConfigFrameV1(reply);
+        ASSERT_TRUE(frame.complete);
+        reader.readFrameV1(frame);
     }
     void feedV2(const std::string& reply, int job) {
         rig.state.setVersion(2);
         rig.state.setJob(job);
-        rig.buffer.assign(reply);
-        reader.readFrameV2(rig.buffer);
+        const ConfigFrameV2 frame = parseConfigFrameV2(reply);
+        ASSERT_TRUE(frame.complete);
+        reader.readFrameV2(frame);
     }
     std::string memLog() const { return TempDir::read(rig.dir.file("memdebug.log")); }
 
@@ -66,7 +69,6 @@ TEST_F(ConfigReaderTest, ReadOfFirstGenerationFinishesWithLogAndAutosave) {
     EXPECT_EQ(rig.state.job(), job::kReadFinished);
     EXPECT_EQ(rig.takeWritten(), std::vector<std::string>{"log\r\n"});
     EXPECT_TRUE(rig.shell.hasCall("refresh page 2"));
-    EXPECT_TRUE(rig.buffer.empty());
 }
 
 TEST_F(ConfigReaderTest, ReadOfSecondGenerationFinishesWithExit) {
@@ -129,17 +131,9 @@ TEST_F(ConfigReaderTest, BadFirstGenerationFrameStoresNothingAndKeepsTheJob) {
         EXPECT_EQ(rig.shell.bottomText.rfind("Failed to read device (LEN:", 0), 0u)
             << rig.shell.bottomText;
         EXPECT_EQ(rig.state.job(), job::kRead);
-        EXPECT_TRUE(rig.buffer.empty());
         EXPECT_TRUE(rig.takeWritten().empty());
         EXPECT_EQ(target.autosaves, 0);
     }
-}
-
-TEST_F(ConfigReaderTest, IncompleteFirstGenerationFrameIsLeftForTheNextChunk) {
-    const std::string partial = "*** START (LEN:10)\r\n[A]\r\nb=1\r\n> ";
-    feedV1(partial, job::kRead);
-    EXPECT_EQ(rig.buffer.text(), partial);
-    EXPECT_TRUE(target.applied.empty());
 }
 
 TEST_F(ConfigReaderTest, BadSecondGenerationFrameOnlyReachesTheMemoryLog) {
@@ -148,7 +142,6 @@ TEST_F(ConfigReaderTest, BadSecondGenerationFrameOnlyReachesTheMemoryLog) {
     EXPECT_TRUE(target.applied.empty());
     EXPECT_EQ(memLog(), "Wrong config length!\r\nWrong config CRC!\r\n");
     EXPECT_TRUE(rig.shell.callsStartingWith("bottom").empty());
-    EXPECT_TRUE(rig.buffer.empty());
     EXPECT_EQ(rig.state.job(), job::kRead);
 }
 
@@ -198,14 +191,14 @@ TEST(ConfigReaderProgress, ChunksOfARead) {
     ProgressWindow progress(rig.ctx, rig.sequencer);
     ConfigReader reader(rig.ctx, target, progress, {});
     rig.state.setJob(job::kRead);
-    ReplyBuffer partial;
+    std::string partial;
     for (const char* piece : {"*** START (LEN:10)\r\n", "abcde", "fghij"}) {
-        partial.append(piece);
+        partial += piece;
         reader.showFrameProgress(partial);
     }
     EXPECT_EQ(rig.shell.percents, (std::vector<int>{0, 50, 99}));
     rig.state.setJob(job::kWrite);
-    partial.append("x");
+    partial += "x";
     reader.showFrameProgress(partial);
     EXPECT_EQ(rig.shell.percents.size(), 3u) << "a write's window counts lines, not bytes";
 }

@@ -132,7 +132,7 @@ TEST_P(FirmwareUpgradeDialogue, InstallsTheFileAndChecksTheFirmware) {
     for (int step = 1; step <= 3; ++step)
         EXPECT_FALSE(f.rig.shell.callsStartingWith("firmware step " + std::to_string(step)).empty())
             << step;
-    EXPECT_FALSE(f.firmware().isFirmwareWindowVisible());
+    EXPECT_FALSE(f.firmware().upgradeInProgress());
     EXPECT_FALSE(f.firmware().file().loaded()) << "the file is released after the transfer";
     if (c.transfer == Transfer::Drive) {
         EXPECT_FALSE(f.rig.shell.sentStartingWith("drive 1").empty());
@@ -206,7 +206,7 @@ TEST_P(FirmwareFaultDialogue, EndsTheUpgradeWithItsResult) {
     EXPECT_EQ(f.result()->outcome, c.outcome) << f.result()->text;
     EXPECT_NE(f.result()->text.find(c.text), std::string::npos) << f.result()->text;
     EXPECT_FALSE(f.rig.shell.hasCall("bottom 2 Firmware upgrade is successful"));
-    EXPECT_FALSE(f.firmware().isFirmwareWindowVisible());
+    EXPECT_FALSE(f.firmware().upgradeInProgress());
     EXPECT_FALSE(f.firmware().running());
     if (!c.retrySucceeds) return;
     // The device can be upgraded again: reconnect when it went away, then the same file.

@@ -103,7 +103,7 @@ const ReplyCase kReplies[] = {
      "SST-DRV: Drive: QX-81AB12 ready\r\n> ",
      {"ident\r\n"},
      "",
-     job::kIdentify},
+     job::kFactoryFormat},
     {"V1DriveReadyInFirmware",
      1,
      job::kFirmware,
@@ -132,7 +132,7 @@ const ReplyCase kReplies[] = {
      {},
      "config frame v1",
      job::kRead},
-    {"V1EventLog", 1, job::kEventLog, "1 E130 zone 1\r\n> ", {"exit\r\n"}, "event log", 20},
+    {"V1EventLog", 1, job::kEventLog, "1 E130 zone 1\r\n> ", {"exit\r\n"}, "events A", 20},
     {"V1UnsolicitedTextAtRest", 1, job::kNone, "garbage\r\n> ", {}, "", job::kNone},
     {"V1LoginErrorEndsNothingWithoutJob", 1, job::kNone, "?login error\r\n", {}, "", 0},
     {"V1ConfigOffEndsTheJob", 1, job::kIdentify, "\r\n< CONFIG OFF >\r\n", {}, "", job::kNone},
@@ -156,7 +156,7 @@ const ReplyCase kReplies[] = {
     {"V2ConfigFrame",
      2,
      job::kRead,
-     "SYSTEM CONFIGURATION FILE\r\n[A]\r\n[END]\r\nqx:>\r\n",
+     "SYSTEM CONFIGURATION FILE\r\nLength: 00011, CRC: 0000\r\n[A]\r\n[END]\r\nqx:>\r\n",
      {},
      "config frame v2",
      job::kRead},
@@ -358,6 +358,31 @@ TEST(ReplyParserV1, AutoReadTurnsTheIdentificationIntoARead) {
     EXPECT_EQ(rig.sent(), (Strings{"getconfig\r\n"}));
 }
 
+// The parser owns its buffer: a frame whose end line has not come is kept for the next chunk
+// (a "\r\n> " inside the text is not its end); a whole frame is handed over and cleared.
+TEST(ReplyParserV1, AFrameIsHandedOverWholeAndTheBufferCleared) {
+    ParserRig rig;
+    rig.state.mainVersion = 1;
+    rig.state.setJob(job::kRead);
+    const std::string partial = "*** START (LEN:10)\r\n[A]\r\nb=1\r\n> ";
+    rig.feed(partial);
+    EXPECT_EQ(rig.buffer.text(), partial);
+    EXPECT_FALSE(rig.hooks.called("config frame v1"));
+    rig.feed("*** END (CRC:0x1234)\r\n> ");
+    EXPECT_TRUE(rig.hooks.called("config frame v1"));
+    EXPECT_TRUE(rig.buffer.empty());
+}
+
+TEST(ReplyParserV2, AFrameWithoutItsHeaderIsDroppedWithTheReply) {
+    ParserRig rig;
+    rig.state.mainVersion = 2;
+    rig.state.setJob(job::kRead);
+    rig.feed("SYSTEM CONFIGURATION FILE\r\n[A]\r\n[END]\r\nqx:>\r\n");
+    EXPECT_FALSE(rig.hooks.called("config frame v2"));
+    EXPECT_TRUE(rig.buffer.empty());
+    EXPECT_EQ(rig.state.job(), job::kRead);
+}
+
 TEST(ReplyParserV1, FactoryStepsWaitThenSendTheNextCommand) {
     ParserRig rig("[ELESZTES]\r\nEnable=1\r\n");
     rig.state.mainVersion = 1;
@@ -365,10 +390,10 @@ TEST(ReplyParserV1, FactoryStepsWaitThenSendTheNextCommand) {
     rig.state.setJob(job::kFactoryMac);
     rig.feed("!MAC set success\r\n> ");
     EXPECT_TRUE(rig.sent().empty());
-    rig.loop.advance(ReplyParserV1::kFactoryStepDelayMs);
+    rig.loop.advance(FactoryWrite::kStepDelayMs);
     EXPECT_EQ(rig.sent(), (Strings{"setmfdate #T6AV4C1\r\n"}));
     rig.feed("\r\n> ");
-    rig.loop.advance(ReplyParserV1::kFactoryStepDelayMs);
+    rig.loop.advance(FactoryWrite::kStepDelayMs);
     EXPECT_EQ(rig.sent(), (Strings{"sstformat\r\n"}));
     EXPECT_EQ(rig.state.job(), job::kFactoryFormat);
 }

@@ -31,15 +31,12 @@ public:
 
     // ConfigTransfer
     void useParameterTable(int v) override { calls.push_back("table " + std::to_string(v)); }
-    void readConfigFrameV1(ReplyBuffer& b) override {
-        calls.push_back("config frame v1");
-        b.clear();
+    void configFrameV1(const ConfigFrameV1&) override { calls.push_back("config frame v1"); }
+    void configFrameV2(const ConfigFrameV2&) override { calls.push_back("config frame v2"); }
+    void transferStarting(ProgressKind kind) override {
+        calls.push_back(kind == ProgressKind::Read ? "read starting" : "write starting");
     }
-    void readConfigFrameV2(ReplyBuffer&) override { calls.push_back("config frame v2"); }
-    void openProgressWindowSoon(ProgressKind, int ms) override {
-        calls.push_back("progress soon " + std::to_string(ms));
-    }
-    void frameArriving(const ReplyBuffer&) override { ++framePieces; }
+    void frameArriving(std::string_view) override { ++framePieces; }
     bool sendNextWriteLine() override {
         ++writeLineRequests;
         calls.push_back("next write line");
@@ -52,9 +49,9 @@ public:
         calls.push_back("status report v1");
         return statusShowsNewEvents;
     }
-    void parseGeneralStatus(ReplyBuffer&) override { calls.push_back("general status"); }
+    void generalStatus(const std::string&) override { calls.push_back("general status"); }
     void parseToolLines(const std::string& t) override { calls.push_back("tool lines " + t); }
-    void parseStatusStep(int job, ReplyBuffer&) override {
+    void statusStep(int job, const std::string&) override {
         calls.push_back("status step " + std::to_string(job));
     }
     void startStatusRoundsAfter(int ms) override {
@@ -68,8 +65,11 @@ public:
 
     // EventLog
     void resetEventPage() override { calls.push_back("reset event page"); }
-    void readEventLogText(const std::string&) override { calls.push_back("event log"); }
-    void addEvents(EventFormat, const std::string&) override { calls.push_back("add events"); }
+    void addEvents(EventFormat format, const std::string&) override {
+        calls.push_back(format == EventFormat::A   ? "events A"
+                        : format == EventFormat::B ? "events B"
+                                                   : "add events");
+    }
 
     // FirmwareUpgrade
     std::string expectedDownloadReply() const override { return {}; }
@@ -96,7 +96,7 @@ public:
     }
     void linkLost() override { calls.push_back("link lost"); }
     void closeFirmwareWindow() override { calls.push_back("close firmware window"); }
-    bool isFirmwareWindowVisible() const override { return false; }
+    bool upgradeInProgress() const override { return false; }
 };
 
 }  // namespace ostrel::test
