@@ -179,7 +179,7 @@ CancelOutcome Session::cancel() {
         return code == job::kRead ? CancelOutcome::ReadStopped : CancelOutcome::WriteStopped;
     }
     const bool inConfigMode = s.inConfigMode;
-    m_link.sequencer().abortJob();
+    m_link.sequencer().cancelJob();
     return inConfigMode ? CancelOutcome::JobStoppedConfigLeft : CancelOutcome::JobStopped;
 }
 

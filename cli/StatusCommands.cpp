@@ -68,11 +68,11 @@ int runEvents(const CliOptions& o, CliShell& shell, std::ostream& out) {
     ToolCore& core = run.core();
     core.useContactIdTexts();
     // The Event page's job: "eread 0 10" (first generation) or "events" (second).
-    run.session().startEventLogRead();
-    if (!run.waitFor([&] { return run.session().linkFailed() || run.session().jobEnded(); },
-                     "the event log") ||
-        run.session().linkFailed())
-        return kExitFailure;
+    Session& session = run.session();
+    session.clearResults();
+    session.startEventLogRead();
+    const JobResult* result = run.waitForResult({job::kEventLog}, "the event log");
+    if (!result || !result->succeeded()) return kExitFailure;
     const EventList& events = core.live().eventList();
     if (o.json)
         out << eventsJson(events, displayOf(core)) << "\n";

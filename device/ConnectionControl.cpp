@@ -21,9 +21,23 @@ const char* interruptedJobText(int code) {
         case job::kIdentify:
         case job::kIdentifyAfterFirmware:
             return "The device went away during the identification.";
+        case job::kEventLog:
+            return "The device went away during the event log read.";
+        case job::kSelectSim1:
+        case job::kSelectSim2:
+            return "The device went away while switching the SIM.";
+        case job::kFactoryMac:
+        case job::kFactoryDate:
+        case job::kFactoryFormat:
+            return "The device went away during the factory write.";
         default:
             return nullptr;
     }
+}
+
+// The factory write's steps have codes of their own; its result is the write's.
+int resultJobOf(int code) {
+    return code == job::kFactoryDate || code == job::kFactoryFormat ? job::kFactoryMac : code;
 }
 
 // A second-generation device, or one that becomes one with the firmware it was just given.
@@ -129,7 +143,7 @@ void ConnectionControl::onDisconnectRequest() {
     if (!expected) m_link.features().firmware().linkLost();
     if (const char* text = interruptedJobText(code)) {
         m_link.shell().setBottomStatus(status_colour::kError, text);
-        m_link.context().finishJob(code, JobOutcome::Failed, text);
+        m_link.context().finishJob(resultJobOf(code), JobOutcome::Failed, text);
     }
 }
 

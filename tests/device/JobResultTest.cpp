@@ -193,23 +193,23 @@ constexpr JobOutcome kFailed = JobOutcome::Failed;
 constexpr JobOutcome kCancelled = JobOutcome::Cancelled;
 
 // A device that goes away before the log-out ends the job through the link's table of lost jobs
-// (ConnectionControl); the jobs that are not in it yet report nothing of their own then (0).
+// (ConnectionControl).
 const JobPathCase kJobPaths[] = {
     {"V1EventLogDone", 1, job::kEventLog, Path::Done, "", 1, kDone},
     {"V1EventLogRefused", 1, job::kEventLog, Path::Refused, "eread", 1, kFailed},
     {"V1EventLogWrongPassword", 1, job::kEventLog, Path::WrongPassword, "", 1, kFailed},
     {"V1EventLogCancelled", 1, job::kEventLog, Path::Cancelled, "eread", 1, kCancelled},
-    {"V1EventLogGoneAtLogout", 1, job::kEventLog, Path::GoneAtLogout, "", 0, kFailed},
+    {"V1EventLogGoneAtLogout", 1, job::kEventLog, Path::GoneAtLogout, "", 1, kFailed},
     {"V2EventLogDone", 2, job::kEventLog, Path::Done, "", 1, kDone},
     {"V2EventLogWrongPassword", 2, job::kEventLog, Path::WrongPassword, "", 1, kFailed},
     {"V2EventLogCancelled", 2, job::kEventLog, Path::Cancelled, "events", 1, kCancelled},
-    {"V2EventLogGoneAtLogout", 2, job::kEventLog, Path::GoneAtLogout, "", 0, kFailed},
+    {"V2EventLogGoneAtLogout", 2, job::kEventLog, Path::GoneAtLogout, "", 1, kFailed},
 
     {"V1Sim1Done", 1, job::kSelectSim1, Path::Done, "", 1, kDone},
     {"V1Sim1Refused", 1, job::kSelectSim1, Path::Refused, "simsel", 1, kFailed},
     {"V1Sim1WrongPassword", 1, job::kSelectSim1, Path::WrongPassword, "", 1, kFailed},
     {"V1Sim1Cancelled", 1, job::kSelectSim1, Path::Cancelled, "simsel", 1, kCancelled},
-    {"V1Sim1GoneAtLogout", 1, job::kSelectSim1, Path::GoneAtLogout, "", 0, kFailed},
+    {"V1Sim1GoneAtLogout", 1, job::kSelectSim1, Path::GoneAtLogout, "", 1, kFailed},
     {"V2Sim2Done", 2, job::kSelectSim2, Path::Done, "", 1, kDone},
     {"V2Sim2WrongPassword", 2, job::kSelectSim2, Path::WrongPassword, "", 1, kFailed},
     {"V2Sim2Cancelled", 2, job::kSelectSim2, Path::Cancelled, "simsel", 1, kCancelled},
@@ -232,14 +232,14 @@ const JobPathCase kJobPaths[] = {
     {"V1FactoryWrongPassword", 1, job::kFactoryMac, Path::WrongPassword, "", 1, kFailed},
     {"V1FactoryCancelledInTheFormat", 1, job::kFactoryMac, Path::Cancelled, "sstformat", 1,
      kCancelled},
-    {"V1FactoryGoneAtLogout", 1, job::kFactoryMac, Path::GoneAtLogout, "", 0, kFailed},
+    {"V1FactoryGoneAtLogout", 1, job::kFactoryMac, Path::GoneAtLogout, "", 1, kFailed},
     {"V2FactoryDone", 2, job::kFactoryMac, Path::Done, "", 1, kDone},
     {"V2FactoryMacRefused", 2, job::kFactoryMac, Path::Refused, "setident EMAC", 1, kFailed},
     {"V2FactoryDateRefused", 2, job::kFactoryMac, Path::Refused, "setident Manufact", 1, kFailed},
     {"V2FactoryWrongPassword", 2, job::kFactoryMac, Path::WrongPassword, "", 1, kFailed},
     {"V2FactoryCancelledInTheDate", 2, job::kFactoryMac, Path::Cancelled, "setident Manufact", 1,
      kCancelled},
-    {"V2FactoryGoneAtLogout", 2, job::kFactoryMac, Path::GoneAtLogout, "", 0, kFailed},
+    {"V2FactoryGoneAtLogout", 2, job::kFactoryMac, Path::GoneAtLogout, "", 1, kFailed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Jobs, JobPaths, ::testing::ValuesIn(kJobPaths),
