@@ -12,26 +12,6 @@ constexpr int kBarWidth = 40;
 // Without a bar, a progress line is printed at every step of this many percent.
 constexpr int kPlainProgressStep = 10;
 
-bool isQuestion(MessageButtons buttons) {
-    return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ||
-           buttons == MessageButtons::OkCancel;
-}
-
-Answer yesAnswer(MessageButtons buttons) {
-    return buttons == MessageButtons::OkCancel ? Answer::Ok : Answer::Yes;
-}
-
-Answer noAnswer(MessageButtons buttons) {
-    switch (buttons) {
-        case MessageButtons::YesNo:
-            return Answer::No;
-        case MessageButtons::Ok:
-            return Answer::Ok;
-        default:
-            return Answer::Cancel;
-    }
-}
-
 }  // namespace
 
 CliShell::CliShell(std::ostream& err, bool progressBar) : m_err(err), m_progressBar(progressBar) {}
@@ -65,22 +45,24 @@ void CliShell::setBottomStatus(int colour, const std::string& text) {
     m_err << (colour == status_colour::kError ? "error: " : "") << text << "\n";
 }
 
-Answer CliShell::messageBox(const std::string& text, const std::string& title,
-                            MessageButtons buttons, MessageIcon icon) {
+Answer CliShell::ask(const std::string& text, const std::string& title, MessageButtons buttons,
+                     MessageIcon icon) {
     endProgressLine();
     if (icon == MessageIcon::Error) m_sawError = true;
     const std::string shown = title.empty() ? text : title + ": " + text;
     if (!isQuestion(buttons)) {
         m_err << (icon == MessageIcon::Error ? "error: " : "") << shown << "\n";
-        return noAnswer(buttons);
+        return Answer::Ok;
     }
     if (m_assumeYes) {
         m_err << shown << " yes\n";
-        return yesAnswer(buttons);
+        return acceptingAnswer(buttons);
     }
-    if (askYesNo(shown)) return yesAnswer(buttons);
-    if (!canAskUser()) m_err << shown << " no (give --yes to answer yes)\n";
-    return noAnswer(buttons);
+    if (canAskUser()) return askYesNo(shown) ? acceptingAnswer(buttons) : refusingAnswer(buttons);
+    // Nobody to ask: the question is refused, and the line says how to answer it yes.
+    m_sawError = true;
+    m_err << "error: " << shown << " Not answered: no terminal to ask; give --yes to answer yes.\n";
+    return refusingAnswer(buttons);
 }
 
 void CliShell::openProgress(ProgressKind, std::function<void()>) {
@@ -164,6 +146,7 @@ std::string CliShell::chooseSaveFile(const FileChoice&) {
 }
 
 std::optional<std::string> CliShell::askPassword(PasswordPrompt prompt) {
+    // The login and the new-password dialogs belong to the window; no command here asks them.
     if (prompt != PasswordPrompt::FilePassword) return std::nullopt;
     if (m_filePassword) return std::exchange(m_filePassword, std::nullopt);
     endProgressLine();

@@ -1,8 +1,9 @@
 #pragma once
 // The Shell of ostrel-cli: status lines and messages go to standard error, the progress window
-// is a bar on a terminal and plain lines otherwise, questions are answered by --yes (or asked
-// on the terminal), password prompts take the flag's value once and then ask on the terminal,
-// and the file dialogs answer with the names given on the command line.
+// is a bar on a terminal and plain lines otherwise, questions are answered yes by --yes, asked
+// on a terminal, and refused with an error line otherwise; password prompts take the flag's
+// value once and then ask on the terminal, and the file dialogs answer with the names given on
+// the command line. The window's pages, buttons and fields have no counterpart here.
 #include "core/Shell.h"
 
 #include <initializer_list>
@@ -13,12 +14,13 @@
 
 namespace ostrel::cli {
 
-class CliShell final : public Shell {
+class CliShell final : public Shell, public Prompt {
 public:
     // err: where everything is shown (standard error). progressBar: draw a bar in place.
     CliShell(std::ostream& err, bool progressBar);
 
-    // --yes: every Yes/No question is answered Yes (OK/Cancel with OK).
+    // --yes: every question is answered yes (OK/Cancel with OK). Without it a question is asked
+    // on the terminal, or refused (an error line that names it and --yes) without one.
     void setAssumeYes(bool yes) { m_assumeYes = yes; }
     // --console: the device's output and the commands sent are shown too.
     void setShowConsole(bool show) { m_showConsole = show; }
@@ -42,10 +44,15 @@ public:
     bool sawError() const { return m_sawError; }
     void clearError() { m_sawError = false; }
 
+    Prompt& prompt() override { return *this; }
+    Answer ask(const std::string& text, const std::string& title, MessageButtons buttons,
+               MessageIcon icon) override;
+    std::string chooseOpenFile(const FileChoice& choice) override;
+    std::string chooseSaveFile(const FileChoice& choice) override;
+    std::optional<std::string> askPassword(PasswordPrompt prompt) override;
+
     void setTopStatus(int colour, const std::string& text) override;
     void setBottomStatus(int colour, const std::string& text) override;
-    Answer messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
-                      MessageIcon icon) override;
     void openProgress(ProgressKind kind, std::function<void()> onCancel) override;
     void setProgress(int percent) override;
     void closeProgress() override;
@@ -54,10 +61,24 @@ public:
     void showFirmwareStep(int step, int position, int range, int percent) override;
     void closeFirmwareWindow() override;
     void showConsoleText(const std::string& text) override;
-    std::string chooseOpenFile(const FileChoice& choice) override;
-    std::string chooseSaveFile(const FileChoice& choice) override;
-    std::optional<std::string> askPassword(PasswordPrompt prompt) override;
     void jobFinished(const JobResult& result) override { m_results.push_back(result); }
+
+    // The window's own pieces: nothing to show on a terminal.
+    void enableFirmwareCancel(bool) override {}
+    void refreshPage(int) override {}
+    int currentPage() const override { return -1; }  // no page is shown
+    void refreshTitle() override {}
+    void enableDeviceButtons(bool) override {}
+    void enableCloudButtons(bool) override {}
+    void setConnectionFaces(bool) override {}
+    void enableConnectButtons(bool) override {}
+    void refreshPortList() override {}
+    void refreshIdentity() override {}
+    void refreshFileIdentity() override {}
+    void showPasswordState(bool) override {}
+    void focusDevicePassword() override {}
+    void setDevicePasswordField(const std::string&) override {}
+    void setDeviceLogCheckBox(bool) override {}
 
 private:
     void endProgressLine();

@@ -1,10 +1,10 @@
 #include "DoctorChecks.h"
 
+#include "CliShell.h"
 #include "JsonText.h"
 
 #include "cloud/EncryptedBuffer.h"
 #include "cloud/Keys.h"
-#include "core/Shell.h"
 #include "core/VersionText.h"
 #include "device/PortList.h"
 #include "platform/Clock.h"
@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 
 namespace ostrel::cli {
 namespace {
@@ -80,7 +81,8 @@ DoctorFinding checkDatabase(const StartUp& startUp) {
         return action("data.db",
                       paths.dataDb + " is missing (it was not copied from " + shipped + ")",
                       "make the working directory writable; the copy is made at every start");
-    Shell quiet;
+    std::ostringstream discarded;  // the check opens the database without a word
+    CliShell quiet(discarded, false);
     SystemClock clock;
     const auto log = createDebugLog(startUp, quiet, clock);
     SqlDatabase database(quiet, *log);

@@ -8,6 +8,7 @@
 #include "device/ProgressWindow.h"
 #include "platform/LoopScheduler.h"
 #include "support/FakeTransport.h"
+#include "support/QuietShell.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,7 +31,7 @@ public:
 // The reader and the link objects around it, with nothing outside the process.
 struct Rig {
     LoopScheduler loop{LoopScheduler::Time::Virtual};
-    Shell shell;
+    test::QuietShell shell;
     Settings settings{SettingsFiles{"/nonexistent/prog-init.ini", "/nonexistent/init.ini",
                                     "/nonexistent/gui.ini", "/nonexistent/defaults.ini"}};
     FeatureSet features;

@@ -21,100 +21,6 @@
 namespace ostrel::ui {
 namespace {
 
-// Forwards to the window once it exists; the core is made before the window.
-class ShellRelay final : public Shell {
-public:
-    Shell* target = nullptr;
-    void setTopStatus(int c, const std::string& t) override {
-        if (target) target->setTopStatus(c, t);
-    }
-    void setBottomStatus(int c, const std::string& t) override {
-        if (target) target->setBottomStatus(c, t);
-    }
-    Answer messageBox(const std::string& text, const std::string& title, MessageButtons b,
-                      MessageIcon i) override {
-        return target ? target->messageBox(text, title, b, i)
-                      : Shell::messageBox(text, title, b, i);
-    }
-    void openProgress(ProgressKind k, std::function<void()> cancel) override {
-        if (target) target->openProgress(k, std::move(cancel));
-    }
-    void setProgress(int p) override {
-        if (target) target->setProgress(p);
-    }
-    void closeProgress() override {
-        if (target) target->closeProgress();
-    }
-    bool isProgressOpen() const override { return target && target->isProgressOpen(); }
-    void openFirmwareWindow(std::function<void()> cancel) override {
-        if (target) target->openFirmwareWindow(std::move(cancel));
-    }
-    void showFirmwareStep(int step, int position, int range, int percent) override {
-        if (target) target->showFirmwareStep(step, position, range, percent);
-    }
-    void enableFirmwareCancel(bool e) override {
-        if (target) target->enableFirmwareCancel(e);
-    }
-    void closeFirmwareWindow() override {
-        if (target) target->closeFirmwareWindow();
-    }
-    void showConsoleText(const std::string& t) override {
-        if (target) target->showConsoleText(t);
-    }
-    void refreshPage(int p) override {
-        if (target) target->refreshPage(p);
-    }
-    void refreshTitle() override {
-        if (target) target->refreshTitle();
-    }
-    void enableDeviceButtons(bool e) override {
-        if (target) target->enableDeviceButtons(e);
-    }
-    void enableCloudButtons(bool e) override {
-        if (target) target->enableCloudButtons(e);
-    }
-    std::string chooseOpenFile(const FileChoice& c) override {
-        return target ? target->chooseOpenFile(c) : std::string();
-    }
-    std::string chooseSaveFile(const FileChoice& c) override {
-        return target ? target->chooseSaveFile(c) : std::string();
-    }
-    std::optional<std::string> askPassword(PasswordPrompt p) override {
-        return target ? target->askPassword(p) : std::nullopt;
-    }
-    int currentPage() const override { return target ? target->currentPage() : -1; }
-    void setConnectionFaces(bool c) override {
-        if (target) target->setConnectionFaces(c);
-    }
-    void enableConnectButtons(bool e) override {
-        if (target) target->enableConnectButtons(e);
-    }
-    void refreshPortList() override {
-        if (target) target->refreshPortList();
-    }
-    void refreshIdentity() override {
-        if (target) target->refreshIdentity();
-    }
-    void refreshFileIdentity() override {
-        if (target) target->refreshFileIdentity();
-    }
-    void showPasswordState(bool w) override {
-        if (target) target->showPasswordState(w);
-    }
-    void focusDevicePassword() override {
-        if (target) target->focusDevicePassword();
-    }
-    void setDevicePasswordField(const std::string& p) override {
-        if (target) target->setDevicePasswordField(p);
-    }
-    void setDeviceLogCheckBox(bool e) override {
-        if (target) target->setDeviceLogCheckBox(e);
-    }
-    void jobFinished(const JobResult& r) override {
-        if (target) target->jobFinished(r);
-    }
-};
-
 // The start-up steps; the icons of the first paint (in the program folder) decode from their
 // beginning on, while the start-up, the core and the window are made.
 StartUp startUpDecodingIcons(StartUpOptions options) {
@@ -122,6 +28,14 @@ StartUp startUpDecodingIcons(StartUpOptions options) {
     const AppPaths programFiles = appPathsFor(options.programDir, options.programDir);
     prefetchIcons(QString::fromStdString(programFiles.iconDir), MainWindow::firstPaintIcons());
     return runStartUp(options);
+}
+
+WindowSetup windowSetupOf(const StartUp& startUp) {
+    WindowSetup setup;
+    setup.iconDir = QString::fromStdString(startUp.paths.iconDir);
+    setup.versionText = QString::fromStdString(startUp.versionText);
+    setup.baseTitle = QString::fromStdString(startUp.windowTitle);
+    return setup;
 }
 
 }  // namespace
@@ -133,24 +47,33 @@ struct Application::Parts {
     ApplicationOptions options;
     SystemClock clock;
     QtScheduler scheduler;
-    ShellRelay shell;
     Dialogs dialogs;
     DrawingResources resources;
+    const StartUp startUp;
+    // The window is made before the core and is its Shell and Prompt from the core's first call
+    // on: there is no time in which the core runs without a window, so nothing stands in for
+    // one and no question is answered by anybody but the user. The window keeps a reference to
+    // the core made right after it; it uses the core from start() on.
+    std::unique_ptr<MainWindow> window;
     ToolCore core;
     std::unique_ptr<SingleInstance> instance;
-    std::unique_ptr<MainWindow> window;
+    bool started = false;
 
     explicit Parts(ApplicationOptions o)
         : options(std::move(o)),
-          core(scheduler, shell, clock, startUpDecodingIcons(options.startUp)) {}
+          startUp(startUpDecodingIcons(options.startUp)),
+          window(std::make_unique<MainWindow>(core, startUp.settings, scheduler, resources, dialogs,
+                                              windowSetupOf(startUp))),
+          core(scheduler, *window, clock, startUp) {}
 };
 
 Application::Application(ApplicationOptions options)
     : m(std::make_unique<Parts>(std::move(options))) {}
 
 Application::~Application() {
-    if (m->window && !m->window->hasExited()) m->window->exitSequence();
-    m->shell.target = nullptr;
+    if (m->started && !m->window->hasExited()) m->window->exitSequence();
+    // The pages leave the core's modules before the core goes; the core's own end (the
+    // database opening joined, the closed port and logs) asks the Shell nothing.
     m->window.reset();
     dropPrefetchedIcons();
 }
@@ -160,7 +83,7 @@ bool Application::claimInstance() {
         QString::fromStdString(m->core.startUp().windowTitle), m->options.instanceFolder);
     if (!m->instance->claim()) return false;
     m->instance->setRaiseHandler([this] {
-        if (!m->window) return;
+        if (!m->started) return;
         m->window->showNormal();
         m->window->raise();
         m->window->activateWindow();
@@ -169,13 +92,7 @@ bool Application::claimInstance() {
 }
 
 bool Application::start() {
-    WindowSetup setup;
-    setup.iconDir = QString::fromStdString(m->core.startUp().paths.iconDir);
-    setup.versionText = QString::fromStdString(m->core.startUp().versionText);
-    setup.baseTitle = QString::fromStdString(m->core.startUp().windowTitle);
-    m->window = std::make_unique<MainWindow>(m->core, m->core.settings(), m->scheduler,
-                                             m->resources, m->dialogs, setup);
-    m->shell.target = m->window.get();
+    m->started = true;
     if (!m->window->start()) return false;
     m->window->show();
     return true;

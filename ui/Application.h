@@ -1,6 +1,7 @@
 #pragma once
-// OSTREL Tool with its window: runs the start-up, creates the core (app/ToolCore, which owns
-// every subsystem) on the Qt scheduler with the window as its Shell, and opens the main window.
+// OSTREL Tool with its window: runs the start-up, makes the main window and then the core
+// (app/ToolCore, which owns every subsystem) on the Qt scheduler with the window as its Shell
+// and Prompt, and starts and shows the window.
 #include "core/StartUp.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ public:
     // Single instance: false when another instance runs (it has been asked to raise its
     // window); the program then ends with exit code 0.
     bool claimInstance();
-    // Creates the window and runs its start-up; false when it could not be used.
+    // Runs the window's start-up and shows it; false when it could not be used.
     bool start();
 
     MainWindow& window();

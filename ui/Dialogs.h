@@ -1,7 +1,7 @@
 #pragma once
 // The one way the window raises message boxes, file choices and its own modal dialogs. Tests
 // install hooks that answer instead of a person; without hooks the real Qt dialogs are shown.
-#include "core/Shell.h"
+#include "core/Prompt.h"
 
 #include <QString>
 

@@ -528,8 +528,8 @@ void MainWindow::setBottomStatus(int colour, const std::string& text) {
     m_bottom->setStatus(colour, q(text));
 }
 
-Answer MainWindow::messageBox(const std::string& text, const std::string& title,
-                              MessageButtons buttons, MessageIcon icon) {
+Answer MainWindow::ask(const std::string& text, const std::string& title, MessageButtons buttons,
+                       MessageIcon icon) {
     ModalHold hold(m_scheduler, m_core.link());
     return m_dialogs.message(this, q(text), q(title), buttons, icon);
 }

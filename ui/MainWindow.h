@@ -1,7 +1,8 @@
 #pragma once
 // The one top-level window: the toolbar column, the six pages on a tab strip, the two status
-// lines and the progress window. It is the Qt form of the Shell port; every operation the
-// toolbar starts is a call into the core.
+// lines and the progress window. It is the Qt form of the Shell port and of its Prompt (the
+// questions go to the user through Dialogs); every operation the toolbar starts is a call into
+// the core.
 #include "core/Shell.h"
 
 #include <QWidget>
@@ -38,7 +39,7 @@ struct WindowSetup {
     QString baseTitle;    // "OSTREL Tool v26.0901"
 };
 
-class MainWindow : public QWidget, public Shell {
+class MainWindow : public QWidget, public Shell, public Prompt {
     Q_OBJECT
 public:
     static constexpr int kMinimumWidth = 841;
@@ -107,11 +108,17 @@ public:
     void toolExport();
     void toolSettings();
 
+    // Prompt: every question is asked through Dialogs.
+    Answer ask(const std::string& text, const std::string& title, MessageButtons buttons,
+               MessageIcon icon) override;
+    std::string chooseOpenFile(const FileChoice& choice) override;
+    std::string chooseSaveFile(const FileChoice& choice) override;
+    std::optional<std::string> askPassword(PasswordPrompt prompt) override;
+
     // Shell.
+    Prompt& prompt() override { return *this; }
     void setTopStatus(int colour, const std::string& text) override;
     void setBottomStatus(int colour, const std::string& text) override;
-    Answer messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
-                      MessageIcon icon) override;
     void openProgress(ProgressKind kind, std::function<void()> onCancel) override;
     void setProgress(int percent) override;
     void closeProgress() override;
@@ -125,9 +132,6 @@ public:
     void refreshTitle() override;
     void enableDeviceButtons(bool enabled) override;
     void enableCloudButtons(bool enabled) override;
-    std::string chooseOpenFile(const FileChoice& choice) override;
-    std::string chooseSaveFile(const FileChoice& choice) override;
-    std::optional<std::string> askPassword(PasswordPrompt prompt) override;
     int currentPage() const override;
     void setConnectionFaces(bool usbConnected) override;
     void enableConnectButtons(bool enabled) override;
@@ -138,6 +142,8 @@ public:
     void focusDevicePassword() override;
     void setDevicePasswordField(const std::string& password) override;
     void setDeviceLogCheckBox(bool enabled) override;
+    // The status lines have shown the result's text already.
+    void jobFinished(const JobResult&) override {}
 
 protected:
     bool event(QEvent* event) override;

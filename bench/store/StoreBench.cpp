@@ -5,10 +5,10 @@
 #include "core/CodePage.h"
 #include "core/DebugLog.h"
 #include "core/Settings.h"
-#include "core/Shell.h"
 #include "platform/Clock.h"
 #include "store/ParameterStore.h"
 #include "store/SqlDatabase.h"
+#include "support/QuietShell.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -118,7 +118,7 @@ BenchDatabase& benchDatabase() {
 
 // The store's objects over the bench file, with every debug log off.
 struct Store {
-    Shell shell;
+    test::QuietShell shell;
     SystemClock clock;
     Settings settings;
     DebugLog log;
@@ -208,7 +208,7 @@ BENCHMARK(BM_StoreMarkWritten)->Unit(benchmark::kMillisecond);
 void BM_StoreOpenAndResetAtStartUp(benchmark::State& state) {
     BenchDatabase& data = benchDatabase();
     const std::filesystem::path working = data.dir / "working.db";
-    Shell shell;
+    test::QuietShell shell;
     SystemClock clock;
     Settings settings(SettingsFiles{(data.dir / "p.ini").string(), (data.dir / "init.ini").string(),
                                     (data.dir / "gui.ini").string(),

@@ -7,12 +7,12 @@
 #include "core/DateTimeFormats.h"
 #include "core/DebugLog.h"
 #include "core/Settings.h"
-#include "core/Shell.h"
 #include "platform/Clock.h"
 #include "store/ContactIdList.h"
 #include "store/ParameterList.h"
 #include "store/ParameterStore.h"
 #include "store/SqlDatabase.h"
+#include "support/QuietShell.h"
 #include "ui/Dialogs.h"
 #include "ui/DrawingResources.h"
 #include "ui/ExpertPage.h"
@@ -56,7 +56,7 @@ struct Catalogue {
 
 // The page over the catalogue, with every debug log off, in a window of the main window's size.
 struct Page {
-    Shell shell;
+    test::QuietShell shell;
     SystemClock clock;
     Settings settings;
     DebugLog log;

@@ -5,6 +5,7 @@
 #include "ScoutDialog.h"
 #include "ScoutIcon.h"
 #include "ScoutInstance.h"
+#include "ScoutShell.h"
 #include "ScoutVersion.h"
 #include "platform/Clock.h"
 #include "ui/QtScheduler.h"
@@ -18,17 +19,58 @@
 namespace ostrel::scout {
 namespace {
 
-// The core's message boxes (a log file that cannot be created).
-class MessageBoxShell final : public Shell {
+// The core's message boxes (a log file that cannot be created), and any question, asked in a
+// box. linkSCOUT has no password or file dialogs: such a request is cancelled.
+class MessageBoxPrompt final : public Prompt {
 public:
-    Answer messageBox(const std::string& text, const std::string& title, MessageButtons,
-                      MessageIcon icon) override {
-        const QString t = QString::fromStdString(title), m = QString::fromStdString(text);
-        if (icon == MessageIcon::Error)
-            QMessageBox::critical(nullptr, t, m);
-        else
-            QMessageBox::information(nullptr, t, m);
-        return Answer::Ok;
+    Answer ask(const std::string& text, const std::string& title, MessageButtons buttons,
+               MessageIcon icon) override {
+        QMessageBox box(boxIcon(icon), QString::fromStdString(title), QString::fromStdString(text),
+                        standardButtons(buttons));
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                return Answer::Yes;
+            case QMessageBox::No:
+                return Answer::No;
+            case QMessageBox::Retry:
+                return Answer::Retry;
+            case QMessageBox::Ok:
+                return Answer::Ok;
+            default:
+                return refusingAnswer(buttons);
+        }
+    }
+    std::optional<std::string> askPassword(PasswordPrompt) override { return std::nullopt; }
+    std::string chooseOpenFile(const FileChoice&) override { return {}; }
+    std::string chooseSaveFile(const FileChoice&) override { return {}; }
+
+private:
+    static QMessageBox::Icon boxIcon(MessageIcon icon) {
+        switch (icon) {
+            case MessageIcon::Error:
+                return QMessageBox::Critical;
+            case MessageIcon::Warning:
+                return QMessageBox::Warning;
+            case MessageIcon::Question:
+                return QMessageBox::Question;
+            default:
+                return QMessageBox::Information;
+        }
+    }
+    static QMessageBox::StandardButtons standardButtons(MessageButtons buttons) {
+        switch (buttons) {
+            case MessageButtons::Ok:
+                return QMessageBox::Ok;
+            case MessageButtons::OkCancel:
+                return QMessageBox::Ok | QMessageBox::Cancel;
+            case MessageButtons::YesNo:
+                return QMessageBox::Yes | QMessageBox::No;
+            case MessageButtons::YesNoCancel:
+                return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            case MessageButtons::RetryCancel:
+                return QMessageBox::Retry | QMessageBox::Cancel;
+        }
+        return QMessageBox::Ok;
     }
 };
 
@@ -49,7 +91,8 @@ int runWindow(int argc, char** argv) {
 
     ui::QtScheduler scheduler;
     SystemClock clock;
-    MessageBoxShell shell;
+    MessageBoxPrompt prompt;
+    ScoutShell shell(prompt);
     ScoutOptions options;
     options.workDir = currentDirectory();
     ScoutCore core(scheduler, shell, clock, std::move(options));

@@ -1,5 +1,7 @@
 #include "ScoutCli.h"
 
+#include "ScoutShell.h"
+
 #include "core/Ipv4Text.h"
 #include "discovery/protocol/DeviceTypes.h"
 #include "discovery/protocol/MacAddressText.h"
@@ -14,17 +16,30 @@ namespace {
 // The time the loop is given beyond the run's own time-out before the command gives up.
 constexpr int kLoopMarginMs = 10000;
 
-// Message boxes of the core (a log file that cannot be created) become lines on stderr.
-class StderrShell final : public Shell {
+// Message boxes of the core (a log file that cannot be created) become lines on stderr. The
+// command-line modes have nobody to ask: a question, a password or a file choice is refused
+// with a line that says so.
+class StderrPrompt final : public Prompt {
 public:
-    explicit StderrShell(std::ostream& err) : m_err(err) {}
-    Answer messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
-                      MessageIcon icon) override {
-        m_err << "linkscout: " << title << ": " << text << "\n";
-        return Shell::messageBox(text, title, buttons, icon);
+    explicit StderrPrompt(std::ostream& err) : m_err(err) {}
+    Answer ask(const std::string& text, const std::string& title, MessageButtons buttons,
+               MessageIcon) override {
+        m_err << "linkscout: " << title << ": " << text
+              << (isQuestion(buttons) ? " Not answered: nobody to ask." : "") << "\n";
+        return refusingAnswer(buttons);
     }
+    std::optional<std::string> askPassword(PasswordPrompt) override {
+        m_err << "linkscout: a password cannot be asked here.\n";
+        return std::nullopt;
+    }
+    std::string chooseOpenFile(const FileChoice& choice) override { return refuseFile(choice); }
+    std::string chooseSaveFile(const FileChoice& choice) override { return refuseFile(choice); }
 
 private:
+    std::string refuseFile(const FileChoice& choice) {
+        m_err << "linkscout: " << choice.title << ": a file cannot be chosen here.\n";
+        return {};
+    }
     std::ostream& m_err;
 };
 
@@ -163,7 +178,8 @@ void ScoutCli::finish(int exitCode) {
 
 int runScoutCommand(const ScoutCommand& command, const std::string& workDir) {
     LoopScheduler loop(LoopScheduler::Time::Real);
-    StderrShell shell(std::cerr);
+    StderrPrompt prompt(std::cerr);
+    ScoutShell shell(prompt);
     ScoutOptions options;
     options.workDir = workDir;
     options.network.runTimeoutMs = command.timeoutMs;

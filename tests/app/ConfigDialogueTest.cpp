@@ -114,6 +114,7 @@ TEST_P(ConfigDialogueTest, CancelDuringAWriteResetsTheDeviceAndKeepsTheRecord) {
     ASSERT_TRUE(rig.connectAndIdentify());
     ASSERT_TRUE(rig.read());
     ASSERT_TRUE(rig.setValue(p.section, p.name, kNewName));
+    rig.shell.answers.push_back(Answer::Yes);  // the write question
     ASSERT_TRUE(rig.core->jobs().startWrite());
     ASSERT_TRUE(
         rig.pump([&] { return rig.shell.progressOpen && rig.shell.writeLinesSent() >= 1; }));
@@ -146,6 +147,7 @@ TEST_P(ConfigDialogueTest, EmptyWriteSetSendsNothing) {
     ASSERT_TRUE(rig.connectAndIdentify());
     ASSERT_TRUE(rig.read());
     const int readsBefore = rig.shell.count("bottom 2 File loaded");
+    rig.shell.answers.push_back(Answer::Yes);  // the write question
     ASSERT_TRUE(rig.core->jobs().startWrite());
     ASSERT_TRUE(rig.pump([&] { return rig.shell.count("bottom 2 File loaded") > readsBefore; }));
     rig.settle(300);

@@ -106,6 +106,7 @@ TEST_P(FaultDialogue, EndsTheJobWithItsResult) {
             ASSERT_TRUE(rig.read());
             ASSERT_TRUE(c.generation == 1 ? rig.setValue("Ostrel", "DevName", "Fault test")
                                           : rig.setValue("system", "name", "Fault test"));
+            rig.shell.answers.push_back(Answer::Yes);  // the write question
             ASSERT_TRUE(rig.core->jobs().startWrite());
         } else {
             rig.core->jobs().startRead();

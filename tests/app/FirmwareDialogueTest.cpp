@@ -78,6 +78,8 @@ struct FirmwareRig {
         ReconnectPolicy policy;
         policy.afterFirmwareEveryGeneration = true;
         session.setReconnectPolicy(policy);
+        // "Are you sure you want to upgrade the firmware?", then the version comparison.
+        rig.shell.answers.insert(rig.shell.answers.end(), {Answer::Yes, Answer::Yes});
         if (!session.startUpgrade(path, 1)) return false;
         const auto since = [&](std::initializer_list<int> jobs) {
             int n = 0;
@@ -237,6 +239,7 @@ TEST(FirmwareDialogue, RefusedFilesSendNothing) {
                       "ELF\x02 binary"),
           std::string("OSTREL_2.06_PX10 bad month"), std::string("ANOTHER_2.0_PA10 x")}) {
         const std::string path = f.disk.write("bad.xtf", bytes);
+        f.rig.shell.answers.push_back(Answer::Yes);  // the upgrade question
         EXPECT_FALSE(f.firmware().startUpgrade(1, path)) << bytes;
     }
     EXPECT_EQ(f.rig.shell.shown.size(), shown) << "nothing was sent";
@@ -247,12 +250,14 @@ TEST(FirmwareDialogue, RefusedFilesSendNothing) {
 TEST(FirmwareDialogue, NoDowngradeWithoutTheFactorySection) {
     FirmwareRig f(2, Transfer::Console);
     ASSERT_TRUE(f.rig.connectAndIdentify());
+    f.rig.shell.answers.push_back(Answer::Yes);  // the upgrade question
     EXPECT_FALSE(f.firmware().startUpgrade(1, f.file("OSTREL_1.24_P701")));
     EXPECT_TRUE(f.rig.shell.hasCall(
         "message [Firmware Upgrade] Can't downgrade from older v1 firmware to v2!"));
     // A first-generation device with a second port listed beside it is not changed either.
     FirmwareRig g(1, Transfer::Console);
     ASSERT_TRUE(g.rig.connectAndIdentify());
+    g.rig.shell.answers.push_back(Answer::Yes);  // the upgrade question
     EXPECT_FALSE(g.firmware().startUpgrade(2, g.file("OSTREL_2.06_PA10")));
     EXPECT_TRUE(
         g.rig.shell.hasCall("message [Firmware Upgrade] When changing the device's main "
@@ -291,6 +296,7 @@ TEST(FirmwareDialogue, CancelDuringTheTransferResetsTheDevice) {
     FirmwareRig f(2, Transfer::Console);
     ASSERT_TRUE(f.rig.connectAndIdentify());
     const std::string before = f.rig.core->link().identity().firmwareVersion;
+    f.rig.shell.answers = {Answer::Yes, Answer::Yes};  // the upgrade question, the comparison
     ASSERT_TRUE(f.firmware().startUpgrade(1, f.file("OSTREL_2.06_PA10", 200000)));
     ASSERT_TRUE(f.rig.pump([&] { return f.rig.shell.sentStartingWith(":d ").size() > 20; }));
     ASSERT_TRUE(f.rig.shell.firmwareCancel);
@@ -319,6 +325,7 @@ TEST(FirmwareDialogue, AnUnmountedDriveIsMountedThroughUdisks) {
                                      error = "Not authorized to perform operation";
                                      return false;
                                  }});
+    f.rig.shell.answers = {Answer::Yes, Answer::Yes};  // the upgrade question, the comparison
     ASSERT_TRUE(f.firmware().startUpgrade(1, f.file("OSTREL_2.06_PA10")));
     ASSERT_TRUE(f.rig.pump([&] {
         return !f.rig.shell
@@ -353,6 +360,8 @@ TEST(FirmwareDialogue, MainVersionChangeCarriesTheConfigurationOver) {
     // Edited values that were never written do not travel: the device's own values do.
     ASSERT_TRUE(f.rig.setValue("Ostrel", "DevName", "Not written"));
     f.rig.shell.results.clear();
+    // After the upgrade question, the write of the converted values asks its own.
+    f.rig.shell.answers.push_back(Answer::Yes);
 
     ASSERT_TRUE(f.upgrade(f.file("OSTREL_2.06_PA10"))) << f.rig.shell.console;
     ASSERT_EQ(f.outcome(), JobOutcome::Succeeded) << f.result()->text << f.rig.shell.console;

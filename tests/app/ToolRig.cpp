@@ -131,6 +131,7 @@ bool ToolRig::read() {
 
 bool ToolRig::write() {
     const int before = shell.count("bottom 2 Write device is successful");
+    shell.answers.push_back(Answer::Yes);  // "Are you sure you are modifying the device?"
     if (!core->jobs().startWrite()) return false;
     DeviceLink& link = core->link();
     const bool done = pump([&] {

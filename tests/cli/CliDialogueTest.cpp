@@ -90,10 +90,18 @@ TEST_F(CliDialogueTest, SecondGenerationReadWriteDefaultsAndReset) {
     const std::string changedQxf = dir.file("changed.qxf");
     ASSERT_EQ(cli({"qxf", "encode", dir.write("changed.ini", changed), "-o", changedQxf}).exitCode,
               0);
+    // Without --yes and without a terminal the question is refused with an error line that
+    // names it and the flag, and nothing is written.
     ProgramRun unconfirmed = onDevice({"write", changedQxf}, "4321");
     EXPECT_EQ(unconfirmed.exitCode, 1);
-    EXPECT_NE(unconfirmed.err.find("Are you sure you are modifying the device?"),
-              std::string::npos);
+    EXPECT_NE(unconfirmed.err.find("error: Write device: Are you sure you are modifying the "
+                                   "device? Not answered: no terminal to ask; give --yes to "
+                                   "answer yes.\n"),
+              std::string::npos)
+        << unconfirmed.err;
+    EXPECT_EQ(unconfirmed.err.find("Write device is successful"), std::string::npos);
+    ASSERT_EQ(onDevice({"read", "--plain", plain}, "4321").exitCode, 0);
+    EXPECT_NE(TempDir::read(plain).find(before), std::string::npos) << "the device kept its name";
     ProgramRun write = onDevice({"write", changedQxf, "--yes"}, "4321");
     ASSERT_EQ(write.exitCode, 0) << write.err;
     EXPECT_NE(write.err.find("Write device is successful"), std::string::npos);

@@ -28,26 +28,59 @@ TEST(CliShell, StatusLinesAndMessagesGoToTheErrorStream) {
     EXPECT_EQ(shell.resultOf({3}), nullptr);
 }
 
-TEST(CliShell, QuestionsAreAnsweredByTheFlag) {
+// The tests run without a terminal: a question is answered yes by --yes and refused otherwise,
+// with an error line that names it and the flag. A notice needs no answer either way.
+TEST(CliShell, QuestionsAreAnsweredByTheFlagOrRefused) {
+    struct Case {
+        MessageButtons buttons;
+        Answer withYes, without;
+    };
+    const Case cases[] = {
+        {MessageButtons::YesNo, Answer::Yes, Answer::No},
+        {MessageButtons::YesNoCancel, Answer::Yes, Answer::Cancel},
+        {MessageButtons::OkCancel, Answer::Ok, Answer::Cancel},
+        {MessageButtons::RetryCancel, Answer::Retry, Answer::Cancel},
+        {MessageButtons::Ok, Answer::Ok, Answer::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons));
+        std::ostringstream err;
+        CliShell shell(err, false);
+        EXPECT_EQ(shell.messageBox("Sure?", "Write device", c.buttons, MessageIcon::Question),
+                  c.without);
+        EXPECT_EQ(shell.sawError(), isQuestion(c.buttons)) << "a refusal is an error";
+        shell.setAssumeYes(true);
+        EXPECT_EQ(shell.messageBox("Sure?", "Write device", c.buttons, MessageIcon::Question),
+                  c.withYes);
+        if (isQuestion(c.buttons)) {
+            EXPECT_EQ(err.str(),
+                      "error: Write device: Sure? Not answered: no terminal to ask; give --yes to "
+                      "answer yes.\nWrite device: Sure? yes\n");
+        } else {
+            EXPECT_EQ(err.str(), "Write device: Sure?\nWrite device: Sure?\n");
+        }
+    }
+}
+
+TEST(CliShell, AnErrorBoxIsAnErrorLine) {
     std::ostringstream err;
     CliShell shell(err, false);
-    // Without a terminal and without --yes a question is answered no.
-    EXPECT_EQ(
-        shell.messageBox("Sure?", "Write device", MessageButtons::YesNo, MessageIcon::Question),
-        Answer::No);
-    EXPECT_EQ(shell.messageBox("Go?", "T", MessageButtons::OkCancel, MessageIcon::Question),
-              Answer::Cancel);
-    shell.setAssumeYes(true);
-    EXPECT_EQ(
-        shell.messageBox("Sure?", "Write device", MessageButtons::YesNo, MessageIcon::Question),
-        Answer::Yes);
-    EXPECT_EQ(shell.messageBox("Go?", "T", MessageButtons::OkCancel, MessageIcon::Question),
-              Answer::Ok);
     EXPECT_EQ(shell.messageBox("Done", "T", MessageButtons::Ok, MessageIcon::Error), Answer::Ok);
     EXPECT_TRUE(shell.sawError());
-    EXPECT_NE(err.str().find("Write device: Sure? no (give --yes to answer yes)\n"),
-              std::string::npos);
-    EXPECT_NE(err.str().find("error: T: Done\n"), std::string::npos);
+    EXPECT_EQ(err.str(), "error: T: Done\n");
+}
+
+// The core asks through the Shell's prompt: the spelling the core uses reaches the same answer.
+TEST(CliShell, TheCoreSpellingAsksThePrompt) {
+    std::ostringstream err;
+    CliShell shell(err, false);
+    Shell& core = shell;
+    EXPECT_EQ(&core.prompt(), static_cast<Prompt*>(&shell));
+    EXPECT_EQ(
+        core.messageBox("Sure?", "Write device", MessageButtons::YesNo, MessageIcon::Question),
+        Answer::No);
+    shell.answerOpenFile("in.qxf");
+    EXPECT_EQ(core.chooseOpenFile({}), "in.qxf");
 }
 
 TEST(CliShell, ProgressIsABarOnATerminalAndLinesOtherwise) {

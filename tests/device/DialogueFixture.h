@@ -23,10 +23,10 @@ namespace ostrel::test {
 class ModalShell : public RecordingShell {
 public:
     std::function<void()> whileModal;
-    Answer messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
-                      MessageIcon icon) override {
+    Answer ask(const std::string& text, const std::string& title, MessageButtons buttons,
+               MessageIcon icon) override {
         if (whileModal) whileModal();
-        return RecordingShell::messageBox(text, title, buttons, icon);
+        return RecordingShell::ask(text, title, buttons, icon);
     }
 };
 

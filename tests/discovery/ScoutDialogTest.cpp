@@ -4,6 +4,7 @@
 #include "discovery/app/ScoutDialog.h"
 #include "discovery/app/ScoutInstance.h"
 #include "discovery/sim/DiscoveryResponder.h"
+#include "support/QuietShell.h"
 #include "support/TempDir.h"
 #include "ui/QtScheduler.h"
 
@@ -124,7 +125,7 @@ public:
     ostrel::test::TempDir dir;
     ui::QtScheduler scheduler;
     SystemClock clock;
-    Shell shell;
+    ostrel::test::QuietShell shell;
     std::vector<NetworkAdapter> adapters;
     std::unique_ptr<sim::DiscoveryResponder> responder;
     std::unique_ptr<ScoutCore> core;

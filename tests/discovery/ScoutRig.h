@@ -7,6 +7,7 @@
 #include "discovery/protocol/ScoutCore.h"
 #include "discovery/sim/DiscoveryResponder.h"
 #include "platform/LoopScheduler.h"
+#include "support/QuietShell.h"
 #include "support/TempDir.h"
 
 #include <memory>
@@ -37,7 +38,7 @@ public:
 
     LoopScheduler loop{LoopScheduler::Time::Virtual};
     ostrel::test::TempDir dir;
-    Shell shell;
+    ostrel::test::QuietShell shell;
     std::vector<std::string> responderLog;
     std::unique_ptr<sim::DiscoveryResponder> responder;
     std::unique_ptr<ScoutCore> core;

@@ -3,6 +3,7 @@
 #include "discovery/protocol/DiscoverySettings.h"
 #include "discovery/protocol/ScoutCore.h"
 #include "platform/LoopScheduler.h"
+#include "support/QuietShell.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ struct Started {
 
 Started startWith(const TempDir& dir) {
     LoopScheduler loop(LoopScheduler::Time::Virtual);
-    Shell shell;
+    ostrel::test::QuietShell shell;
     ScoutOptions o;
     o.workDir = dir.str();
     o.adapters = [] {

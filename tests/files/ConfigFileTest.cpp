@@ -151,6 +151,7 @@ TEST_F(ConfigFileTest, EveryValueByteSurvivesSaveAndLoad) {
 }
 
 TEST_F(ConfigFileTest, SaveDialogCarriesTheTitleFolderAndFilter) {
+    fx.shell.saveFiles = {""};
     EXPECT_FALSE(files.save(false, {}));  // cancelled
     EXPECT_TRUE(fx.shell.hasCall("choose save [Save OSTREL config file]"));
     EXPECT_TRUE(fs::is_directory(paths.qxfDir));
@@ -188,7 +189,7 @@ TEST_F(ConfigFileTest, CancelledPasswordLeavesTheTablesAsTheyWere) {
     store.setParameterValue(KeyColumn::Id, 1001, "1.1.1.1");
     const std::string path = saveAs("export.qxf", "secret");
     store.setParameterValue(KeyColumn::Id, 1001, "9.9.9.9");
-    fx.shell.passwords = {"wrong"};  // then Cancel
+    fx.shell.passwords = {"wrong", std::nullopt};  // then Cancel
     EXPECT_FALSE(loadPath(path));
     EXPECT_EQ(value(1001), "9.9.9.9");
     EXPECT_EQ(fileValue(1001), std::nullopt);
@@ -275,7 +276,7 @@ TEST_F(ConfigFileTest, BadFilesNeverApplyAnything) {
         SCOPED_TRACE(c.name);
         store.setParameterValue(KeyColumn::Id, 1001, "unchanged");
         fx.shell.calls.clear();
-        fx.shell.passwords = {"6817", "guess"};  // then Cancel
+        fx.shell.passwords = {"6817", "guess", std::nullopt};  // then Cancel
         const std::string path = fx.dir.write(std::string(c.name) + ".qxf", c.contents);
         EXPECT_FALSE(loadPath(path));
         if (!c.refusal.empty()) {
@@ -293,6 +294,7 @@ TEST_F(ConfigFileTest, BadFilesNeverApplyAnything) {
 TEST_F(ConfigFileTest, MissingFileReturnsWithoutAMessage) {
     EXPECT_FALSE(loadPath(fx.dir.file("missing.qxf")));
     EXPECT_TRUE(fx.shell.callsStartingWith("message").empty());
+    fx.shell.openFiles = {""};
     EXPECT_FALSE(files.load());  // dialog cancelled
     EXPECT_TRUE(fx.shell.hasCall("choose open [Load OSTREL config file]"));
 }

@@ -1,5 +1,7 @@
 #include "RecordingShell.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace ostrel::test {
@@ -20,15 +22,28 @@ void RecordingShell::setBottomStatus(int colour, const std::string& text) {
     calls.push_back("bottom " + std::to_string(colour) + " " + text);
 }
 
-Answer RecordingShell::messageBox(const std::string& text, const std::string& title,
-                                  MessageButtons buttons, MessageIcon icon) {
-    calls.push_back("message [" + title + "] " + text);
-    if (!answers.empty()) {
-        const Answer a = answers.front();
-        answers.pop_front();
-        return a;
+namespace {
+
+// Takes the next scripted answer; with none, the call fails the test and is refused.
+template <typename T>
+T scripted(std::deque<T>& queue, std::vector<std::string>& calls, T refusal) {
+    if (queue.empty()) {
+        ADD_FAILURE() << "unscripted: " << calls.back();
+        calls.push_back("refused " + calls.back());
+        return refusal;
     }
-    return Shell::messageBox(text, title, buttons, icon);
+    T answer = std::move(queue.front());
+    queue.pop_front();
+    return answer;
+}
+
+}  // namespace
+
+Answer RecordingShell::ask(const std::string& text, const std::string& title,
+                           MessageButtons buttons, MessageIcon) {
+    calls.push_back("message [" + title + "] " + text);
+    if (!isQuestion(buttons)) return Answer::Ok;  // nothing to choose: the queue is for questions
+    return scripted(answers, calls, refusingAnswer(buttons));
 }
 
 void RecordingShell::openProgress(ProgressKind kind, std::function<void()> onCancel) {
@@ -89,26 +104,17 @@ void RecordingShell::enableCloudButtons(bool enabled) {
 
 std::string RecordingShell::chooseOpenFile(const FileChoice& choice) {
     calls.push_back("choose open [" + choice.title + "]");
-    if (openFiles.empty()) return {};
-    std::string f = openFiles.front();
-    openFiles.pop_front();
-    return f;
+    return scripted(openFiles, calls, std::string());
 }
 
 std::string RecordingShell::chooseSaveFile(const FileChoice& choice) {
     calls.push_back("choose save [" + choice.title + "]");
-    if (saveFiles.empty()) return {};
-    std::string f = saveFiles.front();
-    saveFiles.pop_front();
-    return f;
+    return scripted(saveFiles, calls, std::string());
 }
 
 std::optional<std::string> RecordingShell::askPassword(PasswordPrompt prompt) {
     calls.push_back("password prompt " + std::to_string(static_cast<int>(prompt)));
-    if (passwords.empty()) return std::nullopt;
-    auto p = passwords.front();
-    passwords.pop_front();
-    return p;
+    return scripted(passwords, calls, std::optional<std::string>());
 }
 
 void RecordingShell::setConnectionFaces(bool usbConnected) {

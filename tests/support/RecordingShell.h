@@ -1,6 +1,9 @@
 #pragma once
 // A Shell for tests: records every call as one line of text and answers questions and prompts
-// from scripted queues (the default answers when a queue is empty).
+// from scripted queues. It answers only what the test scripted: a question (more buttons than
+// OK), a password or a file choice with an empty queue fails the test and is refused (No or
+// Cancel), recorded as "refused <call>". A message box with OK alone is answered OK and takes
+// nothing from the queue.
 #include "core/Shell.h"
 
 #include <deque>
@@ -9,12 +12,12 @@
 
 namespace ostrel::test {
 
-class RecordingShell : public Shell {
+class RecordingShell : public Shell, public Prompt {
 public:
     std::vector<std::string> calls;                    // e.g. "bottom 2 Read device is successful"
-    std::deque<Answer> answers;                        // for messageBox
-    std::deque<std::optional<std::string>> passwords;  // for askPassword
-    std::deque<std::string> openFiles, saveFiles;      // for the file choices
+    std::deque<Answer> answers;                        // for the questions, in order
+    std::deque<std::optional<std::string>> passwords;  // for askPassword (nullopt: Cancel)
+    std::deque<std::string> openFiles, saveFiles;      // for the file choices ("": Cancel)
     std::string topText, bottomText;
     int topColour = 0, bottomColour = 0;
     std::string console;  // everything shown on the console
@@ -24,10 +27,15 @@ public:
     std::vector<JobResult> results;  // every jobFinished, in order
     std::function<void()> progressCancel;
 
+    Prompt& prompt() override { return *this; }
+    Answer ask(const std::string& text, const std::string& title, MessageButtons buttons,
+               MessageIcon icon) override;
+    std::string chooseOpenFile(const FileChoice& choice) override;
+    std::string chooseSaveFile(const FileChoice& choice) override;
+    std::optional<std::string> askPassword(PasswordPrompt prompt) override;
+
     void setTopStatus(int colour, const std::string& text) override;
     void setBottomStatus(int colour, const std::string& text) override;
-    Answer messageBox(const std::string& text, const std::string& title, MessageButtons buttons,
-                      MessageIcon icon) override;
     void openProgress(ProgressKind kind, std::function<void()> onCancel) override;
     void setProgress(int percent) override;
     void closeProgress() override;
@@ -47,9 +55,6 @@ public:
     void refreshTitle() override;
     void enableDeviceButtons(bool enabled) override;
     void enableCloudButtons(bool enabled) override;
-    std::string chooseOpenFile(const FileChoice& choice) override;
-    std::string chooseSaveFile(const FileChoice& choice) override;
-    std::optional<std::string> askPassword(PasswordPrompt prompt) override;
     void setConnectionFaces(bool usbConnected) override;
     void enableConnectButtons(bool enabled) override;
     void refreshPortList() override;

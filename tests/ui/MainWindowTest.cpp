@@ -312,5 +312,30 @@ TEST(MainWindowDatabase, AFailingDatabaseIsReportedAndEndsTheWindow) {
     EXPECT_TRUE(app.window().hasExited());
 }
 
+// From the core's first call on its Shell is the window: a question asked before the window
+// has started (or is shown) goes to the user through Dialogs and gets the user's answer.
+TEST(MainWindowStartUp, AQuestionBeforeTheStartIsAskedForReal) {
+    ensureQApplication();
+    TempDir documents, runtime;
+    ApplicationOptions options;
+    options.startUp.programDir = OSTREL_PROGRAM_DIR;
+    options.startUp.documentsDir = documents.str();
+    options.startUp.shortDateSample = "30.10.2000";
+    options.instanceFolder = QString::fromStdString(runtime.str());
+    Application app(options);
+    std::vector<std::string> asked;
+    app.dialogs().setMessageHook([&](const MessageRequest& r) {
+        asked.push_back("[" + r.title.toStdString() + "] " + r.text.toStdString());
+        return Answer::No;
+    });
+    Shell& shell = app.core().shell();
+    EXPECT_EQ(&shell, static_cast<Shell*>(&app.window()));
+    EXPECT_EQ(
+        shell.messageBox("Go on?", "OSTREL Tool", MessageButtons::YesNo, MessageIcon::Question),
+        Answer::No);
+    EXPECT_EQ(asked, std::vector<std::string>{"[OSTREL Tool] Go on?"});
+    EXPECT_FALSE(app.window().isVisible());
+}
+
 }  // namespace
 }  // namespace ostrel::ui::test
