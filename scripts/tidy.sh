@@ -6,7 +6,7 @@
 # Options: --build <dir> (default: build), -j <jobs> (default: 8).
 # Each finding is printed once, with its path in the source tree (a header is reached from many
 # files, and through the build's include views), then the count per folder. Exits 1 when there
-# is a finding.
+# is a finding, 2 when the check itself could not run (no clang-tidy, no build, a crash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -74,8 +74,17 @@ trap 'rm -rf "$raw" "$db"' EXIT
 # A file compiled by several targets is checked once.
 cmake -DIN="$build/compile_commands.json" -DOUT="$db/compile_commands.json" -P scripts/unique-compile-commands.cmake
 # A header is checked as a file of its own; clang-tidy borrows the flags of a neighbour.
+status=0
 xargs -d '\n' -P "$jobs" -n 1 "$tidy" -p "$db" --quiet --extra-arg=-Wno-unknown-warning-option \
-  <<<"$files" >"$raw" 2> >(grep -vE 'warnings? (and [0-9]+ errors? )?generated|^Error while processing' >&2) || true
+  <<<"$files" >"$raw" 2> >(grep -vE 'warnings? (and [0-9]+ errors? )?generated|^Error while processing' >&2) ||
+  status=$?
+# clang-tidy exits 1 on a compile error, which stands in its output as an error finding (xargs
+# then exits 123). Anything else (a crash, a signal, a tool that does not start) would leave
+# files unchecked, and an unchecked file must not pass as a clean one.
+if [ "$status" -ne 0 ] && { [ "$status" -ne 123 ] || ! grep -qE '^[^ ]+:[0-9]+:[0-9]+: error: ' "$raw"; }; then
+  echo "tidy: clang-tidy failed (xargs exit $status); files were left unchecked" >&2
+  exit 2
+fi
 
 # One line per finding, its path made relative to the source tree.
 findings=$({ grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' "$raw" || true; } | while IFS= read -r line; do

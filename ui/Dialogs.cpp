@@ -57,7 +57,7 @@ Answer toAnswer(int button) {
 
 QString startPath(const FileChoice& choice) {
     const QString folder = QString::fromStdString(choice.initialFolder);
-    const QString name = QString::fromStdString(choice.defaultName);
+    QString name = QString::fromStdString(choice.defaultName);
     if (folder.isEmpty()) return name;
     return name.isEmpty() ? folder : QDir(folder).filePath(name);
 }

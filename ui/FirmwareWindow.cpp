@@ -164,7 +164,7 @@ CloudFirmwareWindow::CloudFirmwareWindow(DrawingResources& resources, QWidget* p
     showStopButtons(false);
 }
 
-void CloudFirmwareWindow::open() {
+void CloudFirmwareWindow::openWindow() {
     setPercent(0);
     show();
     raise();

@@ -54,7 +54,9 @@ class CloudFirmwareWindow : public QDialog {
 public:
     CloudFirmwareWindow(DrawingResources& resources, QWidget* parent);
 
-    void open();
+    // Shows the window at 0%. Not named open(): that would override QDialog::open, which
+    // shows a dialog window-modal for whoever calls it through the base.
+    void openWindow();
     void setPercent(int percent);
     // The hidden buttons, for the factory's use.
     void showStopButtons(bool shown);

@@ -218,7 +218,7 @@ std::string changedText(const std::string& plain, int round) {
 std::string changedFile(CliRig& rig, const std::string& plain, int round) {
     const std::string ini =
         rig.dir.write("round" + std::to_string(round) + ".ini", changedText(plain, round));
-    const std::string qxf = rig.dir.file("round" + std::to_string(round) + ".qxf");
+    std::string qxf = rig.dir.file("round" + std::to_string(round) + ".qxf");
     if (runProgram("ostrel-cli", {"qxf", "encode", ini, "-o", qxf}) != 0)
         throw std::runtime_error("qxf encode failed");
     return qxf;

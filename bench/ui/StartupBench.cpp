@@ -37,7 +37,7 @@ double median(std::vector<double> v) {
 }
 
 std::string freshFolder(const std::string& base, const std::string& name) {
-    const std::string path = base + "/" + name;
+    std::string path = base + "/" + name;
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     return path;

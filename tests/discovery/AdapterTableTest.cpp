@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrel::scout {
@@ -24,7 +25,7 @@ NetworkAdapter adapter(const std::string& name, const std::string& address,
 }
 
 AdapterTable tableOf(std::vector<NetworkAdapter> adapters) {
-    AdapterTable t([adapters] { return adapters; });
+    AdapterTable t([adapters = std::move(adapters)] { return adapters; });
     t.fill();
     return t;
 }

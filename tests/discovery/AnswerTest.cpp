@@ -80,10 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\r\nTMRD_LAN V2.00,\r\n02-1A-34-56-78-9C", true, "021A3456789C", "2.00"},
         AnswerCase{"a short ostrel field from its start", "hzOSTREL,\r\nAABBCCDDEEFF,xxxxxx", true,
                    "AABBCCDDEEFF", "EL"},
-        AnswerCase{
-            "binary bytes",
-            std::string("\x01\x02\xFF\xFE\x80TMNB\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 20),
-            false, "", ""}));
+        AnswerCase{"binary bytes", std::string("\x01\x02\xFF\xFE\x80TMNB") + std::string(11, '\0'),
+                   false, "", ""}));
 
 TEST(AnswerLimits, SixtyFiveThousandBytes) {
     std::string big = "hzOSTREL_LAN V";

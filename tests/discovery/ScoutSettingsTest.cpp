@@ -40,8 +40,8 @@ Started startWith(const TempDir& dir) {
     };
     ScoutCore core(loop, shell, loop.clock(), std::move(o));
     core.startUp();
-    const Started s{core.localAddress(), core.gatewayFilter(),
-                    answerPortFor(core.settings().get(kAnswerPort))};
+    Started s{core.localAddress(), core.gatewayFilter(),
+              answerPortFor(core.settings().get(kAnswerPort))};
     core.shutDown();
     return s;
 }

@@ -1,7 +1,7 @@
 // The firmware window: its three steps drawn as the current one changes (with a screenshot of
 // each), Cancel refused while the device installs, and an upgrade started with the Connection
 // page's Upgrade button against the simulated device, the window responsive while the blocks
-// stream.
+// stream. The cloud firmware window opens at 0% and leaves QDialog::open as Qt has it.
 #include "GuiTestSupport.h"
 
 #include "app/ToolCore.h"
@@ -75,6 +75,26 @@ TEST(FirmwareWindowSteps, TheCurrentStepIsBoldSteelBlue) {
     EXPECT_FALSE(window.isVisible());
     window.open({});
     EXPECT_EQ(window.percentText(1), "") << "opening clears the percentages";
+}
+
+TEST(CloudFirmwareWindowOpen, StartsAtZeroAndLeavesQDialogOpenToQt) {
+    ensureQApplication();
+    DrawingResources resources;
+    QWidget owner;
+    CloudFirmwareWindow window(resources, &owner);
+    auto* percent = child<QLabel>(window, "cloudFirmwarePercent");
+    window.setPercent(40);
+    window.openWindow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(percent->text(), "0%");
+
+    window.hide();
+    window.setPercent(55);
+    QDialog& dialog = window;
+    dialog.open();
+    EXPECT_EQ(window.windowModality(), Qt::WindowModal) << "QDialog::open is Qt's own";
+    EXPECT_EQ(percent->text(), "55%") << "QDialog::open does not restart the window";
+    window.hide();
 }
 
 std::string writeFirmware(const TempDir& dir) {
