@@ -110,6 +110,10 @@ const RestartCase kRestartCases[] = {
      "error: The device did not come back within 3 s after its restart"},
 };
 
+void PrintTo(const RestartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CliRestartTest : public ::testing::TestWithParam<RestartCase> {};
 
 TEST_P(CliRestartTest, EndsWithTheUpgradesOutcome) {

@@ -32,10 +32,14 @@ TEST(RecordingShell, AnUnscriptedQuestionFailsTheTestAndIsRefused) {
          [](Shell& s) { EXPECT_EQ(s.askPassword(PasswordPrompt::FilePassword), std::nullopt); },
          "refused password prompt 1"},
         {"open file",
-         [](Shell& s) { EXPECT_EQ(s.chooseOpenFile({"Load", "", "", ""}), ""); },
+         [](Shell& s) {
+             EXPECT_EQ(s.chooseOpenFile({"Load", "", "", ""}), "");
+         },
          "refused choose open [Load]"},
         {"save file",
-         [](Shell& s) { EXPECT_EQ(s.chooseSaveFile({"Save", "", "", ""}), ""); },
+         [](Shell& s) {
+             EXPECT_EQ(s.chooseSaveFile({"Save", "", "", ""}), "");
+         },
          "refused choose save [Save]"},
     };
     for (const Case& c : cases) {
