@@ -104,8 +104,7 @@ TEST(SessionRestart, ADeviceThatNeverComesBackFailsTheUpgrade) {
     const JobResult* result = session.resultOf({job::kFirmware});
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->outcome, JobOutcome::Failed);
-    EXPECT_NE(result->text.find("did not come back within 3 s"), std::string::npos)
-        << result->text;
+    EXPECT_NE(result->text.find("did not come back within 3 s"), std::string::npos) << result->text;
     EXPECT_FALSE(session.upgradeRunning());
 }
 

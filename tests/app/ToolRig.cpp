@@ -107,36 +107,40 @@ void ToolRig::settle(int realMs) {
 }
 
 bool ToolRig::connectAndIdentify() {
-    if (!core->connection().connect()) return false;
-    DeviceLink& link = core->link();
+    Session& session = core->session();
+    if (!session.connect()) return false;
     return pump([&] {
-        const LinkState& s = link.state();
-        return !link.identity().deviceId.empty() && s.job() == job::kNone && !s.inConfigMode &&
+        const LinkState& s = session.state();
+        return !session.identity().deviceId.empty() && s.job() == job::kNone && !s.inConfigMode &&
                s.version() == generation;
     });
 }
 
+int ToolRig::successes(int jobCode) const {
+    return static_cast<int>(
+        std::count_if(shell.results.begin(), shell.results.end(), [jobCode](const JobResult& r) {
+            return r.job == jobCode && r.outcome == JobOutcome::Succeeded;
+        }));
+}
+
 bool ToolRig::read() {
-    const int before = shell.count("bottom 2 Read device is successful");
-    core->jobs().startRead();
+    const int before = successes(job::kRead);
+    Session& session = core->session();
+    session.startRead();
     // The progress window's 0 ms timer is due now: fire it before any answer is handled, as a
     // window's loop would, instead of leaving it to when the loop first runs idle.
     if (!realTime) loop.advance(0);
-    const LinkState& s = core->link().state();
-    return pump([&] {
-        return shell.count("bottom 2 Read device is successful") > before &&
-               s.job() == job::kNone && !s.inConfigMode;
-    });
+    return pump([&] { return successes(job::kRead) > before && session.jobEnded(); });
 }
 
 bool ToolRig::write() {
-    const int before = shell.count("bottom 2 Write device is successful");
-    shell.answers.push_back(Answer::Yes);  // "Are you sure you are modifying the device?"
-    if (!core->jobs().startWrite()) return false;
-    DeviceLink& link = core->link();
-    const bool done = pump([&] {
-        return shell.count("bottom 2 Write device is successful") > before && !link.isPortOpen();
-    });
+    const int before = successes(job::kWrite);
+    Session& session = core->session();
+    // "Are you sure you are modifying the device?"
+    shell.answers.push_back(Answer::Yes);
+    if (!session.startWrite()) return false;
+    const bool done =
+        pump([&] { return successes(job::kWrite) > before && !session.isConnected(); });
     if (done) ++resets;
     return done;
 }

@@ -54,10 +54,12 @@ public:
     void settle(int realMs);
 
     bool connectAndIdentify();
-    // Starts a read and waits for "Read device is successful".
+    // Starts a read and waits for its success and the device's log-out.
     bool read();
-    // Starts a write and waits until the device was reset after "Write device is successful".
+    // Starts a write and waits for its success and the device's reset.
     bool write();
+    // Successful results of the job so far.
+    int successes(int jobCode) const;
     // After a reset: waits for the device to come back and connects again.
     bool reconnect();
 
