@@ -46,6 +46,10 @@ void Session::setDevicePassword(const std::string& password) {
     m_link.state().setDevicePassword(password);
 }
 
+void Session::setReadAfterConnecting(bool read) {
+    m_link.context().autoReadOverride = read;
+}
+
 bool Session::reconnectsItself(const LinkState& s) const {
     if (m_policy.afterFirmwareEveryGeneration && m_firmware.awaitingRestart()) return true;
     return m_policy.afterReset && (s.version() == 2 || s.mainVersionChange);

@@ -70,6 +70,11 @@ public:
     const ReconnectPolicy& reconnectPolicy() const { return m_policy; }
     // The device password of the next login (the Connection page's field, the command line).
     void setDevicePassword(const std::string& password);
+    // "Reading after connection" for this session only, whatever init.ini says (the command
+    // line reads only when it is asked to).
+    void setReadAfterConnecting(bool read);
+    // The device node the next connect opens.
+    std::string usbNode() const { return m_link.nodeToOpen(); }
 
     // ---- Connecting --------------------------------------------------------------------
     // Opens the port and starts the dialogue; the identification ends with its result. False
@@ -102,6 +107,10 @@ public:
     // is, not echoed a second time).
     void enterConfigMode();
     void sendTypedLine(const std::string& line);
+    // While a front end shows a modal dialog that no reply handler raised, the device's replies
+    // wait and are handled, in order, once the last hold is released.
+    void holdReplies() { m_link.holdReplies(); }
+    void releaseReplies() { m_link.releaseReplies(); }
     // Stops what runs, as the window's Cancel does.
     CancelOutcome cancel();
     // No status round starts from now on (the Console page; the end of a session).
@@ -121,6 +130,10 @@ public:
     // ---- Views -------------------------------------------------------------------------
     const LinkState& state() const { return m_link.state(); }
     const DeviceIdentity& identity() const { return m_link.identity(); }
+    // The device's 8-bit text as the front ends show it (UTF-8).
+    std::string forDisplay(const std::string& deviceText) const {
+        return m_link.context().forDisplay(deviceText);
+    }
     bool isConnected() const { return m_link.isPortOpen(); }
     // The device was reset and the session waits for it to come back.
     bool awaitingDevice() const;

@@ -31,7 +31,7 @@ SessionRunner::SessionRunner(const CliOptions& options, CliShell& shell)
     startUp.documentsDir = options.documents;
     m_core = std::make_unique<ToolCore>(m_loop, m_shell, m_clock, runStartUp(startUp));
     // A command reads only when it is asked to, whatever the window's setting says.
-    m_core->link().context().autoReadOverride = false;
+    session().setReadAfterConnecting(false);
     // A command ends with the reset it asked for; after a firmware install the device is
     // connected again whatever its generation, so that the new firmware is checked.
     ReconnectPolicy policy;
@@ -166,7 +166,7 @@ void SessionRunner::reportFailure(const JobResult& result) {
 }
 
 void SessionRunner::waitForDeviceGone() {
-    const std::string node = m_core->link().nodeToOpen();
+    const std::string node = session().usbNode();
     m_loop.runUntil([&] { return !isNodePresent(node); }, kNodeGoneMs, kNodePollMs);
 }
 
@@ -189,7 +189,7 @@ bool SessionRunner::connectAndIdentify() {
 // The port's own error (with its step) has been shown; this says in plain words why the node
 // could not be opened, when the node shows it.
 void SessionRunner::explainOpenFailure() {
-    const std::string node = m_core->link().nodeToOpen();
+    const std::string node = session().usbNode();
     const UserIdentity user = UserIdentity::current();
     const NodeProblem problem =
         nodeProblem(node, examineNode(node, user, accessOfThisProcess), user);

@@ -21,7 +21,7 @@ private:
 };
 
 DisplayText displayOf(ToolCore& core) {
-    return [&core](const std::string& text) { return core.link().context().forDisplay(text); };
+    return [&core](const std::string& text) { return core.session().forDisplay(text); };
 }
 
 void printRound(const CliOptions& o, ToolCore& core, std::ostream& out) {

@@ -36,16 +36,16 @@ namespace {
 // While a modal dialog runs its own loop, posted functions and device replies wait for it.
 class ModalHold {
 public:
-    ModalHold(QtScheduler& scheduler, DeviceLink& link) : m_posted(&scheduler), m_link(link) {
-        m_link.holdReplies();
+    ModalHold(QtScheduler& scheduler, Session& session) : m_posted(&scheduler), m_session(session) {
+        m_session.holdReplies();
     }
-    ~ModalHold() { m_link.releaseReplies(); }
+    ~ModalHold() { m_session.releaseReplies(); }
     ModalHold(const ModalHold&) = delete;
     ModalHold& operator=(const ModalHold&) = delete;
 
 private:
     PostedHold m_posted;
-    DeviceLink& m_link;
+    Session& m_session;
 };
 
 }  // namespace
@@ -375,8 +375,8 @@ void MainWindow::createPage(int page) {
             break;
         }
         case page::kStatus:
-            window = new StatusPage(m_core.live(), m_core.link().state(), m_core.features().cloud(),
-                                    m_resources, m_pageFrame);
+            window = new StatusPage(m_core.live(), m_core.session().state(),
+                                    m_core.features().cloud(), m_resources, m_pageFrame);
             break;
         case page::kEvent: {
             // The event list keeps its layout in gui.ini as the Expert page's list does.
@@ -530,7 +530,7 @@ void MainWindow::setBottomStatus(int colour, const std::string& text) {
 
 Answer MainWindow::ask(const std::string& text, const std::string& title, MessageButtons buttons,
                        MessageIcon icon) {
-    ModalHold hold(m_scheduler, m_core.link());
+    ModalHold hold(m_scheduler, m_core.session());
     return m_dialogs.message(this, q(text), q(title), buttons, icon);
 }
 
@@ -580,7 +580,7 @@ void MainWindow::refreshPage(int page) {
         // The grey APN hints show what the device last reported for each SIM.
         const LiveStatusRecord& live = m_core.live().record();
         settingsPage->setReportedSims(
-            {live.simApns[0], live.simApns[1], m_core.link().identity().ccid2});
+            {live.simApns[0], live.simApns[1], m_core.session().identity().ccid2});
         settingsPage->reload();
     }
     if (page == page::kStatus) {
@@ -648,17 +648,17 @@ void MainWindow::setDeviceLogCheckBox(bool enabled) {
 }
 
 std::string MainWindow::chooseOpenFile(const FileChoice& choice) {
-    ModalHold hold(m_scheduler, m_core.link());
+    ModalHold hold(m_scheduler, m_core.session());
     return m_dialogs.openFile(this, choice).toStdString();
 }
 
 std::string MainWindow::chooseSaveFile(const FileChoice& choice) {
-    ModalHold hold(m_scheduler, m_core.link());
+    ModalHold hold(m_scheduler, m_core.session());
     return m_dialogs.saveFile(this, choice).toStdString();
 }
 
 std::optional<std::string> MainWindow::askPassword(PasswordPrompt prompt) {
-    ModalHold hold(m_scheduler, m_core.link());
+    ModalHold hold(m_scheduler, m_core.session());
     switch (prompt) {
         case PasswordPrompt::Login: {
             LoginDialog login(m_resources, m_setup.iconDir, m_setup.versionText,
@@ -677,7 +677,7 @@ std::optional<std::string> MainWindow::askPassword(PasswordPrompt prompt) {
             const bool device = prompt == PasswordPrompt::NewDevicePassword;
             SetPasswordDialog dialog(
                 device ? SetPasswordDialog::Mode::Device : SetPasswordDialog::Mode::Program,
-                q(device ? m_core.link().state().devicePassword
+                q(device ? m_core.session().state().devicePassword
                          : m_core.credentials().items().programPassword),
                 m_dialogs, this);
             if (m_dialogs.run(dialog) != QDialog::Accepted) return std::nullopt;
