@@ -148,9 +148,10 @@ bool ToolCore::finishSession() {
 }
 
 void ToolCore::shutdown() {
-    for (int id : {timer::kPortWatch, timer::kAutoReconnect, timer::kOpenProgressWindow,
-                   timer::kStatusAnswerGuard, timer::kFirmwareWindowA, timer::kFirmwareWindowB})
-        m_scheduler.stopTimer(id);
+    // Each module stops its own timers.
+    m_connection.shutdown();
+    m_transfer.progress().stopPending();
+    m_firmware.shutdown();
     m_link.sequencer().abortJob();
     m_link.closePort();
     closeLogs();

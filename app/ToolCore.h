@@ -71,8 +71,9 @@ public:
     // texts belong to that thread: nothing else may use them.
     void beginSession();
     bool finishSession();
-    // Closing the program: abort the job (leaving configuration mode), close the port and the
-    // logs. Nothing is saved.
+    // Closing the program: the port watch, the reconnection, the progress and firmware windows'
+    // timers stop, the job is aborted (leaving configuration mode), the port and the logs
+    // close. Nothing is saved.
     void shutdown();
 
     // The Contact ID codes for the event code picker, loaded by startSession.

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/HexText.h"
+#include "platform/OwnedTimer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <optional>
 
 namespace ostrel {
 namespace {
@@ -102,7 +104,7 @@ struct DebugLog::Impl {
     std::string datePattern = settings::kDateFormatFallback;
     std::string day;  // the date in the names of separate logs
     std::array<File, kLogKindCount> files;
-    Scheduler* scheduler = nullptr;
+    std::optional<OwnedTimer> dayCheck;  // timer 103, while separate logs are open
     bool opened = false;
 
     File& file(LogKind kind) { return files[static_cast<std::size_t>(kind)]; }
@@ -207,20 +209,19 @@ void DebugLog::open(bool startLine, Scheduler* scheduler) {
     m->openAll(startLine);
     m->opened = true;
     if (m->separate && scheduler) {
-        m->scheduler = scheduler;
-        scheduler->setTimerHandler(timer::kLogDayChange, [this](int) { checkDayChange(); });
-        scheduler->startTimer(timer::kLogDayChange, kLogDayCheckMs);
+        m->dayCheck.emplace(*scheduler, timer::kLogDayChange, [this] { checkDayChange(); });
+        m->dayCheck->start(kLogDayCheckMs);
     }
 }
 
 void DebugLog::close(bool stopLine) {
-    if (m->scheduler) {
-        m->scheduler->stopTimer(timer::kLogDayChange);
-        m->scheduler->setTimerHandler(timer::kLogDayChange, {});
-        m->scheduler = nullptr;
-    }
+    m->dayCheck.reset();
     m->closeAll(stopLine);
     m->opened = false;
+}
+
+bool DebugLog::checksDayChange() const {
+    return m->dayCheck && m->dayCheck->isRunning();
 }
 
 void DebugLog::checkDayChange() {

@@ -53,6 +53,8 @@ public:
     void close(bool stopLine);
     // The day check of timer 103: rolls every open file over to the new date.
     void checkDayChange();
+    // The day check runs (timer 103).
+    bool checksDayChange() const;
 
     // The strftime pattern of the date stamp (Format bit 2): the Date pattern of gui.ini.
     // "%Y.%m.%d" until set.

@@ -6,6 +6,9 @@
 namespace ostrel {
 namespace {
 
+// The command sender still arms the guard by its timer with its own time-out; both must agree.
+static_assert(StatusAnswerGuard::kAnswerDueMs == CommandSender::kStatusGuardMs);
+
 // What a user is told when the device goes away in the middle of a job they started; null for
 // the jobs that end with the device going away (reset) or that nobody waits for.
 const char* interruptedJobText(int code) {
@@ -50,21 +53,23 @@ bool secondGenerationReconnects(const LinkState& s) {
 ConnectionControl::ConnectionControl(DeviceLink& link, NodeProbe probe)
     : m_link(link),
       m_probe(probe ? std::move(probe) : NodeProbe(probeNode)),
-      m_reconnectRule(secondGenerationReconnects) {
-    Scheduler& loop = m_link.scheduler();
+      m_reconnectRule(secondGenerationReconnects),
+      m_portWatch(link.scheduler(), timer::kPortWatch, [this] { onPortWatch(); }),
+      m_autoReconnect(link.scheduler(), timer::kAutoReconnect, [this] { onAutoReconnect(); }),
+      m_statusGuard(link.scheduler(), [this] { onStatusGuard(); }) {
     m_link.setDisconnectRequest([this] { onDisconnectRequest(); });
-    loop.setTimerHandler(timer::kStatusAnswerGuard, [this](int) { onStatusGuard(); });
-    loop.setTimerHandler(timer::kPortWatch, [this](int) { onPortWatch(); });
-    loop.setTimerHandler(timer::kAutoReconnect, [this](int) { onAutoReconnect(); });
+    m_link.context().statusGuard = &m_statusGuard;
 }
 
 ConnectionControl::~ConnectionControl() {
-    Scheduler& loop = m_link.scheduler();
     m_link.setDisconnectRequest({});
-    for (int id : {timer::kStatusAnswerGuard, timer::kPortWatch, timer::kAutoReconnect}) {
-        loop.stopTimer(id);
-        loop.setTimerHandler(id, {});
-    }
+    if (m_link.context().statusGuard == &m_statusGuard) m_link.context().statusGuard = nullptr;
+}
+
+void ConnectionControl::shutdown() {
+    m_portWatch.stop();
+    m_autoReconnect.stop();
+    m_statusGuard.answered();
 }
 
 void ConnectionControl::setReconnectRule(ReconnectRule rule) {
@@ -121,8 +126,8 @@ void ConnectionControl::disconnect() {
     Shell& shell = m_link.shell();
     m_link.sequencer().abortJob();
     m_link.closePort();
-    m_link.scheduler().stopTimer(timer::kStatusAnswerGuard);
-    m_link.scheduler().stopTimer(timer::kIdentification);
+    m_statusGuard.answered();  // nobody answers a closed port
+    m_link.context().cancelIdentification();
     shell.setConnectionFaces(false);
     shell.enableDeviceButtons(false);
     shell.setBottomStatus(status_colour::kInProgress, "Device is disconnected");
@@ -147,9 +152,9 @@ void ConnectionControl::onDisconnectRequest() {
     }
 }
 
-// Timer 131: the answer to "status" is overdue; start the link again.
+// Timer 131 (the guard has stopped it): the answer to "status" is overdue; start the link
+// again.
 void ConnectionControl::onStatusGuard() {
-    m_link.scheduler().stopTimer(timer::kStatusAnswerGuard);
     if (!m_link.isPortOpen()) return;
     disconnect();
     connect();
@@ -161,22 +166,21 @@ bool ConnectionControl::probeChosenPort() const {
 }
 
 void ConnectionControl::startPortWatch() {
-    m_link.scheduler().startTimer(timer::kPortWatch, kPortWatchMs);
+    m_portWatch.start(kPortWatchMs);
 }
 
-bool ConnectionControl::portWatchRunning() const {
-    return m_link.scheduler().isRunning(timer::kPortWatch);
+// Started once: restarting it (on every tick of the port watch) would push it back forever.
+void ConnectionControl::startAutoReconnectOnce() {
+    if (!m_autoReconnect.isRunning()) m_autoReconnect.start(kAutoReconnectMs);
 }
 
 std::vector<int> ConnectionControl::listPorts() {
     const LinkState& s = m_link.state();
-    Scheduler& loop = m_link.scheduler();
     const PortListing listing =
         ostrel::listPorts(m_link.settings(), s.mainVersionChange, s.reconnectAfterReset, m_probe,
                           m_link.context().log);
     // Only a second-generation device is connected again by itself after its reset.
-    if (listing.startAutoConnect && reconnectsItself() && !loop.isRunning(timer::kAutoReconnect))
-        loop.startTimer(timer::kAutoReconnect, kAutoReconnectMs);
+    if (listing.startAutoConnect && reconnectsItself()) startAutoReconnectOnce();
     return listing.numbers;
 }
 
@@ -196,10 +200,7 @@ void ConnectionControl::onPortWatch() {
         if (!m_connectEnabled) shell.refreshPortList();
         m_connectEnabled = true;
         shell.enableConnectButtons(true);
-        // Started once: restarting it on every tick of the watch would push it back forever.
-        if (reconnectsItself() && s.reconnectAfterReset &&
-            !m_link.scheduler().isRunning(timer::kAutoReconnect))
-            m_link.scheduler().startTimer(timer::kAutoReconnect, kAutoReconnectMs);
+        if (reconnectsItself() && s.reconnectAfterReset) startAutoReconnectOnce();
     } else if (!m_link.isPortOpen()) {
         if (m_connectEnabled || s.mainVersionChange) shell.refreshPortList();
         m_connectEnabled = false;
@@ -209,7 +210,7 @@ void ConnectionControl::onPortWatch() {
 
 // Timer 117 (once): reconnect after a reset.
 void ConnectionControl::onAutoReconnect() {
-    m_link.scheduler().stopTimer(timer::kAutoReconnect);
+    m_autoReconnect.stop();
     m_link.state().reconnectAfterReset = false;
     toggle();
 }

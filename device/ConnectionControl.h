@@ -1,9 +1,12 @@
 #pragma once
 // Connecting and disconnecting the USB device, the Connect/Disconnect command, the status
 // answer guard (timer 131), the port watch (timer 116) and the reconnection after a reset
-// (timer 117). The GUI and the CLI call only this; it talks to them through the Shell.
+// (timer 117); it owns the three timers. The GUI and the CLI call only this; it talks to them
+// through the Shell.
 #include "device/DeviceLink.h"
 #include "device/PortList.h"
+#include "device/StatusAnswerGuard.h"
+#include "platform/OwnedTimer.h"
 
 #include <functional>
 
@@ -40,8 +43,14 @@ public:
     void choosePort(int number);
     // Starts the port watch (timer 116, every 500 ms).
     void startPortWatch();
-    bool portWatchRunning() const;
+    bool portWatchRunning() const { return m_portWatch.isRunning(); }
     void onPortWatch();
+    // The reconnection after a reset is due (timer 117 runs).
+    bool reconnectDue() const { return m_autoReconnect.isRunning(); }
+    // "status" went out and its answer is awaited (timer 131 runs).
+    bool statusAnswerAwaited() const { return m_statusGuard.isArmed(); }
+    // The program closes: the port watch, the reconnection and the status answer guard stop.
+    void shutdown();
 
     // Whether a device that was reset is connected again by itself once its port is back. The
     // default: a second-generation device, or one that becomes one with its new firmware.
@@ -56,6 +65,7 @@ private:
     void onDisconnectRequest();
     void onStatusGuard();
     void onAutoReconnect();
+    void startAutoReconnectOnce();
     bool portChosen() const;
     bool reconnectsItself() const { return m_reconnectRule(m_link.state()); }
     void tellListener(bool connected) const {
@@ -67,6 +77,9 @@ private:
     ReconnectRule m_reconnectRule;
     std::function<void(bool)> m_listener;
     bool m_connectEnabled = false;
+    OwnedTimer m_portWatch;
+    OwnedTimer m_autoReconnect;
+    StatusAnswerGuard m_statusGuard;
 };
 
 }  // namespace ostrel

@@ -55,7 +55,9 @@ public:
     void startStatusRoundsAfter(int) override { m_note.dropped(m_log, "startStatusRoundsAfter"); }
     void startStatusRound() override { m_note.dropped(m_log, "startStatusRound"); }
     void endStatusRound() override { m_note.dropped(m_log, "endStatusRound"); }
-    // Resets have nothing to drop: without the feature there is no record to reset.
+    // Stops and resets have nothing to drop: without the feature no round runs and there is no
+    // record to reset.
+    void stopStatusRounds() override {}
     void resetStatusRecord() override {}
     void resetStatusPage() override {}
     void clearStatusList() override {}

@@ -56,6 +56,8 @@ public:
     // The identification of a second-generation device ended: status rounds start after
     // delayMs (timer 122).
     virtual void startStatusRoundsAfter(int delayMs) = 0;
+    // No further round starts until one is started again (a write, a firmware upgrade).
+    virtual void stopStatusRounds() = 0;
     virtual void startStatusRound() = 0;
     virtual void endStatusRound() = 0;
     // A device connects, disconnects or is identified.

@@ -5,14 +5,7 @@
 namespace ostrel {
 
 FirmwareProgress::FirmwareProgress(Scheduler& scheduler, Shell& shell)
-    : m_scheduler(scheduler), m_shell(shell) {
-    m_scheduler.setTimerHandler(timer::kFirmwareWindowA, [this](int) { onTick(); });
-}
-
-FirmwareProgress::~FirmwareProgress() {
-    m_scheduler.stopTimer(timer::kFirmwareWindowA);
-    m_scheduler.setTimerHandler(timer::kFirmwareWindowA, {});
-}
+    : m_shell(shell), m_tick(scheduler, timer::kFirmwareWindowA, [this] { onTick(); }) {}
 
 void FirmwareProgress::open(int mainVersion, std::function<void()> onCancel) {
     m_mainVersion = mainVersion;
@@ -25,12 +18,12 @@ void FirmwareProgress::open(int mainVersion, std::function<void()> onCancel) {
     m_position = 0;
     m_range = mainVersion == 1 ? kFormatRangeV1 : kFormatRangeV2;
     show(0, m_range);
-    m_scheduler.startTimer(timer::kFirmwareWindowA, kFormatTickMs);
+    m_tick.start(kFormatTickMs);
 }
 
 void FirmwareProgress::startTransfer() {
     if (!m_open) return;
-    m_scheduler.stopTimer(timer::kFirmwareWindowA);
+    m_tick.stop();
     m_step = 2;
     m_range = 100;
     show(0, 100);
@@ -51,11 +44,11 @@ void FirmwareProgress::startInstall(std::size_t fileSize) {
     m_cancelEnabled = false;
     m_shell.enableFirmwareCancel(false);
     show(0, m_range);
-    m_scheduler.startTimer(timer::kFirmwareWindowA, kInstallTickMs);
+    m_tick.start(kInstallTickMs);
 }
 
 void FirmwareProgress::close() {
-    m_scheduler.stopTimer(timer::kFirmwareWindowA);
+    m_tick.stop();
     if (!m_open) return;
     m_open = false;
     m_step = 0;
@@ -65,7 +58,7 @@ void FirmwareProgress::close() {
 // Steps 1 and 3 move by one every tick; the percentage stops at 100 while the bar does too.
 void FirmwareProgress::onTick() {
     if (!m_open || (m_step != 1 && m_step != 3)) {
-        m_scheduler.stopTimer(timer::kFirmwareWindowA);
+        m_tick.stop();
         return;
     }
     ++m_position;

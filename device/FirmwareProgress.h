@@ -4,7 +4,7 @@
 // transfer. The window itself is the Shell's; this model owns its timer (120) so the window,
 // the command line and the tests show the same steps.
 #include "core/Shell.h"
-#include "platform/Scheduler.h"
+#include "platform/OwnedTimer.h"
 
 #include <functional>
 
@@ -22,7 +22,6 @@ public:
     static constexpr const char* kInProgressText = "Firmware upgrade in progress...";
 
     FirmwareProgress(Scheduler& scheduler, Shell& shell);
-    ~FirmwareProgress();
     FirmwareProgress(const FirmwareProgress&) = delete;
     FirmwareProgress& operator=(const FirmwareProgress&) = delete;
 
@@ -35,16 +34,19 @@ public:
     // expected time has passed.
     void startInstall(std::size_t fileSize);
     void close();
+    // The timed steps stop where they are; the window stays as it is (the program closes).
+    void stopSteps() { m_tick.stop(); }
 
     bool isOpen() const { return m_open; }
     int step() const { return m_step; }
     bool cancelEnabled() const { return m_cancelEnabled; }
+    // A timed step moves on by itself (timer 120 runs).
+    bool ticking() const { return m_tick.isRunning(); }
 
 private:
     void onTick();
     void show(int position, int range);
 
-    Scheduler& m_scheduler;
     Shell& m_shell;
     bool m_open = false;
     int m_mainVersion = 2;
@@ -52,6 +54,7 @@ private:
     int m_position = 0;
     int m_range = 1;
     bool m_cancelEnabled = true;
+    OwnedTimer m_tick;  // last: it stops before the rest goes
 };
 
 }  // namespace ostrel

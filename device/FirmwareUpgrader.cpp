@@ -51,21 +51,24 @@ FirmwareUpgrader::FirmwareUpgrader(DeviceLink& link, ParameterStore& store,
     : m_link(link),
       m_store(store),
       m_setup(std::move(setup)),
-      m_progress(link.scheduler(), link.shell()) {
+      m_progress(link.scheduler(), link.shell()),
+      m_waitTimer(link.scheduler(), timer::kFirmwareWindowB, [this] { onWaitTimer(); }) {
     const std::string root = link.settings().get(settings::kFirmwareDriveRoot);
     if (!m_setup.drive.find)
         m_setup.drive.find = [root](const std::string& label) {
             return findDriveByLabel(label, VolumeRoots::under(root));
         };
     if (!m_setup.drive.mount) m_setup.drive.mount = mountWithUdisks;
-    link.scheduler().setTimerHandler(timer::kFirmwareWindowB, [this](int) { onWaitTimer(); });
 }
 
 FirmwareUpgrader::~FirmwareUpgrader() {
     if (m_cancelWork) *m_cancelWork = true;
     joinWorker();
-    m_link.scheduler().stopTimer(timer::kFirmwareWindowB);
-    m_link.scheduler().setTimerHandler(timer::kFirmwareWindowB, {});
+}
+
+void FirmwareUpgrader::shutdown() {
+    stopWait();
+    m_progress.stopSteps();
 }
 
 void FirmwareUpgrader::setDriveAccess(DriveAccess drive) {
@@ -243,7 +246,7 @@ void FirmwareUpgrader::continueAfterConfigRead() {
 void FirmwareUpgrader::openWindow() {
     const int version = m_link.state().version();
     // No status rounds while the device is upgraded.
-    if (version == 2) m_link.scheduler().stopTimer(timer::kStatusRounds);
+    if (version == 2) m_link.features().status().stopStatusRounds();
     m_progress.open(version, [this] { cancel(); });
 }
 
@@ -388,7 +391,7 @@ void FirmwareUpgrader::askToMount(const std::string& device) {
 // onto the drive under a temporary name and renames it.
 void FirmwareUpgrader::copyFirmwareToDeviceDrive() {
     if (m_stage != Stage::LeavingForCopy) return;
-    m_link.scheduler().stopTimer(timer::kStatusRounds);
+    m_link.features().status().stopStatusRounds();
     m_stage = Stage::Copying;
     joinWorker();
     m_cancelWork = std::make_shared<std::atomic<bool>>(false);
@@ -459,7 +462,7 @@ void FirmwareUpgrader::configStateDuringVersionChange(const std::string& general
     const std::string config = configLineOf(generalStatus);
     if (config.find("READY") != std::string::npos) {
         stopWait();
-        m_link.scheduler().startTimer(timer::kIdentification, kIdentifyWhenReadyMs);
+        m_link.context().identifyAfter(kIdentifyWhenReadyMs);
     } else if (config.find('-') != std::string::npos) {
         startWait(Wait::ConfigState, kConfigStateAgainMs);
     }
@@ -495,12 +498,12 @@ void FirmwareUpgrader::deviceIdentified(bool firmwareChecked, bool firmwareUncha
 
 void FirmwareUpgrader::startWait(Wait wait, int ms) {
     m_wait = wait;
-    m_link.scheduler().startTimer(timer::kFirmwareWindowB, ms);
+    m_waitTimer.start(ms);
 }
 
 void FirmwareUpgrader::stopWait() {
     m_wait = Wait::None;
-    m_link.scheduler().stopTimer(timer::kFirmwareWindowB);
+    m_waitTimer.stop();
 }
 
 void FirmwareUpgrader::onWaitTimer() {

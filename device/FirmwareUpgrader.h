@@ -14,6 +14,7 @@
 #include "device/FirmwareDownload.h"
 #include "device/FirmwareFile.h"
 #include "device/FirmwareProgress.h"
+#include "platform/OwnedTimer.h"
 #include "platform/VolumeMounts.h"
 
 #include <atomic>
@@ -119,6 +120,13 @@ public:
     void restartNotSeen(const std::string& text);
     const FirmwareFile& file() const { return m_file; }
     FirmwareProgress& progress() { return m_progress; }
+    const FirmwareProgress& progress() const { return m_progress; }
+    // A wait of the upgrade runs (timer 121): for the device drive, or to ask the device its
+    // state again while the main version changes.
+    bool waiting() const { return m_waitTimer.isRunning(); }
+    // The program closes: the firmware window's steps and the upgrade's waits stop where they
+    // are; nothing is reported.
+    void shutdown();
 
     // FirmwareUpgrade
     std::string expectedDownloadReply() const override;
@@ -197,6 +205,7 @@ private:
     std::thread m_worker;
     std::shared_ptr<std::atomic<bool>> m_cancelWork;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    OwnedTimer m_waitTimer;  // last: it stops before the rest goes
 };
 
 }  // namespace ostrel

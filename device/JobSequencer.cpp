@@ -42,7 +42,7 @@ void JobSequencer::continueJob() {
             break;
         case job::kWrite:
             m_ctx.shell.setBottomStatus(status_colour::kInProgress, "Writing device...");
-            m_ctx.scheduler.stopTimer(timer::kStatusRounds);
+            m_ctx.features.status().stopStatusRounds();
             out.send(cmd::kIdent);
             break;
         case job::kReset:

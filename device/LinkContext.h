@@ -18,6 +18,8 @@
 namespace ostrel {
 
 class CommandSender;
+class StatusAnswerGuard;
+class VersionDetector;
 
 struct LinkContext {
     Scheduler& scheduler;
@@ -40,6 +42,11 @@ struct LinkContext {
     std::optional<bool> autoReadOverride = std::nullopt;
     // Where job results go; without one (tests of a single module) straight to the shell.
     JobResultSink* results = nullptr;
+    // The owners of the timers that other parts of the dialogue ask something of: the status
+    // answer guard (the connection control's) and the identification timer (the version
+    // detector's). Each owner puts itself here while it exists; null without one.
+    StatusAnswerGuard* statusGuard = nullptr;
+    VersionDetector* identification = nullptr;
 
     // Device text (8-bit) as the windows show it (UTF-8).
     std::string forDisplay(const std::string& eightBit) const {
@@ -54,6 +61,11 @@ struct LinkContext {
         return autoReadOverride ? *autoReadOverride : settings.get(settings::kSystemAutoRead) == 1;
     }
     bool logEveryExchange() const { return logAlways; }
+    // The answer to "status" arrived: the guard is satisfied.
+    void statusAnswered() const;
+    // Log in for the identification after delayMs (timer 130), or no more.
+    void identifyAfter(int delayMs) const;
+    void cancelIdentification() const;
     // Ends a job with its result: the session keeps it, the window hears it through the Shell.
     void finishJob(int job, JobOutcome outcome, std::string text, std::string detail = {}) const {
         const JobResult result{job, outcome, std::move(text), std::move(detail)};

@@ -24,22 +24,16 @@ std::string timeOfDayText(const CalendarTime& t) {
 }  // namespace
 
 LiveDevice::LiveDevice(DeviceLink& link, const Clock& clock, DebugLog* log)
-    : m_link(link), m_clock(clock), m_log(log) {
-    Scheduler& loop = m_link.scheduler();
-    loop.setTimerHandler(timer::kStatusRounds, [this](int) { onRoundTimer(); });
-    loop.setTimerHandler(timer::kDeviceClockTick, [this](int) { onClockTick(); });
-    loop.setTimerHandler(timer::kStatusOrEventPage, [this](int) { onStatusPageTimer(); });
-    loop.setTimerHandler(timer::kEventPagePoll, [this](int) { onEventPagePoll(); });
-}
+    : m_link(link),
+      m_clock(clock),
+      m_log(log),
+      m_roundTimer(link.scheduler(), timer::kStatusRounds, [this] { onRoundTimer(); }),
+      m_clockTick(link.scheduler(), timer::kDeviceClockTick, [this] { onClockTick(); }),
+      m_statusPageTimer(link.scheduler(), timer::kStatusOrEventPage,
+                        [this] { onStatusPageTimer(); }),
+      m_eventPagePoll(link.scheduler(), timer::kEventPagePoll, [this] { onEventPagePoll(); }) {}
 
-LiveDevice::~LiveDevice() {
-    Scheduler& loop = m_link.scheduler();
-    for (int id : {timer::kStatusRounds, timer::kDeviceClockTick, timer::kStatusOrEventPage,
-                   timer::kEventPagePoll}) {
-        loop.stopTimer(id);
-        loop.setTimerHandler(id, {});
-    }
-}
+LiveDevice::~LiveDevice() = default;
 
 int LiveDevice::mainVersion() const {
     return m_link.state().version();
@@ -112,16 +106,16 @@ void LiveDevice::parseToolLines(const std::string& text) {
 }
 
 void LiveDevice::startStatusRoundsAfter(int delayMs) {
-    m_link.scheduler().startTimer(timer::kStatusRounds, delayMs);
+    m_roundTimer.start(delayMs);
 }
 
 void LiveDevice::stopStatusRounds() {
-    m_link.scheduler().stopTimer(timer::kStatusRounds);
+    m_roundTimer.stop();
 }
 
 void LiveDevice::onRoundTimer() {
     if (mainVersion() != 2) {
-        m_link.scheduler().stopTimer(timer::kStatusRounds);
+        m_roundTimer.stop();
         return;
     }
     startStatusRound();
@@ -129,9 +123,8 @@ void LiveDevice::onRoundTimer() {
 
 void LiveDevice::startStatusRound() {
     LinkState& s = m_link.state();
-    Scheduler& loop = m_link.scheduler();
     if (s.mainVersionChange) {
-        loop.stopTimer(timer::kStatusRounds);
+        m_roundTimer.stop();
         m_link.sender().sendStatus();
         return;
     }
@@ -142,7 +135,7 @@ void LiveDevice::startStatusRound() {
     if (!m_link.isPortOpen() || s.statusRoundRunning || !free ||
         m_link.features().firmware().upgradeInProgress())
         return;
-    loop.stopTimer(timer::kStatusRounds);  // started again when the round ends
+    m_roundTimer.stop();  // started again when the round ends
     s.statusRoundRunning = true;
     ++s.statusRoundCounter;
     s.setJob(job::kStatusRoundFirst);
@@ -196,9 +189,7 @@ void LiveDevice::endStatusRound() {
     s.statusRoundRunning = false;
     notify(&LiveListener::statusChanged);
     notify(&LiveListener::statusRoundEnded);
-    m_link.scheduler().startTimer(timer::kStatusRounds, s.statusRoundCounter < kQuickRounds
-                                                            ? kRoundPauseMs
-                                                            : kRoundPauseLongMs);
+    m_roundTimer.start(s.statusRoundCounter < kQuickRounds ? kRoundPauseMs : kRoundPauseLongMs);
     pushClock();
     m_link.sequencer().startWaitingJob();
 }
@@ -211,13 +202,11 @@ void LiveDevice::pushClock() {
 // ---- Clock tick ------------------------------------------------------------------------------
 
 void LiveDevice::startClockTick() {
-    Scheduler& loop = m_link.scheduler();
-    if (!loop.isRunning(timer::kDeviceClockTick))
-        loop.startTimer(timer::kDeviceClockTick, kClockTickMs);
+    if (!m_clockTick.isRunning()) m_clockTick.start(kClockTickMs);
 }
 
 void LiveDevice::stopClockTick() {
-    m_link.scheduler().stopTimer(timer::kDeviceClockTick);
+    m_clockTick.stop();
 }
 
 void LiveDevice::onClockTick() {
@@ -238,7 +227,7 @@ void LiveDevice::resetStatusRecord() {
 void LiveDevice::resetStatusPage() {
     // Without a port the device is gone: its record and its rounds end with it.
     if (!m_link.isPortOpen()) {
-        m_link.scheduler().stopTimer(timer::kStatusRounds);
+        m_roundTimer.stop();
         m_link.state().statusRoundRunning = false;
         m_link.sequencer().dropWaitingJob();
         m_record.reset();
@@ -256,7 +245,7 @@ void LiveDevice::clearStatusList() {
 
 void LiveDevice::statusPageCreated() {
     if (!m_link.isPortOpen() && !m_link.features().cloud().isCloudConnected()) m_record.reset();
-    m_link.scheduler().startTimer(timer::kStatusOrEventPage, kStatusPagePeriodMs);
+    m_statusPageTimer.start(kStatusPagePeriodMs);
     recordChanged();
 }
 
@@ -283,7 +272,7 @@ void LiveDevice::outputClicked(int output) {
 }
 
 void LiveDevice::eventPageCreated() {
-    m_link.scheduler().startTimer(timer::kEventPagePoll, kEventPagePeriodMs);
+    m_eventPagePoll.start(kEventPagePeriodMs);
 }
 
 void LiveDevice::setEventPageCurrent(bool current) {

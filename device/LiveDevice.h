@@ -11,6 +11,7 @@
 #include "device/EventFormats.h"
 #include "device/Features.h"
 #include "device/LiveView.h"
+#include "platform/OwnedTimer.h"
 
 #include <functional>
 #include <string>
@@ -59,7 +60,11 @@ public:
     void startStatusRoundsAfter(int delayMs) override;
     // No further round starts until a round is started again (the Console page, the end of a
     // session: a round's login would take the answer to the session's last "exit").
-    void stopStatusRounds();
+    void stopStatusRounds() override;
+    // The next round is due (timer 122 runs).
+    bool statusRoundsScheduled() const { return m_roundTimer.isRunning(); }
+    // The device clock advances every second (timer 123).
+    bool clockTicking() const { return m_clockTick.isRunning(); }
     void startStatusRound() override;
     void endStatusRound() override;
     void resetStatusRecord() override;
@@ -124,6 +129,10 @@ private:
     unsigned long m_highestEventSeen = 0;
     bool m_statusPageCurrent = false;
     bool m_eventPageCurrent = false;
+    OwnedTimer m_roundTimer;
+    OwnedTimer m_clockTick;
+    OwnedTimer m_statusPageTimer;
+    OwnedTimer m_eventPagePoll;
 };
 
 }  // namespace ostrel

@@ -10,17 +10,17 @@ const char* ProgressWindow::titleFor(ProgressKind kind) {
 }
 
 ProgressWindow::ProgressWindow(LinkContext& ctx, JobSequencer& sequencer)
-    : m_ctx(ctx), m_sequencer(sequencer) {
-    m_ctx.scheduler.setTimerHandler(timer::kOpenProgressWindow, [this](int) { onTimer(); });
-}
+    : m_ctx(ctx),
+      m_sequencer(sequencer),
+      m_openTimer(ctx.scheduler, timer::kOpenProgressWindow, [this] { onTimer(); }) {}
 
 void ProgressWindow::openSoon(ProgressKind kind, int delayMs) {
     m_kind = kind;
-    m_ctx.scheduler.startTimer(timer::kOpenProgressWindow, delayMs);
+    m_openTimer.start(delayMs);
 }
 
 bool ProgressWindow::isPending() const {
-    return m_ctx.scheduler.isRunning(timer::kOpenProgressWindow);
+    return m_openTimer.isRunning();
 }
 
 // A fast device may finish before the delay is over; the window then stays shut, since nobody
@@ -31,7 +31,7 @@ bool ProgressWindow::jobStillWants(ProgressKind kind) const {
 }
 
 void ProgressWindow::onTimer() {
-    m_ctx.scheduler.stopTimer(timer::kOpenProgressWindow);
+    m_openTimer.stop();
     if (!jobStillWants(m_kind)) return;
     m_ctx.shell.setBottomStatus(status_colour::kInProgress, titleFor(m_kind));
     m_ctx.shell.openProgress(m_kind, [this] { cancel(); });
@@ -45,7 +45,7 @@ void ProgressWindow::close() {
 }
 
 void ProgressWindow::stopPending() {
-    m_ctx.scheduler.stopTimer(timer::kOpenProgressWindow);
+    m_openTimer.stop();
 }
 
 void ProgressWindow::cancel() {

@@ -4,6 +4,7 @@
 // write), Cancel aborts the job, and a finished job closes it.
 #include "device/JobSequencer.h"
 #include "device/LinkContext.h"
+#include "platform/OwnedTimer.h"
 
 namespace ostrel {
 
@@ -40,6 +41,7 @@ private:
     LinkContext& m_ctx;
     JobSequencer& m_sequencer;
     ProgressKind m_kind = ProgressKind::Read;
+    OwnedTimer m_openTimer;
 };
 
 }  // namespace ostrel

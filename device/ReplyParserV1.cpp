@@ -124,7 +124,7 @@ void ReplyParserV1::takeStatusReport() {
     const std::string report = text.substr(start, end - start);
     std::string others = text.substr(0, start) + text.substr(end);
     b.assign(std::move(others));
-    m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
+    m_ctx.statusAnswered();
     if (m_ctx.features.status().parseStatusReportV1(report)) {
         m_ctx.state.setJob(job::kEventLog);
         m_ctx.sender.sendConfig();

@@ -99,7 +99,7 @@ void ReplyParserV2::completeReply() {
         if (const ConfigFrameV2 frame = parseConfigFrameV2(b.text()); frame.complete)
             m_ctx.features.transfer().configFrameV2(frame);
     } else if (b.contains("GENERAL STATUS")) {
-        m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
+        m_ctx.statusAnswered();
         if (s.mainVersionChange) m_ctx.features.firmware().configStateDuringVersionChange(b.text());
         m_ctx.features.status().generalStatus(b.text());
     } else if (b.contains("UNIT IDENTIFICATION")) {
@@ -174,7 +174,7 @@ void ReplyParserV2::partialReply() {
     ReplyBuffer& b = m_ctx.buffer;
     FeatureSet& features = m_ctx.features;
     if (b.contains("CONFIG|READY\r\n")) {
-        m_ctx.scheduler.startTimer(timer::kIdentification, kIdentifyAfterReadyMs);
+        m_ctx.identifyAfter(kIdentifyAfterReadyMs);
     } else if (const std::string expected = features.firmware().expectedDownloadReply();
                !expected.empty() && b.contains(expected)) {
         features.firmware().startFirmwareBlocks();

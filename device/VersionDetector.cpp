@@ -10,18 +10,18 @@ constexpr const char* kV2ClockUnset = "Machine time      :  0000:00:00:00";
 constexpr const char* kV1Banner = "- Status Information -";
 }  // namespace
 
-VersionDetector::VersionDetector(LinkContext& ctx) : m_ctx(ctx) {
-    m_ctx.scheduler.setTimerHandler(timer::kIdentification,
-                                    [this](int) { onIdentificationTimer(); });
+VersionDetector::VersionDetector(LinkContext& ctx)
+    : m_ctx(ctx),
+      m_identification(ctx.scheduler, timer::kIdentification, [this] { onIdentificationTimer(); }) {
+    m_ctx.identification = this;
 }
 
 VersionDetector::~VersionDetector() {
-    m_ctx.scheduler.stopTimer(timer::kIdentification);
-    m_ctx.scheduler.setTimerHandler(timer::kIdentification, {});
+    if (m_ctx.identification == this) m_ctx.identification = nullptr;
 }
 
 void VersionDetector::onIdentificationTimer() {
-    m_ctx.scheduler.stopTimer(timer::kIdentification);
+    m_identification.stop();
     LinkState& s = m_ctx.state;
     s.setJob(s.firmwareCheckPending ? job::kIdentifyAfterFirmware : job::kIdentify);
     m_ctx.sender.sendConfig();
@@ -51,7 +51,7 @@ void VersionDetector::versionKnown(int mainVersion) {
     s.setVersion(mainVersion);
     // The banner is the answer to "status": the guard is satisfied (otherwise it would close
     // and reopen the link ten seconds into every connection).
-    m_ctx.scheduler.stopTimer(timer::kStatusAnswerGuard);
+    m_ctx.statusAnswered();
     m_ctx.features.transfer().useParameterTable(mainVersion);
     m_ctx.shell.refreshTitle();
     int delay = kIdentifyDelayV1Ms;
@@ -61,7 +61,7 @@ void VersionDetector::versionKnown(int mainVersion) {
         else
             delay = s.clockUnset ? kIdentifyDelayClockUnsetMs : kIdentifyDelayClockSetMs;
     }
-    m_ctx.scheduler.startTimer(timer::kIdentification, delay);
+    identifyAfter(delay);
     m_ctx.features.firmware().versionDetected(mainVersion);
 }
 

@@ -117,7 +117,11 @@ MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& sc
       m_scheduler(scheduler),
       m_resources(resources),
       m_dialogs(dialogs),
-      m_setup(std::move(setup)) {
+      m_setup(std::move(setup)),
+      m_loginTimer(scheduler, timer::kLoginDialog, [this] {
+          m_loginTimer.stop();
+          showLogin();
+      }) {
     setObjectName("mainWindow");
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -233,11 +237,7 @@ bool MainWindow::start() {
     setBottomStatus(status_colour::kPlain, {});
     layOut();
 
-    m_scheduler.setTimerHandler(timer::kLoginDialog, [this](int) {
-        m_scheduler.stopTimer(timer::kLoginDialog);
-        showLogin();
-    });
-    m_scheduler.startTimer(timer::kLoginDialog, kLoginDelayMs);
+    m_loginTimer.start(kLoginDelayMs);
     // TODO(cloud): timer 111 (the cloud wait countdown) and the relay choice with its first
     // connection (job 19) start here once the cloud session exists.
     return true;
@@ -282,7 +282,7 @@ void MainWindow::showLogin() {
 void MainWindow::exitSequence() {
     if (m_exited) return;
     m_exited = true;
-    m_scheduler.stopTimer(timer::kLoginDialog);
+    m_loginTimer.stop();
     m_core.shutdown();
     m_progress->closeWindow();
     close();

@@ -4,6 +4,7 @@
 // questions go to the user through Dialogs); every operation the toolbar starts is a call into
 // the core.
 #include "core/Shell.h"
+#include "platform/OwnedTimer.h"
 
 #include <QWidget>
 
@@ -190,6 +191,7 @@ private:
     bool m_iconsShown = false;
     std::optional<std::vector<int>> m_listedPorts;  // for the Connection page's creation
     bool m_usbConnectedFace = false;
+    OwnedTimer m_loginTimer;  // timer 119: the login dialog, once, just after the start
 };
 
 }  // namespace ostrel::ui

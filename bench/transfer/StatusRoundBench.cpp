@@ -76,7 +76,7 @@ bool runLoopUntil(ToolRig& rig, const std::function<bool()>& done) {
 // The rounds of the timer are stopped: each tool sample starts one itself, once the pause after
 // the last "exit" and the clock push have gone out.
 void waitForQuietLink(ToolRig& rig) {
-    rig.loop.stopTimer(timer::kStatusRounds);
+    rig.core->live().stopStatusRounds();
     rig.pump([&] {
         const LinkState& s = rig.core->link().state();
         return !rig.loop.isRunning(timer::kCommandPause) && !s.statusRoundRunning &&

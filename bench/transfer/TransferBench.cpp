@@ -115,7 +115,7 @@ void prepareAsTheTool(BarePtyClient& client, const std::string& login, int gener
 // only seconds later.
 void waitForIdleSender(ToolRig& rig) {
     const LinkState& s = rig.core->link().state();
-    const bool firstRoundDue = rig.generation == 2 && rig.loop.isRunning(timer::kStatusRounds) &&
+    const bool firstRoundDue = rig.generation == 2 && rig.core->live().statusRoundsScheduled() &&
                                s.statusRoundCounter == VersionDetector::kStatusRoundsClockSet;
     rig.pump([&] {
         const bool roundPassed =

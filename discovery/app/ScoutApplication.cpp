@@ -8,6 +8,7 @@
 #include "ScoutShell.h"
 #include "ScoutVersion.h"
 #include "platform/Clock.h"
+#include "platform/OwnedTimer.h"
 #include "ui/QtScheduler.h"
 
 #include <QApplication>
@@ -104,15 +105,15 @@ int runWindow(int argc, char** argv) {
         dialog.raise();
         dialog.activateWindow();
     });
-    scheduler.setTimerHandler(kOpenDialogTimer, [&](int) {
-        scheduler.stopTimer(kOpenDialogTimer);
+    // Stopped before the dialog runs: its own loop would fire the timer again.
+    OwnedTimer openDialog(scheduler, kOpenDialogTimer, [&] {
+        openDialog.stop();
         dialog.exec();
         core.shutDown();
         QApplication::quit();
     });
-    scheduler.startTimer(kOpenDialogTimer, kOpenDialogDelayMs);
+    openDialog.start(kOpenDialogDelayMs);
     qapp.exec();
-    scheduler.setTimerHandler(kOpenDialogTimer, {});
     return kExitSuccess;
 }
 

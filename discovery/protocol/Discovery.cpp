@@ -38,14 +38,15 @@ constexpr std::array<EventName, 6> kEventNames{{
 
 Discovery::Discovery(Scheduler& scheduler, const Settings& settings, DebugLog* log,
                      DiscoveryNetwork network)
-    : m_scheduler(scheduler), m_settings(settings), m_log(log), m_network(std::move(network)) {
-    m_scheduler.setTimerHandler(kDiscoveryTimeoutTimer, [this](int) { onTimeout(); });
-}
+    : m_scheduler(scheduler),
+      m_settings(settings),
+      m_log(log),
+      m_network(std::move(network)),
+      m_runTimeout(scheduler, kDiscoveryTimeoutTimer, [this] { onTimeout(); }) {}
 
 Discovery::~Discovery() {
     m_onRunEnd = nullptr;
     closeBoth();
-    m_scheduler.setTimerHandler(kDiscoveryTimeoutTimer, {});
 }
 
 int Discovery::configuredAnswerPort() const {
@@ -125,7 +126,7 @@ void Discovery::closeServer() {
 
 void Discovery::closeBoth() {
     // A time-out left running would end the next run early.
-    m_scheduler.stopTimer(kDiscoveryTimeoutTimer);
+    m_runTimeout.stop();
     closeClient();
     closeServer();
 }
@@ -186,7 +187,7 @@ void Discovery::sendRequest() {
         return;
     }
     m_log.data("Broadcast Client Write:", request.data(), request.size());
-    m_scheduler.startTimer(kDiscoveryTimeoutTimer, m_network.runTimeoutMs);
+    m_runTimeout.start(m_network.runTimeoutMs);
 }
 
 void Discovery::readAnswers() {
@@ -209,7 +210,7 @@ void Discovery::handleAnswer(const Datagram& d) {
 }
 
 void Discovery::onTimeout() {
-    m_scheduler.stopTimer(kDiscoveryTimeoutTimer);
+    m_runTimeout.stop();
     m_log.line("Broadcast TimeOut");
     endRun(true);
 }

@@ -12,6 +12,7 @@
 #include "DiscoveryLog.h"
 #include "DiscoverySettings.h"
 #include "core/Settings.h"
+#include "platform/OwnedTimer.h"
 #include "platform/Scheduler.h"
 #include "platform/UdpSocket.h"
 
@@ -73,6 +74,8 @@ public:
     int deviceCount() const { return m_deviceCount; }
     // The port the server listens on in this run (0 when none is open).
     int boundAnswerPort() const { return m_boundAnswerPort; }
+    // The request went out and the devices' time to answer runs (timer 104).
+    bool awaitingAnswers() const { return m_runTimeout.isRunning(); }
     // What failed last (the log line and the system's reason), for the command line.
     const std::string& failure() const { return m_failure; }
 
@@ -107,6 +110,7 @@ private:
     int m_deviceCount = 0;
     int m_boundAnswerPort = 0;
     std::string m_failure;
+    OwnedTimer m_runTimeout;
 };
 
 }  // namespace ostrel::scout

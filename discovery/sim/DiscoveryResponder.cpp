@@ -30,7 +30,8 @@ std::string socketError(const char* what, const std::string& address, int port, 
 DiscoveryResponder::DiscoveryResponder(Scheduler& scheduler, ResponderOptions options, LogSink log)
     : m_scheduler(scheduler), m_options(std::move(options)), m_log(std::move(log)) {
     m_devices.reserve(m_options.devices.size());
-    for (const SimulatedDevice& d : m_options.devices) m_devices.push_back(Device{d, {}, {}});
+    for (const SimulatedDevice& d : m_options.devices)
+        m_devices.push_back(Device{d, {}, {}, 0, nullptr});
 }
 
 DiscoveryResponder::~DiscoveryResponder() {
@@ -62,8 +63,8 @@ bool DiscoveryResponder::start() {
             stop();
             return false;
         }
-        m_scheduler.setTimerHandler(kResetTimerBase + static_cast<int>(i),
-                                    [this, i](int) { linkUp(i); });
+        m_devices[i].linkDown = std::make_unique<OwnedTimer>(
+            m_scheduler, kResetTimerBase + static_cast<int>(i), [this, i] { linkUp(i); });
     }
     log("listening on " + m_options.listenAddress + ":" + std::to_string(m_port) + " for " +
         std::to_string(m_devices.size()) + " device(s)");
@@ -90,8 +91,7 @@ bool DiscoveryResponder::openDeviceSocket(std::size_t i) {
 void DiscoveryResponder::stop() {
     for (std::size_t i = 0; i < m_devices.size(); ++i) {
         Device& d = m_devices[i];
-        m_scheduler.stopTimer(kResetTimerBase + static_cast<int>(i));
-        m_scheduler.setTimerHandler(kResetTimerBase + static_cast<int>(i), {});
+        d.linkDown.reset();
         if (d.socket.isOpen()) m_scheduler.unwatch(d.socket.fd());
         d.socket.close();
     }
@@ -143,7 +143,7 @@ void DiscoveryResponder::handle(const Datagram& datagram, bool onlyDevice,
         } else if (normaliseMac(d.device.mac) == normaliseMac(macText(request.mac))) {
             meant = true;
             log(who(d) + ": " + commandName(request.command) + " command from " + from);
-            command(d, i, static_cast<int>(request.command));
+            command(d, static_cast<int>(request.command));
         }
     }
     if (request.kind == DeviceRequest::Kind::Command && !meant)
@@ -163,7 +163,7 @@ void DiscoveryResponder::answer(Device& d, const Datagram& request, int answerPo
     log(who(d) + ": answered " + to + ":" + std::to_string(answerPort));
 }
 
-void DiscoveryResponder::command(Device& d, std::size_t index, int command) {
+void DiscoveryResponder::command(Device& d, int command) {
     switch (static_cast<DeviceCommand>(command)) {
         case DeviceCommand::Reset:
             ++d.state.resets;
@@ -172,8 +172,7 @@ void DiscoveryResponder::command(Device& d, std::size_t index, int command) {
             d.socket.close();
             log(who(d) + ": restarting, link down for " + std::to_string(m_options.resetDownMs) +
                 " ms");
-            m_scheduler.startTimer(kResetTimerBase + static_cast<int>(index),
-                                   m_options.resetDownMs);
+            if (d.linkDown) d.linkDown->start(m_options.resetDownMs);
             break;
         case DeviceCommand::SwitchToDhcp:
             d.state.dhcp = true;
@@ -187,8 +186,8 @@ void DiscoveryResponder::command(Device& d, std::size_t index, int command) {
 }
 
 void DiscoveryResponder::linkUp(std::size_t i) {
-    m_scheduler.stopTimer(kResetTimerBase + static_cast<int>(i));
     Device& d = m_devices[i];
+    d.linkDown->stop();
     if (d.state.linkUp) return;
     if (!openDeviceSocket(i)) {
         log(who(d) + ": " + m_error);

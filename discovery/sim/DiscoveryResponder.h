@@ -4,6 +4,7 @@
 // switching to DHCP and joining the cloud relay are recorded and reported in its answers).
 // Every event is a line in the log.
 #include "SimulatedDevice.h"
+#include "platform/OwnedTimer.h"
 #include "platform/Scheduler.h"
 #include "platform/UdpSocket.h"
 
@@ -52,7 +53,8 @@ private:
         SimulatedDevice device;
         DeviceState state;
         UdpSocket socket;
-        int interfaceIndex = 0;  // 0: unknown, it hears everything
+        int interfaceIndex = 0;                // 0: unknown, it hears everything
+        std::unique_ptr<OwnedTimer> linkDown;  // while started: the reset's time without a link
     };
 
     bool openDeviceSocket(std::size_t i);
@@ -60,7 +62,7 @@ private:
     void onDeviceEvent(std::size_t i);
     void handle(const Datagram& datagram, bool onlyDevice, std::size_t deviceIndex);
     void answer(Device& d, const Datagram& request, int answerPort);
-    void command(Device& d, std::size_t index, int command);
+    void command(Device& d, int command);
     void linkUp(std::size_t i);
     void log(const std::string& line);
     std::string who(const Device& d) const;

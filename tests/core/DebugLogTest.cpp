@@ -114,13 +114,13 @@ TEST_F(DebugLogTest, SingleLogsLieInTheWorkingDirectoryWithoutALogFolder) {
         EXPECT_TRUE(log.isOpen(kind)) << name;
     }
     EXPECT_FALSE(fs::exists(dir.file("LOG")));
-    EXPECT_FALSE(loop.isRunning(ostrel::timer::kLogDayChange));
+    EXPECT_FALSE(log.checksDayChange());
 }
 
 TEST_F(DebugLogTest, AtMidnightEntriesContinueInANewFileWithoutAStartLine) {
     configure("Format=16\nSerial=1\n");
     log.open(true, &loop);
-    EXPECT_TRUE(loop.isRunning(ostrel::timer::kLogDayChange));
+    EXPECT_TRUE(log.checksDayChange());
     const std::string yesterday = log.fileName(LogKind::Serial);
     log.text(LogKind::Serial, "before midnight");
     loop.advance(1800);  // 23:59:58.250 + 1.8 s = 00:00:00.050, checked by timer 103
@@ -130,7 +130,7 @@ TEST_F(DebugLogTest, AtMidnightEntriesContinueInANewFileWithoutAStartLine) {
     EXPECT_EQ(TempDir::read(yesterday), "*** START PROGRAM ***\r\nbefore midnight\r\n");
     EXPECT_EQ(TempDir::read(today), "after midnight\r\n");
     log.close(true);
-    EXPECT_FALSE(loop.isRunning(ostrel::timer::kLogDayChange));
+    EXPECT_FALSE(log.checksDayChange());
     EXPECT_EQ(TempDir::read(today), "after midnight\r\n*** STOP PROGRAM ***\r\n");
 }
 

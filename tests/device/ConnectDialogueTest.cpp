@@ -51,7 +51,8 @@ TEST_F(ConnectDialogue, FirstGenerationBannerSplitOverChunksThenIdentifies) {
     EXPECT_EQ(link->state().version(), 1);
     EXPECT_TRUE(hooks.called("table 1"));
     EXPECT_TRUE(shell.hasCall("refresh title"));
-    EXPECT_TRUE(loop.isRunning(timer::kIdentification));
+    ASSERT_NE(link->context().identification, nullptr);
+    EXPECT_TRUE(link->context().identification->identificationDue());
 
     advance(1999);
     EXPECT_EQ(commands().size(), 2u) << "identification waits 2000 ms";
@@ -102,7 +103,7 @@ TEST_F(ConnectDialogue, SecondGenerationBannerNeedsBothMarkersThenIdentifies) {
     settle();
     EXPECT_EQ(link->state().version(), 2);
     EXPECT_EQ(link->state().statusRoundCounter, 12);
-    EXPECT_FALSE(loop.isRunning(timer::kStatusAnswerGuard));
+    EXPECT_FALSE(control->statusAnswerAwaited());
 
     advance(1);  // the clock is set: identification at once
     advance(100);

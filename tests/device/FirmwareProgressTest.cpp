@@ -56,7 +56,7 @@ TEST(FirmwareProgressSteps, TransferThenInstallWithCancelOffUntilTheTimeHasPasse
     EXPECT_TRUE(r.progress.cancelEnabled());
     r.progress.close();
     EXPECT_TRUE(r.shell.hasCall("firmware close"));
-    EXPECT_FALSE(r.loop.isRunning(timer::kFirmwareWindowA));
+    EXPECT_FALSE(r.progress.ticking());
 }
 
 TEST(FirmwareProgressSteps, ASmallFileStillTakesASecond) {

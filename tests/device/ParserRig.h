@@ -4,6 +4,7 @@
 #include "device/ReplyHandlers.h"
 #include "device/ReplyParserV1.h"
 #include "device/ReplyParserV2.h"
+#include "device/StatusAnswerGuard.h"
 #include "device/VersionDetector.h"
 #include "support/LinkFixture.h"
 
@@ -17,6 +18,7 @@ struct ParserRig : LinkFixture {
         state.newDevicePassword = "9999";
         sender.setDisconnectRequest([this] { ++disconnects; });
         v2.setDisconnectRequest([this] { ++disconnects; });
+        ctx.statusGuard = &statusGuard;
     }
 
     void feed(const std::string& chunk) {
@@ -38,7 +40,10 @@ struct ParserRig : LinkFixture {
     VersionDetector detector{ctx};
     ReplyParserV1 v1{ctx, sequencer, handlers};
     ReplyParserV2 v2{ctx, sequencer, handlers};
+    // In the link the connection control owns it.
+    StatusAnswerGuard statusGuard{loop, [this] { ++overdueStatusAnswers; }};
     int disconnects = 0;
+    int overdueStatusAnswers = 0;
 };
 
 }  // namespace ostrel::test

@@ -139,7 +139,13 @@ const ReplyCase kReplies[] = {
     {"V1ConfigWrittenOutsideWrite", 1, job::kNone, "EEPROM: CONFIG WRITTEN\r\n", {}, "", 0},
 
     {"V2ConfigModeRead", 2, job::kRead, "CONFIG MODE\r\nqx:>\r\n", {"getconfig\r\n"}, "", 1},
-    {"V2ConfigModeWrite", 2, job::kWrite, "CONFIG MODE\r\nqx:>\r\n", {"ident\r\n"}, "", 2},
+    {"V2ConfigModeWrite",
+     2,
+     job::kWrite,
+     "CONFIG MODE\r\nqx:>\r\n",
+     {"ident\r\n"},
+     "stop status rounds",
+     2},
     {"V2ConfigModeReset", 2, job::kReset, "CONFIG MODE\r\nqx:>\r\n", {"reset\r\n"}, "", 3},
     {"V2ConfigModePassword",
      2,
@@ -274,12 +280,10 @@ TEST(ReplyParserV1, StatusEndStopsTheGuardAndReadsNewEvents) {
     ParserRig rig;
     rig.state.mainVersion = 1;
     rig.state.setJob(job::kStatus);
-    rig.loop.setTimerHandler(timer::kStatusAnswerGuard,
-                             [](int) {});  // the connection control owns it
-    rig.loop.startTimer(timer::kStatusAnswerGuard, 10000);
+    rig.statusGuard.arm();
     rig.hooks.statusShowsNewEvents = true;
     rig.feed("Events: 5\r\n-------- Status End --------\r\n");
-    EXPECT_FALSE(rig.loop.isRunning(timer::kStatusAnswerGuard));
+    EXPECT_FALSE(rig.statusGuard.isArmed());
     EXPECT_EQ(rig.state.job(), job::kEventLog);
     EXPECT_EQ(rig.sent(), (Strings{"config 6817\r\n"}));
     rig.feed("\r\n");
@@ -321,13 +325,12 @@ TEST(ReplyParserV1, AReplyInTheSameReadAsAStatusReportIsKept) {
         rig.state.mainVersion = 1;
         rig.state.inConfigMode = split.jobAfter == job::kNone;
         rig.state.setJob(split.job);
-        rig.loop.setTimerHandler(timer::kStatusAnswerGuard, [](int) {});
-        rig.loop.startTimer(timer::kStatusAnswerGuard, 10000);
+        rig.statusGuard.arm();
         for (const std::string& chunk : split.chunks) rig.feed(chunk);
         EXPECT_EQ(rig.sent(), split.sent);
         EXPECT_EQ(rig.state.job(), split.jobAfter);
         EXPECT_TRUE(rig.hooks.called("status report v1"));
-        EXPECT_FALSE(rig.loop.isRunning(timer::kStatusAnswerGuard));
+        EXPECT_FALSE(rig.statusGuard.isArmed());
     }
 }
 
@@ -485,7 +488,7 @@ TEST(ReplyParserV2, ConfigReadyAsksForTheIdentification) {
     ParserRig rig;
     rig.state.mainVersion = 2;
     rig.feed("CONFIG|READY\r\n");
-    EXPECT_TRUE(rig.loop.isRunning(timer::kIdentification));
+    EXPECT_TRUE(rig.detector.identificationDue());
     EXPECT_TRUE(rig.buffer.empty());
 }
 

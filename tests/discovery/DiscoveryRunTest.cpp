@@ -48,14 +48,14 @@ TEST(DiscoveryRun, ListsTheListedDevicesAndEndsOnTimer104After5s) {
     EXPECT_EQ(numbers, (std::set<int>{0, 1, 2}));
     EXPECT_EQ(rig.discovery().deviceCount(), 3);
 
-    EXPECT_TRUE(rig.loop.isRunning(kDiscoveryTimeoutTimer));
+    EXPECT_TRUE(rig.discovery().awaitingAnswers());
     rig.loop.advance(kDiscoveryTimeoutMs - 1);
     EXPECT_TRUE(rig.discovery().isServerOpen());
     EXPECT_TRUE(rig.runEnds.empty());
     rig.loop.advance(1);
     EXPECT_FALSE(rig.discovery().isServerOpen());
     EXPECT_FALSE(rig.discovery().isClientOpen());
-    EXPECT_FALSE(rig.loop.isRunning(kDiscoveryTimeoutTimer));
+    EXPECT_FALSE(rig.discovery().awaitingAnswers());
     EXPECT_EQ(rig.runEnds, std::vector<bool>{true});
 }
 

@@ -258,7 +258,7 @@ TEST(ScoutDialog, ClosingStopsTheDiscovery) {
     QTest::keyClick(rig.dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(rig.dialog->isVisible());
     EXPECT_FALSE(rig.core->discovery().isServerOpen());
-    EXPECT_FALSE(rig.scheduler.isRunning(kDiscoveryTimeoutTimer));
+    EXPECT_FALSE(rig.core->discovery().awaitingAnswers());
 }
 
 TEST(ScoutInstance, ASecondClaimAsksTheFirstToRaise) {

@@ -57,6 +57,7 @@ public:
     void startStatusRoundsAfter(int ms) override {
         calls.push_back("status rounds after " + std::to_string(ms));
     }
+    void stopStatusRounds() override { calls.push_back("stop status rounds"); }
     void startStatusRound() override { calls.push_back("start status round"); }
     void endStatusRound() override { calls.push_back("end status round"); }
     void resetStatusRecord() override { calls.push_back("reset status record"); }

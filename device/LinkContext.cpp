@@ -1,0 +1,20 @@
+#include "LinkContext.h"
+
+#include "device/StatusAnswerGuard.h"
+#include "device/VersionDetector.h"
+
+namespace ostrel {
+
+void LinkContext::statusAnswered() const {
+    if (statusGuard) statusGuard->answered();
+}
+
+void LinkContext::identifyAfter(int delayMs) const {
+    if (identification) identification->identifyAfter(delayMs);
+}
+
+void LinkContext::cancelIdentification() const {
+    if (identification) identification->cancelIdentification();
+}
+
+}  // namespace ostrel
