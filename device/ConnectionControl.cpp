@@ -108,11 +108,28 @@ void ConnectionControl::disconnect() {
     m_link.features().status().resetStatusPage();
 }
 
-// The device went away, "reset" was sent, or the password was rejected: disconnect, unless
-// the port was closed meanwhile (a Connect/Disconnect toggle would then connect again).
+// The device went away, "reset" was sent, the password was rejected or the link failed:
+// disconnect, unless the port was closed meanwhile (a Connect/Disconnect toggle would then
+// connect again). A failed link ends whatever job runs, once: a job that has given its result
+// (a read in its log-out) gives no second one.
 void ConnectionControl::onDisconnectRequest() {
     if (!m_link.isPortOpen()) return;
     const LinkState& s = m_link.state();
+    const DisconnectRequest& request = m_link.disconnectRequest();
+    if (request.linkFailed()) {
+        const LinkContext& ctx = m_link.context();
+        const int running = s.job();
+        const bool owed = running != job::kNone && !ctx.jobReported();
+        const std::string detail = request.detail();
+        disconnect();
+        ctx.forgetReportedJobWhenIdle();
+        m_link.features().firmware().linkLost();
+        // An upgrade under way has reported its own end.
+        if (!owed || ctx.reportedJob != job::kNone) return;
+        m_link.shell().setBottomStatus(status_colour::kError, DeviceLink::kLinkFailedText);
+        ctx.finishJob(running, JobOutcome::Failed, DeviceLink::kLinkFailedText, detail);
+        return;
+    }
     // After "reset" or a rejected password the job has reported its end already.
     const bool expected = s.reconnectAfterReset || s.wrongPassword;
     const int code = expected ? job::kNone : s.job();

@@ -38,6 +38,10 @@ struct LinkContext {
     // A front end may switch "Reading after connection" for its own session without changing
     // init.ini (the command line reads only when asked to).
     std::optional<bool> autoReadOverride = std::nullopt;
+    // The job whose result went out last, kept while that job goes on (the log-out after a
+    // read, the reset after a write): a link lost then has no second result to give. It is
+    // forgotten once no job is under way and when a new login starts.
+    mutable int reportedJob = job::kNone;
 
     // Device text (8-bit) as the windows show it (UTF-8).
     std::string forDisplay(const std::string& eightBit) const {
@@ -54,7 +58,17 @@ struct LinkContext {
     bool logEveryExchange() const { return logAlways; }
     // Ends a job with its result: the front end hears it through the Shell.
     void finishJob(int job, JobOutcome outcome, std::string text, std::string detail = {}) const {
+        reportedJob = job;
         shell.jobFinished(JobResult{job, outcome, std::move(text), std::move(detail)});
+    }
+    // Whether the job under way has given its result already (a read in its log-out counts).
+    bool jobReported() const {
+        const int code = state.job();
+        return code != job::kNone &&
+               (code == reportedJob || (code == job::kReadFinished && reportedJob == job::kRead));
+    }
+    void forgetReportedJobWhenIdle() const {
+        if (state.job() == job::kNone) reportedJob = job::kNone;
     }
 };
 
