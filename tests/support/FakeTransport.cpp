@@ -28,8 +28,12 @@ bool FakeTransport::open(const std::string& where, TransportError& error) {
 
 bool FakeTransport::write(std::string_view bytes) {
     if (!isOpenNow || m_gone) return false;
-    if (failNextWrite) {
+    const bool failThis = failNextWrite || (!failWriteOf.empty() &&
+                                            bytes.substr(0, failWriteOf.size()) == failWriteOf);
+    if (failThis) {
         failNextWrite = false;
+        failWriteOf.clear();
+        refused.emplace_back(bytes);
         m_gone = true;
         m_held.clear();
         announceGoneLater(TransportGone{GoneReason::IoError, EIO});

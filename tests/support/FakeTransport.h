@@ -24,9 +24,11 @@ public:
     TransportError openError{2, "OpenPort()", "No such file or directory"};
     bool connectLater = false;   // open() succeeds; announceConnected() makes the link carry
     bool failNextWrite = false;  // the next write fails with EIO and the link goes away
+    std::string failWriteOf;     // ... or the first write that starts with this text
     std::string address;         // of the last open
     int opens = 0;
     std::vector<std::string> written;  // what went out, one entry a write
+    std::vector<std::string> refused;  // writes that failed
 
     bool open(const std::string& where, TransportError& error) override;
     bool isOpen() const override { return isOpenNow; }
