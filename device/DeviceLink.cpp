@@ -9,17 +9,7 @@ namespace ostrel {
 
 std::string DisconnectRequest::detail() const {
     if (gone.errorCode != 0) return std::strerror(gone.errorCode);
-    switch (gone.reason) {
-        case GoneReason::ClosedByUs:
-            return "closed by the tool";
-        case GoneReason::ClosedByPeer:
-            return "closed by the device";
-        case GoneReason::TimedOut:
-            return "timed out";
-        case GoneReason::IoError:
-            return "input/output error";
-    }
-    return {};
+    return gone.reason == GoneReason::TimedOut ? "timed out" : "";
 }
 
 DeviceLink::DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& settings, DebugLog* log,

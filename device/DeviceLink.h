@@ -43,7 +43,7 @@ struct DisconnectRequest {
     bool linkFailed() const {
         return gone.reason == GoneReason::IoError || gone.reason == GoneReason::TimedOut;
     }
-    // The system's text for the error, or what went wrong when it gave none.
+    // The system's text for the error ("timed out" for a peer that stopped answering).
     std::string detail() const;
 };
 

@@ -183,6 +183,7 @@ void SerialPort::onReadable() {
 
 void SerialPort::gone(TransportGone why) {
     releaseDescriptor();
+    dropOutput();
     if (m_listener) m_listener->onGone(why);
 }
 
