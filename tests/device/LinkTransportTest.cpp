@@ -1,5 +1,7 @@
-// A write that fails under a job: the job ends with one Failed result and the link is closed,
-// whatever the job was and wherever in its dialogue the write failed. The device link and the
+// The device link over a transport that fails or connects later. A write that fails under a
+// job ends the job with one Failed result and closes the link, whatever the job was and
+// wherever in its dialogue the write failed; a link that is not there at once (as the relay
+// link will be) gets the opening commands in order once it is. The device link and the
 // connection control run on the fake transport, answered by the scripted device, in virtual
 // time.
 #include "ScriptedDevice.h"
@@ -67,8 +69,8 @@ struct WritingDevice {
     }
 };
 
-struct FailingLinkRig {
-    explicit FailingLinkRig(int generation) {
+struct FakeLinkRig {
+    explicit FakeLinkRig(int generation) {
         device.script.generation = generation;
         device.script.serialNumber = "HX-81AB12EF";
         base.features.setConfigTransfer(&writer);
@@ -102,7 +104,7 @@ struct FailingLinkRig {
     std::vector<std::string> sent;
 };
 
-TEST(LinkFailure, AFailedWriteEndsTheRunningJobOnceAndClosesTheLink) {
+TEST(LinkTransport, AFailedWriteEndsTheRunningJobOnceAndClosesTheLink) {
     struct Case {
         const char* what;
         int generation;
@@ -129,7 +131,7 @@ TEST(LinkFailure, AFailedWriteEndsTheRunningJobOnceAndClosesTheLink) {
          "ethstat", job::kStatusRoundFirst},
     };
     for (const Case& c : cases) {
-        FailingLinkRig rig(c.generation);
+        FakeLinkRig rig(c.generation);
         rig.port.failWriteOf = c.failingWrite;
         c.start(rig.link);
         rig.runDialogue();
@@ -150,7 +152,7 @@ TEST(LinkFailure, AFailedWriteEndsTheRunningJobOnceAndClosesTheLink) {
 
 // A job that has given its result is not given a second one when the link fails in what
 // follows (the reset after a write, the log-out after a password change).
-TEST(LinkFailure, AFailureAfterTheJobsResultAddsNoSecondOne) {
+TEST(LinkTransport, AFailureAfterTheJobsResultAddsNoSecondOne) {
     struct Case {
         const char* what;
         int generation;
@@ -168,7 +170,7 @@ TEST(LinkFailure, AFailureAfterTheJobsResultAddsNoSecondOne) {
          "exit", job::kDevicePassword},
     };
     for (const Case& c : cases) {
-        FailingLinkRig rig(c.generation);
+        FakeLinkRig rig(c.generation);
         rig.port.failWriteOf = c.failingWrite;
         c.start(rig.link);
         rig.runDialogue();
@@ -180,6 +182,25 @@ TEST(LinkFailure, AFailureAfterTheJobsResultAddsNoSecondOne) {
         EXPECT_EQ(results[0].outcome, JobOutcome::Succeeded) << c.what;
         EXPECT_FALSE(rig.link.isPortOpen()) << c.what;
     }
+}
+
+// Connecting writes "\r\n" at once and "status" 250 ms later; on a link that announces itself
+// only afterwards, both wait and then go out in order.
+TEST(LinkTransport, ALinkThatConnectsLaterGetsTheOpeningCommandsInOrder) {
+    FakeLinkRig rig(2);
+    rig.port.isOpenNow = false;
+    rig.port.connectLater = true;
+    rig.link.usePortForSession(5, "/dev/fake-link");
+    ASSERT_TRUE(rig.control.connect());
+    rig.base.loop.advance(ConnectionControl::kStatusDelayMs + 10);
+    EXPECT_FALSE(rig.link.isConnected());
+    EXPECT_TRUE(rig.port.written.empty());
+    EXPECT_EQ(rig.port.held(), (std::vector<std::string>{"\r\n", "status\r\n"}));
+
+    rig.port.announceConnected();
+    EXPECT_TRUE(rig.link.isConnected());
+    EXPECT_EQ(rig.port.takeWritten(), (std::vector<std::string>{"\r\n", "status\r\n"}));
+    EXPECT_EQ(rig.port.address, "/dev/fake-link");
 }
 
 }  // namespace
