@@ -70,6 +70,8 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
     m_features.setEventLog(&m_live);
     m_features.setPasswordKeeper(this);
     m_features.setFirmwareUpgrade(&m_firmware);
+    // The link is the serial port: it takes the [SERIAL] line settings before each open.
+    m_link.setLineSetup([this](const SerialLineSettings& line) { m_serial.setLineSettings(line); });
     // The SIM operator names of the live status come from the MCCMNC table, once it is open.
     m_live.setOperatorLookup(
         [&db = m_database](long code) { return lookupOperatorName(db, code); });

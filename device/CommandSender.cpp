@@ -37,6 +37,8 @@ void CommandSender::sendStatus() {
 }
 
 void CommandSender::sendConfig() {
+    // A login starts the dialogue of a job: no result of it has gone out yet.
+    m_ctx.reportedJob = job::kNone;
     // The password is taken when the command goes out, as the field holds it then.
     enqueue(Step{Step::Kind::Action,
                  {},
@@ -99,11 +101,18 @@ void CommandSender::onPauseOver() {
 
 void CommandSender::writeNow(const std::string& text) {
     if (!m_ctx.port.isOpen()) return;
+    m_ctx.forgetReportedJobWhenIdle();
     const std::string shown = cmd::maskPasswords(text);
     if (m_ctx.log && (m_ctx.state.job() == job::kNone || m_ctx.logEveryExchange()))
         m_ctx.log->data(LogKind::Serial, serial_log::writeHeader(text.size()), shown.data(),
                         shown.size());
-    m_ctx.port.write(text);  // a failed write is not retried
+    if (!m_ctx.port.write(text)) {
+        // The link failed or went away; its transport tells the link why, from the loop, and
+        // the link ends the job. Nothing more goes out on it, and a "reset" that did not go out
+        // neither ends its job nor waits for a device to come back.
+        clearPending();
+        return;
+    }
     m_bytesSent += text.size();
     if (m_ctx.state.suppressEchoOnce)
         m_ctx.state.suppressEchoOnce = false;

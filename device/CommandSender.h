@@ -1,6 +1,7 @@
 #pragma once
 // SendCommand: writes one command to the port, echoes it to the console (passwords masked),
-// logs it, and applies the reset rule. Commands that must wait for a pause the device needs
+// logs it, and applies the reset rule. A write the link refuses sends nothing more: the link
+// reports its loss and the job ends there. Commands that must wait for a pause the device needs
 // (after "exit", before "status", ...) are kept in order and sent when the pause is over, so
 // the loop never sleeps and a whole dialogue runs in virtual time.
 #include "device/LinkContext.h"
@@ -33,7 +34,7 @@ public:
     void sendConfig();
     // Runs the action after a pause of ms (commands sent meanwhile follow it).
     void after(int ms, std::function<void()> action);
-    // Drops everything waiting; used when the port closes.
+    // Drops everything waiting; used when the port closes and when a write fails.
     void clearPending();
     // Commands (or a pause) still wait to go out.
     bool hasPending() const { return m_paused || !m_steps.empty(); }

@@ -135,15 +135,32 @@ void ConnectionControl::disconnect() {
     tellListener(false);
 }
 
-// The device went away, "reset" was sent, or the password was rejected: disconnect, unless
-// the port was closed meanwhile (a Connect/Disconnect toggle would then connect again).
+// The device went away, "reset" was sent, the password was rejected or the link failed:
+// disconnect, unless the port was closed meanwhile (a Connect/Disconnect toggle would then
+// connect again). A failed link ends whatever job runs, once: a job that has given its result
+// (a read in its log-out) gives no second one.
 void ConnectionControl::onDisconnectRequest() {
     if (!m_link.isPortOpen()) return;
     const LinkState& s = m_link.state();
+    const DisconnectRequest& request = m_link.disconnectRequest();
+    if (request.linkFailed()) {
+        const LinkContext& ctx = m_link.context();
+        const int running = s.job();
+        const bool owed = running != job::kNone && !ctx.jobReported();
+        const std::string detail = request.detail();
+        disconnect();
+        ctx.forgetReportedJobWhenIdle();
+        m_link.features().firmware().linkLost();
+        // An upgrade under way has reported its own end.
+        if (!owed || ctx.reportedJob != job::kNone) return;
+        m_link.shell().setBottomStatus(status_colour::kError, DeviceLink::kLinkFailedText);
+        ctx.finishJob(running, JobOutcome::Failed, DeviceLink::kLinkFailedText, detail);
+        return;
+    }
     // After "reset" or a rejected password the job has reported its end already.
     const bool expected = s.reconnectAfterReset || s.wrongPassword;
     // A job that has reported its end (a read logging out) was not interrupted.
-    const int code = expected || s.jobResultGiven ? job::kNone : s.job();
+    const int code = expected || m_link.context().jobReported() ? job::kNone : s.job();
     disconnect();
     if (!expected) m_link.features().firmware().linkLost();
     if (const char* text = interruptedJobText(code)) {

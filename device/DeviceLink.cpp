@@ -3,7 +3,14 @@
 #include "device/PortList.h"
 #include "device/SerialLogText.h"
 
+#include <cstring>
+
 namespace ostrel {
+
+std::string DisconnectRequest::detail() const {
+    if (gone.errorCode != 0) return std::strerror(gone.errorCode);
+    return gone.reason == GoneReason::TimedOut ? "timed out" : "";
+}
 
 DeviceLink::DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& settings, DebugLog* log,
                        FeatureSet& features, Transport& transport)
@@ -19,8 +26,8 @@ DeviceLink::DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& setti
       m_parserV1(m_ctx, m_sequencer, m_handlers),
       m_parserV2(m_ctx, m_sequencer, m_handlers) {
     m_state.setVersion(settings.get(settings::kSystemToolVer));
-    m_sender.setDisconnectRequest([this] { postDisconnectRequest(); });
-    m_parserV2.setDisconnectRequest([this] { postDisconnectRequest(); });
+    m_sender.setDisconnectRequest([this] { postDisconnectRequest(DisconnectRequest{}); });
+    m_parserV2.setDisconnectRequest([this] { postDisconnectRequest(DisconnectRequest{}); });
     m_transport.setListener(this);
 }
 
@@ -29,19 +36,26 @@ DeviceLink::~DeviceLink() {
     m_transport.setListener(nullptr);
 }
 
+SerialLineSettings DeviceLink::lineSettings() const {
+    const Settings& settings = m_ctx.settings;
+    SerialLineSettings line;
+    line.baud = static_cast<unsigned>(settings.get(settings::kSerialBaud));
+    line.dataBits = settings.get(settings::kSerialData);
+    line.parity = settings.get(settings::kSerialParity);
+    line.stopBits = settings.get(settings::kSerialStop);
+    return line;
+}
+
 bool DeviceLink::openPort() {
     closePort();
-    const Settings& settings = m_ctx.settings;
     const int number = portToOpen();
-    TransportEndpoint endpoint;
-    endpoint.address = nodeToOpen();
-    if (endpoint.address.empty()) return false;
-    endpoint.line.baud = static_cast<unsigned>(settings.get(settings::kSerialBaud));
-    endpoint.line.dataBits = settings.get(settings::kSerialData);
-    endpoint.line.parity = settings.get(settings::kSerialParity);
-    endpoint.line.stopBits = settings.get(settings::kSerialStop);
+    const std::string node = nodeToOpen();
+    if (node.empty()) return false;
+    const SerialLineSettings line = lineSettings();
+    if (m_lineSetup) m_lineSetup(line);
+    m_connected = false;
     TransportError error;
-    if (!m_transport.open(endpoint, error)) {
+    if (!m_transport.open(node, error)) {
         if (m_ctx.log)
             m_ctx.log->text(LogKind::Serial, serial_log::errorLine(error.step, error.message));
         m_ctx.shell.messageBox(error.message, std::to_string(error.code) + " - " + error.step,
@@ -49,7 +63,7 @@ bool DeviceLink::openPort() {
         return false;
     }
     m_portNumber = number;
-    if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::createLine(number, endpoint.line));
+    if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::createLine(number, line));
     return true;
 }
 
@@ -69,6 +83,7 @@ std::string DeviceLink::nodeToOpen() const {
 void DeviceLink::closePort() {
     if (!m_transport.isOpen()) return;
     m_transport.close();
+    m_connected = false;
     m_sender.clearPending();
     if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::closeLine(m_portNumber));
 }
@@ -88,8 +103,12 @@ void DeviceLink::onChunk(std::string_view chunk) {
     m_delivering = false;
 }
 
-void DeviceLink::onGone() {
-    postDisconnectRequest();
+void DeviceLink::onConnected() {
+    m_connected = true;
+}
+
+void DeviceLink::onGone(const TransportGone& gone) {
+    postDisconnectRequest(DisconnectRequest{gone});
 }
 
 void DeviceLink::receive(const std::string& chunk) {
@@ -133,10 +152,11 @@ void DeviceLink::releaseReplies() {
 
 // Disconnecting closes the port, which must not happen inside the reply handler or the
 // transport's notification that asked for it: it runs from the loop afterwards.
-void DeviceLink::postDisconnectRequest() {
-    m_ctx.scheduler.post([this, alive = std::weak_ptr<bool>(m_alive)] {
+void DeviceLink::postDisconnectRequest(DisconnectRequest request) {
+    m_ctx.scheduler.post([this, alive = std::weak_ptr<bool>(m_alive), request] {
         if (!alive.lock()) return;
-        deliver([this] {
+        deliver([this, request] {
+            m_request = request;
             if (m_disconnectRequest) m_disconnectRequest();
         });
     });
@@ -163,6 +183,7 @@ void DeviceLink::handleChunk(const std::string& chunk) {
         default:
             break;
     }
+    m_ctx.forgetReportedJobWhenIdle();
 }
 
 }  // namespace ostrel

@@ -22,6 +22,7 @@
 #include "device/ReplyParserV2.h"
 #include "device/VersionDetector.h"
 #include "platform/Scheduler.h"
+#include "platform/SerialLine.h"
 #include "platform/Transport.h"
 
 #include <cstdint>
@@ -32,6 +33,20 @@
 
 namespace ostrel {
 
+// Why the link asks to be disconnected: what its transport reported when the link went away,
+// or ClosedByUs after "reset" or a rejected password.
+struct DisconnectRequest {
+    TransportGone gone{GoneReason::ClosedByUs, 0};
+
+    // A failed read or write, or a peer that stopped answering: the job under way cannot end
+    // by itself.
+    bool linkFailed() const {
+        return gone.reason == GoneReason::IoError || gone.reason == GoneReason::TimedOut;
+    }
+    // The system's text for the error ("timed out" for a peer that stopped answering).
+    std::string detail() const;
+};
+
 class DeviceLink final : private TransportListener {
 public:
     DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& settings, DebugLog* log,
@@ -40,12 +55,23 @@ public:
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
 
+    static constexpr const char* kLinkFailedText =
+        "The link to the device failed; the job did not finish.";
+
+    // Hands the [SERIAL] line settings to the link before each open; set by the composition
+    // root, which knows which kind of link it made (links without a line need none).
+    using LineSetup = std::function<void(const SerialLineSettings&)>;
+    void setLineSetup(LineSetup setup) { m_lineSetup = std::move(setup); }
+
     // OpenPort: the port of [SERIAL] Port with the [SERIAL] line settings. A failure is shown
     // in a message box titled "%lu - %s" with the failing step.
     bool openPort();
     // ClosePort: closes the port and drops commands still waiting.
     void closePort();
     bool isPortOpen() const { return m_transport.isOpen(); }
+    // The transport has announced the open link carries bytes (the serial port does so right
+    // after the open; commands sent before that are kept in order).
+    bool isConnected() const { return m_connected; }
     // For one session: open this node as port `number` instead of what [SERIAL] says (the
     // command line's --port); an empty node goes back to the settings.
     void usePortForSession(int number, std::string node);
@@ -65,10 +91,12 @@ public:
     void sendTypedLine(const std::string& line);
 
     // Called (on the loop thread, outside any reply handler) when the device went away, when
-    // "reset" was sent, or when a second-generation device rejected the password.
+    // "reset" was sent, or when a second-generation device rejected the password; while it
+    // runs, disconnectRequest() says why.
     void setDisconnectRequest(std::function<void()> request) {
         m_disconnectRequest = std::move(request);
     }
+    const DisconnectRequest& disconnectRequest() const { return m_request; }
 
     LinkState& state() { return m_state; }
     const LinkState& state() const { return m_state; }
@@ -90,12 +118,14 @@ public:
     std::size_t queuedEvents() const { return m_pending.size(); }
 
 private:
+    void onConnected() override;
     void onChunk(std::string_view chunk) override;
-    void onGone() override;
+    void onGone(const TransportGone& gone) override;
 
     void deliver(std::function<void()> event);
     void runPending();
-    void postDisconnectRequest();
+    void postDisconnectRequest(DisconnectRequest request);
+    SerialLineSettings lineSettings() const;
     void handleChunk(const std::string& chunk);
 
     CodePage m_codePage;
@@ -112,6 +142,9 @@ private:
     ReplyParserV2 m_parserV2;
 
     std::function<void()> m_disconnectRequest;
+    DisconnectRequest m_request;
+    LineSetup m_lineSetup;
+    bool m_connected = false;
     std::deque<std::function<void()>> m_pending;
     std::string m_chunk;  // the chunk being handled when none waited before it
     bool m_delivering = false;

@@ -47,6 +47,10 @@ struct LinkContext {
     // detector's). Each owner puts itself here while it exists; null without one.
     StatusAnswerGuard* statusGuard = nullptr;
     VersionDetector* identification = nullptr;
+    // The job whose result went out last, kept while that job goes on (the log-out after a
+    // read, the reset after a write): a link lost then has no second result to give. It is
+    // forgotten once no job is under way and when a new login starts.
+    mutable int reportedJob = job::kNone;
 
     // Device text (8-bit) as the windows show it (UTF-8).
     std::string forDisplay(const std::string& eightBit) const {
@@ -68,12 +72,21 @@ struct LinkContext {
     void cancelIdentification() const;
     // Ends a job with its result: the session keeps it, the window hears it through the Shell.
     void finishJob(int job, JobOutcome outcome, std::string text, std::string detail = {}) const {
+        reportedJob = job;
         const JobResult result{job, outcome, std::move(text), std::move(detail)};
-        if (job == state.job()) state.jobResultGiven = true;
         if (results)
             results->jobFinished(result);
         else
             shell.jobFinished(result);
+    }
+    // Whether the job under way has given its result already (a read in its log-out counts).
+    bool jobReported() const {
+        const int code = state.job();
+        return code != job::kNone &&
+               (code == reportedJob || (code == job::kReadFinished && reportedJob == job::kRead));
+    }
+    void forgetReportedJobWhenIdle() const {
+        if (state.job() == job::kNone) reportedJob = job::kNone;
     }
 };
 

@@ -39,8 +39,6 @@ inline bool isStatusRound(int code) {
 
 struct LinkState {
     int jobCode = job::kNone;
-    // The job under way has given its result already (a read whose log-out is still running).
-    bool jobResultGiven = false;
     int mainVersion = 0;  // 0 not yet known, 1 first generation, 2 second
 
     bool inConfigMode = false;
@@ -68,10 +66,7 @@ struct LinkState {
     std::string factoryManufacture;  // job 14: type code and date code
 
     int job() const { return jobCode; }
-    void setJob(int code) {
-        if (code != jobCode) jobResultGiven = false;
-        jobCode = code;
-    }
+    void setJob(int code) { jobCode = code; }
     int version() const { return mainVersion; }
     void setVersion(int version) { mainVersion = version; }
     // The Connection page's field, the command line and the credentials all set it here; a

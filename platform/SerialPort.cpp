@@ -3,7 +3,6 @@
 #include "platform/SerialBaud.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -13,9 +12,6 @@
 
 namespace ostrel {
 namespace {
-
-// How long a write waits for the driver to take more bytes before it counts as failed.
-constexpr int kWriteWaitMs = 2000;
 
 speed_t speedFor(unsigned baud) {
     switch (baud) {
@@ -115,9 +111,8 @@ SerialPort::~SerialPort() {
     close();
 }
 
-bool SerialPort::open(const TransportEndpoint& endpoint, TransportError& error) {
+bool SerialPort::open(const std::string& node, TransportError& error) {
     close();
-    const std::string& node = endpoint.address;
     const int fd = ::open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = failure("OpenPort()", errno);
@@ -128,7 +123,7 @@ bool SerialPort::open(const TransportEndpoint& endpoint, TransportError& error) 
         ::close(fd);
         return false;
     }
-    if (!applyLine(fd, endpoint.line, error)) {
+    if (!applyLine(fd, m_line, error)) {
         ::ioctl(fd, TIOCNXCL);
         ::close(fd);
         return false;
@@ -140,20 +135,32 @@ bool SerialPort::open(const TransportEndpoint& endpoint, TransportError& error) 
     m_node = node;
     m_open = true;
     // The descriptor stays non-blocking: reads happen only when the loop saw it readable, and
-    // writes wait for room themselves.
-    m_scheduler.watch(fd, socket_event::kRead | socket_event::kClose,
-                      [this](int, int, int) { onReadable(); });
+    // what the driver does not take at once waits until the loop sees it writable.
+    watchDescriptor(false);
+    announceLater(true);
     return true;
+}
+
+void SerialPort::watchDescriptor(bool untilWritable) {
+    const int events =
+        socket_event::kRead | socket_event::kClose | (untilWritable ? socket_event::kWrite : 0);
+    m_scheduler.watch(m_fd, events, [this](int, int ready, int) { onReady(ready); });
+}
+
+void SerialPort::onReady(int events) {
+    if (events & socket_event::kWrite) onWritable();
+    if (m_fd >= 0 && (events & (socket_event::kRead | socket_event::kClose))) onReadable();
 }
 
 // Reads while input is pending, one chunk of at most 10001 bytes a read, and hands each on.
 // A read that did not fill the chunk took all there was: what arrives later makes the port
 // readable again, so no question to the driver is needed between reads (one system call less
-// per answer of the device). A hang-up, an I/O error or a read of 0 bytes means the device
-// went away.
+// per answer of the device). A hang-up or a read of 0 bytes means the device went away (a
+// terminal whose other side is gone answers EIO); any other error is an I/O error.
 void SerialPort::onReadable() {
     if (m_fd < 0) return;
     m_buffer.resize(kReadChunkBytes);
+    int error = 0;
     for (;;) {
         const ssize_t got = ::read(m_fd, m_buffer.data(), kReadChunkBytes);
         if (got > 0) {
@@ -167,10 +174,17 @@ void SerialPort::onReadable() {
         }
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (got < 0) error = errno;
         break;
     }
+    const bool hungUp = error == 0 || error == EIO;
+    gone(TransportGone{hungUp ? GoneReason::ClosedByPeer : GoneReason::IoError, error});
+}
+
+void SerialPort::gone(TransportGone why) {
     releaseDescriptor();
-    if (m_listener) m_listener->onGone();
+    dropOutput();
+    if (m_listener) m_listener->onGone(why);
 }
 
 void SerialPort::releaseDescriptor() {
@@ -182,32 +196,97 @@ void SerialPort::releaseDescriptor() {
     m_fd = -1;
 }
 
+long SerialPort::writeSome(std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            return -1;
+        } else {
+            break;  // the driver's buffer is full
+        }
+    }
+    return static_cast<long>(done);
+}
+
+// Nothing waiting: the bytes go straight to the driver, without a copy. Something waiting:
+// they queue behind it, so the order stays the order of the calls.
 bool SerialPort::write(std::string_view bytes) {
     if (m_fd < 0) return false;
-    const char* p = bytes.data();
-    std::size_t length = bytes.size();
-    while (length > 0) {
-        const ssize_t n = ::write(m_fd, p, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                // The driver's buffer is full: wait until it takes more.
-                pollfd out{m_fd, POLLOUT, 0};
-                if (::poll(&out, 1, kWriteWaitMs) > 0 &&
-                    !(out.revents & (POLLERR | POLLHUP | POLLNVAL)))
-                    continue;
-            }
-            return false;
-        }
-        p += n;
-        length -= static_cast<std::size_t>(n);
+    if (unsentBytes() > 0) {
+        m_out.append(bytes);
+        return true;
+    }
+    const long taken = writeSome(bytes);
+    if (taken < 0) {
+        failWrite(errno);
+        return false;
+    }
+    if (static_cast<std::size_t>(taken) < bytes.size()) {
+        m_out.assign(bytes.substr(static_cast<std::size_t>(taken)));
+        m_outFrom = 0;
+        watchDescriptor(true);
     }
     return true;
 }
 
+// The loop reports a writable port once per watch: watch again while bytes remain. The bytes
+// taken stay in the buffer until it is empty (or half of it is spent), so a long output is
+// not moved forward at every step.
+void SerialPort::onWritable() {
+    if (m_fd < 0 || unsentBytes() == 0) return;
+    const long taken = writeSome(std::string_view(m_out).substr(m_outFrom));
+    if (taken < 0) {
+        failWrite(errno);
+        return;
+    }
+    m_outFrom += static_cast<std::size_t>(taken);
+    if (unsentBytes() == 0) {
+        dropOutput();
+        return;
+    }
+    if (m_outFrom > m_out.size() / 2) {
+        m_out.erase(0, m_outFrom);
+        m_outFrom = 0;
+    }
+    watchDescriptor(true);
+}
+
+void SerialPort::dropOutput() {
+    m_out.clear();
+    m_outFrom = 0;
+}
+
+void SerialPort::failWrite(int error) {
+    releaseDescriptor();
+    dropOutput();
+    announceLater(false, TransportGone{GoneReason::IoError, error});
+}
+
+// Notices go through the loop, so no listener hears one from inside open() or write(); one
+// meant for a link closed meanwhile is dropped.
+void SerialPort::announceLater(bool connected, TransportGone why) {
+    m_scheduler.post(
+        [this, alive = std::weak_ptr<bool>(m_alive), number = m_linkNumber, connected, why] {
+            if (!alive.lock() || number != m_linkNumber || !m_listener) return;
+            if (connected)
+                m_listener->onConnected();
+            else
+                m_listener->onGone(why);
+        });
+}
+
 void SerialPort::close() {
+    // What the driver takes now of the output not yet sent.
+    if (m_fd >= 0 && unsentBytes() > 0) (void)writeSome(std::string_view(m_out).substr(m_outFrom));
+    dropOutput();
     releaseDescriptor();
     m_open = false;
+    ++m_linkNumber;
 }
 
 }  // namespace ostrel

@@ -1,30 +1,85 @@
 #include "FakeTransport.h"
 
+#include <cerrno>
+
 namespace ostrel::test {
 
-bool FakeTransport::open(const TransportEndpoint& where, TransportError& error) {
+bool FakeTransport::open(const std::string& where, TransportError& error) {
+    close();
     ++opens;
-    endpoint = where;
+    address = where;
     if (refuseOpen) {
         error = openError;
         return false;
     }
     isOpenNow = true;
+    m_connected = false;
+    if (connectLater) return true;
+    if (!m_loop) {
+        announceConnected();
+        return true;
+    }
+    m_loop->post([this, number = *m_linkNumber, link = std::weak_ptr<unsigned>(m_linkNumber)] {
+        const auto current = link.lock();
+        if (current && *current == number) announceConnected();
+    });
     return true;
 }
 
 bool FakeTransport::write(std::string_view bytes) {
-    if (!isOpenNow) return false;
-    written.emplace_back(bytes);
+    if (!isOpenNow || m_gone) return false;
+    const bool failThis = failNextWrite || (!failWriteOf.empty() &&
+                                            bytes.substr(0, failWriteOf.size()) == failWriteOf);
+    if (failThis) {
+        failNextWrite = false;
+        failWriteOf.clear();
+        refused.emplace_back(bytes);
+        m_gone = true;
+        m_held.clear();
+        announceGoneLater(TransportGone{GoneReason::IoError, EIO});
+        return false;
+    }
+    if (m_connected)
+        written.emplace_back(bytes);
+    else
+        m_held.emplace_back(bytes);
     return true;
 }
 
-void FakeTransport::deliver(std::string_view chunk) {
-    if (isOpenNow && m_listener) m_listener->onChunk(chunk);
+void FakeTransport::close() {
+    isOpenNow = false;
+    m_gone = false;
+    m_held.clear();
+    ++*m_linkNumber;
 }
 
-void FakeTransport::hangUp() {
-    if (isOpenNow && m_listener) m_listener->onGone();
+void FakeTransport::deliver(std::string_view chunk) {
+    if (isOpenNow && !m_gone && m_listener) m_listener->onChunk(chunk);
+}
+
+void FakeTransport::announceConnected() {
+    if (!isOpenNow || m_gone || m_connected) return;
+    m_connected = true;
+    for (std::string& bytes : m_held) written.push_back(std::move(bytes));
+    m_held.clear();
+    if (m_listener) m_listener->onConnected();
+}
+
+void FakeTransport::goAway(GoneReason reason, int errorCode) {
+    if (!isOpenNow) return;
+    m_gone = true;
+    m_held.clear();
+    if (m_listener) m_listener->onGone(TransportGone{reason, errorCode});
+}
+
+// Without a loop the test announces it (goAway), as the loop would.
+void FakeTransport::announceGoneLater(TransportGone gone) {
+    if (!m_loop) return;
+    m_loop->post(
+        [this, gone, number = *m_linkNumber, link = std::weak_ptr<unsigned>(m_linkNumber)] {
+            const auto current = link.lock();
+            if (current && *current == number && m_listener) m_listener->onGone(gone);
+        });
 }
 
 std::vector<std::string> FakeTransport::takeWritten() {

@@ -1,8 +1,13 @@
 #pragma once
 // A Transport for tests: records what the link writes, delivers what the test says the device
-// answered, and can hang up or refuse to open.
+// answered, and can refuse to open, announce the connection later, fail the next write, or go
+// away with a given reason. With a loop it announces as a real link does, from the loop;
+// without one, the connected notice comes at once from open() and a failed write is announced
+// by the test (goAway).
+#include "platform/Scheduler.h"
 #include "platform/Transport.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,27 +16,49 @@ namespace ostrel::test {
 
 class FakeTransport final : public Transport {
 public:
+    FakeTransport() = default;
+    explicit FakeTransport(Scheduler& loop) : m_loop(&loop) {}
+
     bool isOpenNow = true;    // whether the link counts as open
     bool refuseOpen = false;  // open() fails with `openError`
     TransportError openError{2, "OpenPort()", "No such file or directory"};
-    TransportEndpoint endpoint;  // of the last open
+    bool connectLater = false;   // open() succeeds; announceConnected() makes the link carry
+    bool failNextWrite = false;  // the next write fails with EIO and the link goes away
+    std::string failWriteOf;     // ... or the first write that starts with this text
+    std::string address;         // of the last open
     int opens = 0;
-    std::vector<std::string> written;
+    std::vector<std::string> written;  // what went out, one entry a write
+    std::vector<std::string> refused;  // writes that failed
 
-    bool open(const TransportEndpoint& where, TransportError& error) override;
+    bool open(const std::string& where, TransportError& error) override;
     bool isOpen() const override { return isOpenNow; }
     bool write(std::string_view bytes) override;
-    void close() override { isOpenNow = false; }
+    void close() override;
     void setListener(TransportListener* listener) override { m_listener = listener; }
 
-    // The device side: a chunk arrives, or the device goes away.
+    // The device side: a chunk arrives, the link is there (after connectLater), or the link
+    // goes away (hang-up: ClosedByPeer).
     void deliver(std::string_view chunk);
-    void hangUp();
+    void announceConnected();
+    void goAway(GoneReason reason, int errorCode = 0);
+    void hangUp() { goAway(GoneReason::ClosedByPeer); }
+    // Whether the link went away (writes fail until the next open).
+    bool isGone() const { return m_gone; }
+    // Written before the connection was announced, not yet out.
+    const std::vector<std::string>& held() const { return m_held; }
     // Everything written since the last call.
     std::vector<std::string> takeWritten();
 
 private:
+    void announceGoneLater(TransportGone gone);
+
+    Scheduler* m_loop = nullptr;
     TransportListener* m_listener = nullptr;
+    bool m_connected = true;
+    bool m_gone = false;
+    std::vector<std::string> m_held;
+    // Counts opens and closes: a notice posted for an earlier link is dropped.
+    std::shared_ptr<unsigned> m_linkNumber = std::make_shared<unsigned>(0);
 };
 
 }  // namespace ostrel::test

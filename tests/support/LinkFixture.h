@@ -44,7 +44,7 @@ struct LinkFixture {
     DebugLog log;
     FeatureSet features;
     RecordingFeatures recorded;
-    FakeTransport port;
+    FakeTransport port{loop};
     LinkState state;
     ReplyBuffer buffer;
     DeviceIdentity identity;
