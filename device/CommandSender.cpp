@@ -6,14 +6,10 @@
 
 namespace ostrel {
 
-CommandSender::CommandSender(LinkContext& ctx) : m_ctx(ctx) {
-    m_ctx.scheduler.setTimerHandler(timer::kCommandPause, [this](int) { onPauseOver(); });
-}
+CommandSender::CommandSender(LinkContext& ctx)
+    : m_ctx(ctx), m_pause(ctx.scheduler, timer::kCommandPause, [this] { onPauseOver(); }) {}
 
-CommandSender::~CommandSender() {
-    m_ctx.scheduler.stopTimer(timer::kCommandPause);
-    m_ctx.scheduler.setTimerHandler(timer::kCommandPause, {});
-}
+CommandSender::~CommandSender() = default;
 
 void CommandSender::send(const std::string& text) {
     enqueue(Step{Step::Kind::Write, text, {}, 0});
@@ -30,7 +26,7 @@ void CommandSender::sendStatus() {
                  [this] {
                      if (!m_ctx.port.isOpen()) return;
                      m_ctx.state.setJob(job::kStatus);
-                     m_ctx.scheduler.startTimer(timer::kStatusAnswerGuard, kStatusGuardMs);
+                     m_ctx.statusRequested();
                      writeNow(cmd::kStatus);
                  },
                  0});
@@ -54,7 +50,7 @@ void CommandSender::after(int ms, std::function<void()> action) {
 void CommandSender::clearPending() {
     m_steps.clear();
     m_paused = false;
-    m_ctx.scheduler.stopTimer(timer::kCommandPause);
+    m_pause.stop();
 }
 
 bool CommandSender::hasCommandsWaiting() const {
@@ -86,7 +82,7 @@ void CommandSender::run() {
             case Step::Kind::Pause:
                 if (!m_ctx.port.isOpen()) break;
                 m_paused = true;
-                m_ctx.scheduler.startTimer(timer::kCommandPause, step.pauseMs);
+                m_pause.start(step.pauseMs);
                 break;
         }
     }
@@ -94,7 +90,7 @@ void CommandSender::run() {
 }
 
 void CommandSender::onPauseOver() {
-    m_ctx.scheduler.stopTimer(timer::kCommandPause);
+    m_pause.stop();
     m_paused = false;
     run();
 }

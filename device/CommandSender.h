@@ -5,6 +5,7 @@
 // (after "exit", before "status", ...) are kept in order and sent when the pause is over, so
 // the loop never sleeps and a whole dialogue runs in virtual time.
 #include "device/LinkContext.h"
+#include "platform/OwnedTimer.h"
 
 #include <cstdint>
 #include <deque>
@@ -16,7 +17,6 @@ namespace ostrel {
 class CommandSender {
 public:
     static constexpr int kExitPauseMs = 100;
-    static constexpr int kStatusGuardMs = 10000;
     static constexpr const char* kResetSentText = "The device is resetting";
 
     explicit CommandSender(LinkContext& ctx);
@@ -28,7 +28,7 @@ public:
     void send(const std::string& text);
     // "exit\r\n" and the 100 ms the device needs before the next command.
     void sendExit();
-    // "status\r\n": job 11 and the status answer guard (timer 131, 10000 ms).
+    // "status\r\n": job 11, and the status answer guard is armed.
     void sendStatus();
     // "config %s\r\n" with the device password.
     void sendConfig();
@@ -60,6 +60,7 @@ private:
     void writeNow(const std::string& text);
 
     LinkContext& m_ctx;
+    OwnedTimer m_pause;
     std::deque<Step> m_steps;
     bool m_paused = false;
     bool m_running = false;

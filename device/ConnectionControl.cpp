@@ -6,9 +6,6 @@
 namespace ostrel {
 namespace {
 
-// The command sender still arms the guard by its timer with its own time-out; both must agree.
-static_assert(StatusAnswerGuard::kAnswerDueMs == CommandSender::kStatusGuardMs);
-
 // What a user is told when the device goes away in the middle of a job they started; null for
 // the jobs that end with the device going away (reset) or that nobody waits for.
 const char* interruptedJobText(int code) {

@@ -5,6 +5,10 @@
 
 namespace ostrel {
 
+void LinkContext::statusRequested() const {
+    if (statusGuard) statusGuard->arm();
+}
+
 void LinkContext::statusAnswered() const {
     if (statusGuard) statusGuard->answered();
 }

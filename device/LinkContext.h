@@ -65,6 +65,8 @@ struct LinkContext {
         return autoReadOverride ? *autoReadOverride : settings.get(settings::kSystemAutoRead) == 1;
     }
     bool logEveryExchange() const { return logAlways; }
+    // "status" went out: the guard waits for its answer.
+    void statusRequested() const;
     // The answer to "status" arrived: the guard is satisfied.
     void statusAnswered() const;
     // Log in for the identification after delayMs (timer 130), or no more.

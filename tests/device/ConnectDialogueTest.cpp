@@ -148,7 +148,7 @@ TEST_F(ConnectDialogue, StatusGuardDoesNotRestartAnAnsweredLink) {
 TEST_F(ConnectDialogue, UnansweredStatusRestartsTheLink) {
     script.answerStatus = false;
     connectAndAskStatus();
-    advance(CommandSender::kStatusGuardMs);
+    advance(StatusAnswerGuard::kAnswerDueMs);
     EXPECT_TRUE(link->isPortOpen());
     EXPECT_TRUE(shell.hasCall("bottom 3 Device is disconnected"));
     advance(ConnectionControl::kStatusDelayMs);

@@ -6,6 +6,7 @@
 #include "ScriptedDevice.h"
 #include "device/ConnectionControl.h"
 #include "device/DeviceLink.h"
+#include "device/StatusAnswerGuard.h"
 #include "platform/LoopScheduler.h"
 #include "platform/SerialPort.h"
 #include "support/RecordingFeatures.h"
