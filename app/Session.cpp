@@ -17,15 +17,17 @@ std::string withSeconds(const char* format, int ms) {
 
 }  // namespace
 
-Session::Session(DeviceLink& link, ConnectionControl& connection, DeviceConfigTransfer& transfer,
-                 FirmwareUpgrader& firmware, LiveDevice& live)
+Session::Session(DeviceLink& link, Transport& usb, ConnectionControl& connection,
+                 DeviceConfigTransfer& transfer, FirmwareUpgrader& firmware, LiveDevice& live)
     : m_link(link),
+      m_usb(usb),
       m_connection(connection),
       m_transfer(transfer),
       m_firmware(firmware),
       m_live(live),
       m_restartWait(link.scheduler(), timer::kDeviceRestartWait, [this] { onRestartWaitOver(); }) {
     m_link.context().results = this;
+    useUsb();
     m_connection.setReconnectRule([this](const LinkState& s) { return reconnectsItself(s); });
     m_connection.setConnectionListener([this](bool connected) { onConnectionChanged(connected); });
 }
@@ -38,7 +40,13 @@ Session::~Session() {
 
 // ---- The link --------------------------------------------------------------------------------
 
+void Session::useUsb() {
+    m_link.useTransport(m_usb);
+    m_link.usePortForSession(0, {});
+}
+
 void Session::useUsbPort(int number, std::string node) {
+    m_link.useTransport(m_usb);
     m_link.usePortForSession(number, std::move(node));
 }
 

@@ -57,13 +57,16 @@ public:
         "The device did not come back within %d s after its restart; the upgrade could not be "
         "checked.";
 
-    Session(DeviceLink& link, ConnectionControl& connection, DeviceConfigTransfer& transfer,
-            FirmwareUpgrader& firmware, LiveDevice& live);
+    // usb: the link of a device on a USB port (the serial port); the relay link joins it.
+    Session(DeviceLink& link, Transport& usb, ConnectionControl& connection,
+            DeviceConfigTransfer& transfer, FirmwareUpgrader& firmware, LiveDevice& live);
     ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     // ---- The link ----------------------------------------------------------------------
+    // A device on a USB port: the port of [SERIAL] Port (the window's choice, the default).
+    void useUsb();
     // This node as port `number` for this session instead of what [SERIAL] says.
     void useUsbPort(int number, std::string node);
     void setReconnectPolicy(const ReconnectPolicy& policy) { m_policy = policy; }
@@ -151,6 +154,7 @@ private:
     bool reconnectsItself(const LinkState& s) const;
 
     DeviceLink& m_link;
+    Transport& m_usb;
     ConnectionControl& m_connection;
     DeviceConfigTransfer& m_transfer;
     FirmwareUpgrader& m_firmware;

@@ -60,7 +60,7 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
       m_firmware(m_link, m_store,
                  FirmwareUpgraderSetup{m_startUp.paths.fwDir, m_startUp.formats.date, {}}),
       m_live(m_link, clock, m_log.get()),
-      m_session(m_link, m_connection, m_transfer, m_firmware, m_live),
+      m_session(m_link, m_serial, m_connection, m_transfer, m_firmware, m_live),
       m_fileHost(m_link, m_credentials, m_store),
       m_files(m_database, m_store, shell, m_codePage, m_fileKey, m_startUp.paths, clock,
               m_fileHost) {

@@ -24,7 +24,7 @@ void CommandSender::sendStatus() {
     enqueue(Step{Step::Kind::Action,
                  {},
                  [this] {
-                     if (!m_ctx.port.isOpen()) return;
+                     if (!m_ctx.port->isOpen()) return;
                      m_ctx.state.setJob(job::kStatus);
                      m_ctx.statusRequested();
                      writeNow(cmd::kStatus);
@@ -80,7 +80,7 @@ void CommandSender::run() {
                 step.action();
                 break;
             case Step::Kind::Pause:
-                if (!m_ctx.port.isOpen()) break;
+                if (!m_ctx.port->isOpen()) break;
                 m_paused = true;
                 m_pause.start(step.pauseMs);
                 break;
@@ -96,13 +96,13 @@ void CommandSender::onPauseOver() {
 }
 
 void CommandSender::writeNow(const std::string& text) {
-    if (!m_ctx.port.isOpen()) return;
+    if (!m_ctx.port->isOpen()) return;
     m_ctx.forgetReportedJobWhenIdle();
     const std::string shown = cmd::maskPasswords(text);
     if (m_ctx.log && (m_ctx.state.job() == job::kNone || m_ctx.logEveryExchange()))
         m_ctx.log->data(LogKind::Serial, serial_log::writeHeader(text.size()), shown.data(),
                         shown.size());
-    if (!m_ctx.port.write(text)) {
+    if (!m_ctx.port->write(text)) {
         // The link failed or went away; its transport tells the link why, from the loop, and
         // the link ends the job. Nothing more goes out on it, and a "reset" that did not go out
         // neither ends its job nor waits for a device to come back.

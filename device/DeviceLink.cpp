@@ -15,10 +15,10 @@ std::string DisconnectRequest::detail() const {
 DeviceLink::DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& settings, DebugLog* log,
                        FeatureSet& features, Transport& transport)
     : m_codePage(settings.get(settings::kSystemCodePage)),
-      m_transport(transport),
-      m_ctx{scheduler,  shell,     settings,    log,
-            features,   transport, m_state,     m_buffer,
-            m_identity, m_sender,  &m_codePage, settings.get(settings::kDebugLog) == 1},
+      m_transport(&transport),
+      m_ctx{scheduler,  shell,      settings,    log,
+            features,   &transport, m_state,     m_buffer,
+            m_identity, m_sender,   &m_codePage, settings.get(settings::kDebugLog) == 1},
       m_sender(m_ctx),
       m_sequencer(m_ctx),
       m_handlers(m_ctx),
@@ -28,12 +28,12 @@ DeviceLink::DeviceLink(Scheduler& scheduler, Shell& shell, const Settings& setti
     m_state.setVersion(settings.get(settings::kSystemToolVer));
     m_sender.setDisconnectRequest([this] { postDisconnectRequest(DisconnectRequest{}); });
     m_parserV2.setDisconnectRequest([this] { postDisconnectRequest(DisconnectRequest{}); });
-    m_transport.setListener(this);
+    m_transport->setListener(this);
 }
 
 DeviceLink::~DeviceLink() {
-    m_transport.close();
-    m_transport.setListener(nullptr);
+    m_transport->close();
+    m_transport->setListener(nullptr);
 }
 
 SerialLineSettings DeviceLink::lineSettings() const {
@@ -46,6 +46,15 @@ SerialLineSettings DeviceLink::lineSettings() const {
     return line;
 }
 
+void DeviceLink::useTransport(Transport& transport) {
+    if (&transport == m_transport) return;
+    closePort();
+    m_transport->setListener(nullptr);
+    m_transport = &transport;
+    m_ctx.port = &transport;
+    m_transport->setListener(this);
+}
+
 bool DeviceLink::openPort() {
     closePort();
     const int number = portToOpen();
@@ -55,7 +64,7 @@ bool DeviceLink::openPort() {
     if (m_lineSetup) m_lineSetup(line);
     m_connected = false;
     TransportError error;
-    if (!m_transport.open(node, error)) {
+    if (!m_transport->open(node, error)) {
         if (m_ctx.log)
             m_ctx.log->text(LogKind::Serial, serial_log::errorLine(error.step, error.message));
         m_ctx.shell.messageBox(error.message, std::to_string(error.code) + " - " + error.step,
@@ -81,8 +90,8 @@ std::string DeviceLink::nodeToOpen() const {
 }
 
 void DeviceLink::closePort() {
-    if (!m_transport.isOpen()) return;
-    m_transport.close();
+    if (!m_transport->isOpen()) return;
+    m_transport->close();
     m_connected = false;
     m_sender.clearPending();
     if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::closeLine(m_portNumber));

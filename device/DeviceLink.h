@@ -68,7 +68,7 @@ public:
     bool openPort();
     // ClosePort: closes the port and drops commands still waiting.
     void closePort();
-    bool isPortOpen() const { return m_transport.isOpen(); }
+    bool isPortOpen() const { return m_transport->isOpen(); }
     // The transport has announced the open link carries bytes (the serial port does so right
     // after the open; commands sent before that are kept in order).
     bool isConnected() const { return m_connected; }
@@ -110,7 +110,10 @@ public:
     Shell& shell() { return m_ctx.shell; }
     const Settings& settings() const { return m_ctx.settings; }
     FeatureSet& features() { return m_ctx.features; }
-    Transport& transport() { return m_transport; }
+    Transport& transport() { return *m_transport; }
+    // The link to use from now on (the session's choice: the serial port, the relay link); an
+    // open link is closed first.
+    void useTransport(Transport& transport);
 
     std::uint64_t bytesReceived() const { return m_bytesReceived; }
     std::uint64_t bytesSent() const { return m_sender.bytesSent(); }
@@ -132,7 +135,7 @@ private:
     LinkState m_state;
     ReplyBuffer m_buffer;
     DeviceIdentity m_identity;
-    Transport& m_transport;
+    Transport* m_transport;
     LinkContext m_ctx;
     CommandSender m_sender;
     JobSequencer m_sequencer;

@@ -89,7 +89,7 @@ void JobSequencer::continueJob() {
 }
 
 void JobSequencer::abortJob() {
-    if (!m_ctx.port.isOpen()) return;
+    if (!m_ctx.port->isOpen()) return;
     LinkState& s = m_ctx.state;
     s.setJob(job::kNone);
     s.writeLineIndex = 0;
@@ -98,7 +98,7 @@ void JobSequencer::abortJob() {
 }
 
 void JobSequencer::cancelJob() {
-    if (!m_ctx.port.isOpen()) return;
+    if (!m_ctx.port->isOpen()) return;
     const int code = m_ctx.state.job();
     abortJob();
     if (!awaitsResult(code)) return;
@@ -107,7 +107,7 @@ void JobSequencer::cancelJob() {
 }
 
 bool JobSequencer::waitForRound(std::function<void()> start) {
-    if (!m_ctx.state.statusRoundRunning || !m_ctx.port.isOpen()) return false;
+    if (!m_ctx.state.statusRoundRunning || !m_ctx.port->isOpen()) return false;
     m_waiting = std::move(start);
     return true;
 }
@@ -122,7 +122,7 @@ void JobSequencer::startRead() {
     if (waitForRound([this] { startRead(); })) return;
     m_ctx.shell.setBottomStatus(status_colour::kPlain, "");
     m_ctx.state.setJob(job::kRead);
-    if (!m_ctx.port.isOpen()) return;
+    if (!m_ctx.port->isOpen()) return;
     if (!m_ctx.state.inConfigMode) {
         m_ctx.features.transfer().transferStarting(ProgressKind::Read);
         m_ctx.sender.sendConfig();
@@ -142,7 +142,7 @@ bool JobSequencer::startWrite() {
 
 void JobSequencer::beginWrite() {
     m_ctx.state.setJob(job::kWrite);
-    if (!m_ctx.port.isOpen()) return;
+    if (!m_ctx.port->isOpen()) return;
     m_ctx.state.writeLineIndex = 1;
     if (m_ctx.state.inConfigMode) {
         m_ctx.features.transfer().sendNextWriteLine();

@@ -27,7 +27,7 @@ struct LinkContext {
     const Settings& settings;
     DebugLog* log;  // may be null
     FeatureSet& features;
-    Transport& port;
+    Transport* port;  // the link the session chose; never null
     LinkState& state;
     ReplyBuffer& buffer;
     DeviceIdentity& identity;

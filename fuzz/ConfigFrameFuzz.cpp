@@ -39,8 +39,8 @@ struct Rig {
     LinkState state;
     ReplyBuffer buffer;
     DeviceIdentity identity;
-    LinkContext ctx{loop, shell, settings, nullptr,  features,
-                    port, state, buffer,   identity, sender};
+    LinkContext ctx{loop,  shell, settings, nullptr,  features,
+                    &port, state, buffer,   identity, sender};
     CommandSender sender{ctx};
     JobSequencer sequencer{ctx};
     ProgressWindow progress{ctx, sequencer};

@@ -48,7 +48,7 @@ struct LinkFixture {
     LinkState state;
     ReplyBuffer buffer;
     DeviceIdentity identity;
-    LinkContext ctx{loop, shell, settings, &log, features, port, state, buffer, identity, sender};
+    LinkContext ctx{loop, shell, settings, &log, features, &port, state, buffer, identity, sender};
     CommandSender sender{ctx};
     JobSequencer sequencer{ctx};
 };
