@@ -102,7 +102,9 @@ void download(benchmark::State& state, int generation) {
         rig.pump([&] { return !rig.loop.isRunning(timer::kCommandPause); });
         const std::size_t from = rig.shell.shown.size();
         const auto start = Clock::now();
-        if (!rig.core->firmware().startUpgrade(1, file)) {
+        // "Are you sure you want to upgrade the firmware?", then the version comparison.
+        rig.shell.answers.insert(rig.shell.answers.end(), {Answer::Yes, Answer::Yes});
+        if (!rig.core->session().startUpgrade(file, 1)) {
             state.SkipWithError("upgrade did not start");
             return;
         }

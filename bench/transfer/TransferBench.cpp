@@ -243,12 +243,12 @@ void writeEveryParameterRuns(benchmark::State& state, int generation) {
         changeEveryValue(rig, ++round);
         waitForIdleSender(rig);
         const std::size_t from = rig.shell.shown.size();
-        const int before = rig.shell.count("bottom 2 Write device is successful");
+        const int before = rig.successes(job::kWrite);
+        rig.shell.answers.push_back(Answer::Yes);  // "Are you sure you are modifying the device?"
         const double cpu = threadCpuSeconds();
         const auto start = Clock::now();
-        rig.core->jobs().startWrite();
-        const bool done = rig.pump(
-            [&] { return rig.shell.count("bottom 2 Write device is successful") > before; });
+        rig.core->session().startWrite();
+        const bool done = rig.pump([&] { return rig.successes(job::kWrite) > before; });
         const double s = secondsSince(start);
         toolCpus.push_back(threadCpuSeconds() - cpu);
         if (!done) {
