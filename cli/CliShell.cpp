@@ -47,7 +47,7 @@ void CliShell::setBottomStatus(int colour, const std::string& text) {
 // The engine's failures are known by their event: the line says "error:" and counts as the
 // error shown for the job.
 void CliShell::showStatus(const StatusReport& report) {
-    const StatusLine line = statusLineFor(report);
+    const StatusLineContent line = statusLineFor(report);
     if (line.side == StatusLineSide::Top) {
         setTopStatus(line.colour, line.text);
         return;

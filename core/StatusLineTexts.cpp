@@ -81,16 +81,16 @@ constexpr int colourOf(Kind kind) {
 
 }  // namespace
 
-StatusLine statusLineFor(const StatusReport& report) {
+StatusLineContent statusLineFor(const StatusReport& report) {
     const auto index = static_cast<std::size_t>(report.event);
     if (index >= std::size(kRows)) return {};
     const Row& row = kRows[index];
-    return StatusLine{row.side, row.kind, colourOf(row.kind),
-                      row.text ? std::string(row.text) : report.detail};
+    return StatusLineContent{row.side, row.kind, colourOf(row.kind),
+                             row.text ? std::string(row.text) : report.detail};
 }
 
 void showStatusLine(Shell& shell, const StatusReport& report) {
-    const StatusLine line = statusLineFor(report);
+    const StatusLineContent line = statusLineFor(report);
     if (line.side == StatusLineSide::Top)
         shell.setTopStatus(line.colour, line.text);
     else

@@ -54,14 +54,14 @@ enum class StatusKind {
     Failure,     // indian red, something failed
 };
 
-struct StatusLine {
+struct StatusLineContent {
     StatusLineSide side = StatusLineSide::Bottom;
     StatusKind kind = StatusKind::Cleared;
     int colour = status_colour::kPlain;  // status_colour:: code
     std::string text;
 };
 
-StatusLine statusLineFor(const StatusReport& report);
+StatusLineContent statusLineFor(const StatusReport& report);
 
 // Shows the report on the shell's two status lines, as setTopStatus or setBottomStatus.
 void showStatusLine(Shell& shell, const StatusReport& report);

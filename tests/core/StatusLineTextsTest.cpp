@@ -66,7 +66,7 @@ TEST(StatusLineTexts, EveryEventHasItsLineColourAndText) {
         const int index = static_cast<int>(c.event);
         SCOPED_TRACE("event " + std::to_string(index));
         seen.insert(index);
-        const StatusLine line = statusLineFor({c.event, kDetail});
+        const StatusLineContent line = statusLineFor({c.event, kDetail});
         EXPECT_EQ(line.side, c.side);
         EXPECT_EQ(line.colour, c.colour);
         EXPECT_EQ(line.text, c.text ? c.text : kDetail);
