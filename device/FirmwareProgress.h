@@ -4,7 +4,6 @@
 // transfer. The window itself is the Shell's; this model owns its timer (120) so the window,
 // the command line and the tests show the same steps.
 #include "core/Shell.h"
-#include "core/StatusLineTexts.h"
 #include "platform/Scheduler.h"
 
 #include <functional>
@@ -20,7 +19,6 @@ public:
     // Bytes the device installs per second.
     static constexpr int kInstallBytesPerSecondV1 = 2880;
     static constexpr int kInstallBytesPerSecondV2 = 2415;
-    static constexpr const char* kInProgressText = status_text::kFirmwareInProgress;
 
     FirmwareProgress(Scheduler& scheduler, Shell& shell);
     ~FirmwareProgress();
