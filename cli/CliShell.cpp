@@ -1,6 +1,7 @@
 #include "CliShell.h"
 
 #include "TerminalInput.h"
+#include "core/StatusLineTexts.h"
 
 #include <algorithm>
 #include <utility>
@@ -39,10 +40,27 @@ void CliShell::setTopStatus(int colour, const std::string& text) {
 }
 
 void CliShell::setBottomStatus(int colour, const std::string& text) {
-    if (colour == status_colour::kKeep || text.empty()) return;
-    if (colour == status_colour::kError) m_sawError = true;
+    if (colour == status_colour::kKeep) return;
+    printBottomLine(colour == status_colour::kError, text);
+}
+
+// The engine's failures are known by their event: the line says "error:" and counts as the
+// error shown for the job.
+void CliShell::showStatus(const StatusReport& report) {
+    const StatusLineContent line = statusLineFor(report);
+    if (line.side == StatusLineSide::Top) {
+        setTopStatus(line.colour, line.text);
+        return;
+    }
+    const bool failure = line.kind == StatusKind::Failure;
+    if (failure && !line.text.empty()) m_sawError = true;
+    printBottomLine(failure, line.text);
+}
+
+void CliShell::printBottomLine(bool error, const std::string& text) {
+    if (text.empty()) return;
     endProgressLine();
-    m_err << (colour == status_colour::kError ? "error: " : "") << text << "\n";
+    m_err << (error ? "error: " : "") << text << "\n";
 }
 
 Answer CliShell::ask(const std::string& text, const std::string& title, MessageButtons buttons,

@@ -40,7 +40,8 @@ public:
     // What a signal's stop did to the job and the device, for the last line of the program.
     void setInterruptOutcome(std::string text) { m_interruptOutcome = std::move(text); }
     const std::string& interruptOutcome() const { return m_interruptOutcome; }
-    // An error was shown: a bottom status line with the error colour or an error message box.
+    // An error was shown: a failure the engine reported on the bottom line, or an error
+    // message box.
     bool sawError() const { return m_sawError; }
     void clearError() { m_sawError = false; }
 
@@ -53,6 +54,7 @@ public:
 
     void setTopStatus(int colour, const std::string& text) override;
     void setBottomStatus(int colour, const std::string& text) override;
+    void showStatus(const StatusReport& report) override;
     void openProgress(ProgressKind kind, std::function<void()> onCancel) override;
     void setProgress(int percent) override;
     void closeProgress() override;
@@ -82,6 +84,7 @@ public:
 
 private:
     void endProgressLine();
+    void printBottomLine(bool error, const std::string& text);
 
     std::ostream& m_err;
     bool m_progressBar;

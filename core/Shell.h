@@ -7,6 +7,7 @@
 // stay spelled here for the core's callers and hand the question to prompt() as it stands.
 #include "core/JobResult.h"
 #include "core/Prompt.h"
+#include "core/StatusEvent.h"
 
 #include <functional>
 #include <optional>
@@ -42,6 +43,10 @@ public:
     // Status lines.
     virtual void setTopStatus(int colour, const std::string& text) = 0;
     virtual void setBottomStatus(int colour, const std::string& text) = 0;
+    // What the engine reports on the status lines. A front end shows it as statusLineFor
+    // (core/StatusLineTexts.h) makes it, and may decide by the event; the engine reports only
+    // through this call, never through the two lines above.
+    virtual void showStatus(const StatusReport& report) = 0;
 
     // Who answers the questions: the window, the terminal, a test's script.
     virtual Prompt& prompt() = 0;

@@ -24,7 +24,7 @@ void ConfigReader::readFrameV1(const ConfigFrameV1& frame) {
     if (!frame.good()) {
         // The job stays open; the user cancels the progress window.
         const std::string text = readFailureMessage(frame);
-        m_ctx.shell.setBottomStatus(status_colour::kError, text);
+        m_ctx.shell.showStatus({StatusEvent::ReadFailed, text});
         m_ctx.finishJob(m_ctx.state.job(), JobOutcome::Failed, text);
         return;
     }
@@ -48,7 +48,7 @@ void ConfigReader::acceptText(const std::string& text, bool firstGeneration) {
     const int code = s.job();
     if (!m_target.applyDeviceConfiguration(text, code)) {
         m_progress.close();
-        m_ctx.shell.setBottomStatus(status_colour::kError, kNotStoredText);
+        m_ctx.shell.showStatus(StatusEvent::ReadNotStored);
         m_ctx.finishJob(code, JobOutcome::Failed, kNotStoredText);
         return;
     }
@@ -70,7 +70,7 @@ void ConfigReader::acceptText(const std::string& text, bool firstGeneration) {
 // handled once the autosave is done.
 void ConfigReader::finishRead(bool firstGeneration) {
     m_progress.close();
-    m_ctx.shell.setBottomStatus(status_colour::kSuccess, kSuccessText);
+    m_ctx.shell.showStatus(StatusEvent::ReadSucceeded);
     if (firstGeneration) {
         m_ctx.state.setJob(job::kReadFinished);
         m_ctx.sender.send(cmd::kLog);

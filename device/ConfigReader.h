@@ -5,6 +5,7 @@
 // checks length and checksum, hands a good text to the parameter store as the device's values
 // and moves the job on: a read finishes, a write starts sending lines, a firmware upgrade
 // continues. A bad frame stores nothing.
+#include "core/StatusLineTexts.h"
 #include "device/ConfigFrame.h"
 #include "device/LinkContext.h"
 #include "device/ProgressWindow.h"
@@ -30,10 +31,10 @@ public:
 
 class ConfigReader {
 public:
-    static constexpr const char* kSuccessText = "Read device is successful";
+    static constexpr const char* kSuccessText = status_text::kReadSucceeded;
     static constexpr const char* kWrongLengthText = "Wrong config length!";
     static constexpr const char* kWrongCrcText = "Wrong config CRC!";
-    static constexpr const char* kNotStoredText = "The configuration read could not be stored";
+    static constexpr const char* kNotStoredText = status_text::kReadNotStored;
 
     // getConfigPath: getconfig.ini in the working directory (written in factory mode).
     ConfigReader(LinkContext& ctx, ConfigReadTarget& target, ProgressWindow& progress,

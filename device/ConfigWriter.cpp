@@ -40,7 +40,7 @@ bool ConfigWriter::sendNextWriteLine() {
         m_rows.clear();
         if (!m_source.selectParametersToWrite(m_rows)) {
             m_rows.clear();
-            m_ctx.shell.setBottomStatus(status_colour::kError, kNoWriteSetText);
+            m_ctx.shell.showStatus(StatusEvent::WriteSetUnreadable);
             m_ctx.finishJob(job::kWrite, JobOutcome::Failed, kNoWriteSetText);
             return false;
         }

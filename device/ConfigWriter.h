@@ -4,6 +4,7 @@
 // the device answered the one before, then "applyconfig". The rows sent are recorded in
 // ostrel.ini, which is deleted when a write starts and after its last line, so it remains only
 // when a write was interrupted.
+#include "core/StatusLineTexts.h"
 #include "device/LinkContext.h"
 
 #include <string>
@@ -41,7 +42,7 @@ class ConfigWriter {
 public:
     static constexpr const char* kNothingToWriteText =
         "Nothing to write: the device holds these values";
-    static constexpr const char* kNoWriteSetText = "The parameters to write could not be read";
+    static constexpr const char* kNoWriteSetText = status_text::kWriteSetUnreadable;
 
     // writeSetPath: ostrel.ini in the working directory.
     ConfigWriter(LinkContext& ctx, WriteSetSource& source, const CodePage& codePage,

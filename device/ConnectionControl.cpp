@@ -93,7 +93,7 @@ bool ConnectionControl::connect() {
     m_link.replyBuffer().clear();
     if (!m_link.openPort()) return false;
     // Only a port that opened counts as connected.
-    shell.setBottomStatus(status_colour::kSuccess, "Device is connected");
+    shell.showStatus(StatusEvent::Connected);
     FeatureSet& features = m_link.features();
     features.firmware().closeFirmwareWindow();
     m_link.sequencer().endJob();
@@ -127,7 +127,7 @@ void ConnectionControl::disconnect() {
     m_link.context().cancelIdentification();
     shell.setConnectionFaces(false);
     shell.enableDeviceButtons(false);
-    shell.setBottomStatus(status_colour::kInProgress, "Device is disconnected");
+    shell.showStatus(StatusEvent::Disconnected);
     m_link.features().status().resetStatusPage();
     tellListener(false);
 }
@@ -150,7 +150,7 @@ void ConnectionControl::onDisconnectRequest() {
         m_link.features().firmware().linkLost();
         // An upgrade under way has reported its own end.
         if (!owed || ctx.reportedJob != job::kNone) return;
-        m_link.shell().setBottomStatus(status_colour::kError, DeviceLink::kLinkFailedText);
+        m_link.shell().showStatus({StatusEvent::DeviceWentAway, DeviceLink::kLinkFailedText});
         ctx.finishJob(running, JobOutcome::Failed, DeviceLink::kLinkFailedText, detail);
         return;
     }
@@ -161,7 +161,7 @@ void ConnectionControl::onDisconnectRequest() {
     disconnect();
     if (!expected) m_link.features().firmware().linkLost();
     if (const char* text = interruptedJobText(code)) {
-        m_link.shell().setBottomStatus(status_colour::kError, text);
+        m_link.shell().showStatus({StatusEvent::DeviceWentAway, text});
         m_link.context().finishJob(resultJobOf(code), JobOutcome::Failed, text);
     }
 }

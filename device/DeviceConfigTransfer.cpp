@@ -17,7 +17,7 @@ DeviceConfigTransfer::DeviceConfigTransfer(DeviceLink& link, ParameterStore& sto
 bool DeviceConfigTransfer::startSetDefaults() {
     if (!m_link.isPortOpen()) return false;
     Shell& shell = m_link.shell();
-    shell.setBottomStatus(status_colour::kPlain, {});
+    shell.showStatus(StatusEvent::BottomCleared);
     if (shell.messageBox(kSetDefaultsQuestion, kSetDefaultsTitle, MessageButtons::YesNo,
                          MessageIcon::Question) != Answer::Yes)
         return false;

@@ -11,7 +11,7 @@ void FirmwareProgress::open(int mainVersion, std::function<void()> onCancel) {
     m_mainVersion = mainVersion;
     m_open = true;
     m_cancelEnabled = true;
-    m_shell.setBottomStatus(status_colour::kInProgress, kInProgressText);
+    m_shell.showStatus(StatusEvent::FirmwareInProgress);
     m_shell.openFirmwareWindow(std::move(onCancel));
     m_shell.enableFirmwareCancel(true);
     m_step = 1;

@@ -19,7 +19,6 @@ public:
     // Bytes the device installs per second.
     static constexpr int kInstallBytesPerSecondV1 = 2880;
     static constexpr int kInstallBytesPerSecondV2 = 2415;
-    static constexpr const char* kInProgressText = "Firmware upgrade in progress...";
 
     FirmwareProgress(Scheduler& scheduler, Shell& shell);
     FirmwareProgress(const FirmwareProgress&) = delete;

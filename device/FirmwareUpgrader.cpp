@@ -87,7 +87,7 @@ bool FirmwareUpgrader::startUpgrade(int portsListed, const std::string& file) {
     LinkState& s = m_link.state();
     Shell& shell = m_link.shell();
     s.mainVersionChange = false;
-    shell.setBottomStatus(status_colour::kPlain, {});
+    shell.showStatus(StatusEvent::BottomCleared);
     if (!m_link.isPortOpen() || running()) return false;
     if (shell.messageBox(kQuestion, kTitle, MessageButtons::YesNo, MessageIcon::Question) !=
         Answer::Yes)
@@ -234,7 +234,7 @@ void FirmwareUpgrader::continueAfterConfigRead() {
         s.firmwareCheckPending = false;
         s.setJob(job::kNone);
         m_link.sender().sendExit();
-        m_link.shell().setBottomStatus(status_colour::kError, kConversionFailedText);
+        m_link.shell().showStatus(StatusEvent::FirmwareConversionFailed);
         m_link.shell().messageBox(kConversionFailedText, kTitle, MessageButtons::Ok,
                                   MessageIcon::Warning);
         finish(JobOutcome::Failed, kConversionFailedText);
@@ -337,7 +337,7 @@ void FirmwareUpgrader::deviceLeftUpgrade() {
     m_link.shell().messageBox(kFailedText, kTitle, MessageButtons::Ok, MessageIcon::Warning);
     m_link.state().firmwareCheckPending = false;
     m_link.state().mainVersionChange = false;
-    m_link.shell().setBottomStatus(status_colour::kError, kFailedText);
+    m_link.shell().showStatus(StatusEvent::FirmwareFailed);
     finish(JobOutcome::Failed, kFailedText);
 }
 
@@ -381,7 +381,7 @@ void FirmwareUpgrader::askToMount(const std::string& device) {
         const std::string text = filled(kDriveNotMountedText, {label, error});
         postBack([this, text] {
             if (m_stage != Stage::AttachingDrive) return;
-            m_link.shell().setBottomStatus(status_colour::kError, text);
+            m_link.shell().showStatus({StatusEvent::FirmwareDriveNotMounted, text});
             m_link.shell().messageBox(text, kTitle, MessageButtons::Ok, MessageIcon::Warning);
         });
     });
@@ -427,7 +427,7 @@ void FirmwareUpgrader::copyDone(bool ok, const std::string& error) {
         m_link.state().setJob(job::kNone);
         m_link.state().firmwareCheckPending = false;
         m_link.state().mainVersionChange = false;
-        m_link.shell().setBottomStatus(status_colour::kError, text);
+        m_link.shell().showStatus({StatusEvent::FirmwareCopyFailed, text});
         m_link.shell().messageBox(text, kTitle, MessageButtons::Ok, MessageIcon::Warning);
         finish(JobOutcome::Failed, text);
         return;
@@ -474,13 +474,12 @@ void FirmwareUpgrader::deviceIdentified(bool firmwareChecked, bool firmwareUncha
     stopWait();
     LinkState& s = m_link.state();
     if (firmwareChecked && firmwareUnchanged) {
-        m_link.shell().setBottomStatus(status_colour::kError,
-                                       ReplyHandlers::kFirmwareUnchangedText);
+        m_link.shell().showStatus(StatusEvent::FirmwareUnchanged);
         m_versionChange = false;
         finish(JobOutcome::Failed, ReplyHandlers::kFirmwareUnchangedText);
         return;
     }
-    m_link.shell().setBottomStatus(status_colour::kSuccess, kSucceededText);
+    m_link.shell().showStatus(StatusEvent::FirmwareSucceeded);
     const bool writeNext = m_versionChange;
     m_versionChange = false;
     finish(JobOutcome::Succeeded, kSucceededText);
@@ -490,7 +489,7 @@ void FirmwareUpgrader::deviceIdentified(bool firmwareChecked, bool firmwareUncha
     s.mainVersionChange = false;
     s.setJob(job::kWrite);
     s.writeLineIndex = 1;
-    m_link.shell().setBottomStatus(status_colour::kInProgress, "Writing device...");
+    m_link.shell().showStatus(StatusEvent::Writing);
     m_link.features().transfer().transferStarting(ProgressKind::Write);
 }
 
@@ -525,7 +524,7 @@ void FirmwareUpgrader::cancel() {
     s.setJob(job::kNone);
     s.mainVersionChange = false;
     m_link.sender().send(cmd::kReset);
-    m_link.shell().setBottomStatus(status_colour::kPlain, {});
+    m_link.shell().showStatus(StatusEvent::BottomCleared);
     finish(JobOutcome::Cancelled, kCancelledText);
 }
 
@@ -535,7 +534,7 @@ void FirmwareUpgrader::restartNotSeen(const std::string& text) {
     s.firmwareCheckPending = false;
     s.mainVersionChange = false;
     m_versionChange = false;
-    m_link.shell().setBottomStatus(status_colour::kError, text);
+    m_link.shell().showStatus({StatusEvent::FirmwareNotBack, text});
     finish(JobOutcome::Failed, text);
 }
 
@@ -544,7 +543,7 @@ void FirmwareUpgrader::linkLost() {
     if (m_cancelWork) *m_cancelWork = true;
     m_link.state().mainVersionChange = false;
     m_link.state().firmwareCheckPending = false;
-    m_link.shell().setBottomStatus(status_colour::kError, kLostText);
+    m_link.shell().showStatus(StatusEvent::FirmwareLinkLost);
     finish(JobOutcome::Failed, kLostText);
     m_link.shell().messageBox(kLostText, kTitle, MessageButtons::Ok, MessageIcon::Warning);
 }

@@ -10,6 +10,7 @@
 // Threads: everything runs on the loop thread except the mount request and the copy to the
 // device drive, which touch only their own data on a worker thread and report back through
 // Scheduler::post.
+#include "core/StatusLineTexts.h"
 #include "device/Features.h"
 #include "device/FirmwareDownload.h"
 #include "device/FirmwareFile.h"
@@ -65,15 +66,11 @@ public:
         "eszköz jelszavát és alapértékeit újra be kell állítani, és a MAC címet is újra be "
         "kell írni!";
     static constexpr const char* kWrongFileText = "Wrong file";
-    static constexpr const char* kFailedText = "Upgrade failed!";
-    static constexpr const char* kSucceededText = "Firmware upgrade is successful";
+    static constexpr const char* kFailedText = status_text::kFirmwareFailed;
+    static constexpr const char* kSucceededText = status_text::kFirmwareSucceeded;
     static constexpr const char* kCancelledText = "Firmware upgrade is canceled";
-    static constexpr const char* kLostText =
-        "The device went away during the firmware upgrade. Connect it again and start the "
-        "upgrade once more.";
-    static constexpr const char* kConversionFailedText =
-        "The first-generation configuration could not be converted for the second generation; "
-        "the upgrade was stopped and the device keeps its firmware.";
+    static constexpr const char* kLostText = status_text::kFirmwareLinkLost;
+    static constexpr const char* kConversionFailedText = status_text::kFirmwareConversionFailed;
     static constexpr const char* kDriveNotMountedText =
         "The device drive %s is present but could not be mounted (%s). Mount it from the "
         "desktop; the upgrade goes on once it is mounted.";

@@ -19,9 +19,9 @@ void JobSequencer::warnAboutDefaultPassword() {
     s.wrongPassword = false;
     if (s.job() != job::kDevicePassword) {
         if (s.devicePassword == m_shippedPassword)
-            m_ctx.shell.setTopStatus(status_colour::kError, "Change device password!");
+            m_ctx.shell.showStatus(StatusEvent::ChangeDevicePassword);
         else
-            m_ctx.shell.setTopStatus(status_colour::kPlain, "");
+            m_ctx.shell.showStatus(StatusEvent::TopCleared);
     }
     m_ctx.shell.showPasswordState(false);
 }
@@ -37,11 +37,11 @@ void JobSequencer::continueJob() {
     const int code = s.job();
     switch (code) {
         case job::kRead:
-            m_ctx.shell.setBottomStatus(status_colour::kInProgress, "Reading device...");
+            m_ctx.shell.showStatus(StatusEvent::Reading);
             out.send(isV1() ? cmd::kIdent : cmd::kGetConfig);
             break;
         case job::kWrite:
-            m_ctx.shell.setBottomStatus(status_colour::kInProgress, "Writing device...");
+            m_ctx.shell.showStatus(StatusEvent::Writing);
             m_ctx.features.status().stopStatusRounds();
             out.send(cmd::kIdent);
             break;
@@ -120,7 +120,7 @@ void JobSequencer::startWaitingJob() {
 
 void JobSequencer::startRead() {
     if (waitForRound([this] { startRead(); })) return;
-    m_ctx.shell.setBottomStatus(status_colour::kPlain, "");
+    m_ctx.shell.showStatus(StatusEvent::BottomCleared);
     m_ctx.state.setJob(job::kRead);
     if (!m_ctx.port->isOpen()) return;
     if (!m_ctx.state.inConfigMode) {
@@ -132,7 +132,7 @@ void JobSequencer::startRead() {
 }
 
 bool JobSequencer::startWrite() {
-    m_ctx.shell.setBottomStatus(status_colour::kPlain, "");
+    m_ctx.shell.showStatus(StatusEvent::BottomCleared);
     if (m_ctx.shell.messageBox("Are you sure you are modifying the device?", "Write device",
                                MessageButtons::YesNo, MessageIcon::Question) != Answer::Yes)
         return false;
@@ -154,11 +154,11 @@ void JobSequencer::beginWrite() {
 
 void JobSequencer::startReset() {
     if (waitForRound([this] { startReset(); })) return;
-    m_ctx.shell.setBottomStatus(status_colour::kPlain, "");
+    m_ctx.shell.showStatus(StatusEvent::BottomCleared);
     m_ctx.identity.clear();
     m_ctx.shell.refreshIdentity();
     m_ctx.state.setJob(job::kReset);
-    m_ctx.shell.setBottomStatus(status_colour::kInProgress, "Reset device...");
+    m_ctx.shell.showStatus(StatusEvent::ResetSent);
     if (isV1())
         m_ctx.sender.send(cmd::kReset);
     else
@@ -166,7 +166,7 @@ void JobSequencer::startReset() {
 }
 
 bool JobSequencer::startSetDevicePassword() {
-    m_ctx.shell.setBottomStatus(status_colour::kPlain, {});
+    m_ctx.shell.showStatus(StatusEvent::BottomCleared);
     const std::optional<std::string> password =
         m_ctx.shell.askPassword(PasswordPrompt::NewDevicePassword);
     if (!password) return false;

@@ -33,7 +33,8 @@ bool ProgressWindow::jobStillWants(ProgressKind kind) const {
 void ProgressWindow::onTimer() {
     m_openTimer.stop();
     if (!jobStillWants(m_kind)) return;
-    m_ctx.shell.setBottomStatus(status_colour::kInProgress, titleFor(m_kind));
+    m_ctx.shell.showStatus(m_kind == ProgressKind::Read ? StatusEvent::ReadInProgress
+                                                        : StatusEvent::WriteInProgress);
     m_ctx.shell.openProgress(m_kind, [this] { cancel(); });
     // A read's total is known once the frame announces its length.
     if (m_kind == ProgressKind::Read) m_ctx.shell.setProgress(-1);
@@ -54,7 +55,8 @@ void ProgressWindow::cancel() {
     m_sequencer.abortJob();
     const char* text = kind == ProgressKind::Read ? kReadCanceled : kWriteCanceled;
     if (kind == ProgressKind::Write) m_ctx.sender.send(cmd::kReset);
-    m_ctx.shell.setBottomStatus(status_colour::kError, text);
+    m_ctx.shell.showStatus(kind == ProgressKind::Read ? StatusEvent::ReadCanceled
+                                                      : StatusEvent::WriteCanceled);
     close();
     m_ctx.finishJob(code, JobOutcome::Cancelled, text);
 }

@@ -2,6 +2,7 @@
 // The progress window of a configuration read or write, as the device link drives it through
 // the Shell: timer 128 opens it a moment after the job starts (0 ms for a read, 100 ms for a
 // write), Cancel aborts the job, and a finished job closes it.
+#include "core/StatusLineTexts.h"
 #include "device/JobSequencer.h"
 #include "device/LinkContext.h"
 #include "platform/OwnedTimer.h"
@@ -12,10 +13,10 @@ class ProgressWindow {
 public:
     static constexpr int kReadDelayMs = 0;
     static constexpr int kWriteDelayMs = 100;
-    static constexpr const char* kReadTitle = "Reading parameters in progress...";
-    static constexpr const char* kWriteTitle = "Writing parameters in progress...";
-    static constexpr const char* kReadCanceled = "Device reading canceled";
-    static constexpr const char* kWriteCanceled = "Device writing canceled";
+    static constexpr const char* kReadTitle = status_text::kReadInProgress;
+    static constexpr const char* kWriteTitle = status_text::kWriteInProgress;
+    static constexpr const char* kReadCanceled = status_text::kReadCanceled;
+    static constexpr const char* kWriteCanceled = status_text::kWriteCanceled;
 
     // The window's title and the bottom status text while it is open.
     static const char* titleFor(ProgressKind kind);

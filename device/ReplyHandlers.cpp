@@ -115,7 +115,7 @@ void ReplyHandlers::onIdentification() {
 
 void ReplyHandlers::onWrongPassword() {
     m_ctx.state.wrongPassword = true;
-    m_ctx.shell.setTopStatus(status_colour::kError, kWrongPasswordText);
+    m_ctx.shell.showStatus(StatusEvent::WrongDevicePassword);
     m_ctx.shell.focusDevicePassword();
     m_ctx.shell.showPasswordState(true);
     m_ctx.finishJob(m_ctx.state.job(), JobOutcome::Failed, kWrongPasswordText);
@@ -128,7 +128,7 @@ void ReplyHandlers::onPasswordChanged() {
     m_ctx.features.keepDevicePassword(s.devicePassword);
     m_ctx.shell.setDevicePasswordField(s.devicePassword);
     m_ctx.sender.sendExit();
-    m_ctx.shell.setTopStatus(status_colour::kSuccess, kPasswordChangedText);
+    m_ctx.shell.showStatus(StatusEvent::DevicePasswordChanged);
     m_ending.decide(job::kDevicePassword, JobOutcome::Succeeded, kPasswordChangedText);
 }
 
@@ -168,7 +168,7 @@ void ReplyHandlers::onWriteDone() {
     const int code = m_ctx.state.job();
     if (code != job::kWrite && code != job::kSetDefaults) return;
     m_ctx.shell.closeProgress();
-    m_ctx.shell.setBottomStatus(status_colour::kSuccess, kWriteSuccessText);
+    m_ctx.shell.showStatus(StatusEvent::WriteSucceeded);
     m_ctx.features.transfer().writeConfirmed();
     m_ctx.shell.refreshPage(page::kExpert);
     m_ctx.finishJob(code, JobOutcome::Succeeded, kWriteSuccessText);

@@ -6,6 +6,7 @@
 // The jobs that end when the device leaves configuration mode (event log, password, factory
 // write, and the first generation's SIM switch) report their result there, once: what their
 // last step decided, or a failure when the device logged out before that step.
+#include "core/StatusLineTexts.h"
 #include "device/FactoryWrite.h"
 #include "device/JobEnding.h"
 #include "device/LinkContext.h"
@@ -15,11 +16,10 @@ namespace ostrel {
 class ReplyHandlers {
 public:
     static constexpr int kAfterWriteResetDelayMs = 250;
-    static constexpr const char* kWriteSuccessText = "Write device is successful";
-    static constexpr const char* kWrongPasswordText = "Wrong device password!";
-    static constexpr const char* kPasswordChangedText = "Device password changed!";
-    static constexpr const char* kFirmwareUnchangedText =
-        "The firmware has not changed, the upgarde failed!";
+    static constexpr const char* kWriteSuccessText = status_text::kWriteSucceeded;
+    static constexpr const char* kWrongPasswordText = status_text::kWrongDevicePassword;
+    static constexpr const char* kPasswordChangedText = status_text::kDevicePasswordChanged;
+    static constexpr const char* kFirmwareUnchangedText = status_text::kFirmwareUnchanged;
     static constexpr const char* kPasswordRefusedText = "The device refused the new password";
     static constexpr const char* kEventLogReadText = "The event log was read";
     static constexpr const char* kSimRefusedText = "The device refused the SIM switch";

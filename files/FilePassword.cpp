@@ -18,7 +18,7 @@ bool askForFilePassword(Shell& shell, const CodePage& codePage, std::string_view
         const std::optional<std::string> typed = shell.askPassword(PasswordPrompt::FilePassword);
         if (!typed) return false;
         if (!typed->empty() && codePage.fromUtf8(*typed) == filePassword8) return true;
-        shell.setBottomStatus(status_colour::kError, kInvalidFilePasswordText);
+        shell.showStatus(StatusEvent::InvalidFilePassword);
     }
 }
 

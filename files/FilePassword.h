@@ -2,13 +2,14 @@
 // The file password of a configuration file being loaded: whether the user must type it, and
 // the dialog loop that asks until the right password or Cancel.
 #include <string_view>
+#include "core/StatusLineTexts.h"
 
 namespace ostrel {
 
 class CodePage;
 class Shell;
 
-inline constexpr const char* kInvalidFilePasswordText = "Invalid file password!";
+inline constexpr const char* kInvalidFilePasswordText = status_text::kInvalidFilePassword;
 
 // Only an enciphered file whose password differs from the program password asks. Both
 // passwords are 8-bit text.

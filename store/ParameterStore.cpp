@@ -17,7 +17,6 @@ constexpr std::string_view kStartUpReset =
     "value=default_value, device_value=NULL, file_value=NULL";
 constexpr std::string_view kNotYetReset =
     "value IS NOT default_value OR device_value IS NOT NULL OR file_value IS NOT NULL";
-constexpr std::string_view kFileLoaded = "File loaded";
 
 // The row updates of a configuration text. ?1 is the value found in the text, NULL when the
 // text lacks the pair; ?2 is the row's rowid. Each update names its columns twice: what they
@@ -196,7 +195,7 @@ bool ParameterStore::applyConfigurationText(std::string_view text, ConfigSource 
     pairUpdate = PreparedStatement();
     ok = m_database.commitTransaction() && ok;
     refreshShownPage(true);
-    if (ok) m_shell.setBottomStatus(status_colour::kSuccess, std::string(kFileLoaded));
+    if (ok) m_shell.showStatus(StatusEvent::FileLoaded);
     return ok;
 }
 

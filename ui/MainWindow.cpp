@@ -20,6 +20,7 @@
 #include "TintedIcon.h"
 #include "app/ToolCore.h"
 #include "core/Settings.h"
+#include "core/StatusLineTexts.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -526,6 +527,10 @@ void MainWindow::setTopStatus(int colour, const std::string& text) {
 
 void MainWindow::setBottomStatus(int colour, const std::string& text) {
     m_bottom->setStatus(colour, q(text));
+}
+
+void MainWindow::showStatus(const StatusReport& report) {
+    showStatusLine(*this, report);
 }
 
 Answer MainWindow::ask(const std::string& text, const std::string& title, MessageButtons buttons,

@@ -120,6 +120,7 @@ public:
     Prompt& prompt() override { return *this; }
     void setTopStatus(int colour, const std::string& text) override;
     void setBottomStatus(int colour, const std::string& text) override;
+    void showStatus(const StatusReport& report) override;
     void openProgress(ProgressKind kind, std::function<void()> onCancel) override;
     void setProgress(int percent) override;
     void closeProgress() override;

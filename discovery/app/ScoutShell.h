@@ -16,6 +16,7 @@ public:
     // The tool's window pieces: linkSCOUT has none of them.
     void setTopStatus(int, const std::string&) override {}
     void setBottomStatus(int, const std::string&) override {}
+    void showStatus(const StatusReport&) override {}
     void openProgress(ProgressKind, std::function<void()>) override {}
     void setProgress(int) override {}
     void closeProgress() override {}

@@ -15,7 +15,7 @@ TEST(CliShell, StatusLinesAndMessagesGoToTheErrorStream) {
     shell.setTopStatus(status_colour::kError, "Change device password!");
     shell.setTopStatus(status_colour::kError, "Change device password!");  // shown once
     EXPECT_FALSE(shell.sawError());
-    shell.setBottomStatus(status_colour::kError, "Invalid file password!");
+    shell.showStatus({StatusEvent::InvalidFilePassword});
     EXPECT_TRUE(shell.sawError());
     EXPECT_EQ(
         err.str(),
@@ -59,6 +59,35 @@ TEST(CliShell, QuestionsAreAnsweredByTheFlagOrRefused) {
         } else {
             EXPECT_EQ(err.str(), "Write device: Sure?\nWrite device: Sure?\n");
         }
+    }
+}
+
+// The engine's reports are errors by their event: a failure on the bottom line is the job's
+// error line; the password lines on the top are shown but leave the error to the job's result.
+TEST(CliShell, TheEnginesFailuresAreErrorsByTheirEvent) {
+    struct Case {
+        StatusReport report;
+        const char* shown;
+        bool error;
+    };
+    const Case cases[] = {
+        {{StatusEvent::ReadSucceeded}, "Read device is successful\n", false},
+        {{StatusEvent::BottomCleared}, "", false},
+        {{StatusEvent::WrongDevicePassword}, "Wrong device password!\n", false},
+        {{StatusEvent::ChangeDevicePassword}, "Change device password!\n", false},
+        {{StatusEvent::FirmwareUnchanged},
+         "error: The firmware has not changed, the upgarde failed!\n",
+         true},
+        {{StatusEvent::DeviceWentAway, "The device went away during the read; nothing was stored."},
+         "error: The device went away during the read; nothing was stored.\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream err;
+        CliShell shell(err, false);
+        shell.showStatus(c.report);
+        EXPECT_EQ(err.str(), c.shown);
+        EXPECT_EQ(shell.sawError(), c.error) << c.shown;
     }
 }
 

@@ -40,6 +40,7 @@ public:
     // Nothing else of the window is reached by these helpers.
     void setTopStatus(int, const std::string&) override {}
     void setBottomStatus(int, const std::string&) override {}
+    void showStatus(const StatusReport&) override {}
     void openProgress(ProgressKind, std::function<void()>) override {}
     void setProgress(int) override {}
     void closeProgress() override {}

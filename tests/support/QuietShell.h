@@ -31,6 +31,7 @@ public:
 
     void setTopStatus(int, const std::string&) override {}
     void setBottomStatus(int, const std::string&) override {}
+    void showStatus(const StatusReport&) override {}
     void openProgress(ProgressKind, std::function<void()>) override {}
     void setProgress(int) override {}
     void closeProgress() override {}

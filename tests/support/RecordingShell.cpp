@@ -1,5 +1,7 @@
 #include "RecordingShell.h"
 
+#include "core/StatusLineTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,11 @@ void RecordingShell::setBottomStatus(int colour, const std::string& text) {
         bottomColour = colour;
     }
     calls.push_back("bottom " + std::to_string(colour) + " " + text);
+}
+
+void RecordingShell::showStatus(const StatusReport& report) {
+    reports.push_back(report);
+    showStatusLine(*this, report);
 }
 
 namespace {

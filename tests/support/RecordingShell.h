@@ -23,8 +23,9 @@ public:
     std::string console;  // everything shown on the console
     bool progressOpen = false;
     int progressPercent = -1;
-    std::vector<int> percents;       // every setProgress, in order
-    std::vector<JobResult> results;  // every jobFinished, in order
+    std::vector<int> percents;          // every setProgress, in order
+    std::vector<JobResult> results;     // every jobFinished, in order
+    std::vector<StatusReport> reports;  // every showStatus, in order
     std::function<void()> progressCancel;
 
     Prompt& prompt() override { return *this; }
@@ -36,6 +37,8 @@ public:
 
     void setTopStatus(int colour, const std::string& text) override;
     void setBottomStatus(int colour, const std::string& text) override;
+    // Recorded in reports, and shown on the two lines as every front end shows it.
+    void showStatus(const StatusReport& report) override;
     void openProgress(ProgressKind kind, std::function<void()> onCancel) override;
     void setProgress(int percent) override;
     void closeProgress() override;

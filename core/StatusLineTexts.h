@@ -1,0 +1,69 @@
+#pragma once
+// The one place where status reports become status lines: which line, which colour, which text.
+// Every front end shows a report through statusLineFor (most through showStatusLine), so the
+// window, the CLI and the tests see the same texts and colours.
+#include "core/Shell.h"
+#include "core/StatusEvent.h"
+
+#include <string>
+
+namespace ostrel {
+
+// The texts of the status lines. Modules that hand the same text to a message box or a job
+// result name it through these.
+namespace status_text {
+inline constexpr const char* kConnected = "Device is connected";
+inline constexpr const char* kDisconnected = "Device is disconnected";
+inline constexpr const char* kReading = "Reading device...";
+inline constexpr const char* kReadInProgress = "Reading parameters in progress...";
+inline constexpr const char* kReadSucceeded = "Read device is successful";
+inline constexpr const char* kReadCanceled = "Device reading canceled";
+inline constexpr const char* kReadNotStored = "The configuration read could not be stored";
+inline constexpr const char* kWriting = "Writing device...";
+inline constexpr const char* kWriteInProgress = "Writing parameters in progress...";
+inline constexpr const char* kWriteSucceeded = "Write device is successful";
+inline constexpr const char* kWriteCanceled = "Device writing canceled";
+inline constexpr const char* kWriteSetUnreadable = "The parameters to write could not be read";
+inline constexpr const char* kResetSent = "Reset device...";
+inline constexpr const char* kFileLoaded = "File loaded";
+inline constexpr const char* kInvalidFilePassword = "Invalid file password!";
+inline constexpr const char* kFirmwareInProgress = "Firmware upgrade in progress...";
+inline constexpr const char* kFirmwareSucceeded = "Firmware upgrade is successful";
+inline constexpr const char* kFirmwareFailed = "Upgrade failed!";
+inline constexpr const char* kFirmwareUnchanged =
+    "The firmware has not changed, the upgarde failed!";
+inline constexpr const char* kFirmwareLinkLost =
+    "The device went away during the firmware upgrade. Connect it again and start the "
+    "upgrade once more.";
+inline constexpr const char* kFirmwareConversionFailed =
+    "The first-generation configuration could not be converted for the second generation; "
+    "the upgrade was stopped and the device keeps its firmware.";
+inline constexpr const char* kChangeDevicePassword = "Change device password!";
+inline constexpr const char* kWrongDevicePassword = "Wrong device password!";
+inline constexpr const char* kDevicePasswordChanged = "Device password changed!";
+}  // namespace status_text
+
+enum class StatusLineSide { Top, Bottom };
+
+// What a report means to the user; the colour follows from it.
+enum class StatusKind {
+    Cleared,     // plain, no text
+    InProgress,  // steel blue
+    Success,     // cadet blue
+    Warning,     // indian red, nothing failed (the default device password)
+    Failure,     // indian red, something failed
+};
+
+struct StatusLineContent {
+    StatusLineSide side = StatusLineSide::Bottom;
+    StatusKind kind = StatusKind::Cleared;
+    int colour = status_colour::kPlain;  // status_colour:: code
+    std::string text;
+};
+
+StatusLineContent statusLineFor(const StatusReport& report);
+
+// Shows the report on the shell's two status lines, as setTopStatus or setBottomStatus.
+void showStatusLine(Shell& shell, const StatusReport& report);
+
+}  // namespace ostrel
