@@ -68,7 +68,8 @@ std::string ScriptedDevice::errorReply() const {
 // The frame as the device prints it, with the length and checksum of the text it holds (or
 // broken by a fault switch).
 std::string ScriptedDevice::configFrame() const {
-    const std::string text = configText.empty() ? (generation == 1 ? kTextV1 : kTextV2) : configText;
+    const std::string text =
+        configText.empty() ? (generation == 1 ? kTextV1 : kTextV2) : configText;
     const std::size_t length = text.size() + (faults.wrongLength ? 1 : 0);
     const unsigned crc = configCrc16(text) ^ (faults.wrongChecksum ? 1u : 0u);
     if (generation == 1)
@@ -126,7 +127,8 @@ std::vector<std::string> ScriptedDevice::builtIn(const std::string& line) {
         return {v1 ? "\r\nEEPROM: CONFIG WRITTEN\r\n> " : "Config written\r\nqx:>\r\n"};
     // The jobs that end at the log-out.
     if (startsWith(line, "eread")) return {"\r\n#1|16|0|1A3A01005|0|0\r\n> "};
-    if (startsWith(line, "events")) return {"0001   01        1130 01 005 (1700000000)\r\nqx:>\r\n"};
+    if (startsWith(line, "events"))
+        return {"0001   01        1130 01 005 (1700000000)\r\nqx:>\r\n"};
     if (startsWith(line, "simsel")) return {prompt()};
     if (startsWith(line, "passwd ")) return {"\r\n!password changed\r\n> "};
     if (startsWith(line, "setident AdminPass")) return {prompt()};

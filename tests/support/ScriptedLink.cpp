@@ -5,6 +5,7 @@ namespace ostrel::test {
 ScriptedLink::ScriptedLink(int generation, const std::string& initIni, LinkFeatures registered)
     : LinkEnvironment(initIni, registered), device(loop, port, generation) {
     link.state().setDevicePassword("6817");
+    link.usePortForSession(kPort, kNode);
 }
 
 void ScriptedLink::settle() {

@@ -15,6 +15,9 @@ namespace ostrel::test {
 
 struct ScriptedLink : LinkEnvironment {
     static constexpr const char* kQuietInit = "[SYSTEM]\r\nAutoRead=0\r\n";
+    // The port the link opens: the scripted device answers whatever the address.
+    static constexpr int kPort = 3;
+    static constexpr const char* kNode = "/dev/scripted-device";
     // The step in which the run helpers move the virtual clock.
     static constexpr int kStepMs = 10;
     // How long a dialogue may run in virtual time before a run helper gives up.
