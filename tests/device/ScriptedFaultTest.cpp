@@ -35,9 +35,8 @@ public:
     void transferStarting(ProgressKind) override {}
     bool sendNextWriteLine() override {
         if (m_next > kWriteLines + 1) return false;
-        m_link.sender().send(m_next <= kWriteLines
-                                 ? "set [L] n " + std::to_string(m_next) + "\r\n"
-                                 : std::string("applyconfig\r\n"));
+        m_link.sender().send(m_next <= kWriteLines ? "set [L] n " + std::to_string(m_next) + "\r\n"
+                                                   : std::string("applyconfig\r\n"));
         ++m_next;
         return true;
     }
@@ -126,8 +125,7 @@ const FaultCase kCases[] = {
      "during the write"},
     // The answer to "status" is lost: the status guard starts the link again and the
     // identification succeeds on the second try.
-    {"DropStatusAnswerGen2", 2, dropReplyAt(1), Step::Identify, "exit", JobOutcome::Succeeded,
-     ""},
+    {"DropStatusAnswerGen2", 2, dropReplyAt(1), Step::Identify, "exit", JobOutcome::Succeeded, ""},
     {"RefusedEventLogGen1", 1, refuse("eread"), Step::EventLog, "exit", JobOutcome::Failed, ""},
     {"RejectedLoginAtIdentifyGen1", 1, rejectLogin(), Step::Identify, "config 6817",
      JobOutcome::Failed, ""},
@@ -173,7 +171,8 @@ TEST_P(ScriptedFaults, EndTheJobWithItsResult) {
             rig.link.sequencer().startRead();
         }
     }
-    ASSERT_TRUE(rig.runUntilResult(code)) << "no result for job " << code << "\n" << ::testing::PrintToString(rig.commands()) << "\n"
+    ASSERT_TRUE(rig.runUntilResult(code)) << "no result for job " << code << "\n"
+                                          << ::testing::PrintToString(rig.commands()) << "\n"
                                           << rig.shell.console;
     rig.runUntilQuiet();
 
@@ -184,7 +183,8 @@ TEST_P(ScriptedFaults, EndTheJobWithItsResult) {
     EXPECT_EQ(rig.shell.outcomeOf(code), c.outcome) << "one result for the job";
     ASSERT_FALSE(rig.commands().empty());
     if (c.faults.unplugAt != 0 || c.faults.rejectLogin)
-        EXPECT_EQ(rig.commands().back(), c.hit) << "the fault hit another command " << ::testing::PrintToString(rig.commands());
+        EXPECT_EQ(rig.commands().back(), c.hit)
+            << "the fault hit another command " << ::testing::PrintToString(rig.commands());
     else
         EXPECT_NE(std::find(rig.commands().begin(), rig.commands().end(), c.hit),
                   rig.commands().end())
