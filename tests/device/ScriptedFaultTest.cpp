@@ -182,15 +182,17 @@ TEST_P(ScriptedFaults, EndTheJobWithItsResult) {
     EXPECT_NE(result.text.find(c.textPart), std::string::npos) << result.text;
     EXPECT_EQ(rig.shell.outcomeOf(code), c.outcome) << "one result for the job";
     ASSERT_FALSE(rig.commands().empty());
-    if (c.faults.unplugAt != 0 || c.faults.rejectLogin)
-        EXPECT_EQ(rig.commands().back(), c.hit)
-            << "the fault hit another command " << ::testing::PrintToString(rig.commands());
-    else
-        EXPECT_NE(std::find(rig.commands().begin(), rig.commands().end(), c.hit),
-                  rig.commands().end())
+    const std::vector<std::string> commands = rig.commands();
+    if (c.faults.unplugAt != 0 || c.faults.rejectLogin) {
+        EXPECT_EQ(commands.back(), c.hit)
+            << "the fault hit another command " << ::testing::PrintToString(commands);
+    } else {
+        EXPECT_NE(std::find(commands.begin(), commands.end(), c.hit), commands.end())
             << c.hit << " never went out";
-    if (c.step == Step::Read && c.outcome == JobOutcome::Failed)
+    }
+    if (c.step == Step::Read && c.outcome == JobOutcome::Failed) {
         EXPECT_TRUE(transfer.applied.empty()) << "stored from a bad frame";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceFaults, ScriptedFaults, ::testing::ValuesIn(kCases),
