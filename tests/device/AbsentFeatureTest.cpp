@@ -1,6 +1,6 @@
 // A feature the program leaves out answers through a stand-in: the first call it drops is
 // written to the debug log, once per feature, and nothing breaks.
-#include "support/LinkFixture.h"
+#include "support/LinkEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ struct AbsentFeatures : ::testing::Test {
     AbsentFeatures() : fixture("[DEBUG]\r\nSerial=1\r\nSeparateLog=0\r\nFormat=16\r\n") {}
     std::string logText() const { return TempDir::read(fixture.log.fileName(LogKind::Serial)); }
 
-    LinkFixture fixture;
+    LinkEnvironment fixture;
     FeatureSet absent{&fixture.log};  // nothing registered
 };
 

@@ -3,7 +3,6 @@
 // shell. settle() runs the loop until every byte each side wrote has been read and handled
 // by the other, so each step of a test sees the dialogue at rest.
 #include "PtyDevice.h"
-#include "ScriptedDevice.h"
 #include "device/ConnectionControl.h"
 #include "device/DeviceLink.h"
 #include "device/StatusAnswerGuard.h"
@@ -11,6 +10,7 @@
 #include "platform/SerialPort.h"
 #include "support/RecordingFeatures.h"
 #include "support/RecordingShell.h"
+#include "support/ScriptedDevice.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ protected:
         link = std::make_unique<DeviceLink>(loop, shell, *settings, log.get(), features, serial);
         control = std::make_unique<ConnectionControl>(*link);
         link->state().devicePassword = "6817";
-        device.setResponder([this](const std::string& line) { return script(line); });
+        device.setResponder([this](const std::string& line) { return script.answer(line); });
     }
     ~DialogueFixture() override {
         control.reset();

@@ -1,13 +1,12 @@
 // The jobs that end at the device's log-out (event log, SIM switch, password change, factory
 // write) report exactly one result on every path: done, refused by the device, wrong password,
 // cancelled, and the device going away. The real link, sequencer and live device run on the
-// fake transport against a scripted device; the loop runs in virtual time.
+// scripted device; the loop runs in virtual time.
 #include "LiveRig.h"
-#include "ScriptedDevice.h"
+#include "support/ScriptedLink.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,84 +28,17 @@ enum class Path {
     GoneAtLogout,   // the device goes away instead of answering "exit"
 };
 
-// Answers each command the link writes, by the command's first word(s), in the dialect of the
-// generation. A command missing from the script gets no answer.
-class ScriptedReplies {
-public:
-    explicit ScriptedReplies(int generation) : m_v1(generation == 1) {
-        ScriptedDevice device;
-        device.generation = generation;
-        const std::string prompt = m_v1 ? "\r\n> " : "qx:>\r\n";
-        m_replies = {
-            {"config", m_v1 ? "\r\n< CONFIG ON >\r\n> " : "CONFIG MODE\r\nqx:>\r\n"},
-            {"exit", m_v1 ? "\r\n< CONFIG OFF >\r\n" : "NORMAL MODE\r\nqx:>\r\n"},
-            {"ident", m_v1 ? device.identV1() : device.identV2()},
-            {"eread", "\r\n#1|16|0|1A3A01005|0|0\r\n> "},
-            {"events", "0001   01        1130 01 005 (1700000000)\r\nqx:>\r\n"},
-            {"simsel", prompt},
-            {"passwd", "\r\n!password changed\r\n> "},
-            {"setident AdminPass", prompt},
-            {"setmac", "\r\n!MAC set success\r\n> "},
-            {"setmfdate", prompt},
-            {"sstformat", "\r\nSST-DRV: Drive: QX-81AB12 ready\r\n> "},
-            {"setident EMAC", "Ident written\r\nqx:>\r\n"},
-            {"setident Manufact", "Ident written\r\nqx:>\r\n"},
-            {"format", prompt},
-        };
-    }
-
-    void refuse(const std::string& command) {
-        m_replies[command] = m_v1 ? "\r\n?unknown command\r\n> " : "Unknown command\r\nqx:>\r\n";
-    }
-    void rejectLogin() {
-        m_replies["config"] = m_v1 ? "\r\n?login error\r\n" : "ACCESS DENIED\r\nqx:>\r\n";
-    }
-    void ignore(const std::string& command) { m_replies.erase(command); }
-
-    // The reply to a written command line, or empty.
-    std::string answer(const std::string& written) const {
-        std::string line = written;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        const std::string* best = nullptr;
-        std::size_t bestLength = 0;
-        for (const auto& [command, reply] : m_replies)
-            if (line.rfind(command, 0) == 0 && command.size() > bestLength) {
-                best = &reply;
-                bestLength = command.size();
-            }
-        return best ? *best : std::string();
-    }
-
-private:
-    bool m_v1;
-    std::map<std::string, std::string> m_replies;
-};
-
-struct JobRig {
+// The real link, its connection control and the live device on the scripted device; the
+// link's state is set as after an identification, without one.
+struct JobRig : ScriptedLink {
     explicit JobRig(int generation)
-        : base(
-              "[SYSTEM]\r\nAutoRead=0\r\n[ELESZTES]\r\nEnable=1\r\n"
-              "[DEBUG]\r\nSerial=1\r\nSeparateLog=0\r\nFormat=16\r\n"),
-          replies(generation) {
+        : ScriptedLink(generation,
+                       "[SYSTEM]\r\nAutoRead=0\r\n[ELESZTES]\r\nEnable=1\r\n"
+                       "[DEBUG]\r\nSerial=1\r\nSeparateLog=0\r\nFormat=16\r\n",
+                       LinkFeatures::None) {
         link.state().setVersion(generation);
-        link.state().setDevicePassword("6817");
         features.setLiveStatus(&live);
         features.setEventLog(&live);
-    }
-
-    // Answers what the link wrote until it writes nothing more; the virtual clock moves past
-    // the pauses the dialogue waits for (100 ms after "exit", 250 ms between factory steps).
-    void runDialogue() {
-        for (int round = 0; round < kMaxRounds; ++round) {
-            base.loop.advance(kStepMs);
-            const Strings written = port.takeWritten();
-            if (written.empty() && !link.sender().hasPending()) return;
-            for (const std::string& command : written) {
-                commands.push_back(command);
-                if (const std::string reply = replies.answer(command); !reply.empty())
-                    port.deliver(reply);
-            }
-        }
     }
 
     void start(int code) {
@@ -119,7 +51,7 @@ struct JobRig {
                 live.selectSim(code == job::kSelectSim1 ? 1 : 2);
                 break;
             case job::kDevicePassword:
-                base.shell.passwords.push_back(std::string(kNewPassword));
+                shell.passwords.push_back(std::string(kNewPassword));
                 ASSERT_TRUE(link.sequencer().startSetDevicePassword());
                 break;
             case job::kFactoryMac:
@@ -130,20 +62,10 @@ struct JobRig {
         }
     }
 
-    const std::vector<JobResult>& results() const { return base.shell.results; }
+    const std::vector<JobResult>& results() const { return shell.results; }
 
-    static constexpr int kMaxRounds = 40;
-    static constexpr int kStepMs = 300;
-
-    LinkFixture base;
-    FeatureSet features;
-    FakeTransport port;
-    DeviceLink link{base.loop, base.shell, base.settings, &base.log, features, port};
-    ConnectionControl control{link};
     SettableClock clock;
-    LiveDevice live{link, clock, &base.log};
-    ScriptedReplies replies;
-    Strings commands;
+    LiveDevice live{link, clock, &log};
 };
 
 struct JobPathCase {
@@ -165,20 +87,20 @@ class JobPaths : public ::testing::TestWithParam<JobPathCase> {};
 TEST_P(JobPaths, EndWithOneResult) {
     const JobPathCase& c = GetParam();
     JobRig rig(c.generation);
-    if (c.path == Path::Refused) rig.replies.refuse(c.command);
-    if (c.path == Path::WrongPassword) rig.replies.rejectLogin();
-    if (c.path == Path::Cancelled) rig.replies.ignore(c.command);
-    if (c.path == Path::GoneAtLogout) rig.replies.ignore("exit");
+    if (c.path == Path::Refused) rig.device.faults.refuse = c.command;
+    if (c.path == Path::WrongPassword) rig.device.faults.rejectLogin = true;
+    if (c.path == Path::Cancelled) rig.device.ignore(c.command);
+    if (c.path == Path::GoneAtLogout) rig.device.ignore("exit");
 
     rig.start(c.job);
-    rig.runDialogue();
+    rig.runUntilQuiet();
     if (c.path == Path::Cancelled) {
         rig.link.sequencer().cancelJob();
-        rig.runDialogue();
+        rig.runUntilQuiet();
     }
     if (c.path == Path::GoneAtLogout) {
-        rig.port.hangUp();
-        rig.runDialogue();
+        rig.device.unplug();
+        rig.runUntilQuiet();
     }
 
     ASSERT_EQ(rig.results().size(), static_cast<std::size_t>(c.results));
@@ -260,8 +182,8 @@ TEST(FactoryWrite, SendsItsStepsThenIdentifiesTheDeviceAgain) {
         SCOPED_TRACE(generation);
         JobRig rig(generation);
         rig.start(job::kFactoryMac);
-        rig.runDialogue();
-        EXPECT_EQ(rig.commands, expected);
+        rig.runUntilQuiet();
+        EXPECT_EQ(rig.port.written, expected);
         ASSERT_EQ(rig.results().size(), 1u);
         EXPECT_EQ(rig.results()[0].job, job::kFactoryMac);
         EXPECT_EQ(rig.results()[0].text, "QX-81AB12EF");
@@ -278,10 +200,10 @@ TEST(FactoryWrite, NeedsNoFirmwareFeature) {
         JobRig rig(generation);
         ASSERT_FALSE(rig.features.hasFirmwareUpgrade());
         rig.start(job::kFactoryMac);
-        rig.runDialogue();
+        rig.runUntilQuiet();
         ASSERT_EQ(rig.results().size(), 1u);
         EXPECT_EQ(rig.results()[0].outcome, JobOutcome::Succeeded);
-        EXPECT_EQ(TempDir::read(rig.base.log.fileName(LogKind::Serial))
+        EXPECT_EQ(TempDir::read(rig.log.fileName(LogKind::Serial))
                       .find("firmware upgrade is not part of this program"),
                   std::string::npos);
     }

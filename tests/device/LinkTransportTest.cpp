@@ -2,12 +2,8 @@
 // job ends the job with one Failed result and closes the link, whatever the job was and
 // wherever in its dialogue the write failed; a link that is not there at once (as the relay
 // link will be) gets the opening commands in order once it is. The device link and the
-// connection control run on the fake transport, answered by the scripted device, in virtual
-// time.
-#include "ScriptedDevice.h"
-#include "device/ConnectionControl.h"
-#include "device/DeviceLink.h"
-#include "support/LinkFixture.h"
+// connection control run on the scripted device, in virtual time.
+#include "support/ScriptedLink.h"
 
 #include <gtest/gtest.h>
 
@@ -46,59 +42,17 @@ private:
     int m_next = 1;
 };
 
-// The scripted device, with the answers of a write added: a configuration frame for
-// "getconfig", the prompt for each line, the confirmation of "applyconfig".
-struct WritingDevice {
-    ScriptedDevice script;
-    std::vector<std::string> operator()(const std::string& line) {
-        const bool v1 = script.generation == 1;
-        const std::string prompt = v1 ? "\r\n> " : "qx:>\r\n";
-        if (line == "getconfig")
-            return {v1 ? "*** START (LEN:0)\r\n*** END (CRC:0000)\r\n> "
-                       : "SYSTEM CONFIGURATION FILE\r\nLength:0\r\nCRC:0000\r\n[END]\r\nqx:>\r\n"};
-        if (line.rfind("set [", 0) == 0 || line.rfind("events", 0) == 0 ||
-            line.rfind("eread", 0) == 0 || line == "ethstat")
-            return {prompt};
-        if (line == "applyconfig")
-            return {v1 ? "\r\nEEPROM: CONFIG WRITTEN\r\n> " : "Config written\r\nqx:>\r\n"};
-        if (line.rfind("passwd ", 0) == 0) return {"\r\n!password changed\r\n> "};
-        return script(line);
-    }
-};
-
-struct FakeLinkRig {
-    explicit FakeLinkRig(int generation) {
-        device.script.generation = generation;
-        device.script.serialNumber = "HX-81AB12EF";
-        base.features.setConfigTransfer(&writer);
+// The real link on the scripted device, with the three-line write as its configuration
+// transfer and the link's state set as after an identification.
+struct FakeLinkRig : ScriptedLink {
+    explicit FakeLinkRig(int generation) : ScriptedLink(generation) {
+        device.serialNumber = "HX-81AB12EF";
+        features.setConfigTransfer(&writer);
         link.state().setVersion(generation);
-        link.state().setDevicePassword("6817");
-        base.shell.answers.push_back(Answer::Yes);  // "Are you sure you are modifying the device?"
+        shell.answers.push_back(Answer::Yes);  // "Are you sure you are modifying the device?"
     }
 
-    // Answers every command the link wrote, until it has written nothing for a while; the
-    // pauses the link keeps pass in steps of virtual time.
-    void runDialogue() {
-        for (int quiet = 0; quiet < 50;) {
-            base.loop.advance(10);
-            const std::vector<std::string> lines = port.takeWritten();
-            quiet = lines.empty() ? quiet + 1 : 0;
-            for (const std::string& text : lines) {
-                sent.push_back(text);
-                const std::string line = text.substr(0, text.find("\r\n"));
-                if (line.empty()) continue;
-                for (const std::string& chunk : device(line)) port.deliver(chunk);
-            }
-        }
-    }
-
-    LinkFixture base;  // settings, log, shell, loop, recorded features
-    FakeTransport port{base.loop};
-    DeviceLink link{base.loop, base.shell, base.settings, &base.log, base.features, port};
-    ConnectionControl control{link};
     ThreeLineWrite writer{link.sender()};
-    WritingDevice device;
-    std::vector<std::string> sent;
 };
 
 TEST(LinkTransport, AFailedWriteEndsTheRunningJobOnceAndClosesTheLink) {
@@ -131,10 +85,10 @@ TEST(LinkTransport, AFailedWriteEndsTheRunningJobOnceAndClosesTheLink) {
         FakeLinkRig rig(c.generation);
         rig.port.failWriteOf = c.failingWrite;
         c.start(rig.link);
-        rig.runDialogue();
+        rig.runUntilQuiet();
 
         ASSERT_EQ(rig.port.refused.size(), 1u) << c.what << ": the fault was not reached";
-        const std::vector<JobResult>& results = rig.base.shell.results;
+        const std::vector<JobResult>& results = rig.shell.results;
         ASSERT_EQ(results.size(), 1u) << c.what;
         EXPECT_EQ(results[0].job, c.job) << c.what;
         EXPECT_EQ(results[0].outcome, JobOutcome::Failed) << c.what;
@@ -172,10 +126,10 @@ TEST(LinkTransport, AFailureAfterTheJobsLastStepGivesOneResult) {
         FakeLinkRig rig(c.generation);
         rig.port.failWriteOf = c.failingWrite;
         c.start(rig.link);
-        rig.runDialogue();
+        rig.runUntilQuiet();
 
         ASSERT_EQ(rig.port.refused.size(), 1u) << c.what << ": the fault was not reached";
-        const std::vector<JobResult>& results = rig.base.shell.results;
+        const std::vector<JobResult>& results = rig.shell.results;
         ASSERT_EQ(results.size(), 1u) << c.what;
         EXPECT_EQ(results[0].job, c.job) << c.what;
         EXPECT_EQ(results[0].outcome, c.outcome) << c.what;
@@ -191,7 +145,7 @@ TEST(LinkTransport, ALinkThatConnectsLaterGetsTheOpeningCommandsInOrder) {
     rig.port.connectLater = true;
     rig.link.usePortForSession(5, "/dev/fake-link");
     ASSERT_TRUE(rig.control.connect());
-    rig.base.loop.advance(ConnectionControl::kStatusDelayMs + 10);
+    rig.loop.advance(ConnectionControl::kStatusDelayMs + 10);
     EXPECT_FALSE(rig.link.isConnected());
     EXPECT_TRUE(rig.port.written.empty());
     EXPECT_EQ(rig.port.held(), (std::vector<std::string>{"\r\n", "status\r\n"}));

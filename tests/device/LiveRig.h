@@ -5,7 +5,8 @@
 #include "device/ConnectionControl.h"
 #include "device/DeviceLink.h"
 #include "device/LiveDevice.h"
-#include "support/LinkFixture.h"
+#include "support/FakeTransport.h"
+#include "support/LinkEnvironment.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -57,7 +58,7 @@ struct LiveRig {
     const LiveStatusRecord& record() const { return live.record(); }
 
     UtcZone zone;
-    LinkFixture base;  // settings, log, shell and loop
+    LinkEnvironment base;  // settings, log, shell and loop
     SettableClock clock;
     FeatureSet features;
     FakeTransport port;

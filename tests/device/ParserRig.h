@@ -1,46 +1,47 @@
 #pragma once
-// The reply parsers, the sequencer and the handlers on the shared link fixture, without a
-// serial port: a test feeds chunks and reads the commands that were sent.
-#include "device/ReplyHandlers.h"
-#include "device/ReplyParserV1.h"
-#include "device/ReplyParserV2.h"
+// The reply parsers of the real device link, fed chunk by chunk through DeviceLink::receive on
+// a fake transport that no device answers: a test feeds what the device said and reads the
+// commands that were sent. The link dispatches by its main version, as it does in the program.
+#include "device/DeviceLink.h"
 #include "device/StatusAnswerGuard.h"
-#include "device/VersionDetector.h"
-#include "support/LinkFixture.h"
+#include "support/FakeTransport.h"
+#include "support/LinkEnvironment.h"
 
 #include <string>
 #include <vector>
 
 namespace ostrel::test {
 
-struct ParserRig : LinkFixture {
-    explicit ParserRig(const std::string& init = "[SYSTEM]\r\nAutoRead=0\r\n") : LinkFixture(init) {
+struct ParserRig : LinkEnvironment {
+    explicit ParserRig(const std::string& init = "[SYSTEM]\r\nAutoRead=0\r\n")
+        : LinkEnvironment(init) {
+        state.setVersion(0);
+        state.setDevicePassword("6817");
         state.newDevicePassword = "9999";
-        sender.setDisconnectRequest([this] { ++disconnects; });
-        v2.setDisconnectRequest([this] { ++disconnects; });
+        link.setDisconnectRequest([this] { ++disconnects; });
         ctx.statusGuard = &statusGuard;
     }
+    ~ParserRig() { ctx.statusGuard = nullptr; }
 
+    // A chunk from the device, and what the link posted on the way (a disconnect request).
     void feed(const std::string& chunk) {
-        switch (state.version()) {
-            case 0:
-                detector.feed(chunk);
-                break;
-            case 1:
-                v1.feed(chunk);
-                break;
-            default:
-                v2.feed(chunk);
-                break;
+        link.receive(chunk);
+        while (loop.processEvents(0)) {
         }
     }
+    // The commands written since the last call.
+    std::vector<std::string> sent() { return port.takeWritten(); }
 
+    FakeTransport port{loop};
+    DeviceLink link{loop, shell, settings, &log, features, port};
+    LinkContext& ctx = link.context();
+    LinkState& state = link.state();
+    ReplyBuffer& buffer = link.replyBuffer();
+    DeviceIdentity& identity = link.identity();
+    CommandSender& sender = link.sender();
+    JobSequencer& sequencer = link.sequencer();
     RecordingFeatures& hooks = recorded;
-    ReplyHandlers handlers{ctx};
-    VersionDetector detector{ctx};
-    ReplyParserV1 v1{ctx, sequencer, handlers};
-    ReplyParserV2 v2{ctx, sequencer, handlers};
-    // In the link the connection control owns it.
+    // In the program the connection control owns it.
     StatusAnswerGuard statusGuard{loop, [this] { ++overdueStatusAnswers; }};
     int disconnects = 0;
     int overdueStatusAnswers = 0;

@@ -488,7 +488,7 @@ TEST(ReplyParserV2, ConfigReadyAsksForTheIdentification) {
     ParserRig rig;
     rig.state.mainVersion = 2;
     rig.feed("CONFIG|READY\r\n");
-    EXPECT_TRUE(rig.detector.identificationDue());
+    EXPECT_TRUE(rig.ctx.identification->identificationDue());
     EXPECT_TRUE(rig.buffer.empty());
 }
 

@@ -19,7 +19,7 @@ namespace {
 struct OwnerRig {
     OwnerRig() { link.state().setVersion(2); }
 
-    LinkFixture base;
+    LinkEnvironment base;
     SettableClock clock;
     FeatureSet features;
     FakeTransport port;
@@ -60,8 +60,8 @@ const OwnerCase kOwners[] = {
     {"progress window",
      {timer::kOpenProgressWindow},
      [](OwnerRig& rig) {
-         auto progress = std::make_shared<ProgressWindow>(rig.base.ctx, rig.base.sequencer);
-         rig.base.state.setJob(job::kWrite);
+         auto progress = std::make_shared<ProgressWindow>(rig.link.context(), rig.link.sequencer());
+         rig.link.state().setJob(job::kWrite);
          progress->openSoon(ProgressKind::Write, ProgressWindow::kWriteDelayMs);
          EXPECT_TRUE(progress->isPending());
          return progress;

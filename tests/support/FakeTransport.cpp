@@ -40,7 +40,7 @@ bool FakeTransport::write(std::string_view bytes) {
         return false;
     }
     if (m_connected)
-        written.emplace_back(bytes);
+        goOut(std::string(bytes));
     else
         m_held.emplace_back(bytes);
     return true;
@@ -60,8 +60,9 @@ void FakeTransport::deliver(std::string_view chunk) {
 void FakeTransport::announceConnected() {
     if (!isOpenNow || m_gone || m_connected) return;
     m_connected = true;
-    for (std::string& bytes : m_held) written.push_back(std::move(bytes));
-    m_held.clear();
+    std::vector<std::string> held;
+    held.swap(m_held);
+    for (std::string& bytes : held) goOut(std::move(bytes));
     if (m_listener) m_listener->onConnected();
 }
 
@@ -80,6 +81,11 @@ void FakeTransport::announceGoneLater(TransportGone gone) {
             const auto current = link.lock();
             if (current && *current == number && m_listener) m_listener->onGone(gone);
         });
+}
+
+void FakeTransport::goOut(std::string bytes) {
+    written.push_back(bytes);
+    if (m_peer) m_peer->received(bytes);
 }
 
 std::vector<std::string> FakeTransport::takeWritten() {

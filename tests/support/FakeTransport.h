@@ -1,9 +1,9 @@
 #pragma once
-// A Transport for tests: records what the link writes, delivers what the test says the device
-// answered, and can refuse to open, announce the connection later, fail the next write, or go
-// away with a given reason. With a loop it announces as a real link does, from the loop;
-// without one, the connected notice comes at once from open() and a failed write is announced
-// by the test (goAway).
+// A Transport for tests: records what the link writes, hands it to the device on the other end
+// (a Peer, such as the scripted device), delivers what the device answered, and can refuse to
+// open, announce the connection later, fail the next write, or go away with a given reason. With a
+// loop it announces as a real link does, from the loop; without one, the connected notice comes at
+// once from open() and a failed write is announced by the test (goAway).
 #include "platform/Scheduler.h"
 #include "platform/Transport.h"
 
@@ -16,6 +16,13 @@ namespace ostrel::test {
 
 class FakeTransport final : public Transport {
 public:
+    // The device on the other end: gets every write that went out, in order.
+    class Peer {
+    public:
+        virtual ~Peer() = default;
+        virtual void received(std::string_view bytes) = 0;
+    };
+
     FakeTransport() = default;
     explicit FakeTransport(Scheduler& loop) : m_loop(&loop) {}
 
@@ -35,6 +42,9 @@ public:
     bool write(std::string_view bytes) override;
     void close() override;
     void setListener(TransportListener* listener) override { m_listener = listener; }
+    void setPeer(Peer* peer) { m_peer = peer; }
+    // Counts the links opened so far: an answer meant for an earlier link can be dropped.
+    unsigned linkNumber() const { return *m_linkNumber; }
 
     // The device side: a chunk arrives, the link is there (after connectLater), or the link
     // goes away (hang-up: ClosedByPeer).
@@ -51,9 +61,11 @@ public:
 
 private:
     void announceGoneLater(TransportGone gone);
+    void goOut(std::string bytes);
 
     Scheduler* m_loop = nullptr;
     TransportListener* m_listener = nullptr;
+    Peer* m_peer = nullptr;
     bool m_connected = true;
     bool m_gone = false;
     std::vector<std::string> m_held;
