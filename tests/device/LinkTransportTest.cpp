@@ -165,11 +165,9 @@ namespace {
 // The session chooses the link: a link taken over by another closes the first, and only the
 // chosen one carries commands and answers from then on.
 TEST(LinkTransport, ALinkChosenInsteadClosesTheFirstAndCarriesTheDialogue) {
-    FakeLinkRig rig(2);
-    FakeTransport other{rig.base.loop};
-    rig.link.usePortForSession(5, "/dev/fake-link");
-    ASSERT_TRUE(rig.control.connect());
-    rig.runDialogue();
+    ScriptedLink rig(2);
+    FakeTransport other{rig.loop};
+    ASSERT_TRUE(rig.connectAndIdentify());
     ASSERT_TRUE(rig.port.isOpen());
 
     rig.link.useTransport(other);
@@ -178,7 +176,7 @@ TEST(LinkTransport, ALinkChosenInsteadClosesTheFirstAndCarriesTheDialogue) {
     other.isOpenNow = false;
     rig.port.written.clear();
     ASSERT_TRUE(rig.control.connect());
-    rig.base.loop.advance(1000);
+    rig.advance(1000);
     EXPECT_TRUE(rig.port.written.empty()) << "the first link is not used any more";
     EXPECT_FALSE(other.written.empty());
 }
