@@ -142,6 +142,14 @@ void ReplyHandlers::onJobRefused() {
     if (code == job::kDevicePassword) text = kPasswordRefusedText;
     if (isSimSwitch(code)) text = kSimRefusedText;
     if (code == job::kEventLog) text = kEventLogRefusedText;
+    if (code == job::kRead) {
+        // A read ends at once, as one with a broken frame does; the log-out follows.
+        m_ctx.shell.closeProgress();
+        m_ctx.shell.showStatus({StatusEvent::ReadFailed, kConfigRefusedText});
+        m_ctx.finishJob(code, JobOutcome::Failed, kConfigRefusedText);
+        m_ctx.sender.sendExit();
+        return;
+    }
     if (!text) return;
     m_ending.decide(code, JobOutcome::Failed, text);
     m_ctx.sender.sendExit();

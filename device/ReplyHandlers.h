@@ -24,6 +24,8 @@ public:
     static constexpr const char* kEventLogReadText = "The event log was read";
     static constexpr const char* kSimRefusedText = "The device refused the SIM switch";
     static constexpr const char* kEventLogRefusedText = "The device refused to send its event log";
+    static constexpr const char* kConfigRefusedText =
+        "The device refused to send its configuration; nothing was stored.";
     static constexpr const char* kEndedEarlyText =
         "The device left configuration mode before the job was done";
 

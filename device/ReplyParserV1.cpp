@@ -9,10 +9,10 @@ constexpr const char* kPrompt = "\r\n> ";
 constexpr std::string_view kStatusEnd = "-------- Status End --------\r\n";
 constexpr std::string_view kStatusHeading = "- Status Information -";
 
-// The jobs whose one command the device may refuse with a "?..." line.
+// The jobs whose command the device may refuse with a "?..." line.
 bool canBeRefused(int code) {
     return code == job::kDevicePassword || code == job::kFactoryMac || code == job::kEventLog ||
-           code == job::kSelectSim1 || code == job::kSelectSim2;
+           code == job::kSelectSim1 || code == job::kSelectSim2 || code == job::kRead;
 }
 
 bool hasErrorLine(const std::string& reply) {

@@ -6,6 +6,8 @@
 namespace ostrel {
 namespace {
 constexpr std::string_view kPrompt = "qx:>\r\n";
+// What the device answers to a command it does not take.
+constexpr std::string_view kUnknownCommand = "Unknown command";
 constexpr std::size_t kLogLineMinLength = 22;  // the text must be longer than p + 21
 
 bool isDeviceLogLineAt(const std::string& t, std::size_t p) {
@@ -131,6 +133,8 @@ void ReplyParserV2::replyByJob() {
         m_handlers.onEventLogRead();
     } else if (code == job::kDevicePassword) {
         m_handlers.onPasswordChanged();
+    } else if (code == job::kRead && s.inConfigMode && b.contains(kUnknownCommand)) {
+        m_handlers.onJobRefused();  // "getconfig" refused: the read has nothing to wait for
     } else if (code == job::kWrite) {
         features.transfer().sendNextWriteLine();
     } else if (code == job::kSetDefaults) {

@@ -127,6 +127,10 @@ const FaultCase kCases[] = {
     // identification succeeds on the second try.
     {"DropStatusAnswerGen2", 2, dropReplyAt(1), Step::Identify, "exit", JobOutcome::Succeeded, ""},
     {"RefusedEventLogGen1", 1, refuse("eread"), Step::EventLog, "exit", JobOutcome::Failed, ""},
+    {"RefusedConfigurationGen1", 1, refuse("getconfig"), Step::Read, "exit", JobOutcome::Failed,
+     "refused to send its configuration"},
+    {"RefusedConfigurationGen2", 2, refuse("getconfig"), Step::Read, "exit", JobOutcome::Failed,
+     "refused to send its configuration"},
     {"RejectedLoginAtIdentifyGen1", 1, rejectLogin(), Step::Identify, "config 6817",
      JobOutcome::Failed, ""},
     {"RejectedLoginAtIdentifyGen2", 2, rejectLogin(), Step::Identify, "config 6817",
