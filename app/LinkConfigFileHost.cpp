@@ -2,7 +2,7 @@
 
 #include "cloud/Credentials.h"
 #include "core/SettingsKeys.h"
-#include "device/DeviceLink.h"
+#include "device/link/DeviceLink.h"
 #include "store/ParameterStore.h"
 
 namespace ostrel {

@@ -1,6 +1,6 @@
 #include "Session.h"
 
-#include "device/PortList.h"
+#include "device/link/PortList.h"
 #include "platform/PortHolders.h"
 
 #include <algorithm>

@@ -7,11 +7,11 @@
 //
 // Threads: everything runs on the loop thread.
 #include "core/JobResult.h"
-#include "device/ConnectionControl.h"
-#include "device/DeviceConfigTransfer.h"
-#include "device/DeviceLink.h"
-#include "device/FirmwareUpgrader.h"
-#include "device/LiveDevice.h"
+#include "device/firmware/FirmwareUpgrader.h"
+#include "device/link/ConnectionControl.h"
+#include "device/link/DeviceLink.h"
+#include "device/live/LiveDevice.h"
+#include "device/transfer/DeviceConfigTransfer.h"
 #include "platform/OwnedTimer.h"
 
 #include <initializer_list>

@@ -6,7 +6,7 @@
 #include "cloud/EncryptedBuffer.h"
 #include "cloud/Keys.h"
 #include "core/VersionText.h"
-#include "device/PortList.h"
+#include "device/link/PortList.h"
 #include "platform/Clock.h"
 #include "platform/PortHolders.h"
 #include "platform/UsbSerialDevices.h"

@@ -9,7 +9,7 @@
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
 #include "core/StartUp.h"
-#include "device/PortList.h"
+#include "device/link/PortList.h"
 #include "files/ConfigFile.h"
 #include "files/ConfigFileText.h"
 #include "files/FilePassword.h"

@@ -4,7 +4,7 @@
 #include "SessionRunner.h"
 
 #include "core/StartUp.h"
-#include "device/PortList.h"
+#include "device/link/PortList.h"
 #include "files/ConfigFile.h"
 #include "platform/Clock.h"
 #include "platform/LoopScheduler.h"

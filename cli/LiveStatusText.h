@@ -3,8 +3,8 @@
 // per field, or one JSON object (a round) / one JSON array of objects (the events). States are
 // the record's codes (-1 none, 0 error, 1 OK, 2 warning, 3 no network or "*", 4 output off,
 // 5 output on, 100 not yet); a group of states is printed as a list.
-#include "device/EventList.h"
-#include "device/LiveStatusRecord.h"
+#include "device/live/EventList.h"
+#include "device/live/LiveStatusRecord.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "PortChoice.h"
 
 #include "core/Settings.h"
-#include "device/PortList.h"
+#include "device/link/PortList.h"
 
 #include <charconv>
 

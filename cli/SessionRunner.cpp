@@ -4,7 +4,7 @@
 #include "PortChoice.h"
 #include "TerminalInput.h"
 #include "core/StartUp.h"
-#include "device/PortList.h"
+#include "device/link/PortList.h"
 #include "platform/PortHolders.h"
 #include "platform/Scheduler.h"
 

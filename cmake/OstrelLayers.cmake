@@ -93,17 +93,23 @@ function(ostrel_layer_link target folder)
 endfunction()
 
 # ostrel_layer(<folder> [SOURCES ...] [PUBLIC deps...] [PRIVATE deps...])
-# The static library of a layer folder, from the folder's *.cpp (main.cpp is a program's, not
-# the library's) unless SOURCES names them. PUBLIC: what the folder's headers include (the
-# users of the library see it too); PRIVATE: what only its .cpp files include.
+# The static library of a layer folder, from the folder's *.cpp and those of its FEATURES
+# subfolders (main.cpp is a program's, not the library's) unless SOURCES names them. A feature
+# subfolder is part of its layer: the same rule, the same library. PUBLIC: what the folder's
+# headers include (the users of the library see it too); PRIVATE: what only its .cpp files
+# include.
 function(ostrel_layer folder)
-  cmake_parse_arguments(L "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(L "" "" "SOURCES;FEATURES;PUBLIC;PRIVATE" ${ARGN})
   if(NOT folder IN_LIST OSTREL_LAYER_FOLDERS)
     message(FATAL_ERROR "${folder}/ has no rule in cmake/OstrelLayers.cmake")
   endif()
   if(NOT L_SOURCES)
     file(GLOB L_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     list(REMOVE_ITEM L_SOURCES ${CMAKE_SOURCE_DIR}/${folder}/main.cpp)
+    foreach(feature ${L_FEATURES})
+      file(GLOB feature_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/${feature}/*.cpp)
+      list(APPEND L_SOURCES ${feature_sources})
+    endforeach()
   endif()
   ostrel_layer_target(${folder} target)
   add_library(${target} STATIC ${L_SOURCES})

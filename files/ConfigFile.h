@@ -6,7 +6,7 @@
 //
 // Loop thread only (dialogs go through the Shell).
 #include "cloud/EncryptedBuffer.h"
-#include "device/DeviceIdentity.h"
+#include "device/link/DeviceIdentity.h"
 #include "store/ResultSet.h"
 
 #include <string>

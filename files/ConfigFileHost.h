@@ -3,7 +3,7 @@
 // current parameter table that follows it), whether a device is connected, the passwords and
 // the connected device's identification. The composition root implements it over the device
 // link and the credentials (LinkConfigFileHost); tests implement it directly.
-#include "device/DeviceIdentity.h"
+#include "device/link/DeviceIdentity.h"
 
 #include <string>
 

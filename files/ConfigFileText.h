@@ -4,7 +4,7 @@
 // identity and the autosave name. Texts here are 8-bit (the file's code page) unless a
 // comment says UTF-8.
 #include "cloud/EncryptedBuffer.h"
-#include "device/DeviceIdentity.h"
+#include "device/link/DeviceIdentity.h"
 #include "platform/Clock.h"
 
 #include <cstddef>

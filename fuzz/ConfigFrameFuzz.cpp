@@ -2,10 +2,10 @@
 // chooses the generation and the job, the rest is the reply. A frame is stored only when its
 // length and checksum hold, and nothing may read outside the reply.
 #include "core/Checksums.h"
-#include "device/CommandSender.h"
-#include "device/ConfigReader.h"
-#include "device/JobSequencer.h"
-#include "device/ProgressWindow.h"
+#include "device/link/CommandSender.h"
+#include "device/link/JobSequencer.h"
+#include "device/transfer/ConfigReader.h"
+#include "device/transfer/ProgressWindow.h"
 #include "platform/LoopScheduler.h"
 #include "support/FakeTransport.h"
 #include "support/QuietShell.h"

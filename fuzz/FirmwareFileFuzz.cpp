@@ -2,8 +2,8 @@
 // "OSTREL" first word with a version digit and a build code that is a date, and the download
 // of whatever it accepts ends exactly at the file's size. The simulated device's download
 // takes the same bytes as block lines without crashing.
-#include "device/FirmwareDownload.h"
-#include "device/FirmwareFile.h"
+#include "device/firmware/FirmwareDownload.h"
+#include "device/firmware/FirmwareFile.h"
 #include "sim/SimFirmware.h"
 
 #include <cstddef>

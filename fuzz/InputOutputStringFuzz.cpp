@@ -1,6 +1,6 @@
 // Random input/output strings in all four readers (second generation, expansion, the
 // first-generation "I/O" item, the cloud form): positions past a group are never written.
-#include "device/StatusCharacters.h"
+#include "device/live/StatusCharacters.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Random first-generation status blocks: the markers are put around the input half of the
 // time, so the line splitting and every item rule see random lines.
-#include "device/StatusBlockV1.h"
+#include "device/live/StatusBlockV1.h"
 
 #include <cstddef>
 #include <cstdint>

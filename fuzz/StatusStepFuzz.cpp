@@ -1,7 +1,7 @@
 // Random answers to every status round step and to "status" (GENERAL STATUS): the first
 // byte picks the step, the rest is the answer.
-#include "device/LinkState.h"
-#include "device/StatusStepParser.h"
+#include "device/link/LinkState.h"
+#include "device/live/StatusStepParser.h"
 
 #include <cstddef>
 #include <cstdint>

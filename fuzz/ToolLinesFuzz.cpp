@@ -1,6 +1,6 @@
 // Random "TOOL>" line batches into the live status record: never a crash or a read outside
 // the text, and every state stays one of the codes.
-#include "device/ToolLineParser.h"
+#include "device/live/ToolLineParser.h"
 
 #include <cstddef>
 #include <cstdint>

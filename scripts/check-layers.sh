@@ -40,7 +40,8 @@ function rule_of(path,    best, f, n) {
   return best
 }
 function allowed(folder, dir,    list, n, i) {
-  if (dir == self) return 1
+  # The feature subfolders of a folder belong to it (device/link, ui/pages).
+  if (dir == self || index(dir, self "/") == 1) return 1
   if (extra != "" && dir == extra) return 1
   if (folder == "-") return 0
   n = split(may[folder], list, " ")

@@ -1,17 +1,17 @@
 #include "Application.h"
 
-#include "Dialogs.h"
-#include "DrawingResources.h"
-#include "FontDatabaseWarmUp.h"
 #include "MainWindow.h"
-#include "QtScheduler.h"
-#include "SingleInstance.h"
-#include "TintedIcon.h"
-#include "ToolTipTiming.h"
 #include "app/ToolCore.h"
 #include "core/AppPathsResolver.h"
 #include "platform/Clock.h"
 #include "platform/ProgramLauncher.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/ports/QtScheduler.h"
+#include "ui/ports/SingleInstance.h"
+#include "ui/widgets/DrawingResources.h"
+#include "ui/widgets/FontDatabaseWarmUp.h"
+#include "ui/widgets/TintedIcon.h"
+#include "ui/widgets/ToolTipTiming.h"
 
 #include <QApplication>
 

@@ -12,10 +12,10 @@
 #include "SkipOnError.h"
 #include "core/ProfileFile.h"
 #include "core/SettingsKeys.h"
-#include "device/CommandSender.h"
-#include "device/ConnectionControl.h"
-#include "device/ReplyHandlers.h"
-#include "device/VersionDetector.h"
+#include "device/link/CommandSender.h"
+#include "device/link/ConnectionControl.h"
+#include "device/link/ReplyHandlers.h"
+#include "device/link/VersionDetector.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>

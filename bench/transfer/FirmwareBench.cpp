@@ -9,7 +9,7 @@
 // port on the loop, the firmware window's steps through the shell.
 #include "BarePtyClient.h"
 #include "ToolRig.h"
-#include "device/DeviceTimers.h"
+#include "device/link/DeviceTimers.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,9 +18,9 @@
 // live device parsing every answer into the live status record.
 #include "BarePtyClient.h"
 #include "ToolRig.h"
-#include "device/CommandSender.h"
-#include "device/Commands.h"
-#include "device/DeviceTimers.h"
+#include "device/link/CommandSender.h"
+#include "device/link/Commands.h"
+#include "device/link/DeviceTimers.h"
 
 #include <benchmark/benchmark.h>
 

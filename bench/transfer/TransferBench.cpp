@@ -20,9 +20,9 @@
 #include "ReadFloor.h"
 #include "SkipOnError.h"
 #include "ToolRig.h"
-#include "device/CommandSender.h"
-#include "device/DeviceTimers.h"
-#include "device/VersionDetector.h"
+#include "device/link/CommandSender.h"
+#include "device/link/DeviceTimers.h"
+#include "device/link/VersionDetector.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,10 +13,10 @@
 #include "store/ParameterStore.h"
 #include "store/SqlDatabase.h"
 #include "support/QuietShell.h"
-#include "ui/Dialogs.h"
-#include "ui/DrawingResources.h"
-#include "ui/ExpertPage.h"
-#include "ui/GridRegistry.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/grid/GridRegistry.h"
+#include "ui/pages/ExpertPage.h"
+#include "ui/widgets/DrawingResources.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -3,7 +3,7 @@
 // asked for again and again, as every connect and disconnect re-tints the faces. (The first
 // iteration decodes the files; the figure is that of the later ones.) Run with
 // QT_QPA_PLATFORM=offscreen where there is no display.
-#include "ui/TintedIcon.h"
+#include "ui/widgets/TintedIcon.h"
 
 #include <benchmark/benchmark.h>
 

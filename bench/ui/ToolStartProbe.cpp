@@ -5,7 +5,7 @@
 #include "FirstPaint.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
-#include "ui/ToolTipTiming.h"
+#include "ui/widgets/ToolTipTiming.h"
 
 #include <QApplication>
 

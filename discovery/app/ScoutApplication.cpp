@@ -9,7 +9,7 @@
 #include "ScoutVersion.h"
 #include "platform/Clock.h"
 #include "platform/OwnedTimer.h"
-#include "ui/QtScheduler.h"
+#include "ui/ports/QtScheduler.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // Recognising the two configuration frames: where the text is cut, how length and checksum are
 // read, and which frames fail.
 #include "ConfigFrames.h"
-#include "device/ConfigReader.h"
+#include "device/transfer/ConfigReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The progress window of a read or write: opened by timer 128 after its delay, never after the
 // job is over, and Cancel aborts the job.
 #include "LinkRig.h"
-#include "device/ProgressWindow.h"
+#include "device/transfer/ProgressWindow.h"
 
 #include <gtest/gtest.h>
 

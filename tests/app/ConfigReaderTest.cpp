@@ -2,8 +2,8 @@
 // its code, stores nothing from a bad one, keeps the factory copy.
 #include "ConfigFrames.h"
 #include "LinkRig.h"
-#include "device/ConfigReader.h"
-#include "device/ProgressWindow.h"
+#include "device/transfer/ConfigReader.h"
+#include "device/transfer/ProgressWindow.h"
 
 #include <gtest/gtest.h>
 

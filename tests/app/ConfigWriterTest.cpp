@@ -3,7 +3,7 @@
 #include "LinkRig.h"
 #include "core/CodePage.h"
 #include "core/ProfileFile.h"
-#include "device/ConfigWriter.h"
+#include "device/transfer/ConfigWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Command texts of both generations, password masking and the serial log texts.
-#include "device/Commands.h"
-#include "device/SerialLogText.h"
+#include "device/link/Commands.h"
+#include "device/link/SerialLogText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // pseudo-terminal, with the real link, the virtual-time loop and the recording shell.
 #include "DialogueFixture.h"
 
-#include "device/DeviceId.h"
+#include "device/link/DeviceId.h"
 
 namespace ostrel::test {
 namespace {

@@ -1,7 +1,7 @@
 // Connecting to the simulated device program (ostrel-devsim), when it has been built: both
 // generations, replies cut into small chunks, device log lines inside replies.
-#include "device/ConnectionControl.h"
-#include "device/DeviceLink.h"
+#include "device/link/ConnectionControl.h"
+#include "device/link/DeviceLink.h"
 #include "platform/LoopScheduler.h"
 #include "platform/SerialPort.h"
 #include "support/RecordingFeatures.h"

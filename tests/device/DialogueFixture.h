@@ -3,9 +3,9 @@
 // shell. settle() runs the loop until every byte each side wrote has been read and handled
 // by the other, so each step of a test sees the dialogue at rest.
 #include "PtyDevice.h"
-#include "device/ConnectionControl.h"
-#include "device/DeviceLink.h"
-#include "device/StatusAnswerGuard.h"
+#include "device/link/ConnectionControl.h"
+#include "device/link/DeviceLink.h"
+#include "device/link/StatusAnswerGuard.h"
 #include "platform/LoopScheduler.h"
 #include "platform/SerialPort.h"
 #include "support/RecordingFeatures.h"

@@ -1,8 +1,8 @@
 // Firmware files: the identity in the first word (the 'b' rule), build codes as dates and
 // their order, and the files that are refused before anything is sent.
 #include "core/Checksums.h"
-#include "device/FirmwareDownload.h"
-#include "device/FirmwareFile.h"
+#include "device/firmware/FirmwareDownload.h"
+#include "device/firmware/FirmwareFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The firmware window's timed steps in virtual time: step 1 moves one of 30 (first generation)
 // or 50 (second) every 100 ms, step 3 one second at a time over the expected install time with
 // Cancel off until that time has passed, step 2 follows the transfer.
-#include "device/FirmwareProgress.h"
+#include "device/firmware/FirmwareProgress.h"
 #include "platform/LoopScheduler.h"
 #include "support/RecordingShell.h"
 

@@ -1,6 +1,6 @@
 // The identification layouts of both generations and the device ID check byte.
-#include "device/DeviceId.h"
-#include "device/IdentityParser.h"
+#include "device/link/DeviceId.h"
+#include "device/link/IdentityParser.h"
 
 #include <gtest/gtest.h>
 

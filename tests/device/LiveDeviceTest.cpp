@@ -4,7 +4,7 @@
 #include "LiveRig.h"
 
 #include "core/CalendarMath.h"
-#include "device/Commands.h"
+#include "device/link/Commands.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // A device link on a fake transport with the live device registered as its status and event
 // feature, a settable clock, and the local time zone set to UTC so that event times read
 // plainly. A test feeds device text and reads the commands that were sent.
-#include "device/ConnectionControl.h"
-#include "device/DeviceLink.h"
-#include "device/LiveDevice.h"
+#include "device/link/ConnectionControl.h"
+#include "device/link/DeviceLink.h"
+#include "device/live/LiveDevice.h"
 #include "support/FakeTransport.h"
 #include "support/LinkEnvironment.h"
 

@@ -2,8 +2,8 @@
 // The reply parsers of the real device link, fed chunk by chunk through DeviceLink::receive on
 // a fake transport that no device answers: a test feeds what the device said and reads the
 // commands that were sent. The link dispatches by its main version, as it does in the program.
-#include "device/DeviceLink.h"
-#include "device/StatusAnswerGuard.h"
+#include "device/link/DeviceLink.h"
+#include "device/link/StatusAnswerGuard.h"
 #include "support/FakeTransport.h"
 #include "support/LinkEnvironment.h"
 

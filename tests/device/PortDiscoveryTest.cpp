@@ -1,5 +1,5 @@
 // Port discovery against a fake sysfs tree and the port list built from it.
-#include "device/PortList.h"
+#include "device/link/PortList.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

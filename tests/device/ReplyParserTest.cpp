@@ -3,7 +3,7 @@
 #include "ParserRig.h"
 #include "core/CodePage.h"
 
-#include "device/DeviceTimers.h"
+#include "device/link/DeviceTimers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // against the simulated device program's: one row per fault and generation, each naming the
 // job it hits, the command it hit, and the result the link must end that job with. Nothing is
 // stored from a bad frame, and a device that goes away ends the job as failed.
-#include "device/ConfigReader.h"
-#include "device/ProgressWindow.h"
+#include "device/transfer/ConfigReader.h"
+#include "device/transfer/ProgressWindow.h"
 #include "support/ScriptedLink.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The first-generation status block: its lines and the item rules.
-#include "device/StatusBlockV1.h"
+#include "device/live/StatusBlockV1.h"
 
 #include <gtest/gtest.h>
 

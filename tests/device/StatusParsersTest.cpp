@@ -1,9 +1,9 @@
 // The status texts of the second generation ("TOOL>" lines, round steps, "GENERAL STATUS")
 // and the input/output strings, read into the live status record.
-#include "device/LinkState.h"
-#include "device/StatusCharacters.h"
-#include "device/StatusStepParser.h"
-#include "device/ToolLineParser.h"
+#include "device/link/LinkState.h"
+#include "device/live/StatusCharacters.h"
+#include "device/live/StatusStepParser.h"
+#include "device/live/ToolLineParser.h"
 
 #include <gtest/gtest.h>
 

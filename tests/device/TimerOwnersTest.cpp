@@ -3,9 +3,9 @@
 // sanitizers a handler left behind would be a use after free). A part that asks another's
 // timer something finds no dangling owner either.
 #include "LiveRig.h"
-#include "device/FirmwareProgress.h"
-#include "device/ProgressWindow.h"
-#include "device/StatusAnswerGuard.h"
+#include "device/firmware/FirmwareProgress.h"
+#include "device/link/StatusAnswerGuard.h"
+#include "device/transfer/ProgressWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "discovery/sim/DiscoveryResponder.h"
 #include "support/QuietShell.h"
 #include "support/TempDir.h"
-#include "ui/QtScheduler.h"
+#include "ui/ports/QtScheduler.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // or none at all).
 #include "core/DebugLog.h"
 #include "core/Settings.h"
-#include "device/Features.h"
+#include "device/link/Features.h"
 #include "platform/LoopScheduler.h"
 #include "support/RecordingFeatures.h"
 #include "support/RecordingShell.h"

@@ -3,9 +3,9 @@
 // parts that hold the bundle (configuration reader, writer, progress window, timer owners): a
 // fake transport and the link's state on the link environment. Tests of the dialogue use the
 // real link (support/ScriptedLink.h, support/ParserRig.h).
-#include "device/CommandSender.h"
-#include "device/JobSequencer.h"
-#include "device/LinkContext.h"
+#include "device/link/CommandSender.h"
+#include "device/link/JobSequencer.h"
+#include "device/link/LinkContext.h"
 #include "support/FakeTransport.h"
 #include "support/LinkEnvironment.h"
 

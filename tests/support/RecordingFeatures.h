@@ -1,7 +1,7 @@
 #pragma once
 // Every feature of the device link, recording each call as one line of text ("table 1",
 // "config frame v1", "tool lines TOOL>PWR|12.0\r\n", ...). registerWith() puts it in all slots.
-#include "device/Features.h"
+#include "device/link/Features.h"
 
 #include <algorithm>
 #include <string>

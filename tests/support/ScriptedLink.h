@@ -2,8 +2,8 @@
 // The real device link and its connection control on the fake transport, answered by the
 // scripted device, in virtual time: the rig of the dialogue tests that need no real terminal
 // and no simulated device program. The clock moves only when a test says so, in fixed steps.
-#include "device/ConnectionControl.h"
-#include "device/DeviceLink.h"
+#include "device/link/ConnectionControl.h"
+#include "device/link/DeviceLink.h"
 #include "support/FakeTransport.h"
 #include "support/LinkEnvironment.h"
 #include "support/ScriptedDevice.h"

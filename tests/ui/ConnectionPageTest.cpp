@@ -6,11 +6,11 @@
 #include "core/Checksums.h"
 #include "core/HexText.h"
 #include "store/ParameterStore.h"
-#include "ui/ConnectionPage.h"
-#include "ui/ConsolePage.h"
-#include "ui/NamedPalette.h"
-#include "ui/ProgressDialog.h"
-#include "ui/StatusLine.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/pages/ConnectionPage.h"
+#include "ui/pages/ConsolePage.h"
+#include "ui/widgets/NamedPalette.h"
+#include "ui/widgets/StatusLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>

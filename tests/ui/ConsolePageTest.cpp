@@ -2,7 +2,7 @@
 #include "GuiTestSupport.h"
 
 #include "app/ToolCore.h"
-#include "ui/ConsolePage.h"
+#include "ui/pages/ConsolePage.h"
 
 #include <QClipboard>
 #include <QFile>

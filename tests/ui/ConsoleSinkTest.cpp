@@ -1,4 +1,4 @@
-#include "ui/ConsoleSink.h"
+#include "ui/pages/ConsoleSink.h"
 
 #include <gtest/gtest.h>
 

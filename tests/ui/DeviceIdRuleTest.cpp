@@ -1,4 +1,4 @@
-#include "ui/DeviceIdRule.h"
+#include "ui/pages/DeviceIdRule.h"
 
 #include "core/Checksums.h"
 #include "core/HexText.h"

@@ -4,11 +4,11 @@
 #include "cloud/Credentials.h"
 #include "core/CodePage.h"
 #include "support/TempDir.h"
-#include "ui/DrawingResources.h"
-#include "ui/FilePasswordDialog.h"
-#include "ui/LoginDialog.h"
-#include "ui/ProgramSettingsDialog.h"
-#include "ui/SetPasswordDialog.h"
+#include "ui/dialogs/FilePasswordDialog.h"
+#include "ui/dialogs/LoginDialog.h"
+#include "ui/dialogs/ProgramSettingsDialog.h"
+#include "ui/dialogs/SetPasswordDialog.h"
+#include "ui/widgets/DrawingResources.h"
 
 #include <filesystem>
 

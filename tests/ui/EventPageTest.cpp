@@ -6,8 +6,8 @@
 
 #include "app/ToolCore.h"
 #include "core/ProfileFile.h"
-#include "ui/EventListColumns.h"
-#include "ui/EventPage.h"
+#include "ui/pages/EventListColumns.h"
+#include "ui/pages/EventPage.h"
 
 #include <QHeaderView>
 #include <QTest>

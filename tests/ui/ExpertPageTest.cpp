@@ -8,9 +8,9 @@
 #include "store/ParameterList.h"
 #include "store/ParameterStore.h"
 #include "store/ParameterTables.h"
-#include "ui/ColumnSettingsDialog.h"
-#include "ui/ExpertPage.h"
-#include "ui/ParameterEditDialog.h"
+#include "ui/dialogs/ParameterEditDialog.h"
+#include "ui/grid/ColumnSettingsDialog.h"
+#include "ui/pages/ExpertPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ui/FactoryFields.h"
+#include "ui/pages/FactoryFields.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "GuiTestSupport.h"
 
 #include "app/ToolCore.h"
-#include "ui/ConnectionPage.h"
-#include "ui/DrawingResources.h"
-#include "ui/FirmwareWindow.h"
-#include "ui/StatusLine.h"
+#include "ui/dialogs/FirmwareWindow.h"
+#include "ui/pages/ConnectionPage.h"
+#include "ui/widgets/DrawingResources.h"
+#include "ui/widgets/StatusLine.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,11 +6,11 @@
 #include "core/ProfileFile.h"
 #include "store/GridLayout.h"
 #include "store/ParameterList.h"
-#include "ui/CharacterLimit.h"
-#include "ui/ColumnSettingsDialog.h"
-#include "ui/GridCellEditor.h"
-#include "ui/GridView.h"
-#include "ui/NamedPalette.h"
+#include "ui/grid/ColumnSettingsDialog.h"
+#include "ui/grid/GridCellEditor.h"
+#include "ui/grid/GridView.h"
+#include "ui/widgets/CharacterLimit.h"
+#include "ui/widgets/NamedPalette.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "platform/PortHolders.h"
-#include "ui/LoginDialog.h"
+#include "ui/dialogs/LoginDialog.h"
 
 #include <QApplication>
 #include <QDir>

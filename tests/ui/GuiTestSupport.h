@@ -3,8 +3,8 @@
 // documents folder, with every message box, file choice and modal dialog answered by the test.
 #include "support/TempDir.h"
 #include "ui/Application.h"
-#include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
+#include "ui/dialogs/Dialogs.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,10 +2,10 @@
 #include "GuiTestSupport.h"
 
 #include "app/ToolCore.h"
-#include "ui/ConsolePage.h"
-#include "ui/NamedPalette.h"
-#include "ui/StatusLine.h"
-#include "ui/TintedIcon.h"
+#include "ui/pages/ConsolePage.h"
+#include "ui/widgets/NamedPalette.h"
+#include "ui/widgets/StatusLine.h"
+#include "ui/widgets/TintedIcon.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/NamedPalette.h"
+#include "ui/widgets/NamedPalette.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "app/ToolCore.h"
 #include "store/ParameterStore.h"
-#include "ui/DrawingResources.h"
-#include "ui/ParameterEditDialog.h"
+#include "ui/dialogs/ParameterEditDialog.h"
+#include "ui/widgets/DrawingResources.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // a real Qt event loop: the loop turns until the awaited condition holds, bounded the way
 // QTRY_VERIFY bounds it.
 #include "support/SchedulerContract.h"
-#include "ui/QtScheduler.h"
+#include "ui/ports/QtScheduler.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -11,11 +11,11 @@
 #include "store/SettingsForm.h"
 #include "store/SqlDatabase.h"
 #include "support/SettingsConfigText.h"
-#include "ui/ConnectionPage.h"
-#include "ui/ConsolePage.h"
-#include "ui/NamedPalette.h"
-#include "ui/SettingsPage.h"
-#include "ui/StatusLine.h"
+#include "ui/pages/ConnectionPage.h"
+#include "ui/pages/ConsolePage.h"
+#include "ui/pages/SettingsPage.h"
+#include "ui/widgets/NamedPalette.h"
+#include "ui/widgets/StatusLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>

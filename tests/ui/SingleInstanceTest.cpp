@@ -2,7 +2,7 @@
 #include "GuiTestSupport.h"
 
 #include "ui/Application.h"
-#include "ui/SingleInstance.h"
+#include "ui/ports/SingleInstance.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,9 +1,9 @@
 // How the live status is drawn: the colours of every state, the path tooltips, the Event page's
 // path cells and the "Date - Time" text.
-#include "ui/DeviceClockText.h"
-#include "ui/EventListColumns.h"
-#include "ui/EventPathColours.h"
-#include "ui/StatusLook.h"
+#include "ui/pages/DeviceClockText.h"
+#include "ui/pages/EventListColumns.h"
+#include "ui/pages/EventPathColours.h"
+#include "ui/pages/StatusLook.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include "GuiTestSupport.h"
 
 #include "app/ToolCore.h"
-#include "device/LinkState.h"
-#include "ui/DeviceClockText.h"
-#include "ui/StatusBoard.h"
-#include "ui/StatusGroup.h"
-#include "ui/StatusIndicator.h"
-#include "ui/StatusLook.h"
-#include "ui/StatusPage.h"
+#include "device/link/LinkState.h"
+#include "ui/pages/DeviceClockText.h"
+#include "ui/pages/StatusBoard.h"
+#include "ui/pages/StatusGroup.h"
+#include "ui/pages/StatusIndicator.h"
+#include "ui/pages/StatusLook.h"
+#include "ui/pages/StatusPage.h"
 
 #include <QHeaderView>
 #include <QPushButton>
