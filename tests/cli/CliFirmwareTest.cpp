@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 namespace ostrel::test {
@@ -158,6 +159,46 @@ TEST_P(CliRestartTest, EndsWithTheUpgradesOutcome) {
                   std::string::npos)
             << id.out;
     }
+}
+
+// The device restarts to install the firmware and is pulled out meanwhile, for good: the
+// command waits its time-out, then fails naming the wait.
+TEST(CliRestart, ADeviceUnpluggedDuringTheWaitFailsNamingTheWait) {
+    TempDir dir;
+    const std::string link = dir.file("device");
+    auto device = std::make_unique<BackgroundProgram>(
+        kDevsim,
+        std::vector<std::string>{"--generation", "1", "--link", link, "--password", "4321",
+                                 "--config", dir.file("devsim.ini"), "--reset-delay", "20000"},
+        dir.file("devsim.out"));
+    ASSERT_TRUE(device->started());
+    ASSERT_TRUE(waitForPath(link)) << TempDir::read(dir.file("devsim.out"));
+    const std::vector<std::string> common{
+        "--documents", dir.file("Documents"), "--timeout", "4", "--port",
+        link,          "--password",          "4321"};
+    std::vector<std::string> identify = common;
+    identify.push_back("identify");
+    ASSERT_EQ(runProgram(kCli, identify, {"HOME=" + dir.str()}, dir.str()).exitCode, 0);
+
+    std::string firmware = "OSTREL_1.24_P701 unplug test\r\n";
+    for (int i = 0; i < 3000; ++i) firmware += static_cast<char>(i % 256);
+    std::vector<std::string> upgrade = common;
+    upgrade.insert(upgrade.end(), {"upgrade", dir.write("fw.xtf", firmware), "--yes"});
+    BackgroundProgram cli(kCli, upgrade, dir.file("cli.out"), {"HOME=" + dir.str()});
+    ASSERT_TRUE(cli.started());
+    // The reset has gone out and the link is closed: the device restarts, and is unplugged.
+    ASSERT_TRUE(waitForText(dir.file("cli.out"), "Device is disconnected"))
+        << TempDir::read(dir.file("cli.out"));
+    device->signal(SIGKILL);
+    device->waitForExit();
+    device.reset();
+
+    EXPECT_EQ(cli.waitForExit(), 1);
+    const std::string out = TempDir::read(dir.file("cli.out"));
+    EXPECT_NE(out.find("error: The device did not come back within 4 s after its restart"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Firmware upgrade is successful"), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Restarts, CliRestartTest, ::testing::ValuesIn(kRestartCases),
