@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,10 +148,17 @@ TEST_P(ConfigDialogueTest, EmptyWriteSetSendsNothing) {
         options({}, "UPDATE Ostrel SET write_default=0; UPDATE Ostrel_v2 SET write_default=0;"));
     ASSERT_TRUE(rig.connectAndIdentify());
     ASSERT_TRUE(rig.read());
-    const int readsBefore = rig.shell.count("bottom 2 File loaded");
+    // The write reads the device's configuration again first; its end is the report that the
+    // text was taken.
+    const auto loaded = [&] {
+        return std::count_if(
+            rig.shell.reports.begin(), rig.shell.reports.end(),
+            [](const StatusReport& r) { return r.event == StatusEvent::FileLoaded; });
+    };
+    const auto readsBefore = loaded();
     rig.shell.answers.push_back(Answer::Yes);  // the write question
-    ASSERT_TRUE(rig.core->jobs().startWrite());
-    ASSERT_TRUE(rig.pump([&] { return rig.shell.count("bottom 2 File loaded") > readsBefore; }));
+    ASSERT_TRUE(rig.core->session().startWrite());
+    ASSERT_TRUE(rig.pump([&] { return loaded() > readsBefore; }));
     rig.settle(300);
     EXPECT_EQ(rig.shell.writeLinesSent(), 0);
     EXPECT_TRUE(rig.shell.sentStartingWith("applyconfig").empty());
