@@ -62,7 +62,7 @@ void FakeTransport::announceConnected() {
     m_connected = true;
     std::vector<std::string> held;
     held.swap(m_held);
-    for (std::string& bytes : held) goOut(std::move(bytes));
+    for (const std::string& bytes : held) goOut(bytes);
     if (m_listener) m_listener->onConnected();
 }
 
@@ -83,7 +83,7 @@ void FakeTransport::announceGoneLater(TransportGone gone) {
         });
 }
 
-void FakeTransport::goOut(std::string bytes) {
+void FakeTransport::goOut(const std::string& bytes) {
     written.push_back(bytes);
     if (m_peer) m_peer->received(bytes);
 }

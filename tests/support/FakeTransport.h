@@ -61,7 +61,7 @@ public:
 
 private:
     void announceGoneLater(TransportGone gone);
-    void goOut(std::string bytes);
+    void goOut(const std::string& bytes);
 
     Scheduler* m_loop = nullptr;
     TransportListener* m_listener = nullptr;

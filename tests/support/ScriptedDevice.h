@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ostrel::test {
@@ -49,7 +50,9 @@ public:
 
     // The answer to a command, by its first words (the longest that match), in place of the
     // built-in one; "" leaves it unanswered.
-    void reply(const std::string& command, std::string text) { m_replies[command] = text; }
+    void reply(const std::string& command, std::string text) {
+        m_replies[command] = std::move(text);
+    }
     void ignore(const std::string& command) { m_replies[command].clear(); }
 
     // The chunks answering one command line (without its "\r\n"), faults applied to the text;
