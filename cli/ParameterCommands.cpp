@@ -191,6 +191,23 @@ bool parseEdits(const std::vector<std::string>& words, std::vector<Edit>& edits,
     return true;
 }
 
+// The first control character of a value (a line end, a tab, an escape), or 0 for none. A value
+// is one line of the file: a line end in it would end the line and start a pair of its own.
+unsigned char firstControlCharacter(const std::string& value) {
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return byte;
+    }
+    return 0;
+}
+
+std::string controlCharacterRefusal(const ParameterRow& row, unsigned char byte) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+    return std::to_string(row.id) + " (" + row.name + "): the value holds the control character " +
+           hex + "; a value is one line of text";
+}
+
 // The 8-bit form of a value for the file; false when the code page cannot hold it.
 bool eightBitValue(const CodePage& codePage, const std::string& utf8, std::string& value) {
     value = codePage.fromUtf8(utf8);
@@ -252,6 +269,10 @@ int runSet(const CliOptions& o, CliShell& shell) {
         readParameterRow(core.database(), table, KeyColumn::Id, edit.id, row);
         if (!row.found) {
             fail(shell, "There is no parameter " + std::to_string(edit.id) + " in table " + table);
+            return kExitFailure;
+        }
+        if (const unsigned char control = firstControlCharacter(edit.typed)) {
+            fail(shell, controlCharacterRefusal(row, control));
             return kExitFailure;
         }
         const TypedValueCheck check = checkTypedValue(row, edit.typed, version);

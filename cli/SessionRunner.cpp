@@ -1,5 +1,7 @@
 #include "SessionRunner.h"
 
+#include <limits>
+
 #include "NodeAccess.h"
 #include "PortChoice.h"
 #include "TerminalInput.h"
@@ -10,6 +12,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 namespace ostrel::cli {
 namespace {
@@ -103,6 +106,23 @@ bool SessionRunner::waitFor(const std::function<bool()>& done, const std::string
     if (ended) return true;
     m_shell.messageBox("Timed out waiting for " + what, {}, MessageButtons::Ok, MessageIcon::Error);
     return false;
+}
+
+bool SessionRunner::waitForAnswers(const std::function<bool()>& done,
+                                   const std::function<bool()>& awaiting, const std::string& what) {
+    for (;;) {
+        m_loop.runUntil([&] { return InterruptWatch::received() != 0 || done() || awaiting(); },
+                        std::numeric_limits<int>::max());
+        if (InterruptWatch::received() || done()) break;
+        // An answer is awaited: it has the time-out, and the wait goes on once it came.
+        if (!waitFor([&] { return done() || !awaiting(); }, what)) return false;
+        if (done()) return true;
+    }
+    if (InterruptWatch::received()) {
+        cancelForSignal();
+        return false;
+    }
+    return true;
 }
 
 namespace {

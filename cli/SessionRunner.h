@@ -29,6 +29,11 @@ public:
     bool connectAndIdentify();
     // Runs the loop until done() holds; false (with a message) after the time-out.
     bool waitFor(const std::function<bool()>& done, const std::string& what);
+    // Runs the loop until done() holds, for as long as it takes while no answer is awaited (a
+    // watch between rounds); the time-out counts only while awaiting() holds. False (with a
+    // message) after the time-out, or on a signal.
+    bool waitForAnswers(const std::function<bool()>& done, const std::function<bool()>& awaiting,
+                        const std::string& what);
     // Runs the loop until done() or the given time, without a message.
     void settle(const std::function<bool()>& done, int ms);
     // Runs the loop until one of the jobs has a result (a failed result is reported), the link

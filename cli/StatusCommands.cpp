@@ -33,6 +33,16 @@ void printRound(const CliOptions& o, ToolCore& core, std::ostream& out) {
     out.flush();
 }
 
+// A watch prints the record and nothing else: the results of the rounds and the live events of
+// the second generation (its "TOOL>" lines fill the Event page's list) are let go after each
+// round, so that a watch of days keeps the memory it started with. The first generation's list
+// stays: emptying it would make every status block read the event log again.
+void keepOnlyWhatIsPrinted(SessionRunner& run, LiveDevice& live) {
+    run.session().clearResults();
+    run.shell().clearResults();
+    if (live.mainVersion() == 2 && !live.eventList().empty()) live.resetEventPage();
+}
+
 }  // namespace
 
 int runStatus(const CliOptions& o, CliShell& shell, std::ostream& out) {
@@ -46,9 +56,15 @@ int runStatus(const CliOptions& o, CliShell& shell, std::ostream& out) {
     live.statusPageCreated();
     live.setStatusPageCurrent(true);
     int printed = 0;
+    const auto roundOrLoss = [&] { return watch.rounds > printed || run.session().linkFailed(); };
+    // A watch waits for the next round as long as it takes; only an answer under way has the
+    // time-out.
+    const auto answerAwaited = [&] { return run.session().state().job() != job::kNone; };
     do {
-        if (!run.waitFor([&] { return watch.rounds > printed || run.session().linkFailed(); },
-                         "a status round"))
+        const bool arrived = o.watch
+                                 ? run.waitForAnswers(roundOrLoss, answerAwaited, "a status round")
+                                 : run.waitFor(roundOrLoss, "a status round");
+        if (!arrived)
             return printed > 0 && InterruptWatch::received() ? kExitSuccess : kExitFailure;
         if (run.session().linkFailed()) {
             shell.messageBox("The device went away", {}, MessageButtons::Ok, MessageIcon::Error);
@@ -56,6 +72,7 @@ int runStatus(const CliOptions& o, CliShell& shell, std::ostream& out) {
         }
         printed = watch.rounds;
         printRound(o, core, out);
+        if (o.watch) keepOnlyWhatIsPrinted(run, live);
     } while (o.watch);
     live.setStatusPageCurrent(false);
     run.finish();

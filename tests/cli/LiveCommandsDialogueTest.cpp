@@ -130,6 +130,18 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Whether the program is still running after ms milliseconds (it may not end by itself).
+    bool stillRunningAfter(int ms) {
+        for (int waited = 0; waited < ms; waited += 50) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_reaped = true;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
 private:
     pid_t m_pid = -1;
     bool m_reaped = false;
@@ -169,6 +181,35 @@ TEST_P(LiveCommands, WatchPrintsEveryRoundUntilInterrupted) {
     const std::string text = TempDir::read(output);
     EXPECT_EQ(text.rfind("{\"power\": ", 0), 0u) << text;
     EXPECT_NE(text.find("}\n{\"power\": "), std::string::npos) << text;
+}
+
+// The second generation's rounds come a minute apart, longer than any --timeout: the time-out
+// is for an answer under way, and the watch goes on between rounds until Ctrl+C.
+TEST(LiveWatch, OutlastsTheTimeOutBetweenRounds) {
+    TempDir dir;
+    const std::string link = dir.file("device");
+    BackgroundProgram device(kDevsim,
+                             {"--generation", "2", "--link", link, "--password", "4321",
+                              "--control", dir.file("control")},
+                             dir.file("devsim.out"));
+    ASSERT_TRUE(device.started());
+    ASSERT_TRUE(waitForPath(link)) << TempDir::read(dir.file("devsim.out"));
+    const std::string output = dir.file("watch.txt");
+    WatchRun watch({"--documents", dir.file("Documents"), "--timeout", "1", "status", "--watch",
+                    "--json", "--port", link, "--password", "4321"},
+                   dir.str(), output);
+    ASSERT_TRUE(waitForLines(output, 1)) << TempDir::read(output);
+    ASSERT_TRUE(watch.stillRunningAfter(2500)) << TempDir::read(output);
+    bool second = false;
+    for (int attempt = 0; attempt < 10 && !second; ++attempt) {
+        std::FILE* control = std::fopen(dir.file("control").c_str(), "a");
+        ASSERT_NE(control, nullptr);
+        std::fputs("ext changed\n", control);
+        std::fclose(control);
+        second = waitForLines(output, 2, 40);
+    }
+    EXPECT_TRUE(second) << TempDir::read(output);
+    EXPECT_EQ(watch.interrupt(), 128 + SIGINT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, LiveCommands, ::testing::Values(1, 2),

@@ -145,6 +145,12 @@ TEST_F(ParameterCommandsTest, RefusedValuesWriteNothing) {
         {"1001=\xe6\xbc\xa2", "cannot hold"},
         {"999999=1", "There is no parameter 999999"},
         {"1000=x", "not a parameter"},
+        // A line end would split the file's line and add a pair of its own.
+        {"1001=x\r\nkey=0xDEADBEEF",
+         "1001 (Device name): the value holds the control character \\x0D"},
+        {"1001=a\tb", "the control character \\x09"},
+        {"1001=a\x1b[2J", "the control character \\x1B"},
+        {"1001=del\x7f", "the control character \\x7F"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);
