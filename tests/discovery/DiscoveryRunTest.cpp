@@ -115,7 +115,7 @@ TEST(DiscoveryRun, HostileAnswersNeitherCrashNorEndTheRun) {
     const int port = rig.discovery().boundAnswerPort();
     const std::string marker = "hzTMRD_LAN V9.99,\r\n02-1A-34-00-00-21,";
     const std::vector<std::string> hostile{
-        "",                          // reported as a close event
+        "",                          // an empty datagram is read like any other
         std::string(65507, '\xFF'),  // the largest datagram, binary
         "hzTMNB",                    // short
         std::string("hz") + '\0' + "TMNB_LAN V1.00,\r\n021A34000021,",  // zero byte early
@@ -135,6 +135,28 @@ TEST(DiscoveryRun, HostileAnswersNeitherCrashNorEndTheRun) {
     EXPECT_EQ(deviceTypeName(longMac.entry.type), "OSTREL");
     EXPECT_EQ(longMac.entry.mac, "AAAAAAAAAAAA");
     EXPECT_EQ(rig.entries.back().entry.firmware, "9.99");
+}
+
+// Whatever reaches the simulated devices' sockets first, an empty datagram included, is read
+// and ignored: the next request is answered.
+TEST(DiscoveryResponder, HostileRequestsAreReadAndIgnored) {
+    ScoutRig rig;
+    UdpSocket peer;
+    ASSERT_TRUE(peer.open() && peer.bind("127.0.0.22", 0));
+    const std::vector<std::string> hostile{
+        "",
+        std::string(1, '\0'),
+        "HZ",                                  // a request cut short
+        std::string(65507, '\xFF'),            // the largest datagram
+        "RT\x02\x1A\x34\x00\x00\x10\x00\x00",  // a reset with a wrong checksum
+    };
+    for (const std::string& d : hostile) {
+        for (const char* to : {kRigListenAddress, "127.0.0.10"})
+            ASSERT_TRUE(peer.sendTo(d.data(), d.size(), to, rig.responder->port())) << d.size();
+    }
+    ASSERT_TRUE(rig.runUntilAnswered(3));
+    EXPECT_EQ(rig.responder->state(0).resets, 0);
+    EXPECT_TRUE(rig.responderLogged("ignored 0 bytes from 127.0.0.22")) << rig.responderLog.size();
 }
 
 TEST(DiscoveryRun, ARefreshStartsAFreshRunWithItsOwnFiveSeconds) {
