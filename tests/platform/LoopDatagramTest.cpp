@@ -42,11 +42,8 @@ private:
 
 TEST(LoopDatagrams, EveryDatagramIsReadAndTheLoopGoesQuiet) {
     const std::vector<std::string> datagrams{
-        "",
-        std::string(1, '\0'),
-        std::string(4, '\0'),
-        "HZ",
-        std::string(65507, '\xFF'),  // the largest IPv4 datagram
+        "",   std::string(1, '\0'),       std::string(4, '\0'),
+        "HZ", std::string(65507, '\xFF'),  // the largest IPv4 datagram
     };
     for (int watched : {socket_event::kRead, socket_event::kRead | socket_event::kClose}) {
         for (const std::string& bytes : datagrams) {
