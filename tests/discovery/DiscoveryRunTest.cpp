@@ -147,9 +147,9 @@ TEST(DiscoveryResponder, HostileRequestsAreReadAndIgnored) {
     const std::vector<std::string> hostile{
         "",
         std::string(1, '\0'),
-        "HZ",                                  // a request cut short
-        std::string(65507, '\xFF'),            // the largest datagram
-        "RT\x02\x1A\x34\x00\x00\x10\x00\x00",  // a reset with a wrong checksum
+        "HZ",                                                   // a request cut short
+        std::string(65507, '\xFF'),                             // the largest datagram
+        std::string("RT\x02\x1A\x34\x00\x00\x10\x00\x00", 10),  // a reset with a wrong checksum
     };
     for (const std::string& d : hostile) {
         for (const char* to : {kRigBroadcastAddress, "127.0.0.10"})
