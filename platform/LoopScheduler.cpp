@@ -87,7 +87,11 @@ bool LoopScheduler::isRunning(int id) const {
 void LoopScheduler::watch(int fd, int events, SocketHandler handler) {
     struct stat st {};
     const bool socket = ::fstat(fd, &st) != 0 || S_ISSOCK(st.st_mode);
-    m_watches[fd] = Watch{events, std::move(handler), socket};
+    int type = 0;
+    socklen_t len = sizeof type;
+    const bool datagram =
+        socket && ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) == 0 && type == SOCK_DGRAM;
+    m_watches[fd] = Watch{events, std::move(handler), socket, datagram};
 }
 
 void LoopScheduler::unwatch(int fd) {
@@ -206,7 +210,8 @@ bool LoopScheduler::pollSockets(int waitMs) {
             const bool listening = w.events & socket_event::kAccept;
             if (listening)
                 events |= socket_event::kAccept;
-            else if (peek > 0 || (peek < 0 && errno == ENOTSOCK && (p.revents & POLLIN)))
+            else if (peek > 0 || (peek == 0 && w.datagram) ||
+                     (peek < 0 && errno == ENOTSOCK && (p.revents & POLLIN)))
                 events |= w.events & socket_event::kRead;
             else if (peek == 0 || (p.revents & (POLLHUP | POLLERR)))
                 events |= w.events & socket_event::kClose;

@@ -72,6 +72,8 @@ private:
         int events = 0;
         SocketHandler handler;
         bool socket = true;  // a serial port or pipe needs no socket error or peek
+        // A datagram socket never closes by itself: a peek of 0 bytes is an empty datagram.
+        bool datagram = false;
     };
     class LoopClock final : public Clock {
     public:

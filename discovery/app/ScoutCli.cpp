@@ -1,6 +1,7 @@
 #include "ScoutCli.h"
 
 #include "ScoutShell.h"
+#include "TerminalText.h"
 
 #include "core/Ipv4Text.h"
 #include "discovery/protocol/DeviceTypes.h"
@@ -142,7 +143,7 @@ void ScoutCli::printTable() const {
         std::snprintf(line, sizeof line, "%-4d %-15s %-17s %-8s ", r.number,
                       ipv4ToText(r.entry.address).c_str(), macWithColons(r.entry.mac).c_str(),
                       deviceTypeName(r.entry.type).c_str());
-        m_out << line << m_core.displayText(r.entry.firmware) << "\n";
+        m_out << line << terminalSafe(m_core.displayText(r.entry.firmware)) << "\n";
     }
 }
 

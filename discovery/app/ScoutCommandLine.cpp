@@ -89,8 +89,9 @@ std::optional<ScoutCommand> parseScoutCommandLine(const std::vector<std::string>
         } else {
             for (const CommandOption& o : kCommandOptions)
                 if (a == o.name && !setAction(o.action, a)) return std::nullopt;
-            if (!isCompleteMac(v)) {
-                error = "a MAC address needs 12 hexadecimal digits: '" + v + "'";
+            if (!parseStrictMac(v)) {
+                error = "not a MAC address: '" + v +
+                        "' (give 12 hexadecimal digits: " + kStrictMacForms + ")";
                 return std::nullopt;
             }
             c.mac = v;

@@ -26,6 +26,7 @@ inline constexpr const char* kScoutUsage =
     "  --reset MAC    restart the device with this MAC address\n"
     "  --dhcp MAC     switch the device to DHCP\n"
     "  --cloud MAC    ask the device to connect to the cloud relay\n"
+    "  MAC            12 hexadecimal digits: 021A3456789C, 02:1A:34:56:78:9C or 02-1A-34-56-78-9C\n"
     "\n"
     "Exit code: 0 success, 1 the network could not be used, 2 a wrong command line.\n";
 

@@ -20,6 +20,28 @@ bool isCompleteMac(std::string_view text) {
     return normaliseMac(text).size() == kMacDigits;
 }
 
+std::optional<std::string> parseStrictMac(std::string_view text) {
+    constexpr std::size_t kPairs = kMacDigits / 2;
+    constexpr std::size_t kSeparatedLength = kMacDigits + kPairs - 1;
+    const bool separated = text.size() == kSeparatedLength;
+    if (!separated && text.size() != kMacDigits) return std::nullopt;
+    const char separator = separated ? text[2] : '\0';
+    if (separated && separator != ':' && separator != '-') return std::nullopt;
+    std::string digits;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool separatorPlace = separated && i % 3 == 2;
+        if (separatorPlace) {
+            if (text[i] != separator) return std::nullopt;
+        } else if (std::isxdigit(c)) {
+            digits += static_cast<char>(std::toupper(c));
+        } else {
+            return std::nullopt;
+        }
+    }
+    return digits;
+}
+
 std::string macWithColons(std::string_view text) {
     const std::string digits = normaliseMac(text);
     std::string out;

@@ -2,6 +2,7 @@
 
 #include "LocalInterfaces.h"
 #include "core/Ipv4Text.h"
+#include "discovery/protocol/BroadcastAddress.h"
 #include "discovery/protocol/DiscoveryDatagrams.h"
 #include "discovery/protocol/MacAddressText.h"
 
@@ -31,7 +32,7 @@ DiscoveryResponder::DiscoveryResponder(Scheduler& scheduler, ResponderOptions op
     : m_scheduler(scheduler), m_options(std::move(options)), m_log(std::move(log)) {
     m_devices.reserve(m_options.devices.size());
     for (const SimulatedDevice& d : m_options.devices)
-        m_devices.push_back(Device{d, {}, {}, 0, nullptr});
+        m_devices.push_back(Device{d, {}, {}, 0, 0, 0, nullptr});
 }
 
 DiscoveryResponder::~DiscoveryResponder() {
@@ -74,7 +75,10 @@ bool DiscoveryResponder::start() {
 // Each device answers from its own address, from the device port when it can have it.
 bool DiscoveryResponder::openDeviceSocket(std::size_t i) {
     Device& d = m_devices[i];
-    d.interfaceIndex = interfaceIndexOf(d.device.address);
+    const LocalInterface on = localInterfaceOf(d.device.address);
+    d.interfaceIndex = on.index;
+    parseIpv4(d.device.address, d.ownAddress);
+    parseIpv4(broadcastAddressOf(d.device.address, on.netmask), d.broadcastAddress);
     for (int port : {m_port, 0}) {
         if (d.socket.open() && d.socket.setReuseAddress(true) &&
             d.socket.bind(d.device.address, port)) {
@@ -129,7 +133,7 @@ void DiscoveryResponder::handle(const Datagram& datagram, bool onlyDevice,
             " command with a wrong checksum from " + from);
         return;
     }
-    bool meant = false;
+    bool meant = false, heard = false, addressedElsewhere = false;
     for (std::size_t i = 0; i < m_devices.size(); ++i) {
         if (onlyDevice && i != deviceIndex) continue;
         Device& d = m_devices[i];
@@ -138,6 +142,11 @@ void DiscoveryResponder::handle(const Datagram& datagram, bool onlyDevice,
         if (!onlyDevice && d.interfaceIndex && datagram.interfaceIndex &&
             d.interfaceIndex != datagram.interfaceIndex)
             continue;
+        if (!onlyDevice && !addressedTo(d, datagram)) {
+            addressedElsewhere = true;
+            continue;
+        }
+        heard = true;
         if (request.kind == DeviceRequest::Kind::Discovery) {
             answer(d, datagram, request.answerPort);
         } else if (normaliseMac(d.device.mac) == normaliseMac(macText(request.mac))) {
@@ -146,9 +155,25 @@ void DiscoveryResponder::handle(const Datagram& datagram, bool onlyDevice,
             command(d, static_cast<int>(request.command));
         }
     }
+    if (!heard && addressedElsewhere) {
+        log("ignored a " +
+            std::string(request.kind == DeviceRequest::Kind::Discovery
+                            ? "request"
+                            : commandName(request.command)) +
+            " sent to " + ipv4ToText(datagram.destinationAddress) + " from " + from +
+            ": neither the address nor the subnet's broadcast address of a device here");
+        return;
+    }
     if (request.kind == DeviceRequest::Kind::Command && !meant)
         log(std::string(commandName(request.command)) + " command for " + macText(request.mac) +
             " from " + from + ": no such device here");
+}
+
+// A broadcast for another subnet is not the device's, even when it reaches its interface; a
+// destination the socket did not tell is taken as meant.
+bool DiscoveryResponder::addressedTo(const Device& d, const Datagram& datagram) {
+    const std::uint32_t to = datagram.destinationAddress;
+    return to == 0 || to == d.ownAddress || to == d.broadcastAddress;
 }
 
 void DiscoveryResponder::answer(Device& d, const Datagram& request, int answerPort) {

@@ -1,6 +1,7 @@
 #pragma once
 // Simulated devices on the discovery port: each answers the "HZ" request from its own address
-// and acts on the commands meant for its MAC address (a reset drops its link for a while;
+// and acts on the commands meant for its MAC address, when they were sent to its own address or
+// to its subnet's broadcast address (a reset drops its link for a while;
 // switching to DHCP and joining the cloud relay are recorded and reported in its answers).
 // Every event is a line in the log.
 #include "SimulatedDevice.h"
@@ -8,6 +9,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UdpSocket.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +56,8 @@ private:
         DeviceState state;
         UdpSocket socket;
         int interfaceIndex = 0;                // 0: unknown, it hears everything
+        std::uint32_t ownAddress = 0;          // host order
+        std::uint32_t broadcastAddress = 0;    // of its subnet, host order
         std::unique_ptr<OwnedTimer> linkDown;  // while started: the reset's time without a link
     };
 
@@ -61,6 +65,7 @@ private:
     void onListenEvent();
     void onDeviceEvent(std::size_t i);
     void handle(const Datagram& datagram, bool onlyDevice, std::size_t deviceIndex);
+    static bool addressedTo(const Device& d, const Datagram& datagram);
     void answer(Device& d, const Datagram& request, int answerPort);
     void command(Device& d, int command);
     void linkUp(std::size_t i);

@@ -1,5 +1,6 @@
 #include "LocalInterfaces.h"
 
+#include "core/Ipv4Text.h"
 #include "platform/UdpSocket.h"
 
 #include <arpa/inet.h>
@@ -22,20 +23,21 @@ int indexOf(const char* name) {
 
 }  // namespace
 
-int interfaceIndexOf(const std::string& address) {
+LocalInterface localInterfaceOf(const std::string& address) {
     std::uint32_t wanted = 0;
-    if (!parseIpv4(address, wanted)) return 0;
+    if (!parseIpv4(address, wanted)) return {};
     ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) return 0;
-    int exact = 0, subnet = 0;
+    if (::getifaddrs(&list) != 0) return {};
+    LocalInterface exact, subnet;
     for (const ifaddrs* i = list; i; i = i->ifa_next) {
         if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask) continue;
         const std::uint32_t a = hostOrder(i->ifa_addr), mask = hostOrder(i->ifa_netmask);
-        if (a == wanted && !exact) exact = indexOf(i->ifa_name);
-        if ((a & mask) == (wanted & mask) && !subnet) subnet = indexOf(i->ifa_name);
+        const LocalInterface found{indexOf(i->ifa_name), ipv4ToText(mask)};
+        if (a == wanted && !exact.index) exact = found;
+        if ((a & mask) == (wanted & mask) && !subnet.index) subnet = found;
     }
     ::freeifaddrs(list);
-    return exact ? exact : subnet;
+    return exact.index ? exact : subnet;
 }
 
 }  // namespace ostrel::scout::sim

@@ -1,12 +1,16 @@
 #pragma once
 // Which local interface a simulated device sits on, so it hears only the broadcasts of its own
-// network, as a real device does.
+// network, as a real device does, and which subnet it is on there.
 #include <string>
 
 namespace ostrel::scout::sim {
 
-// The index of the interface with this address, else of the one whose subnet holds it; 0 when
-// no interface does.
-int interfaceIndexOf(const std::string& address);
+struct LocalInterface {
+    int index = 0;        // 0 when no interface holds the address
+    std::string netmask;  // dotted; empty when unknown
+};
+
+// The interface with this address, else the one whose subnet holds it.
+LocalInterface localInterfaceOf(const std::string& address);
 
 }  // namespace ostrel::scout::sim

@@ -78,6 +78,52 @@ TEST(ScoutCommandLine, Refused) {
     }
 }
 
+// On the command line a MAC address is taken only in its whole, usual forms: anything else
+// could name another device once reduced to its digits (0x021A3456789C would become
+// 00:21:A3:45:67:89).
+TEST(ScoutCommandLine, MacForms) {
+    struct Case {
+        const char* mac;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {"021A3456789C", true},
+        {"021a3456789c", true},
+        {"02:1A:34:56:78:9C", true},
+        {"02-1a-34-56-78-9c", true},
+        {"0x021A3456789C", false},        // a prefix: its 0 would become the first digit
+        {"021A3456789C7", false},         // 13 digits
+        {"021A3456789C77FF", false},      // 16 digits
+        {"021A3456789", false},           // 11 digits
+        {"02:1A:34:56:78:9", false},      // a pair of one digit
+        {"02:1A:34:56:78:9C:", false},    // a trailing separator
+        {"02:1A:34:56:78:9C:00", false},  // seven pairs
+        {"02:1A-34:56-78:9C", false},     // mixed separators
+        {"02.1A.34.56.78.9C", false},
+        {"021A.3456.789C", false},
+        {"021:A34:567:89C", false},  // separators out of place
+        {"2:1A:34:56:78:9C0", false},
+        {" 021A3456789C", false},
+        {"021A3456789G", false},
+        {"02 1A 34 56 78 9C", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        for (const char* option : {"--reset", "--dhcp", "--cloud"}) {
+            std::string error;
+            const auto cmd = parseScoutCommandLine({option, c.mac}, error);
+            EXPECT_EQ(cmd.has_value(), c.accepted) << option << " '" << c.mac << "'";
+            if (cmd) {
+                EXPECT_EQ(cmd->mac, c.mac);
+            } else {
+                EXPECT_NE(error.find(std::string("'") + c.mac + "'"), std::string::npos) << error;
+                EXPECT_NE(error.find("02:1A:34:56:78:9C"), std::string::npos)
+                    << "the error names the accepted forms: " << error;
+            }
+        }
+    }
+}
+
 TEST(ResponderCommandLine, DevicesWithTheirDefaults) {
     std::string error;
     const auto cl = sim::parseResponderCommandLine(

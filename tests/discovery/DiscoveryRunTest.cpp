@@ -3,6 +3,7 @@
 #include "ScoutRig.h"
 #include "core/Ipv4Text.h"
 #include "discovery/protocol/DeviceTypes.h"
+#include "discovery/protocol/DiscoveryDatagrams.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(DiscoveryRun, HostileAnswersNeitherCrashNorEndTheRun) {
     const int port = rig.discovery().boundAnswerPort();
     const std::string marker = "hzTMRD_LAN V9.99,\r\n02-1A-34-00-00-21,";
     const std::vector<std::string> hostile{
-        "",                          // reported as a close event
+        "",                          // an empty datagram is read like any other
         std::string(65507, '\xFF'),  // the largest datagram, binary
         "hzTMNB",                    // short
         std::string("hz") + '\0' + "TMNB_LAN V1.00,\r\n021A34000021,",  // zero byte early
@@ -135,6 +136,55 @@ TEST(DiscoveryRun, HostileAnswersNeitherCrashNorEndTheRun) {
     EXPECT_EQ(deviceTypeName(longMac.entry.type), "OSTREL");
     EXPECT_EQ(longMac.entry.mac, "AAAAAAAAAAAA");
     EXPECT_EQ(rig.entries.back().entry.firmware, "9.99");
+}
+
+// Whatever reaches the simulated devices' sockets first, an empty datagram included, is read
+// and ignored: the next request is answered.
+TEST(DiscoveryResponder, HostileRequestsAreReadAndIgnored) {
+    ScoutRig rig;
+    UdpSocket peer;
+    ASSERT_TRUE(peer.open() && peer.setBroadcast(true) && peer.bind("127.0.0.22", 0));
+    const std::vector<std::string> hostile{
+        "",
+        std::string(1, '\0'),
+        "HZ",                                                   // a request cut short
+        std::string(65507, '\xFF'),                             // the largest datagram
+        std::string("RT\x02\x1A\x34\x00\x00\x10\x00\x00", 10),  // a reset with a wrong checksum
+    };
+    for (const std::string& d : hostile) {
+        for (const char* to : {kRigBroadcastAddress, "127.0.0.10"})
+            ASSERT_TRUE(peer.sendTo(d.data(), d.size(), to, rig.responder->port())) << d.size();
+    }
+    ASSERT_TRUE(rig.runUntilAnswered(3));
+    EXPECT_EQ(rig.responder->state(0).resets, 0);
+    EXPECT_TRUE(rig.responderLogged("ignored 0 bytes from 127.0.0.22")) << rig.responderLog.size();
+}
+
+// A device answers a request sent to its subnet's broadcast address or to its own address,
+// and no other: 127.0.0.255 would be the broadcast address of a /24 guess, but on loopback's
+// /8 it is just another host, so a wrong broadcast address shows as silence.
+TEST(DiscoveryResponder, AnswersOnlyItsSubnetsBroadcastOrItsOwnAddress) {
+    struct Case {
+        const char* to;
+        std::vector<int> answers;  // per device
+    };
+    for (const Case& c :
+         {Case{kRigBroadcastAddress, {1, 1, 1, 1}}, Case{"127.0.0.11", {0, 1, 0, 0}},
+          Case{"127.0.0.255", {0, 0, 0, 0}}, Case{"127.0.0.3", {0, 0, 0, 0}}}) {
+        ScoutRig rig;
+        UdpSocket peer;
+        ASSERT_TRUE(peer.open() && peer.setBroadcast(true) && peer.bind("127.0.0.22", 0));
+        const std::string request = requestDatagram(peer.localPort());
+        ASSERT_TRUE(peer.sendTo(request.data(), request.size(), c.to, rig.responder->port()));
+        // A marker to the device socket of the last device: once it is read, so is the request.
+        ASSERT_TRUE(peer.sendTo("", 0, "127.0.0.13", rig.responder->port()));
+        ASSERT_TRUE(rig.waitFor([&] { return rig.responderLogged("ignored 0 bytes"); })) << c.to;
+        rig.drain();
+        std::vector<int> answers;
+        for (std::size_t i = 0; i < rig.responder->deviceCount(); ++i)
+            answers.push_back(rig.responder->state(i).answers);
+        EXPECT_EQ(answers, c.answers) << c.to;
+    }
 }
 
 TEST(DiscoveryRun, ARefreshStartsAFreshRunWithItsOwnFiveSeconds) {

@@ -50,6 +50,23 @@ TEST(ScoutCli, ListPrintsOneLinePerDevice) {
     EXPECT_TRUE(run->err.str().empty()) << run->err.str();
 }
 
+// A device's firmware text may hold any byte; printed raw, an ESC sequence would act on the
+// terminal and a CR or LF would split the row. The table shows them as \xNN, one row each.
+TEST(ScoutCli, ListShowsControlBytesOfDeviceTextsEscaped) {
+    ScoutRig rig({{"127.0.0.10", "OSTREL", "02:1A:34:00:00:10", "\x1B[2J", "1"},
+                  {"127.0.0.11", "TMRE", "02:1A:34:00:00:11", "\r\x7F\n\x90", "2"}});
+    auto run = startCli(rig, {"--list"});
+    finishList(rig, *run, 2);
+    const std::string out = run->out.str();
+    EXPECT_NE(out.find("127.0.0.10      02:1A:34:00:00:10 OSTREL   \\x1B[2J\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("127.0.0.11      02:1A:34:00:00:11 TMNB-E   \\x0D\\x7F\\x0A\\x90\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_EQ(out.find_first_of("\x1B\r\x7F"), std::string::npos) << out;
+}
+
 TEST(ScoutCli, ListAsJson) {
     ScoutRig rig({{"127.0.0.10", "OSTREL", "02:1A:34:00:00:10", "2.\"5", "1"}});
     auto run = startCli(rig, {"--list", "--json"});

@@ -78,7 +78,7 @@ public:
         adapters = {fakeAdapter("scout0", "127.0.0.2", "127.0.0.254"),
                     fakeAdapter("scout1", "127.0.0.5", "0.0.0.0")};
         sim::ResponderOptions r;
-        r.listenAddress = "127.0.0.3";
+        r.listenAddress = "0.0.0.0";
         r.port = 0;
         r.devices = {{"127.0.0.10", "OSTREL", "02:1A:34:00:00:10", "2.15", "1"},
                      {"127.0.0.11", "TMRE", "02:1A:34:00:00:11", "3.02", "2"},
@@ -90,7 +90,9 @@ public:
         o.workDir = dir.str();
         o.network.devicePort = responder->port();
         o.network.answerPort = 0;
-        o.network.broadcastAddress = [](const std::string&) { return std::string("127.0.0.3"); };
+        o.network.broadcastAddress = [](const std::string&) {
+            return std::string("127.255.255.255");
+        };
         o.adapters = [this] { return adapters; };
         core = std::make_unique<ScoutCore>(scheduler, shell, clock, std::move(o));
         core->startUp();

@@ -31,7 +31,9 @@ ScoutRig::ScoutRig(std::vector<sim::SimulatedDevice> devices, const std::string&
     o.workDir = dir.str();
     o.network.devicePort = responder->port();
     o.network.answerPort = 0;
-    o.network.broadcastAddress = [](const std::string&) { return std::string(kRigListenAddress); };
+    o.network.broadcastAddress = [](const std::string&) {
+        return std::string(kRigBroadcastAddress);
+    };
     o.adapters = [] {
         NetworkAdapter a;
         a.name = a.description = "scout0";

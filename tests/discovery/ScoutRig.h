@@ -1,9 +1,9 @@
 #pragma once
 // linkSCOUT's core on loopback in virtual time, with simulated devices answering in-process.
-// Nothing can be broadcast on loopback, so the requests and commands go to the responder's own
-// address, and both sides use free ports; the sockets are real. The core searches on 127.0.0.2
-// (set as LocalIP in init.ini), the responder listens on 127.0.0.3, the devices answer from
-// 127.0.0.10 on.
+// Loopback is one 127.0.0.0/8 subnet with the broadcast address 127.255.255.255: the requests
+// and commands are broadcast there, and both sides use free ports; the sockets are real. The
+// core searches on 127.0.0.2 (set as LocalIP in init.ini), the responder listens on every
+// address, the devices answer from 127.0.0.10 on.
 #include "discovery/protocol/ScoutCore.h"
 #include "discovery/sim/DiscoveryResponder.h"
 #include "platform/LoopScheduler.h"
@@ -17,7 +17,8 @@
 namespace ostrel::scout::test {
 
 inline constexpr const char* kRigLocalAddress = "127.0.0.2";
-inline constexpr const char* kRigListenAddress = "127.0.0.3";
+inline constexpr const char* kRigListenAddress = "0.0.0.0";
+inline constexpr const char* kRigBroadcastAddress = "127.255.255.255";
 inline constexpr int kRigWaitMs = 5000;  // real time allowed for loopback traffic
 
 // Three listed devices and one that is not listed.
