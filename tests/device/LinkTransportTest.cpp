@@ -179,6 +179,7 @@ TEST(LinkTransport, ALinkChosenInsteadClosesTheFirstAndCarriesTheDialogue) {
     rig.advance(1000);
     EXPECT_TRUE(rig.port.written.empty()) << "the first link is not used any more";
     EXPECT_FALSE(other.written.empty());
+    rig.link.useTransport(rig.port);  // `other` goes before the link does
 }
 
 }  // namespace
