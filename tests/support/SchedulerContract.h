@@ -255,6 +255,30 @@ inline void writeReadinessIsReportedOncePerWatch(SchedulerRig& rig) {
     s.unwatch(pair.reader());
 }
 
+// An empty datagram is a datagram: reported as read readiness (never as a close), so it is read
+// and the next one follows.
+inline void emptyDatagramIsRead(SchedulerRig& rig) {
+    Scheduler& s = rig.scheduler();
+    int pair[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM, 0, pair), 0);
+    std::vector<int> events;
+    std::vector<ssize_t> sizes;
+    s.watch(pair[0], socket_event::kRead | socket_event::kClose, [&](int fd, int ev, int) {
+        events.push_back(ev);
+        char buf[16];
+        if (ev & socket_event::kRead) sizes.push_back(::recv(fd, buf, sizeof buf, MSG_DONTWAIT));
+    });
+    ASSERT_EQ(::send(pair[1], "", 0, 0), 0);
+    ASSERT_EQ(::send(pair[1], "HZ", 2, 0), 2);
+    ASSERT_TRUE(rig.runUntil([&] { return sizes.size() >= 2; }));
+    rig.pass(20);
+    EXPECT_EQ(sizes, (std::vector<ssize_t>{0, 2}));
+    EXPECT_EQ(events, (std::vector<int>{socket_event::kRead, socket_event::kRead}));
+    s.unwatch(pair[0]);
+    ::close(pair[0]);
+    ::close(pair[1]);
+}
+
 }  // namespace scheduler_contract
 
 inline const std::vector<SchedulerCase>& schedulerContractCases() {
@@ -273,6 +297,7 @@ inline const std::vector<SchedulerCase>& schedulerContractCases() {
         {"PipeReadThenClose", pipeReadThenClose},
         {"UnwatchedDescriptorIsNotReported", unwatchedDescriptorIsNotReported},
         {"WriteReadinessIsReportedOncePerWatch", writeReadinessIsReportedOncePerWatch},
+        {"EmptyDatagramIsRead", emptyDatagramIsRead},
     };
     return cases;
 }

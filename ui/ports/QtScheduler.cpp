@@ -12,6 +12,12 @@
 namespace ostrel::ui {
 namespace {
 
+bool isDatagramSocket(int fd) {
+    int type = 0;
+    socklen_t length = sizeof type;
+    return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_DGRAM;
+}
+
 // A pipe or a terminal cannot be peeked: it has input unless poll sees only a hang-up.
 bool hasInput(int fd) {
     pollfd p{fd, POLLIN, 0};
@@ -151,7 +157,8 @@ void QtScheduler::onReadable(int fd) {
         char probe;
         const ssize_t peek = ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
         const bool isSocket = !(peek < 0 && errno == ENOTSOCK);
-        if (peek > 0 || (!isSocket && hasInput(fd))) {
+        // An empty datagram is a datagram, not a closed peer: it is read (and ignored).
+        if (peek > 0 || (peek == 0 && isDatagramSocket(fd)) || (!isSocket && hasInput(fd))) {
             events = wanted & socket_event::kRead;
         } else if (peek == 0 || !isSocket || (errno != EAGAIN && errno != EWOULDBLOCK)) {
             events = wanted & socket_event::kClose;
