@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,19 @@ protected:
         QTest::keyClicks(edit, text);
     }
     void leave() { page->orderButton(settings::ReportingOrder::Expert)->setFocus(); }
+    // Messages are the real modal boxes; each is closed with Enter as a person would, and its
+    // text is kept. Nothing else gives the window its activation back.
+    void closeRealMessagesWithEnter(std::vector<QString>& texts) {
+        gui->app().dialogs().setMessageHook({});
+        auto* enter = new QTimer(page);
+        QObject::connect(enter, &QTimer::timeout, page, [&texts] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow()) return;
+            texts.push_back(box->text());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        enter->start(0);
+    }
 
     std::unique_ptr<GuiApp> gui;
     SettingsPage* page = nullptr;
@@ -280,6 +295,46 @@ TEST_P(SettingsPageTest, TickTypeAndPickReachTheStore) {
     page->box(c::kDhcp)->click();
     EXPECT_EQ(value(1101), "1");
     EXPECT_FALSE(page->field(c::kStaticIp)->isEnabled());
+}
+
+// A field left with an incomplete code brings the message and gets the focus back; the text
+// typed after it is stored when the field is left again.
+TEST_P(SettingsPageTest, AFieldEditedAfterTheCodeMessageIsStored) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(load(ostrel::test::settingsConfigText(generation())));
+    std::vector<QString> shown;
+    closeRealMessagesWithEnter(shown);
+    struct Case {
+        int field;
+        long long number;
+        bool ownId;
+        const char* incomplete;
+        const char* complete;
+        const char* stored;
+    };
+    std::vector<Case> cases = {{c::kTestCode, 1002, false, "111", "1112", "1112"}};
+    if (generation() == 2) {
+        cases.push_back({c::followNumber(1), 2704, true, "111", "1112", "1112"});
+    } else {
+        cases.push_back({c::followNumber(1), 3105, false, "11", "112", "E112"});
+    }
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.number);
+        QLineEdit* edit = page->field(t.field);
+        const std::string before = value(t.number, t.ownId);
+        shown.clear();
+        type(edit, t.incomplete);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].startsWith("Set ")) << shown[0].toStdString();
+        EXPECT_EQ(value(t.number, t.ownId), before);
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == edit; }));
+        type(edit, t.complete);
+        leave();
+        EXPECT_EQ(shown.size(), 1u);
+        EXPECT_EQ(edit->text(), t.complete);
+        EXPECT_EQ(value(t.number, t.ownId), t.stored);
+    }
 }
 
 TEST_P(SettingsPageTest, EventCodePickerFillsTheField) {

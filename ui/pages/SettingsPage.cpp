@@ -576,9 +576,13 @@ void SettingsPage::apply(const settings::FormEffects& effects) {
     if (!effects.stores.empty())
         writePageStores(m_modules.store, m_modules.database, effects.stores);
     showForm();
-    if (!effects.message.empty())
+    if (!effects.message.empty()) {
         m_dialogs.message(this, q(effects.message), QString::fromLatin1(kMessageTitle),
                           MessageButtons::Ok, MessageIcon::Information);
+        // The box took the window's activation. Until the window has it back its fields get
+        // no focus events, so the field would never be left (and stored) again.
+        window()->activateWindow();
+    }
     if (effects.refocus) {
         if (QLineEdit* edit = field(effects.focusField)) {
             // After the focus change under way has finished.
