@@ -451,6 +451,59 @@ TEST_P(SettingsPageTest, FollowEventPickedInThePicker) {
     EXPECT_EQ(gui->dialogDrivers.size(), 1u) << "a dialog opened";
 }
 
+// A double click on a code field holding an incomplete code opens the picker alone: the field
+// losing the focus to the picker brings no message over it, whether it ends with OK or Cancel.
+TEST_P(SettingsPageTest, ThePickerOpensWithoutTheCodeMessage) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(load(ostrel::test::settingsConfigText(generation())));
+    const bool v1 = generation() == 1;
+    struct Case {
+        int field;
+        long long number;
+        bool ownId;
+        const char* incomplete;
+        const char* picked;  // empty: the picker is cancelled
+        const char* stored;
+    };
+    const Case cases[] = {
+        {c::kTestCode, 1002, false, "111", "1401", "1401"},
+        {c::followNumber(1), v1 ? 3105 : 2704, !v1, v1 ? "11" : "111", v1 ? "140" : "1140",
+         v1 ? "E140" : "1140"},
+        {c::followNumber(1), v1 ? 3105 : 2704, !v1, v1 ? "11" : "111", "", v1 ? "E140" : "1140"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::to_string(t.number) + " picked " + t.picked);
+        QLineEdit* edit = page->field(t.field);
+        type(edit, t.incomplete);
+        gui->messages.clear();
+        const QString picked = QString::fromLatin1(t.picked);
+        gui->dialogDrivers.push_back([this, picked](QDialog& dialog) {
+            // The picker runs modal and takes the activation (and the focus) from the window,
+            // as a window manager gives it to a new modal dialog; then it is answered.
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, &dialog, [&] {
+                // A message over the picker ends it at once (the test then fails on it).
+                if (!gui->messages.empty()) return dialog.reject();
+                if (!dialog.isActiveWindow()) return dialog.activateWindow();
+                answer.stop();
+                saveScreenshot(dialog, QStringLiteral("settings-picker-gen%1").arg(generation()));
+                if (picked.isEmpty()) return dialog.reject();
+                child<QLineEdit>(dialog, "valueEdit")->setText(picked);
+                child<QPushButton>(dialog, "okButton")->click();
+            });
+            answer.start(0);
+            return dialog.exec();
+        });
+        QTest::mouseDClick(edit, Qt::LeftButton);
+        EXPECT_TRUE(gui->dialogDrivers.empty()) << "no picker opened";
+        EXPECT_TRUE(gui->messages.empty()) << gui->messages.front();
+        EXPECT_EQ(edit->text(), QString::fromLatin1(*t.picked ? t.picked : t.incomplete));
+        EXPECT_EQ(value(t.number, t.ownId), t.stored);
+        gui->window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&gui->window()));
+    }
+}
+
 TEST_P(SettingsPageTest, ValuesThePageCannotShowStayInTheStore) {
     ASSERT_NO_FATAL_FAILURE(start());
     const std::string longText(1200, 'x');

@@ -599,7 +599,9 @@ void SettingsPage::fieldEdited(int control) {
 }
 
 void SettingsPage::leaveField(int control) {
-    if (m_inLeave) return;
+    // The picker takes the focus from the field it was opened on: that is no leaving, the
+    // field keeps its text until the picker has ended.
+    if (m_inLeave || m_pickerOpen) return;
     m_inLeave = true;
     apply(m_form.leave(control));
     m_inLeave = false;
@@ -637,7 +639,10 @@ void SettingsPage::openPicker(int control) {
     request.layout = EditLayout::EventCode;
     request.fromSettingsPage = true;
     QString code;
-    if (editParameter(this, m_editContext, request, &code) != 1) return;
+    m_pickerOpen = true;
+    const int result = editParameter(this, m_editContext, request, &code);
+    m_pickerOpen = false;
+    if (result != 1) return;
     apply(m_form.picked(control, code.toStdString()));
     if (QLineEdit* edit = field(control))
         edit->setCursorPosition(std::min(4, int(edit->text().size())));
