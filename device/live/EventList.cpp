@@ -22,4 +22,14 @@ EventRow& EventList::insertAt(std::size_t position, unsigned long number) {
     return *m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(position), std::move(row));
 }
 
+EventRow& EventList::placeAt(std::size_t position, unsigned long number) {
+    auto it = std::find_if(m_rows.begin(), m_rows.end(),
+                           [number](const EventRow& r) { return r.number == number; });
+    if (it == m_rows.end()) return insertAt(position, number);
+    EventRow row = std::move(*it);
+    m_rows.erase(it);
+    position = std::min(position, m_rows.size());
+    return *m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(position), std::move(row));
+}
+
 }  // namespace ostrel

@@ -47,6 +47,9 @@ public:
     // Inserts at position (clamped to the list) and returns the new row.
     EventRow& insertAt(std::size_t position, unsigned long number);
     EventRow& append(unsigned long number) { return insertAt(m_rows.size(), number); }
+    // The row of the event number at position (clamped): a listed row is moved there with its
+    // cells, an unlisted one is inserted.
+    EventRow& placeAt(std::size_t position, unsigned long number);
     void clear() { m_rows.clear(); }
 
 private:

@@ -278,7 +278,9 @@ void LiveDevice::eventPageCreated() {
 void LiveDevice::setEventPageCurrent(bool current) {
     m_eventPageCurrent = current;
     LinkState& s = m_link.state();
-    if (current && s.version() == 2 && m_link.isPortOpen() && m_events.empty() &&
+    // Live events may fill the list before the page is first shown; they do not stand for
+    // the stored log, which is read once.
+    if (current && s.version() == 2 && m_link.isPortOpen() && !m_storedLogRead &&
         s.job() == job::kNone) {
         s.setJob(job::kEventLog);
         m_link.sender().sendConfig();
@@ -298,6 +300,7 @@ void LiveDevice::onEventPagePoll() {
 
 void LiveDevice::resetEventPage() {
     m_events.clear();
+    m_storedLogRead = false;
     m_highestEventSeen = 0;
     m_record.newestDeviceEvent = 0;
     notify(&LiveListener::eventsChanged);
@@ -375,6 +378,7 @@ void LiveDevice::addEventsA(const std::string& text) {
 }
 
 void LiveDevice::addEventsB(const std::string& text) {
+    m_storedLogRead = true;
     std::size_t p = 0;
     while (p < text.size()) {
         std::size_t end = text.find("\r\n", p);
@@ -384,7 +388,9 @@ void LiveDevice::addEventsB(const std::string& text) {
         if (line.empty()) continue;
         const auto e = parseEventLineB(line);
         if (!e) continue;
-        EventRow& row = m_events.insertAt(0, e->number);
+        // An event already listed (a live event, an earlier read) is merged, not listed twice;
+        // the acknowledgements it has and the log lacks stay.
+        EventRow& row = m_events.placeAt(0, e->number);
         fillRow(row, *e, true);
         if (e->receivedAt != 0)
             row.cell(event_column::kReceiveTime) = eventTime(e->receivedAt, false);

@@ -127,6 +127,7 @@ private:
     ContactIdLookup m_contactIds;
     OperatorLookup m_operators;
     unsigned long m_highestEventSeen = 0;
+    bool m_storedLogRead = false;  // the second generation's stored log since the connection
     bool m_statusPageCurrent = false;
     bool m_eventPageCurrent = false;
     OwnedTimer m_roundTimer;

@@ -368,6 +368,39 @@ TEST_F(Rounds, EventPageSelectedWithAnEmptyListReadsEvents) {
     EXPECT_TRUE(rig.sent().empty());
 }
 
+// Live events that came first leave the stored log to be read; the log is merged into them by
+// number: no event twice, the log's order, a live acknowledgement kept.
+TEST_F(Rounds, ALiveEventFirstStillReadsTheStoredLogAndMergesIt) {
+    rig.live.addEvents(EventFormat::C, "000002 03 CID: 1130 01 005 1766088010");
+    rig.live.addEvents(EventFormat::D, "000002 P2Ack 0");
+    rig.live.addEvents(EventFormat::C, "000003 01 CID: 3401 02 012 1766088020");
+    rig.live.setEventPageCurrent(true);
+    EXPECT_EQ(rig.sent(), (std::vector<std::string>{"config 6817\r\n"}));
+    answer("CONFIG MODE\r\n");
+    EXPECT_EQ(rig.sent(), (std::vector<std::string>{"events\r\n"}));
+    answer(
+        "0001   20  CID:  1602 00 000 (1766088000) 1:1766088002 2:0 3:0 4:0\r\n"
+        "0002   03  CID:  1130 01 005 (1766088010) 1:1766088012 2:0 3:0 4:0\r\n");
+    const EventList& list = rig.live.eventList();
+    std::vector<unsigned long> numbers;
+    for (const EventRow& row : list.rows()) numbers.push_back(row.number);
+    EXPECT_EQ(numbers, (std::vector<unsigned long>{2, 1, 3}));
+    const EventRow& merged = *list.find(2);
+    EXPECT_EQ(merged.pathCell(0), "20:00:12");  // from the log
+    EXPECT_EQ(merged.pathCell(1), "-");         // from the live acknowledgement
+    EXPECT_EQ(merged.cell(event_column::kZone), "5");
+    rig.base.loop.advance(200);
+    EXPECT_EQ(rig.sent(), (std::vector<std::string>{"exit\r\n"}));
+    answer("NORMAL MODE\r\n");
+    rig.live.setEventPageCurrent(true);  // read once
+    EXPECT_TRUE(rig.sent().empty());
+    // A new connection reads the log again.
+    rig.live.resetEventPage();
+    rig.live.addEvents(EventFormat::C, "000004 01 CID: 3401 02 012 1766088030");
+    rig.live.setEventPageCurrent(true);
+    EXPECT_EQ(rig.sent(), (std::vector<std::string>{"config 6817\r\n"}));
+}
+
 // ---- First generation: the page timers ------------------------------------------------------
 
 TEST(FirstGeneration, StatusEverySecondWhileTheStatusPageIsCurrent) {

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace ostrel::ui::test {
 namespace {
@@ -238,6 +239,30 @@ TEST_P(EventPageDevice, ListsTheStoredEventsThenANewOneAndItsAcknowledgement) {
     QApplication::processEvents();
     saveScreenshot(m_gui->window(), QStringLiteral("event-page-device-gen%1").arg(generation()));
 }
+
+// A live event that arrives before the page is first opened does not stand for the stored log:
+// selecting the page still reads it, and the live event is listed once beside the stored ones.
+// (The first generation reads its log every 2.5 seconds while the page is shown.)
+class EventPageSecondGeneration : public EventPageDevice {};
+
+TEST_P(EventPageSecondGeneration, ALiveEventBeforeThePageLeavesTheStoredLogToBeRead) {
+    control("evt 1130 1 3");
+    ASSERT_TRUE(waitFor([&] { return m_gui->app().core().live().eventList().size() == 1; }));
+    m_gui->window().resize(1000, 700);
+    m_gui->window().selectPage(page::kEvent);
+    auto* page = static_cast<EventPage*>(m_gui->window().pageWindow(page::kEvent));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(waitFor([&] { return page->rowCount() == kStoredEvents + 1; })) << page->rowCount();
+    std::set<QString> numbers;
+    for (int r = 0; r < page->rowCount(); ++r) numbers.insert(page->cellText(r, 0));
+    EXPECT_EQ(numbers.size(), static_cast<std::size_t>(page->rowCount())) << "a number twice";
+    EXPECT_TRUE(numbers.count(QString::number(kStoredEvents + 1)));
+    QApplication::processEvents();
+    saveScreenshot(m_gui->window(), "event-page-device-live-then-stored");
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, EventPageSecondGeneration, ::testing::Values(2),
+                         [](const auto& info) { return "Gen" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Generations, EventPageDevice, ::testing::Values(1, 2),
                          [](const auto& info) { return "Gen" + std::to_string(info.param); });

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,19 @@ protected:
         QTest::keyClicks(edit, text);
     }
     void leave() { page->orderButton(settings::ReportingOrder::Expert)->setFocus(); }
+    // Messages are the real modal boxes; each is closed with Enter as a person would, and its
+    // text is kept. Nothing else gives the window its activation back.
+    void closeRealMessagesWithEnter(std::vector<QString>& texts) {
+        gui->app().dialogs().setMessageHook({});
+        auto* enter = new QTimer(page);
+        QObject::connect(enter, &QTimer::timeout, page, [&texts] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow()) return;
+            texts.push_back(box->text());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        enter->start(0);
+    }
 
     std::unique_ptr<GuiApp> gui;
     SettingsPage* page = nullptr;
@@ -282,6 +297,46 @@ TEST_P(SettingsPageTest, TickTypeAndPickReachTheStore) {
     EXPECT_FALSE(page->field(c::kStaticIp)->isEnabled());
 }
 
+// A field left with an incomplete code brings the message and gets the focus back; the text
+// typed after it is stored when the field is left again.
+TEST_P(SettingsPageTest, AFieldEditedAfterTheCodeMessageIsStored) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(load(ostrel::test::settingsConfigText(generation())));
+    std::vector<QString> shown;
+    closeRealMessagesWithEnter(shown);
+    struct Case {
+        int field;
+        long long number;
+        bool ownId;
+        const char* incomplete;
+        const char* complete;
+        const char* stored;
+    };
+    std::vector<Case> cases = {{c::kTestCode, 1002, false, "111", "1112", "1112"}};
+    if (generation() == 2) {
+        cases.push_back({c::followNumber(1), 2704, true, "111", "1112", "1112"});
+    } else {
+        cases.push_back({c::followNumber(1), 3105, false, "11", "112", "E112"});
+    }
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.number);
+        QLineEdit* edit = page->field(t.field);
+        const std::string before = value(t.number, t.ownId);
+        shown.clear();
+        type(edit, t.incomplete);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].startsWith("Set ")) << shown[0].toStdString();
+        EXPECT_EQ(value(t.number, t.ownId), before);
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == edit; }));
+        type(edit, t.complete);
+        leave();
+        EXPECT_EQ(shown.size(), 1u);
+        EXPECT_EQ(edit->text(), t.complete);
+        EXPECT_EQ(value(t.number, t.ownId), t.stored);
+    }
+}
+
 TEST_P(SettingsPageTest, EventCodePickerFillsTheField) {
     ASSERT_NO_FATAL_FAILURE(start());
     gui->dialogDrivers.push_back([](QDialog& dialog) {
@@ -394,6 +449,59 @@ TEST_P(SettingsPageTest, FollowEventPickedInThePicker) {
     gui->dialogDrivers.push_back([](QDialog&) { return int(QDialog::Rejected); });
     QTest::mouseDClick(follow, Qt::LeftButton);
     EXPECT_EQ(gui->dialogDrivers.size(), 1u) << "a dialog opened";
+}
+
+// A double click on a code field holding an incomplete code opens the picker alone: the field
+// losing the focus to the picker brings no message over it, whether it ends with OK or Cancel.
+TEST_P(SettingsPageTest, ThePickerOpensWithoutTheCodeMessage) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(load(ostrel::test::settingsConfigText(generation())));
+    const bool v1 = generation() == 1;
+    struct Case {
+        int field;
+        long long number;
+        bool ownId;
+        const char* incomplete;
+        const char* picked;  // empty: the picker is cancelled
+        const char* stored;
+    };
+    const Case cases[] = {
+        {c::kTestCode, 1002, false, "111", "1401", "1401"},
+        {c::followNumber(1), v1 ? 3105 : 2704, !v1, v1 ? "11" : "111", v1 ? "140" : "1140",
+         v1 ? "E140" : "1140"},
+        {c::followNumber(1), v1 ? 3105 : 2704, !v1, v1 ? "11" : "111", "", v1 ? "E140" : "1140"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::to_string(t.number) + " picked " + t.picked);
+        QLineEdit* edit = page->field(t.field);
+        type(edit, t.incomplete);
+        gui->messages.clear();
+        const QString picked = QString::fromLatin1(t.picked);
+        gui->dialogDrivers.push_back([this, picked](QDialog& dialog) {
+            // The picker runs modal and takes the activation (and the focus) from the window,
+            // as a window manager gives it to a new modal dialog; then it is answered.
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, &dialog, [&] {
+                // A message over the picker ends it at once (the test then fails on it).
+                if (!gui->messages.empty()) return dialog.reject();
+                if (!dialog.isActiveWindow()) return dialog.activateWindow();
+                answer.stop();
+                saveScreenshot(dialog, QStringLiteral("settings-picker-gen%1").arg(generation()));
+                if (picked.isEmpty()) return dialog.reject();
+                child<QLineEdit>(dialog, "valueEdit")->setText(picked);
+                child<QPushButton>(dialog, "okButton")->click();
+            });
+            answer.start(0);
+            return dialog.exec();
+        });
+        QTest::mouseDClick(edit, Qt::LeftButton);
+        EXPECT_TRUE(gui->dialogDrivers.empty()) << "no picker opened";
+        EXPECT_TRUE(gui->messages.empty()) << gui->messages.front();
+        EXPECT_EQ(edit->text(), QString::fromLatin1(*t.picked ? t.picked : t.incomplete));
+        EXPECT_EQ(value(t.number, t.ownId), t.stored);
+        gui->window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&gui->window()));
+    }
 }
 
 TEST_P(SettingsPageTest, ValuesThePageCannotShowStayInTheStore) {

@@ -576,9 +576,13 @@ void SettingsPage::apply(const settings::FormEffects& effects) {
     if (!effects.stores.empty())
         writePageStores(m_modules.store, m_modules.database, effects.stores);
     showForm();
-    if (!effects.message.empty())
+    if (!effects.message.empty()) {
         m_dialogs.message(this, q(effects.message), QString::fromLatin1(kMessageTitle),
                           MessageButtons::Ok, MessageIcon::Information);
+        // The box took the window's activation. Until the window has it back its fields get
+        // no focus events, so the field would never be left (and stored) again.
+        window()->activateWindow();
+    }
     if (effects.refocus) {
         if (QLineEdit* edit = field(effects.focusField)) {
             // After the focus change under way has finished.
@@ -595,7 +599,9 @@ void SettingsPage::fieldEdited(int control) {
 }
 
 void SettingsPage::leaveField(int control) {
-    if (m_inLeave) return;
+    // The picker takes the focus from the field it was opened on: that is no leaving, the
+    // field keeps its text until the picker has ended.
+    if (m_inLeave || m_pickerOpen) return;
     m_inLeave = true;
     apply(m_form.leave(control));
     m_inLeave = false;
@@ -633,7 +639,10 @@ void SettingsPage::openPicker(int control) {
     request.layout = EditLayout::EventCode;
     request.fromSettingsPage = true;
     QString code;
-    if (editParameter(this, m_editContext, request, &code) != 1) return;
+    m_pickerOpen = true;
+    const int result = editParameter(this, m_editContext, request, &code);
+    m_pickerOpen = false;
+    if (result != 1) return;
     apply(m_form.picked(control, code.toStdString()));
     if (QLineEdit* edit = field(control))
         edit->setCursorPosition(std::min(4, int(edit->text().size())));

@@ -92,6 +92,7 @@ private:
     settings::SettingsForm m_form;
     int m_listsVersion = 0;
     bool m_inLeave = false;
+    bool m_pickerOpen = false;
 
     QScrollArea* m_scroll = nullptr;
     std::map<int, QLineEdit*> m_fields;
