@@ -9,10 +9,10 @@
 #include "ScoutVersion.h"
 #include "platform/Clock.h"
 #include "platform/OwnedTimer.h"
+#include "ui/dialogs/Dialogs.h"
 #include "ui/ports/QtScheduler.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <filesystem>
 #include <iostream>
@@ -26,53 +26,15 @@ class MessageBoxPrompt final : public Prompt {
 public:
     Answer ask(const std::string& text, const std::string& title, MessageButtons buttons,
                MessageIcon icon) override {
-        QMessageBox box(boxIcon(icon), QString::fromStdString(title), QString::fromStdString(text),
-                        standardButtons(buttons));
-        switch (box.exec()) {
-            case QMessageBox::Yes:
-                return Answer::Yes;
-            case QMessageBox::No:
-                return Answer::No;
-            case QMessageBox::Retry:
-                return Answer::Retry;
-            case QMessageBox::Ok:
-                return Answer::Ok;
-            default:
-                return refusingAnswer(buttons);
-        }
+        return m_dialogs.message(nullptr, QString::fromStdString(text),
+                                 QString::fromStdString(title), buttons, icon);
     }
     std::optional<std::string> askPassword(PasswordPrompt) override { return std::nullopt; }
     std::string chooseOpenFile(const FileChoice&) override { return {}; }
     std::string chooseSaveFile(const FileChoice&) override { return {}; }
 
 private:
-    static QMessageBox::Icon boxIcon(MessageIcon icon) {
-        switch (icon) {
-            case MessageIcon::Error:
-                return QMessageBox::Critical;
-            case MessageIcon::Warning:
-                return QMessageBox::Warning;
-            case MessageIcon::Question:
-                return QMessageBox::Question;
-            default:
-                return QMessageBox::Information;
-        }
-    }
-    static QMessageBox::StandardButtons standardButtons(MessageButtons buttons) {
-        switch (buttons) {
-            case MessageButtons::Ok:
-                return QMessageBox::Ok;
-            case MessageButtons::OkCancel:
-                return QMessageBox::Ok | QMessageBox::Cancel;
-            case MessageButtons::YesNo:
-                return QMessageBox::Yes | QMessageBox::No;
-            case MessageButtons::YesNoCancel:
-                return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-            case MessageButtons::RetryCancel:
-                return QMessageBox::Retry | QMessageBox::Cancel;
-        }
-        return QMessageBox::Ok;
-    }
+    ui::Dialogs m_dialogs;  // the tool's one way to raise a message box
 };
 
 std::string currentDirectory() {
