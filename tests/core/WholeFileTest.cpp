@@ -1,5 +1,6 @@
 #include "core/WholeFile.h"
 
+#include "support/QuietShell.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using namespace ostrel;
 
 // Records the message boxes with their icon. The file helpers show notices only: anything
 // else they would ask fails the test.
-class BoxShell final : public Shell, public Prompt {
+class BoxShell final : public test::QuietShell {
 public:
     struct Box {
         std::string text, title;
@@ -23,7 +24,6 @@ public:
     };
     std::vector<Box> boxes;
 
-    Prompt& prompt() override { return *this; }
     Answer ask(const std::string& text, const std::string& title, MessageButtons buttons,
                MessageIcon icon) override {
         EXPECT_FALSE(isQuestion(buttons)) << "asked: " << text;
@@ -36,35 +36,6 @@ public:
     }
     std::string chooseOpenFile(const FileChoice&) override { return unexpectedChoice(); }
     std::string chooseSaveFile(const FileChoice&) override { return unexpectedChoice(); }
-
-    // Nothing else of the window is reached by these helpers.
-    void setTopStatus(int, const std::string&) override {}
-    void setBottomStatus(int, const std::string&) override {}
-    void showStatus(const StatusReport&) override {}
-    void openProgress(ProgressKind, std::function<void()>) override {}
-    void setProgress(int) override {}
-    void closeProgress() override {}
-    bool isProgressOpen() const override { return false; }
-    void openFirmwareWindow(std::function<void()>) override {}
-    void showFirmwareStep(int, int, int, int) override {}
-    void enableFirmwareCancel(bool) override {}
-    void closeFirmwareWindow() override {}
-    void showConsoleText(const std::string&) override {}
-    void refreshPage(int) override {}
-    int currentPage() const override { return -1; }
-    void refreshTitle() override {}
-    void enableDeviceButtons(bool) override {}
-    void enableCloudButtons(bool) override {}
-    void jobFinished(const JobResult&) override {}
-    void setConnectionFaces(bool) override {}
-    void enableConnectButtons(bool) override {}
-    void refreshPortList() override {}
-    void refreshIdentity() override {}
-    void refreshFileIdentity() override {}
-    void showPasswordState(bool) override {}
-    void focusDevicePassword() override {}
-    void setDevicePasswordField(const std::string&) override {}
-    void setDeviceLogCheckBox(bool) override {}
 
 private:
     static std::string unexpectedChoice() {

@@ -1,12 +1,13 @@
 #pragma once
-// A Shell with nobody in front of it, for benchmarks and fuzz harnesses that run the core's
-// modules alone: it shows nothing and refuses every question (No or Cancel), password and
-// file choice, counting the refusals.
+// A Shell with nobody in front of it, for benchmarks, fuzz harnesses and tests that run the
+// core's modules alone: it shows nothing and refuses every question (No or Cancel), password
+// and file choice, counting the refusals. A test that must hear of a question overrides the
+// prompt's calls.
 #include "core/Shell.h"
 
 namespace ostrel::test {
 
-class QuietShell final : public Shell, public Prompt {
+class QuietShell : public Shell, public Prompt {
 public:
     int refused = 0;
 
