@@ -73,6 +73,10 @@ bool setFlag(const std::string& name, CliOptions& o) {
         o.expansion = true;
     else if (name == "--watch")
         o.watch = true;
+    else if (name == "--quiet" || name == "-q")
+        o.quiet = true;
+    else if (name == "--verbose" || name == "-v")
+        o.verbose = true;
     else
         return false;
     return true;

@@ -33,7 +33,9 @@ struct CliOptions {
     std::string group;        // --group: a group title of the parameter list
     std::vector<std::string> differs;  // --differs (repeatable): device, default, file
     bool expansion = false;            // --expansion: also the expansion-module rows
-    bool watch = false;                // status --watch: every round until interrupted
+    bool watch = false;                // status --watch, events --watch: until interrupted
+    bool quiet = false;                // --quiet / -q: only errors
+    bool verbose = false;              // --verbose / -v: every status line of the job
 };
 
 // False with a message for an unknown option, a missing value or a bad number. Short flags may
