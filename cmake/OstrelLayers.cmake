@@ -18,13 +18,16 @@ endmacro()
 ostrel_layer_rule(platform)
 ostrel_layer_rule(core platform)
 ostrel_layer_rule(store core platform)
-ostrel_layer_rule(cloud store core platform)
+# The cloud session fills the same device fields, status record and event list as the USB link.
+ostrel_layer_rule(cloud device store core platform)
 ostrel_layer_rule(device store core platform)
 ostrel_layer_rule(files store cloud device core platform)
 ostrel_layer_rule(discovery/protocol core platform)
 ostrel_layer_rule(app files device store cloud core platform)
 # The simulated device is outside the core: it shares only the helpers.
 ostrel_layer_rule(sim core)
+# The simulated relay shares the cipher and the key material with the tool, nothing of its session.
+ostrel_layer_rule(relaysim cloud core platform)
 # The front ends.
 ostrel_layer_rule(cli app files device store cloud core platform)
 ostrel_layer_rule(ui app files device store cloud core platform Qt)
