@@ -1,5 +1,7 @@
 #include "sim/SimCommandLine.h"
 
+#include "core/VersionText.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -81,7 +83,12 @@ std::string devSimUsage() {
            "  --drive DIR           second generation: \"drive 1\" shows DIR as the device drive\n"
            "  --disk-root DIR       where the drive is shown: DIR/dev/disk/by-label and\n"
            "                        DIR/proc/self/mountinfo (the tool's [FW] DriveRoot)\n"
+           "  --version             print the version and end\n"
            "  --help                this text\n";
+}
+
+std::string devSimVersionLine() {
+    return "ostrel-devsim " + std::string(kVersionText);
 }
 
 bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments& out,
@@ -111,6 +118,8 @@ bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments&
         int number = 0;
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--generation") {
             if (!needValue(value)) return false;
             if (value != "1" && value != "2") {

@@ -19,6 +19,7 @@ struct DevSimArguments {
     int resetDelayMs = 1000;  // how long the device is away during a reset
     int replugMs = 0;         // after an unplug: back after this long; 0: the program ends
     bool help = false;
+    bool version = false;
 };
 
 // False with a message for bad input.
@@ -26,5 +27,9 @@ bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments&
                           std::string& error);
 
 std::string devSimUsage();
+
+// "ostrel-devsim v26.0901": the program's name and the tool's version, as ostrel-cli prints its
+// own.
+std::string devSimVersionLine();
 
 }  // namespace ostrel::sim

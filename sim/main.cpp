@@ -221,6 +221,10 @@ int main(int argc, char** argv) {
         std::printf("%s", devSimUsage().c_str());
         return 0;
     }
+    if (args.version) {
+        std::printf("%s\n", devSimVersionLine().c_str());
+        return 0;
+    }
     const std::string folder = programFolder();
     if (!args.passwordGiven) args.options.password = defaultPassword(folder);
     if (!args.passwordGiven && args.options.password.empty()) {

@@ -7,6 +7,7 @@
 #include "ScoutInstance.h"
 #include "ScoutShell.h"
 #include "ScoutVersion.h"
+#include "discovery/protocol/ScoutLogFolder.h"
 #include "platform/Clock.h"
 #include "platform/OwnedTimer.h"
 #include "ui/dialogs/Dialogs.h"
@@ -43,7 +44,7 @@ std::string currentDirectory() {
     return ec ? std::string(".") : dir.string();
 }
 
-int runWindow(int argc, char** argv) {
+int runWindow(int argc, char** argv, const ScoutCommand& command) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kScoutName));
     QApplication::setDesktopFileName(QString::fromLatin1(kScoutProgram));
@@ -58,7 +59,9 @@ int runWindow(int argc, char** argv) {
     ScoutShell shell(prompt);
     ScoutOptions options;
     options.workDir = currentDirectory();
+    options.stateDir = scoutStateFolder();
     ScoutCore core(scheduler, shell, clock, std::move(options));
+    if (command.allAdapters) core.allowAllAdapters();
     core.startUp();
 
     ScoutDialog dialog(core);
@@ -86,15 +89,18 @@ int runLinkScout(int argc, char** argv) {
     const auto command =
         parseScoutCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!command) {
-        std::cerr << "linkscout: " << error << "\n\n" << kScoutUsage;
+        std::cerr << kErrorPrefix << error << "\n\n" << kScoutUsage;
         return kExitUsage;
     }
     switch (command->action) {
         case ScoutCommand::Action::Help:
             std::cout << kScoutUsage;
             return kExitSuccess;
+        case ScoutCommand::Action::Version:
+            std::cout << scoutVersionLine() << "\n";
+            return kExitSuccess;
         case ScoutCommand::Action::Window:
-            return runWindow(argc, argv);
+            return runWindow(argc, argv, *command);
         default:
             return runScoutCommand(*command, currentDirectory());
     }

@@ -6,6 +6,7 @@
 #include "core/Ipv4Text.h"
 #include "discovery/protocol/DeviceTypes.h"
 #include "discovery/protocol/MacAddressText.h"
+#include "discovery/protocol/ScoutLogFolder.h"
 #include "platform/LoopScheduler.h"
 
 #include <cstdio>
@@ -17,20 +18,25 @@ namespace {
 // The time the loop is given beyond the run's own time-out before the command gives up.
 constexpr int kLoopMarginMs = 10000;
 
-// Message boxes of the core (a log file that cannot be created) become lines on stderr. The
-// command-line modes have nobody to ask: a question, a password or a file choice is refused
+// The columns of the device table: the window's device list.
+constexpr const char* kRowFormat = "%-4d %-15s %-17s %-8s ";
+constexpr const char* kHeaderFormat = "%-4s %-15s %-17s %-8s %s";
+constexpr const char* kNoDeviceLine = "no device answered";
+
+// Message boxes of the core (a log file that cannot be created) become error lines on stderr.
+// The command-line modes have nobody to ask: a question, a password or a file choice is refused
 // with a line that says so.
 class StderrPrompt final : public Prompt {
 public:
     explicit StderrPrompt(std::ostream& err) : m_err(err) {}
     Answer ask(const std::string& text, const std::string& title, MessageButtons buttons,
                MessageIcon) override {
-        m_err << "linkscout: " << title << ": " << text
+        m_err << kErrorPrefix << title << ": " << text
               << (isQuestion(buttons) ? " Not answered: nobody to ask." : "") << "\n";
         return refusingAnswer(buttons);
     }
     std::optional<std::string> askPassword(PasswordPrompt) override {
-        m_err << "linkscout: a password cannot be asked here.\n";
+        m_err << kErrorPrefix << "a password cannot be asked here.\n";
         return std::nullopt;
     }
     std::string chooseOpenFile(const FileChoice& choice) override { return refuseFile(choice); }
@@ -38,7 +44,7 @@ public:
 
 private:
     std::string refuseFile(const FileChoice& choice) {
-        m_err << "linkscout: " << choice.title << ": a file cannot be chosen here.\n";
+        m_err << kErrorPrefix << choice.title << ": a file cannot be chosen here.\n";
         return {};
     }
     std::ostream& m_err;
@@ -52,6 +58,18 @@ DeviceCommand deviceCommandOf(ScoutCommand::Action action) {
             return DeviceCommand::ConnectToCloud;
         default:
             return DeviceCommand::Reset;
+    }
+}
+
+// The command's word in the line that reports it sent: the option's name.
+const char* sentWordOf(ScoutCommand::Action action) {
+    switch (action) {
+        case ScoutCommand::Action::Dhcp:
+            return "DHCP";
+        case ScoutCommand::Action::Cloud:
+            return "CLOUD";
+        default:
+            return "RESET";
     }
 }
 
@@ -85,6 +103,7 @@ ScoutCli::~ScoutCli() {
 
 void ScoutCli::start(const ScoutCommand& command) {
     m_command = command;
+    if (command.allAdapters) m_core.allowAllAdapters();
     m_core.startUp();
     if (!chooseAddress()) return;
     if (command.action == ScoutCommand::Action::List)
@@ -97,13 +116,16 @@ bool ScoutCli::chooseAddress() {
     if (!m_command.address.empty()) m_core.setLocalAddress(m_command.address);
     const std::string& address = m_core.localAddress();
     if (address.empty()) {
-        m_err << "linkscout: no network adapter to work on (none with an address of 10, 172 or 192"
-              << (m_core.gatewayFilter() ? " and a gateway" : "") << "); give --address\n";
+        m_err << kErrorPrefix
+              << "no network adapter to work on (none with an address of 10, 172 or 192"
+              << (m_core.gatewayFilter() ? " and a gateway); give --address or --all-adapters\n"
+                                         : "); give --address\n");
         finish(kExitFailure);
         return false;
     }
     if (address == kLoopbackAddress) {
-        m_err << "linkscout: nothing is searched on " << kLoopbackAddress << "\n";
+        m_err << kErrorPrefix << "nothing is searched on " << kLoopbackAddress
+              << "; give the address of a network adapter with --address\n";
         finish(kExitFailure);
         return false;
     }
@@ -117,7 +139,7 @@ void ScoutCli::startList() {
     });
     d.setRunEndHandler([this](bool timedOut) { onRunEnd(timedOut); });
     if (!m_core.refresh()) {
-        m_err << "linkscout: cannot search on " << m_core.localAddress() << ": " << d.failure()
+        m_err << kErrorPrefix << "cannot search on " << m_core.localAddress() << ": " << d.failure()
               << "\n";
         finish(kExitFailure);
     }
@@ -125,7 +147,7 @@ void ScoutCli::startList() {
 
 void ScoutCli::onRunEnd(bool timedOut) {
     if (!timedOut) {
-        m_err << "linkscout: the search on " << m_core.localAddress()
+        m_err << kErrorPrefix << "the search on " << m_core.localAddress()
               << " stopped: " << m_core.discovery().failure() << "\n";
         finish(kExitFailure);
         return;
@@ -138,11 +160,18 @@ void ScoutCli::onRunEnd(bool timedOut) {
 }
 
 void ScoutCli::printTable() const {
+    if (m_rows.empty()) {
+        m_out << kNoDeviceLine << "\n";
+        return;
+    }
+    char header[160];
+    std::snprintf(header, sizeof header, kHeaderFormat, "Nr.", "IP Address", "Mac Address",
+                  "Device", "Firmware");
+    m_out << header << "\n";
     for (const Row& r : m_rows) {
         char line[160];
-        std::snprintf(line, sizeof line, "%-4d %-15s %-17s %-8s ", r.number,
-                      ipv4ToText(r.entry.address).c_str(), macWithColons(r.entry.mac).c_str(),
-                      deviceTypeName(r.entry.type).c_str());
+        std::snprintf(line, sizeof line, kRowFormat, r.number, ipv4ToText(r.entry.address).c_str(),
+                      macWithColons(r.entry.mac).c_str(), deviceTypeName(r.entry.type).c_str());
         m_out << line << terminalSafe(m_core.displayText(r.entry.firmware)) << "\n";
     }
 }
@@ -163,11 +192,13 @@ void ScoutCli::printJson() const {
 void ScoutCli::sendCommand() {
     const DeviceCommand command = deviceCommandOf(m_command.action);
     if (!m_core.discovery().sendDeviceCommand(m_command.mac, command)) {
-        m_err << "linkscout: the " << commandName(command) << " command could not be sent on "
+        m_err << kErrorPrefix << "the " << commandName(command) << " command could not be sent on "
               << m_core.localAddress() << ": " << m_core.discovery().failure() << "\n";
         finish(kExitFailure);
         return;
     }
+    m_out << "sent " << sentWordOf(m_command.action) << " to " << macWithColons(m_command.mac)
+          << " via " << m_core.localAddress() << "\n";
     finish(kExitSuccess);
 }
 
@@ -183,12 +214,13 @@ int runScoutCommand(const ScoutCommand& command, const std::string& workDir) {
     ScoutShell shell(prompt);
     ScoutOptions options;
     options.workDir = workDir;
+    options.stateDir = scoutStateFolder();
     options.network.runTimeoutMs = command.timeoutMs;
     ScoutCore core(loop, shell, loop.clock(), std::move(options));
     ScoutCli cli(core, std::cout, std::cerr);
     cli.start(command);
     if (!loop.runUntil([&] { return cli.finished(); }, command.timeoutMs + kLoopMarginMs)) {
-        std::cerr << "linkscout: the search did not end\n";
+        std::cerr << kErrorPrefix << "the search did not end\n";
         return kExitFailure;
     }
     std::cout.flush();

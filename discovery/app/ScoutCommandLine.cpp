@@ -1,5 +1,7 @@
 #include "ScoutCommandLine.h"
 
+#include "ScoutVersion.h"
+#include "core/VersionText.h"
 #include "discovery/protocol/MacAddressText.h"
 #include "platform/UdpSocket.h"
 
@@ -35,6 +37,10 @@ bool parseSeconds(const std::string& text, int& ms) {
 
 }  // namespace
 
+std::string scoutVersionLine() {
+    return std::string(kScoutProgram) + " " + std::string(kVersionText);
+}
+
 std::optional<ScoutCommand> parseScoutCommandLine(const std::vector<std::string>& args,
                                                   std::string& error) {
     ScoutCommand c;
@@ -53,6 +59,14 @@ std::optional<ScoutCommand> parseScoutCommandLine(const std::vector<std::string>
         if (a == "--help" || a == "-h") {
             c.action = Action::Help;
             return c;
+        }
+        if (a == "--version") {
+            c.action = Action::Version;
+            return c;
+        }
+        if (a == "--all-adapters") {
+            c.allAdapters = true;
+            continue;
         }
         if (a == "--list") {
             if (!setAction(Action::List, a)) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "ScoutCore.h"
 
 #include "DiscoverySettings.h"
+#include "ScoutLogFolder.h"
 #include "core/DateTimeFormats.h"
 #include "platform/HostName.h"
 
@@ -15,12 +16,21 @@ SettingsFiles scoutSettingsFiles(const std::string& workDir) {
     return files;
 }
 
+// The log folder for the settings; linkSCOUT's state folder is made when a log will be written
+// there (the logs make their own folders below it).
+std::string prepareLogRoot(const Settings& settings, const ScoutOptions& options) {
+    std::string root = scoutLogRoot(settings, options.workDir, options.stateDir);
+    if (root != options.workDir && anyLogSwitchedOn(settings)) createPrivateFolder(root);
+    return root;
+}
+
 }  // namespace
 
 ScoutCore::ScoutCore(Scheduler& scheduler, Shell& shell, const Clock& clock, ScoutOptions options)
     : m_scheduler(scheduler),
       m_settings(scoutSettingsFiles(options.workDir)),
-      m_log(std::make_unique<DebugLog>(m_settings, options.workDir, shell, clock)),
+      m_log(std::make_unique<DebugLog>(m_settings, prepareLogRoot(m_settings, options), shell,
+                                       clock)),
       m_codePage(m_settings.get(settings::kSystemCodePage)),
       m_adapters(std::move(options.adapters)) {
     if (!options.network.broadcastAddress)
@@ -41,7 +51,7 @@ void ScoutCore::startUp() {
     if (m_started) return;
     m_started = true;
     m_log->open(true, &m_scheduler);
-    m_gatewayOnly = m_settings.get(kIsGateway) != 0;
+    m_gatewayOnly = !m_allAdapters && m_settings.get(kIsGateway) != 0;
     m_adapters.fill();
     std::string address = m_settings.get(kLocalIp);
     if (address.empty()) address = m_adapters.defaultAddress(m_gatewayOnly);

@@ -1,8 +1,8 @@
 #pragma once
 // linkSCOUT without its window: the settings of init.ini in the current directory, the debug
-// logs, the adapter table with the selected address and the "Gateway" filter, and the
-// discovery. The dialog and the command line both drive it; tests build it with fake adapters
-// and loopback endpoints.
+// logs (ScoutLogFolder.h says where), the adapter table with the selected address and the "Gateway"
+// filter, and the discovery. The dialog and the command line both drive it; tests build it with
+// fake adapters and loopback endpoints.
 #include "AdapterTable.h"
 #include "Discovery.h"
 #include "core/CodePage.h"
@@ -19,8 +19,12 @@
 namespace ostrel::scout {
 
 struct ScoutOptions {
-    // The folder of init.ini and of the logs: the current directory.
+    // The folder of init.ini: the current directory. The logs go there only with SeparateLog=0
+    // or when stateDir is empty.
     std::string workDir;
+    // linkSCOUT's folder under the user's state folder (scoutStateFolder()): the daily logs'
+    // LOG folder goes there. Created, for the user alone, when init.ini switches a log on.
+    std::string stateDir;
     // broadcastAddress left empty: the adapter's subnet broadcast address.
     DiscoveryNetwork network;
     // Empty: the machine's adapters.
@@ -49,6 +53,8 @@ public:
     const std::string& localAddress() const { return m_discovery->localAddress(); }
     void setLocalAddress(const std::string& address);
     bool gatewayFilter() const { return m_gatewayOnly; }
+    // For this run the "Gateway" filter starts off, as with [SERVER] IsGateway=0 (before startUp).
+    void allowAllAdapters() { m_allAdapters = true; }
     void setGatewayFilter(bool gatewayOnly) { m_gatewayOnly = gatewayOnly; }
 
     // Fills the adapter table again and logs its lines.
@@ -72,6 +78,7 @@ private:
     AdapterTable m_adapters;
     std::unique_ptr<Discovery> m_discovery;
     bool m_gatewayOnly = true;
+    bool m_allAdapters = false;
     bool m_started = false;
 };
 

@@ -1,4 +1,5 @@
 // The command lines of linkscout and of the simulated responder.
+#include "core/VersionText.h"
 #include "discovery/app/ScoutCommandLine.h"
 #include "discovery/sim/ResponderCommandLine.h"
 
@@ -19,37 +20,72 @@ TEST(ScoutCommandLine, Accepted) {
         bool json;
         std::string address, mac;
         int timeoutMs;
+        bool allAdapters;
     };
     const std::vector<Case> cases{
-        {{}, Action::Window, false, "", "", 5000},
-        {{"--list"}, Action::List, false, "", "", 5000},
+        {{}, Action::Window, false, "", "", 5000, false},
+        {{"--all-adapters"}, Action::Window, false, "", "", 5000, true},
+        {{"--list"}, Action::List, false, "", "", 5000, false},
         {{"--list", "--json", "--address", "10.0.0.7", "--timeout", "1.5"},
          Action::List,
          true,
          "10.0.0.7",
          "",
-         1500},
-        {{"--timeout", "2", "--list"}, Action::List, false, "", "", 2000},
-        {{"--reset", "02-1a-34-56-78-9c"}, Action::Reset, false, "", "02-1a-34-56-78-9c", 5000},
+         1500,
+         false},
+        {{"--timeout", "2", "--list"}, Action::List, false, "", "", 2000, false},
+        {{"--list", "--all-adapters"}, Action::List, false, "", "", 5000, true},
+        {{"--reset", "02-1a-34-56-78-9c"},
+         Action::Reset,
+         false,
+         "",
+         "02-1a-34-56-78-9c",
+         5000,
+         false},
         {{"--dhcp", "021A3456789C", "--address", "192.168.1.37"},
          Action::Dhcp,
          false,
          "192.168.1.37",
          "021A3456789C",
-         5000},
-        {{"--cloud", "02:1A:34:56:78:9C"}, Action::Cloud, false, "", "02:1A:34:56:78:9C", 5000},
-        {{"--help"}, Action::Help, false, "", "", 5000},
+         5000,
+         false},
+        {{"--all-adapters", "--cloud", "02:1A:34:56:78:9C"},
+         Action::Cloud,
+         false,
+         "",
+         "02:1A:34:56:78:9C",
+         5000,
+         true},
+        {{"--help"}, Action::Help, false, "", "", 5000, false},
+        {{"--version"}, Action::Version, false, "", "", 5000, false},
+        {{"--list", "--version"}, Action::Version, false, "", "", 5000, false},
     };
     for (const Case& c : cases) {
         std::string error;
         const auto cmd = parseScoutCommandLine(c.args, error);
         ASSERT_TRUE(cmd) << testing::PrintToString(c.args) << ": " << error;
-        EXPECT_EQ(cmd->action, c.action);
-        EXPECT_EQ(cmd->json, c.json);
-        EXPECT_EQ(cmd->address, c.address);
-        EXPECT_EQ(cmd->mac, c.mac);
-        EXPECT_EQ(cmd->timeoutMs, c.timeoutMs);
+        EXPECT_EQ(cmd->action, c.action) << testing::PrintToString(c.args);
+        EXPECT_EQ(cmd->json, c.json) << testing::PrintToString(c.args);
+        EXPECT_EQ(cmd->address, c.address) << testing::PrintToString(c.args);
+        EXPECT_EQ(cmd->mac, c.mac) << testing::PrintToString(c.args);
+        EXPECT_EQ(cmd->timeoutMs, c.timeoutMs) << testing::PrintToString(c.args);
+        EXPECT_EQ(cmd->allAdapters, c.allAdapters) << testing::PrintToString(c.args);
     }
+}
+
+// Every option the parser takes is in the help text, so --help never hides one.
+TEST(ScoutCommandLine, HelpNamesEveryOption) {
+    const std::string usage = kScoutUsage;
+    for (const char* option : {"--list", "--json", "--address", "--all-adapters", "--timeout",
+                               "--reset", "--dhcp", "--cloud", "--version", "--help"}) {
+        EXPECT_NE(usage.find(std::string("  ") + option + " "), std::string::npos)
+            << option << " is not explained";
+    }
+}
+
+// The same "<program> v<major>.<build>" as ostrel-cli and ostrel-devsim.
+TEST(ScoutCommandLine, VersionLineIsTheToolsVersion) {
+    EXPECT_EQ(scoutVersionLine(), "linkscout " + std::string(kVersionText));
 }
 
 TEST(ScoutCommandLine, Refused) {
@@ -69,6 +105,9 @@ TEST(ScoutCommandLine, Refused) {
         {"--address", "10.0.0.7"},
         {"--reset", "021A3456789C", "--json"},
         {"--cloud", "021A3456789C", "--timeout", "3"},
+        {"--all-adapters", "--json"},
+        {"--all-adapters", "--timeout", "2"},
+        {"--all-adapters=1", "--list"},
         {"extra"},
     };
     for (const auto& args : cases) {

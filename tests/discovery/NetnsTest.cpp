@@ -128,9 +128,19 @@ TEST_F(NetnsTest, ASlash16AdapterReachesItsWholeSubnet) {
 }
 
 TEST_F(NetnsTest, CommandsReachTheirDeviceAndAResetDeviceStaysQuiet) {
-    EXPECT_EQ(linkscout({"--dhcp", "02-1a-34-c9-07-03"}).exitCode, 0);
-    EXPECT_EQ(linkscout({"--cloud", "02:1A:34:14:09:09", "--address", "172.20.0.1"}).exitCode, 0);
-    EXPECT_EQ(linkscout({"--reset", "021A34C90702"}).exitCode, 0);
+    struct Sent {
+        std::vector<std::string> args;
+        const char* line;
+    };
+    for (const Sent& c :
+         {Sent{{"--dhcp", "02-1a-34-c9-07-03"}, "sent DHCP to 02:1A:34:C9:07:03 via 10.201.7.1\n"},
+          Sent{{"--cloud", "02:1A:34:14:09:09", "--address", "172.20.0.1"},
+               "sent CLOUD to 02:1A:34:14:09:09 via 172.20.0.1\n"},
+          Sent{{"--reset", "021A34C90702"}, "sent RESET to 02:1A:34:C9:07:02 via 10.201.7.1\n"}}) {
+        const CommandRun r = linkscout(c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.line);
+    }
     ASSERT_TRUE(waitForText(m_firstLog, "02:1A:34:C9:07:02 (10.201.7.2): restarting"))
         << responderLogs();
     const std::string logs = responderLogs();

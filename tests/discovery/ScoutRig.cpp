@@ -14,7 +14,7 @@ std::vector<sim::SimulatedDevice> rigDevices() {
 }
 
 ScoutRig::ScoutRig(std::vector<sim::SimulatedDevice> devices, const std::string& extraIni,
-                   bool withLocalIp) {
+                   bool withLocalIp, bool startCore) {
     const std::string localIp =
         withLocalIp ? std::string("[SERVER]\nLocalIP=") + kRigLocalAddress + "\n" : "";
     dir.write("init.ini", localIp + extraIni);
@@ -50,7 +50,7 @@ ScoutRig::ScoutRig(std::vector<sim::SimulatedDevice> devices, const std::string&
     core = std::make_unique<ScoutCore>(loop, shell, loop.clock(), std::move(o));
     discovery().setEntryHandler([this](const DeviceEntry& e, int n) { entries.push_back({e, n}); });
     discovery().setRunEndHandler([this](bool timedOut) { runEnds.push_back(timedOut); });
-    core->startUp();
+    if (startCore) core->startUp();
 }
 
 ScoutRig::~ScoutRig() {

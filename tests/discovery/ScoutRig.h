@@ -32,9 +32,11 @@ struct FoundEntry {
 class ScoutRig {
 public:
     // extraIni: more init.ini text after [SERVER] LocalIP; withLocalIp false leaves LocalIP out,
-    // so the default choice finds no address among the rig's adapters.
+    // so the default choice finds no address among the rig's adapters. startCore false leaves
+    // the core's start-up to the test (the command line's options act before it).
     explicit ScoutRig(std::vector<sim::SimulatedDevice> devices = rigDevices(),
-                      const std::string& extraIni = "", bool withLocalIp = true);
+                      const std::string& extraIni = "", bool withLocalIp = true,
+                      bool startCore = true);
     ~ScoutRig();
 
     LoopScheduler loop{LoopScheduler::Time::Virtual};

@@ -29,7 +29,7 @@ struct Started {
     int answerPort;
 };
 
-Started startWith(const TempDir& dir) {
+Started startWith(const TempDir& dir, bool allAdapters = false) {
     LoopScheduler loop(LoopScheduler::Time::Virtual);
     ostrel::test::QuietShell shell;
     ScoutOptions o;
@@ -39,6 +39,7 @@ Started startWith(const TempDir& dir) {
                                            privateAdapter("192.168.8.5", "192.168.8.1")};
     };
     ScoutCore core(loop, shell, loop.clock(), std::move(o));
+    if (allAdapters) core.allowAllAdapters();
     core.startUp();
     Started s{core.localAddress(), core.gatewayFilter(),
               answerPortFor(core.settings().get(kAnswerPort))};
@@ -79,6 +80,32 @@ TEST(ScoutSettings, HostileValuesAreCutOrFallBack) {
         EXPECT_EQ(s.gatewayFilter, c.gatewayFilter) << c.ini.substr(0, 40);
         EXPECT_EQ(s.answerPort, c.answerPort) << c.ini.substr(0, 40);
         EXPECT_EQ(TempDir::read(dir.file("init.ini")), c.ini) << "init.ini was written";
+    }
+}
+
+// --all-adapters does for one run what IsGateway=0 does: the default choice takes the first
+// private adapter, gateway or not, and the filter starts off. A LocalIP still wins.
+TEST(ScoutSettings, AllAdaptersTurnsTheGatewayFilterOff) {
+    struct Case {
+        std::string ini;
+        bool allAdapters;
+        std::string localAddress;
+        bool gatewayFilter;
+    };
+    const std::vector<Case> cases{
+        {"", false, "192.168.8.5", true},
+        {"", true, "192.168.7.5", false},
+        {"[SERVER]\nIsGateway=0\n", false, "192.168.7.5", false},
+        {"[SERVER]\nIsGateway=0\n", true, "192.168.7.5", false},
+        {"[SERVER]\nIsGateway=1\n", true, "192.168.7.5", false},
+        {"[SERVER]\nLocalIP=10.0.0.9\n", true, "10.0.0.9", false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        if (!c.ini.empty()) dir.write("init.ini", c.ini);
+        const Started s = startWith(dir, c.allAdapters);
+        EXPECT_EQ(s.localAddress, c.localAddress) << c.ini << c.allAdapters;
+        EXPECT_EQ(s.gatewayFilter, c.gatewayFilter) << c.ini << c.allAdapters;
     }
 }
 
