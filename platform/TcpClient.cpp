@@ -36,6 +36,17 @@ std::string dottedOf(const sockaddr_in& address) {
     return text;
 }
 
+// A port is a number from 1 to 65535, nothing else (no service name, no sign, no blank).
+bool isPortNumber(const std::string& port) {
+    if (port.empty() || port.size() > 5) return false;
+    long value = 0;
+    for (char c : port) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
 TransportError stepFailure(const char* step, int code) {
     return TransportError{code, step, std::strerror(code)};
 }
@@ -49,6 +60,10 @@ TcpClient::~TcpClient() {
 bool TcpClient::connect(const std::string& host, const std::string& port, EventHandler handler,
                         TransportError& error) {
     close();
+    if (!isPortNumber(port)) {
+        error = TransportError{EAI_SERVICE, tcp_step::kResolve, ::gai_strerror(EAI_SERVICE)};
+        return false;
+    }
     AddrInfoList found;
     const int code = resolveIpv4(host.c_str(), port.c_str(), AI_NUMERICSERV, found);
     if (code != 0 || !found) {
@@ -56,8 +71,8 @@ bool TcpClient::connect(const std::string& host, const std::string& port, EventH
         return false;
     }
     const addrinfo& first = *found;
-    const int fd =
-        ::socket(first.ai_family, first.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, first.ai_protocol);
+    const int fd = ::socket(first.ai_family, first.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                            first.ai_protocol);
     if (fd < 0) {
         m_error = errno;
         error = stepFailure(tcp_step::kSocket, m_error);

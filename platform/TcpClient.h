@@ -33,7 +33,7 @@ public:
     TcpClient(const TcpClient&) = delete;
     TcpClient& operator=(const TcpClient&) = delete;
 
-    // Closes an open socket, resolves host and port (a number) to IPv4 stream addresses,
+    // Closes an open socket, resolves host and port (a number 1..65535) to IPv4 stream addresses,
     // creates a non-blocking socket for the first and starts connecting it. The handler hears
     // the events of the socket from the loop: connect and write once the connect is done (or
     // failed, with the error), then read and close. False with the failing step (tcp_step),

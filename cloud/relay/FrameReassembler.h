@@ -54,7 +54,7 @@ private:
     FrameHandler m_onFrame;
     std::string m_pending;   // an incomplete frame from its length field on
     std::string m_complete;  // the frame being handed on after it completed in m_pending
-    unsigned m_resets = 0;  // counts reset(): a handler that resets ends the block
+    unsigned m_resets = 0;   // counts reset(): a handler that resets ends the block
     OwnedTimer m_incomplete;
 };
 

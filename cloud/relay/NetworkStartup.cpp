@@ -12,8 +12,8 @@ namespace {
 std::string hardwareText(const NetworkAdapter& adapter) {
     const auto& b = adapter.hardwareAddress;
     char text[18] = {};
-    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", b[0], b[1], b[2], b[3],
-                  b[4], b[5]);
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", b[0], b[1], b[2], b[3], b[4],
+                  b[5]);
     return text;
 }
 
@@ -46,8 +46,8 @@ std::vector<std::string> NetworkStartup::logLines(const NetworkInfo& info) {
     int number = 0;
     for (const NetworkAdapter& a : info.adapters)
         lines.push_back("IP Adapter #" + std::to_string(number++) + ": " + a.address + " / " +
-                        hardwareText(a) + " - " + cutName(a.name) + " [" +
-                        cutName(a.description) + "]");
+                        hardwareText(a) + " - " + cutName(a.name) + " [" + cutName(a.description) +
+                        "]");
     return lines;
 }
 

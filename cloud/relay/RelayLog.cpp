@@ -51,8 +51,7 @@ void RelayLog::data(const std::string& header, std::string_view bytes) const {
 }
 
 void RelayLog::socketEvents(int events) const {
-    if (!isOn() || !(m_log->switchBits(LogKind::Ip) & relay_log_bit::kSocketEvents))
-        return;
+    if (!isOn() || !(m_log->switchBits(LogKind::Ip) & relay_log_bit::kSocketEvents)) return;
     for (const EventName& e : kEventNames)
         if (events & e.code)
             m_log->text(LogKind::Ip, "WSA " + std::string(e.name) + " (" + kSocketName + ")");

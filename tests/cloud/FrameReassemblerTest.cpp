@@ -31,8 +31,8 @@ std::string rawFrame(std::uint32_t length, const std::string& payload) {
 
 // Payloads that start with two zero bytes and hold zeros inside, as ciphertext may.
 const std::string kFirst = std::string("\0\0\x10\x20", 4) + std::string(12, 'a');
-const std::string kSecond = std::string(16, 'b') + std::string("\0\0\0\0", 4) +
-                            std::string(12, '\xff');
+const std::string kSecond =
+    std::string(16, 'b') + std::string("\0\0\0\0", 4) + std::string(12, '\xff');
 const std::string kThird(5, 'c');
 
 class FrameReassemblerTest : public ::testing::Test {
@@ -75,8 +75,8 @@ TEST_F(FrameReassemblerTest, APartialFrameIsKeptWithTimer126UntilItsRestComes) {
         const char* what;
     };
     const Case cases[] = {
-        {1, "one length byte"},   {2, "two length bytes"},      {3, "three length bytes"},
-        {4, "the length field"},  {6, "two payload bytes 00 00"}, {frame.size() - 1, "all but one"},
+        {1, "one length byte"},  {2, "two length bytes"},        {3, "three length bytes"},
+        {4, "the length field"}, {6, "two payload bytes 00 00"}, {frame.size() - 1, "all but one"},
     };
     for (const Case& c : cases) {
         frames.clear();
