@@ -10,7 +10,7 @@ set(ostrel_layer_probes
     "store      cloud          missing"
     "store      device         missing"
     "cloud      files          missing"
-    "cloud      device         missing"
+    "cloud      device         found"
     "device     store          found"
     "device     cloud          missing"
     "files      app            missing"
