@@ -171,14 +171,21 @@ void DeviceLink::postDisconnectRequest(DisconnectRequest request) {
     });
 }
 
+// Every chunk goes through the key mask while the serial log is open, logged or not, so that
+// the mask knows the section and the line a logged chunk continues.
+void DeviceLink::logReceived(const std::string& chunk, bool logged) {
+    if (m_ctx.log == nullptr || !m_ctx.log->isOpen(LogKind::Serial)) return;
+    const std::string masked = m_receivedMask.mask(chunk);
+    if (logged)
+        m_ctx.log->data(LogKind::Serial, serial_log::readHeader(chunk.size()), masked.data(),
+                        masked.size());
+}
+
 void DeviceLink::handleChunk(const std::string& chunk) {
     m_bytesReceived += chunk.size();
-    if (m_state.job() == job::kNone || m_ctx.logEveryExchange()) {
-        if (m_ctx.log)
-            m_ctx.log->data(LogKind::Serial, serial_log::readHeader(chunk.size()), chunk.data(),
-                            chunk.size());
-        m_ctx.shell.showConsoleText(m_ctx.forDisplay(chunk));
-    }
+    const bool shown = m_state.job() == job::kNone || m_ctx.logEveryExchange();
+    logReceived(chunk, shown);
+    if (shown) m_ctx.shell.showConsoleText(m_ctx.forDisplay(chunk));
     switch (m_state.version()) {
         case 0:
             m_detector.feed(chunk);

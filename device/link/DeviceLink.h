@@ -14,6 +14,7 @@
 #include "device/link/DeviceIdentity.h"
 #include "device/link/Features.h"
 #include "device/link/JobSequencer.h"
+#include "device/link/KeyValueMask.h"
 #include "device/link/LinkContext.h"
 #include "device/link/LinkState.h"
 #include "device/link/ReplyBuffer.h"
@@ -130,6 +131,7 @@ private:
     void postDisconnectRequest(DisconnectRequest request);
     SerialLineSettings lineSettings() const;
     void handleChunk(const std::string& chunk);
+    void logReceived(const std::string& chunk, bool logged);
 
     CodePage m_codePage;
     LinkState m_state;
@@ -141,6 +143,7 @@ private:
     JobSequencer m_sequencer;
     ReplyHandlers m_handlers;
     VersionDetector m_detector;
+    KeyValueMask m_receivedMask;
     ReplyParserV1 m_parserV1;
     ReplyParserV2 m_parserV2;
 
