@@ -55,7 +55,7 @@ void DeviceLink::useTransport(Transport& transport) {
     m_transport->setListener(this);
 }
 
-bool DeviceLink::openPort() {
+bool DeviceLink::openPort(OpenFailure failure) {
     closePort();
     const int number = portToOpen();
     const std::string node = nodeToOpen();
@@ -63,17 +63,23 @@ bool DeviceLink::openPort() {
     const SerialLineSettings line = lineSettings();
     if (m_lineSetup) m_lineSetup(line);
     m_connected = false;
+    m_openError = TransportError{};
     TransportError error;
     if (!m_transport->open(node, error)) {
         if (m_ctx.log)
             m_ctx.log->text(LogKind::Serial, serial_log::errorLine(error.step, error.message));
-        m_ctx.shell.messageBox(error.message, std::to_string(error.code) + " - " + error.step,
-                               MessageButtons::Ok, MessageIcon::Error);
+        m_openError = error;
+        if (failure == OpenFailure::Shown) showOpenFailure(error);
         return false;
     }
     m_portNumber = number;
     if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::createLine(number, line));
     return true;
+}
+
+void DeviceLink::showOpenFailure(const TransportError& error) {
+    m_ctx.shell.messageBox(error.message, std::to_string(error.code) + " - " + error.step,
+                           MessageButtons::Ok, MessageIcon::Error);
 }
 
 void DeviceLink::usePortForSession(int number, std::string node) {

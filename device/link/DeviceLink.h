@@ -64,9 +64,15 @@ public:
     using LineSetup = std::function<void(const SerialLineSettings&)>;
     void setLineSetup(LineSetup setup) { m_lineSetup = std::move(setup); }
 
+    // Whether openPort shows its failure in a message box or leaves it to the caller, who
+    // finds it in lastOpenError().
+    enum class OpenFailure { Shown, Returned };
     // OpenPort: the port of [SERIAL] Port with the [SERIAL] line settings. A failure is shown
-    // in a message box titled "%lu - %s" with the failing step.
-    bool openPort();
+    // in a message box titled "%lu - %s" with the failing step (unless it is returned).
+    bool openPort(OpenFailure failure = OpenFailure::Shown);
+    const TransportError& lastOpenError() const { return m_openError; }
+    // The message box of a failed open.
+    void showOpenFailure(const TransportError& error);
     // ClosePort: closes the port and drops commands still waiting.
     void closePort();
     bool isPortOpen() const { return m_transport->isOpen(); }
@@ -150,6 +156,7 @@ private:
     std::function<void()> m_disconnectRequest;
     DisconnectRequest m_request;
     LineSetup m_lineSetup;
+    TransportError m_openError;
     bool m_connected = false;
     std::deque<std::function<void()>> m_pending;
     std::string m_chunk;  // the chunk being handled when none waited before it

@@ -7,12 +7,12 @@ namespace ostrel {
 namespace {
 
 constexpr KeyParameter kFirstGeneration[] = {
-    {"SRV1", "Key"},      {"SRV2", "Key"},  {"SRV3", "Key"},     {"SRV4", "Key"},
+    {"SRV1", "Key"},      {"SRV2", "Key"},   {"SRV3", "Key"},      {"SRV4", "Key"},
     {"MQTT", "Password"}, {"MQTT", "Topic"}, {"MQTT", "ClientId"},
 };
 
 constexpr KeyParameter kSecondGeneration[] = {
-    {"srv1", "key"},      {"srv2", "key"},   {"srv3", "key"},      {"srv4", "key"},
+    {"srv1", "key"},      {"srv2", "key"},   {"srv3", "key"},       {"srv4", "key"},
     {"mqtt", "password"}, {"mqtt", "topic"}, {"mqtt", "client_id"},
 };
 

@@ -32,10 +32,10 @@ const MaskCase kMaskCases[] = {
     {"set [wifi] key 1\r\n", "set [wifi] key 1\r\n"},
     {"rem [srv1] key\r\n", "rem [srv1] key\r\n"},
     // Configuration text: the name counts under its section only.
-    {"[srv1]\r\nhost=h\r\nkey=0x0A0B\r\nport=1\r\n", "[srv1]\r\nhost=h\r\nkey=******\r\nport=1\r\n"},
+    {"[srv1]\r\nhost=h\r\nkey=0x0A0B\r\nport=1\r\n",
+     "[srv1]\r\nhost=h\r\nkey=******\r\nport=1\r\n"},
     {"[SRV4]\r\nKey=00FF\r\n[NET]\r\nKey=00FF\r\n", "[SRV4]\r\nKey=****\r\n[NET]\r\nKey=00FF\r\n"},
-    {"[mqtt]\ntopic=site/7\nclient_id=x\nuser=u\n",
-     "[mqtt]\ntopic=******\nclient_id=*\nuser=u\n"},
+    {"[mqtt]\ntopic=site/7\nclient_id=x\nuser=u\n", "[mqtt]\ntopic=******\nclient_id=*\nuser=u\n"},
     {"key=0x0A0B\r\n", "key=0x0A0B\r\n"},
     {"status\r\nqx:>\r\n", "status\r\nqx:>\r\n"},
 };
