@@ -4,6 +4,7 @@
 #include "platform/PortHolders.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace ostrel {
 namespace {
@@ -13,6 +14,23 @@ std::string withSeconds(const char* format, int ms) {
     const std::size_t at = text.find("%d");
     if (at != std::string::npos) text.replace(at, 2, std::to_string((ms + 999) / 1000));
     return text;
+}
+
+// The text with its two "%s" replaced by the node and the system's text for the error.
+std::string withNodeAndError(const char* format, const std::string& node,
+                             const std::string& error) {
+    std::string text(format);
+    for (const std::string* value : {&node, &error}) {
+        const std::size_t at = text.find("%s");
+        if (at == std::string::npos) break;
+        text.replace(at, 2, *value);
+    }
+    return text;
+}
+
+// The errors of a device node that is not there (any more).
+bool deviceNotThere(int code) {
+    return code == ENOENT || code == ENODEV || code == ENXIO;
 }
 
 }  // namespace
@@ -30,10 +48,15 @@ Session::Session(DeviceLink& link, Transport& usb, ConnectionControl& connection
     useUsb();
     m_connection.setReconnectRule([this](const LinkState& s) { return reconnectsItself(s); });
     m_connection.setConnectionListener([this](bool connected) { onConnectionChanged(connected); });
+    m_connection.setReopenFailureHandler(
+        [this](const std::string& node, const TransportError& error) {
+            return onReopenFailed(node, error);
+        });
 }
 
 Session::~Session() {
     m_connection.setConnectionListener({});
+    m_connection.setReopenFailureHandler({});
     m_connection.setReconnectRule({});
     m_link.context().results = nullptr;
 }
@@ -103,19 +126,38 @@ bool Session::portAvailable() const {
 void Session::onConnectionChanged(bool connected) {
     if (connected) {
         m_restartWait.stop();
+        m_reopenFailure.clear();
         return;
     }
     const LinkState& s = m_link.state();
     if (!s.reconnectAfterReset || !reconnectsItself(s)) return;
     // The port watch sees the device come back (the window runs it all the time).
     if (!m_connection.portWatchRunning()) m_connection.startPortWatch();
-    if (m_firmware.awaitingRestart()) m_restartWait.start(m_policy.restartTimeoutMs);
+    if (m_firmware.awaitingRestart()) {
+        m_reopenFailure.clear();
+        m_restartWait.start(m_policy.restartTimeoutMs);
+    }
 }
 
 void Session::onRestartWaitOver() {
     m_restartWait.stop();
     if (m_link.isPortOpen()) return;
-    m_firmware.restartNotSeen(withSeconds(kRestartNotSeenText, m_policy.restartTimeoutMs));
+    std::string text = withSeconds(kRestartNotSeenText, m_policy.restartTimeoutMs);
+    if (!m_reopenFailure.empty()) text += " " + m_reopenFailure;
+    m_reopenFailure.clear();
+    m_firmware.restartNotSeen(text);
+}
+
+// The port was seen after the firmware restart but did not open: the device may be on its way
+// (a port seen just before the device restarted) or gone. The wait goes on, the connection
+// tries again once the port is back, and the words replace the port's bare error box.
+bool Session::onReopenFailed(const std::string& node, const TransportError& error) {
+    if (!m_firmware.awaitingRestart() || !m_restartWait.isRunning()) return false;
+    const char* format =
+        deviceNotThere(error.code) ? kNotThereAfterRestartText : kNotOpenedAfterRestartText;
+    m_reopenFailure = withNodeAndError(format, node, error.message);
+    m_link.shell().showStatus({StatusEvent::FirmwareNotBack, m_reopenFailure});
+    return true;
 }
 
 bool Session::awaitingDevice() const {

@@ -57,6 +57,18 @@ public:
         "The device did not come back within %d s after its restart; the upgrade could not be "
         "checked.";
 
+    // The device's port was seen again after the restart but could not be opened (the node and
+    // the system's text); the session goes on waiting, and a wait that ends without the device
+    // ends with these words after kRestartNotSeenText.
+    static constexpr const char* kNotThereAfterRestartText =
+        "%s was seen after the restart but could not be opened: the device is not there (%s). "
+        "Check that it is plugged in, connect it and look at its firmware version; upgrade "
+        "again if it still runs the old one.";
+    static constexpr const char* kNotOpenedAfterRestartText =
+        "%s was seen after the restart but could not be opened (%s). Close any other program "
+        "that uses the port, connect the device and look at its firmware version; upgrade "
+        "again if it still runs the old one.";
+
     // usb: the link of a device on a USB port (the serial port); the relay link joins it.
     Session(DeviceLink& link, Transport& usb, ConnectionControl& connection,
             DeviceConfigTransfer& transfer, FirmwareUpgrader& firmware, LiveDevice& live);
@@ -151,6 +163,7 @@ private:
     void jobFinished(const JobResult& result) override;
     void onConnectionChanged(bool connected);
     void onRestartWaitOver();
+    bool onReopenFailed(const std::string& node, const TransportError& error);
     bool reconnectsItself(const LinkState& s) const;
 
     DeviceLink& m_link;
@@ -162,6 +175,7 @@ private:
     ReconnectPolicy m_policy;
     OwnedTimer m_restartWait;
     std::vector<JobResult> m_results;
+    std::string m_reopenFailure;  // why the port did not open during the restart wait
 };
 
 }  // namespace ostrel

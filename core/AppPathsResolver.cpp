@@ -20,6 +20,19 @@ void createFolder(const std::string& path) {
     std::filesystem::create_directories(path, ec);
 }
 
+// The working data.db holds what was read from devices and edited, keys included: the working
+// directory is the user's alone to enter, and data.db the user's alone to read. Existing ones
+// are tightened too; where that is refused (a file of another owner) the file is used as it is.
+constexpr mode_t kWorkDirMode = 0700;
+constexpr mode_t kDataDbMode = 0600;
+
+void restrictTo(const std::string& path, mode_t mode) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode) || (st.st_mode & 07777) == mode)
+        return;
+    [[maybe_unused]] const int changed = ::chmod(path.c_str(), mode);
+}
+
 int documentSetting(const std::string& programDir) {
     const Settings programSettings(SettingsFiles{join(programDir, "init.ini"), {}, {}, {}});
     return programSettings.get(settings::kWorkdirDocument);
@@ -66,19 +79,27 @@ void refreshWorkingCopies(const std::string& programDir, const std::string& work
     const std::string shippedDb = join(programDir, "data.db");
     const std::string workingDb = join(workDir, "data.db");
     if (!isUntouchedCopy(shippedDb, workingDb)) copyFileReplacing(shippedDb, workingDb);
+    restrictTo(workingDb, kDataDbMode);
     const std::string workFw = join(workDir, "FW");
     createFolder(workFw);
     copyNewerOrMissing(join(programDir, "FW"), workFw, kFirmwareExtension);
 }
 
 AppPaths resolveAppPaths(const std::string& programDir, const std::string& documentsDir) {
-    if (documentSetting(programDir) == 0) return appPathsFor(programDir, programDir);
+    // Working in the program folder: its data.db is the working one. The folder itself is the
+    // program's and keeps its rights.
+    const auto inProgramFolder = [&programDir] {
+        restrictTo(join(programDir, "data.db"), kDataDbMode);
+        return appPathsFor(programDir, programDir);
+    };
+    if (documentSetting(programDir) == 0) return inProgramFolder();
     const std::string documents = documentsDir.empty() ? documentsFolder() : documentsDir;
     // Without any documents folder the working files stay in the program folder.
-    if (documents.empty()) return appPathsFor(programDir, programDir);
+    if (documents.empty()) return inProgramFolder();
     createFolder(documents);
     const std::string workDir = join(documents, kWorkDirName);
     createFolder(workDir);
+    restrictTo(workDir, kWorkDirMode);
     refreshWorkingCopies(programDir, workDir);
     return appPathsFor(programDir, workDir);
 }

@@ -2,6 +2,7 @@
 
 #include "core/FileNames.h"
 #include "core/SettingsKeys.h"
+#include "device/firmware/DriveTemporaries.h"
 #include "device/link/Commands.h"
 #include "device/link/DeviceLink.h"
 #include "platform/FileCopy.h"
@@ -334,11 +335,20 @@ void FirmwareUpgrader::failFirmwareDownload() {
 }
 
 void FirmwareUpgrader::deviceLeftUpgrade() {
+    // Left while its drive was awaited ("Drive not ready"): the result says which drive.
+    const std::string detail = m_stage == Stage::AttachingDrive ? noDriveDetail() : std::string();
     m_link.shell().messageBox(kFailedText, kTitle, MessageButtons::Ok, MessageIcon::Warning);
     m_link.state().firmwareCheckPending = false;
     m_link.state().mainVersionChange = false;
     m_link.shell().showStatus(StatusEvent::FirmwareFailed);
-    finish(JobOutcome::Failed, kFailedText);
+    finish(JobOutcome::Failed, kFailedText, detail);
+}
+
+std::string FirmwareUpgrader::noDriveDetail() const {
+    const std::string label = m_link.identity().deviceId.substr(0, kDriveLabelLength);
+    const VolumeRoots roots =
+        VolumeRoots::under(m_link.settings().get(settings::kFirmwareDriveRoot));
+    return filled(kNoDriveDetail, {label, roots.byLabelDir, roots.mountsFile});
 }
 
 // ---- The device drive -------------------------------------------------------------------------
@@ -387,8 +397,9 @@ void FirmwareUpgrader::askToMount(const std::string& device) {
     });
 }
 
-// The device has left configuration mode with its drive attached: the worker writes the file
-// onto the drive under a temporary name and renames it.
+// The device has left configuration mode with its drive attached: the worker removes what an
+// earlier copy cut short left there, writes the file onto the drive under a temporary name and
+// renames it.
 void FirmwareUpgrader::copyFirmwareToDeviceDrive() {
     if (m_stage != Stage::LeavingForCopy) return;
     m_link.features().status().stopStatusRounds();
@@ -396,10 +407,12 @@ void FirmwareUpgrader::copyFirmwareToDeviceDrive() {
     joinWorker();
     m_cancelWork = std::make_shared<std::atomic<bool>>(false);
     auto bytes = std::make_shared<const std::string>(m_file.contents);
-    const std::string target = m_drivePath + "/" + FirmwareDownload::kDeviceFileName;
+    const std::string folder = m_drivePath;
+    const std::string target = folder + "/" + FirmwareDownload::kDeviceFileName;
     // The worker reads only its own copy of the bytes and posts everything else back; the
     // destructor joins it before this object goes.
-    m_worker = std::thread([this, bytes, target, cancel = m_cancelWork] {
+    m_worker = std::thread([this, bytes, folder, target, cancel = m_cancelWork] {
+        removeStaleCopyTemporaries(folder, FirmwareDownload::kDeviceFileName);
         const std::size_t size = bytes->size();
         std::string error;
         const bool ok = writeFileInBlocks(
@@ -539,6 +552,12 @@ void FirmwareUpgrader::restartNotSeen(const std::string& text) {
 }
 
 void FirmwareUpgrader::linkLost() {
+    // Back after the restart (the connection closed the window) and gone again before the
+    // identification: nothing is left to wait for.
+    if (m_stage == Stage::Idle && m_awaitingRestart) {
+        restartNotSeen(kGoneAfterRestartText);
+        return;
+    }
     if (m_stage == Stage::Idle || m_stage == Stage::Restarting) return;
     if (m_cancelWork) *m_cancelWork = true;
     m_link.state().mainVersionChange = false;
@@ -560,7 +579,8 @@ void FirmwareUpgrader::closeFirmwareWindow() {
     if (m_stage == Stage::Restarting) m_stage = Stage::Idle;
 }
 
-void FirmwareUpgrader::finish(JobOutcome outcome, const std::string& text) {
+void FirmwareUpgrader::finish(JobOutcome outcome, const std::string& text,
+                              const std::string& detail) {
     m_progress.close();
     resetState();
     m_awaitingRestart = false;
@@ -570,7 +590,7 @@ void FirmwareUpgrader::finish(JobOutcome outcome, const std::string& text) {
         m_link.features().status().startStatusRound();
     if (m_resultGiven) return;
     m_resultGiven = true;
-    m_link.context().finishJob(job::kFirmware, outcome, text);
+    m_link.context().finishJob(job::kFirmware, outcome, text, detail);
 }
 
 void FirmwareUpgrader::resetState() {

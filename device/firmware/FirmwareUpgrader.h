@@ -74,6 +74,15 @@ public:
     static constexpr const char* kDriveNotMountedText =
         "The device drive %s is present but could not be mounted (%s). Mount it from the "
         "desktop; the upgrade goes on once it is mounted.";
+    static constexpr const char* kGoneAfterRestartText =
+        "The device came back after its restart and went away again before its new firmware "
+        "could be checked. Connect it again and look at its firmware version; upgrade again if "
+        "it still runs the old one.";
+    // The detail of "Upgrade failed!" when the device did not show its drive: the label, where
+    // it was looked for, and the other way of transfer.
+    static constexpr const char* kNoDriveDetail =
+        "the device did not show its drive %s (the volume label looked for in %s and %s); "
+        "with [FW] CopyV2=0 the file is sent over the console instead";
     static constexpr const char* kCopyFailedText =
         "The firmware file could not be copied to the device drive (%s).";
     // "drive %d" with 1: the device shows its storage as a USB drive.
@@ -112,8 +121,9 @@ public:
     bool awaitingRestart() const { return m_awaitingRestart; }
     // The upgrade changes the main version (a write follows after the restart).
     bool changesMainVersion() const { return m_versionChange; }
-    // The device did not come back after its restart in the time the session waits: the
-    // upgrade ends as failed with the text that names the wait.
+    // The device did not come back after its restart in the time the session waits, or came
+    // back in a form that cannot be opened: the upgrade ends as failed with the text that says
+    // so.
     void restartNotSeen(const std::string& text);
     const FirmwareFile& file() const { return m_file; }
     FirmwareProgress& progress() { return m_progress; }
@@ -177,7 +187,8 @@ private:
     void startWait(Wait wait, int ms);
     void stopWait();
     // Ends the upgrade with its one result; the window closes unless keepWindow.
-    void finish(JobOutcome outcome, const std::string& text);
+    void finish(JobOutcome outcome, const std::string& text, const std::string& detail = {});
+    std::string noDriveDetail() const;
     void resetState();
     void joinWorker();
     // Runs the task on the loop unless this object is gone by then.

@@ -2,6 +2,7 @@
 
 #include "device/link/Commands.h"
 #include "device/link/DeviceTimers.h"
+#include "device/link/KeyValueMask.h"
 #include "device/link/SerialLogText.h"
 
 namespace ostrel {
@@ -98,7 +99,7 @@ void CommandSender::onPauseOver() {
 void CommandSender::writeNow(const std::string& text) {
     if (!m_ctx.port->isOpen()) return;
     m_ctx.forgetReportedJobWhenIdle();
-    const std::string shown = cmd::maskPasswords(text);
+    const std::string shown = maskKeyValues(cmd::maskPasswords(text));
     if (m_ctx.log && (m_ctx.state.job() == job::kNone || m_ctx.logEveryExchange()))
         m_ctx.log->data(LogKind::Serial, serial_log::writeHeader(text.size()), shown.data(),
                         shown.size());

@@ -78,20 +78,24 @@ bool ConnectionControl::portChosen() const {
     return n >= ports::kFirstPort && n <= ports::kLastPort;
 }
 
+bool ConnectionControl::toggleConnects() const {
+    const LinkState& s = m_link.state();
+    return !s.inConfigMode && !m_link.isPortOpen() && !m_link.features().cloud().isCloudConnected();
+}
+
 void ConnectionControl::toggle() {
     if (!portChosen()) return;
-    const LinkState& s = m_link.state();
-    if (!s.inConfigMode && !m_link.isPortOpen() && !m_link.features().cloud().isCloudConnected())
+    if (toggleConnects())
         connect();
     else
         disconnect();
 }
 
-bool ConnectionControl::connect() {
+bool ConnectionControl::connect(DeviceLink::OpenFailure failure) {
     Shell& shell = m_link.shell();
     LinkState& s = m_link.state();
     m_link.replyBuffer().clear();
-    if (!m_link.openPort()) return false;
+    if (!m_link.openPort(failure)) return false;
     // Only a port that opened counts as connected.
     shell.showStatus(StatusEvent::Connected);
     FeatureSet& features = m_link.features();
@@ -222,11 +226,21 @@ void ConnectionControl::onPortWatch() {
     }
 }
 
-// Timer 117 (once): reconnect after a reset.
+// Timer 117 (once): reconnect after a reset. A port that was seen but cannot be opened now
+// goes to the reopen handler first (the device may have gone again meanwhile).
 void ConnectionControl::onAutoReconnect() {
     m_autoReconnect.stop();
     m_link.state().reconnectAfterReset = false;
-    toggle();
+    if (!m_reopenFailed || !portChosen() || !toggleConnects()) {
+        toggle();
+        return;
+    }
+    if (connect(DeviceLink::OpenFailure::Returned)) return;
+    const TransportError error = m_link.lastOpenError();
+    if (m_reopenFailed(m_link.nodeToOpen(), error))
+        m_link.state().reconnectAfterReset = true;
+    else
+        m_link.showOpenFailure(error);
 }
 
 }  // namespace ostrel

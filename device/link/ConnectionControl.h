@@ -29,7 +29,7 @@ public:
     // Nothing happens while no port is chosen.
     void toggle();
     // DeviceConnected: opens the port and starts the dialogue with "\r\n" and "status".
-    bool connect();
+    bool connect(DeviceLink::OpenFailure failure = DeviceLink::OpenFailure::Shown);
     // DeviceDisconnected: aborts the job and closes the port.
     void disconnect();
 
@@ -56,6 +56,14 @@ public:
     // default: a second-generation device, or one that becomes one with its new firmware.
     using ReconnectRule = std::function<bool(const LinkState&)>;
     void setReconnectRule(ReconnectRule rule);
+    // Told, in place of the port's message box, when the reconnection after a reset cannot open
+    // the port: the node and the error. It returns false to have the message box shown, true
+    // when it took the failure: the reconnection is then tried again once the port is back.
+    using ReopenFailureHandler =
+        std::function<bool(const std::string& node, const TransportError& error)>;
+    void setReopenFailureHandler(ReopenFailureHandler handler) {
+        m_reopenFailed = std::move(handler);
+    }
     // Told after every connect that opened the port (true) and every disconnect (false).
     void setConnectionListener(std::function<void(bool connected)> listener) {
         m_listener = std::move(listener);
@@ -67,6 +75,7 @@ private:
     void onAutoReconnect();
     void startAutoReconnectOnce();
     bool portChosen() const;
+    bool toggleConnects() const;
     bool reconnectsItself() const { return m_reconnectRule(m_link.state()); }
     void tellListener(bool connected) const {
         if (m_listener) m_listener(connected);
@@ -76,6 +85,7 @@ private:
     NodeProbe m_probe;
     ReconnectRule m_reconnectRule;
     std::function<void(bool)> m_listener;
+    ReopenFailureHandler m_reopenFailed;
     bool m_connectEnabled = false;
     OwnedTimer m_portWatch;
     OwnedTimer m_autoReconnect;

@@ -55,7 +55,7 @@ void DeviceLink::useTransport(Transport& transport) {
     m_transport->setListener(this);
 }
 
-bool DeviceLink::openPort() {
+bool DeviceLink::openPort(OpenFailure failure) {
     closePort();
     const int number = portToOpen();
     const std::string node = nodeToOpen();
@@ -63,17 +63,23 @@ bool DeviceLink::openPort() {
     const SerialLineSettings line = lineSettings();
     if (m_lineSetup) m_lineSetup(line);
     m_connected = false;
+    m_openError = TransportError{};
     TransportError error;
     if (!m_transport->open(node, error)) {
         if (m_ctx.log)
             m_ctx.log->text(LogKind::Serial, serial_log::errorLine(error.step, error.message));
-        m_ctx.shell.messageBox(error.message, std::to_string(error.code) + " - " + error.step,
-                               MessageButtons::Ok, MessageIcon::Error);
+        m_openError = error;
+        if (failure == OpenFailure::Shown) showOpenFailure(error);
         return false;
     }
     m_portNumber = number;
     if (m_ctx.log) m_ctx.log->text(LogKind::Serial, serial_log::createLine(number, line));
     return true;
+}
+
+void DeviceLink::showOpenFailure(const TransportError& error) {
+    m_ctx.shell.messageBox(error.message, std::to_string(error.code) + " - " + error.step,
+                           MessageButtons::Ok, MessageIcon::Error);
 }
 
 void DeviceLink::usePortForSession(int number, std::string node) {
@@ -171,14 +177,21 @@ void DeviceLink::postDisconnectRequest(DisconnectRequest request) {
     });
 }
 
+// Every chunk goes through the key mask while the serial log is open, logged or not, so that
+// the mask knows the section and the line a logged chunk continues.
+void DeviceLink::logReceived(const std::string& chunk, bool logged) {
+    if (m_ctx.log == nullptr || !m_ctx.log->isOpen(LogKind::Serial)) return;
+    const std::string masked = m_receivedMask.mask(chunk);
+    if (logged)
+        m_ctx.log->data(LogKind::Serial, serial_log::readHeader(chunk.size()), masked.data(),
+                        masked.size());
+}
+
 void DeviceLink::handleChunk(const std::string& chunk) {
     m_bytesReceived += chunk.size();
-    if (m_state.job() == job::kNone || m_ctx.logEveryExchange()) {
-        if (m_ctx.log)
-            m_ctx.log->data(LogKind::Serial, serial_log::readHeader(chunk.size()), chunk.data(),
-                            chunk.size());
-        m_ctx.shell.showConsoleText(m_ctx.forDisplay(chunk));
-    }
+    const bool shown = m_state.job() == job::kNone || m_ctx.logEveryExchange();
+    logReceived(chunk, shown);
+    if (shown) m_ctx.shell.showConsoleText(m_ctx.forDisplay(chunk));
     switch (m_state.version()) {
         case 0:
             m_detector.feed(chunk);

@@ -14,6 +14,7 @@
 #include "device/link/DeviceIdentity.h"
 #include "device/link/Features.h"
 #include "device/link/JobSequencer.h"
+#include "device/link/KeyValueMask.h"
 #include "device/link/LinkContext.h"
 #include "device/link/LinkState.h"
 #include "device/link/ReplyBuffer.h"
@@ -63,9 +64,15 @@ public:
     using LineSetup = std::function<void(const SerialLineSettings&)>;
     void setLineSetup(LineSetup setup) { m_lineSetup = std::move(setup); }
 
+    // Whether openPort shows its failure in a message box or leaves it to the caller, who
+    // finds it in lastOpenError().
+    enum class OpenFailure { Shown, Returned };
     // OpenPort: the port of [SERIAL] Port with the [SERIAL] line settings. A failure is shown
-    // in a message box titled "%lu - %s" with the failing step.
-    bool openPort();
+    // in a message box titled "%lu - %s" with the failing step (unless it is returned).
+    bool openPort(OpenFailure failure = OpenFailure::Shown);
+    const TransportError& lastOpenError() const { return m_openError; }
+    // The message box of a failed open.
+    void showOpenFailure(const TransportError& error);
     // ClosePort: closes the port and drops commands still waiting.
     void closePort();
     bool isPortOpen() const { return m_transport->isOpen(); }
@@ -130,6 +137,7 @@ private:
     void postDisconnectRequest(DisconnectRequest request);
     SerialLineSettings lineSettings() const;
     void handleChunk(const std::string& chunk);
+    void logReceived(const std::string& chunk, bool logged);
 
     CodePage m_codePage;
     LinkState m_state;
@@ -141,12 +149,14 @@ private:
     JobSequencer m_sequencer;
     ReplyHandlers m_handlers;
     VersionDetector m_detector;
+    KeyValueMask m_receivedMask;
     ReplyParserV1 m_parserV1;
     ReplyParserV2 m_parserV2;
 
     std::function<void()> m_disconnectRequest;
     DisconnectRequest m_request;
     LineSetup m_lineSetup;
+    TransportError m_openError;
     bool m_connected = false;
     std::deque<std::function<void()>> m_pending;
     std::string m_chunk;  // the chunk being handled when none waited before it

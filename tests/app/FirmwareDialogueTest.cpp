@@ -314,6 +314,45 @@ TEST(FirmwareDialogue, CancelDuringTheTransferResetsTheDevice) {
         << "the armed check still tells that nothing changed";
 }
 
+// An earlier copy cut short left its temporary file on the drive: the next copy removes it,
+// and only it, before it writes.
+TEST(FirmwareDialogue, TheCopyRemovesWhatAnInterruptedCopyLeft) {
+    FirmwareRig f(2, Transfer::Drive);
+    const std::string stale = f.disk.write("drive/ostrel.xtf.Q7x2Lm", std::string(50000, '\x5A'));
+    const std::string foreign = f.disk.write("drive/ostrel.xtf.old", "the user's own copy");
+    ASSERT_TRUE(f.rig.connectAndIdentify()) << f.rig.shell.console;
+    ASSERT_TRUE(f.upgrade(f.file("OSTREL_2.06_PA10"))) << f.rig.shell.console;
+    EXPECT_EQ(f.outcome(), JobOutcome::Succeeded) << f.result()->text;
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(foreign));
+}
+
+// A device that cannot show its drive answers "Drive not ready": the upgrade fails, and its
+// result names the drive looked for, where, and the transfer over the console.
+TEST(FirmwareDialogue, ADriveTheDeviceCannotShowIsNamedInTheResult) {
+    TempDir disk;
+    ToolRigOptions o;
+    o.generation = 2;
+    o.extraInit = "[FW]\r\nCopyV2=1\r\nDriveRoot=" + disk.file("root") + "\r\n";
+    ToolRig rig(o);
+    ASSERT_TRUE(rig.connectAndIdentify()) << rig.shell.console;
+    rig.shell.answers = {Answer::Yes, Answer::Yes};  // the upgrade question, the comparison
+    const std::string file = disk.write("fw.xtf", firmwareBytes("OSTREL_2.06_PA10"));
+    ASSERT_TRUE(rig.core->session().startUpgrade(file, 1));
+    ASSERT_TRUE(rig.pump([&] { return rig.shell.outcomeOf(job::kFirmware).has_value(); }))
+        << rig.shell.console;
+    const JobResult* result = rig.core->session().resultOf({job::kFirmware});
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->outcome, JobOutcome::Failed);
+    EXPECT_EQ(result->text, "Upgrade failed!");
+    EXPECT_EQ(result->detail,
+              "the device did not show its drive QX-7B03E5 (the volume label "
+              "looked for in " +
+                  disk.file("root") + "/dev/disk/by-label and " + disk.file("root") +
+                  "/proc/self/mountinfo); with [FW] CopyV2=0 the file is sent "
+                  "over the console instead");
+}
+
 // A drive whose label is there but that nobody mounted: UDisks is asked; when it refuses, the
 // user hears why and the upgrade keeps looking; once the drive is mounted the copy goes on.
 TEST(FirmwareDialogue, AnUnmountedDriveIsMountedThroughUdisks) {

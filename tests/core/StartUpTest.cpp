@@ -162,6 +162,42 @@ TEST_F(StartUpPathsTest, DocumentZeroKeepsEverythingInTheProgramFolder) {
     EXPECT_FALSE(fs::exists(home + "/Docs"));
 }
 
+// The working data.db holds keys read from devices: the working directory is the user's alone
+// to enter and data.db the user's alone to read, whether start-up makes them or finds them
+// open to others. Working in the program folder tightens data.db and leaves the folder alone.
+TEST_F(StartUpPathsTest, TheWorkingFilesAreTheUsersAlone) {
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+    };
+    struct Case {
+        const char* name;
+        bool existing;  // found with the rights others may use
+        bool documentZero;
+    } const cases[] = {
+        {"created", false, false},
+        {"found open", true, false},
+        {"program folder", true, true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(home + "/Docs");
+        root.write("prog/init.ini", c.documentZero ? "[WORKDIR]\nDocument=0\n" : "");
+        fs::permissions(program, fs::perms(0755));
+        fs::permissions(program + "/data.db", fs::perms(0644));
+        if (c.existing && !c.documentZero) {
+            root.write("home/Docs/OSTREL/data.db", "edited by the user");
+            fs::permissions(work, fs::perms(0755));
+            fs::permissions(work + "/data.db", fs::perms(0644));
+        }
+        const auto s = start();
+        EXPECT_EQ(modeOf(s.paths.dataDb), 0600) << c.name;
+        if (c.documentZero)
+            EXPECT_EQ(modeOf(program), 0755) << c.name;
+        else
+            EXPECT_EQ(modeOf(work), 0700) << c.name;
+    }
+}
+
 TEST_F(StartUpPathsTest, WithoutUserDirsTheDocumentsFolderIsCreatedInHome) {
     fs::remove(home + "/.config/user-dirs.dirs");
     const auto s = start();

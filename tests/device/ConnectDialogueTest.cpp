@@ -2,6 +2,7 @@
 // pseudo-terminal, with the real link, the virtual-time loop and the recording shell.
 #include "DialogueFixture.h"
 
+#include "device/link/Commands.h"
 #include "device/link/DeviceId.h"
 
 namespace ostrel::test {
@@ -33,6 +34,40 @@ TEST_F(LoggedDialogue, SerialLogLines) {
     EXPECT_EQ(text.find("6817"), std::string::npos);
     EXPECT_NE(text.find("Read  (19 bytes) - '\r\n< CONFIG ON >\r\n> '"), std::string::npos);
     EXPECT_NE(text.find("AMS - COM3 Close\r\n"), std::string::npos);
+}
+
+class KeyLoggedDialogue : public DialogueFixture {
+protected:
+    KeyLoggedDialogue()
+        : DialogueFixture("[DEBUG]\r\nSerial=3\r\nLog=1\r\nFormat=16\r\nSeparateLog=0\r\n") {}
+};
+
+// With the exchanges and their hex dumps logged, a server key reaches the serial log neither
+// in the device's configuration text (cut inside its section line and inside the key) nor in
+// the write command that sends it; the rest of the text is logged as it came.
+TEST_F(KeyLoggedDialogue, KeysNeverReachTheSerialLog) {
+    connectAndIdentify();
+    const std::string key = "0x00112233445566778899AABBCCDDEEFF";
+    const std::string text = "[srv1]\r\nhost=receiver.example.com\r\nkey=" + key +
+                             "\r\nport=9999\r\n[mqtt]\r\ntopic=site/secret-7\r\nqx:>\r\n";
+    for (const std::size_t cut :
+         {text.find("v1]"), text.find("0x0011") + 8, text.find("secret") + 2}) {
+        device.send(text.substr(0, cut));
+        settle();
+        device.send(text.substr(cut));
+        settle();
+    }
+    link->sender().send(cmd::setParameter("srv1", "key", key));
+    settle();
+    control->disconnect();
+    const std::string logged = TempDir::read(log->fileName(LogKind::Serial));
+    for (const std::string& secret : {key, std::string("00112233445566778899"),
+                                      std::string("secret-7"), std::string("7365637265742D37")})
+        EXPECT_EQ(logged.find(secret), std::string::npos) << secret << " in\n" << logged;
+    EXPECT_NE(logged.find("host=receiver.example.com"), std::string::npos);
+    EXPECT_NE(logged.find("'set [srv1] key **********************************\r\n'"),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(ConnectDialogue, FirstGenerationBannerSplitOverChunksThenIdentifies) {
