@@ -1,4 +1,6 @@
 #include "CliArguments.h"
+#include "PathProblems.h"
+#include "TerminalInput.h"
 
 #include <algorithm>
 #include <array>
@@ -135,11 +137,21 @@ const char* const kProgramHelp =
 }  // namespace
 
 bool takePasswordSources(CliOptions& o, std::string& error) {
-    if (!o.passwordFile.empty() && !o.password) {
+    if (o.passwordFile == "-" && !o.password) {
+        o.password = readStandardInputLine("Device password: ");
+        if (!o.password) {
+            error =
+                "--password-file -: standard input ended before a password line; give the "
+                "password as the first line of standard input";
+            return false;
+        }
+    } else if (!o.passwordFile.empty() && !o.password) {
         std::ifstream in(o.passwordFile);
         std::string line;
         if (!in || !std::getline(in, line)) {
-            error = "cannot read the password file " + o.passwordFile;
+            error = "cannot read the password file " + o.passwordFile + ": " +
+                    whyUnreadable(o.passwordFile) + "; give a file whose first line is the " +
+                    "device password";
             return false;
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
