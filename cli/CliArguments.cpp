@@ -1,4 +1,6 @@
 #include "CliArguments.h"
+#include "PathProblems.h"
+#include "TerminalInput.h"
 
 #include <algorithm>
 #include <array>
@@ -112,34 +114,50 @@ const char* const kProgramHelp =
     "\n"
     "Options:\n"
     "  --port N|COMn|NODE            the device's port by number or device node\n"
-    "  --password TEXT               the device password (\"-\" asks); default: the stored one.\n"
+    "  --password TEXT               the device password (\"-\": one line of standard input);\n"
+    "                                default: the stored one.\n"
     "                                A password on the command line is visible in the process\n"
     "                                list: prefer --password-file FILE or OSTREL_PASSWORD\n"
-    "  --password-file FILE          the device password on the first line of FILE\n"
+    "  --password-file FILE          the device password on the first line of FILE (\"-\":\n"
+    "                                standard input)\n"
     "  --file-password TEXT          the password of a configuration file (asked when needed)\n"
     "  --yes, -y                     answer every confirmation question with yes\n"
     "  --timeout SECONDS             longest wait for each step (default 60)\n"
     "  --documents DIR               documents folder; the working directory is DIR/OSTREL\n"
-    "  --console                     show the device's console traffic\n"
+    "  --console                     show the device's console traffic (control bytes as \\xNN\n"
+    "                                when standard error is no terminal)\n"
+    "  --quiet, -q                   show only errors\n"
+    "  --verbose, -v                 show every status line of the job\n"
     "  --help, -h                    this text, or a command's with COMMAND --help\n"
     "  --version                     the version of ostrel-cli\n"
-    "  --json                        identify, ports, read, qxf decode and doctor print one\n"
-    "                                JSON object\n"
+    "  --json                        print the result as one JSON object a line on standard\n"
+    "                                output (docs/cli-json.md)\n"
     "\n"
     "Environment: OSTREL_PASSWORD (the device password), OSTREL_FILE_PASSWORD (the password of\n"
     "a configuration file); the command line wins over both.\n"
     "\n"
-    "Messages go to standard error. The exit code is 0 on success, 1 on failure and 2 for a\n"
-    "wrong command line.\n";
+    "Messages go to standard error: by default the outcome, files written and progress; every\n"
+    "failure as one line starting with \"error: \". The exit code is 0 on success, 1 on\n"
+    "failure and 2 for a wrong command line.\n";
 
 }  // namespace
 
 bool takePasswordSources(CliOptions& o, std::string& error) {
-    if (!o.passwordFile.empty() && !o.password) {
+    if (o.passwordFile == "-" && !o.password) {
+        o.password = readStandardInputLine("Device password: ");
+        if (!o.password) {
+            error =
+                "--password-file -: standard input ended before a password line; give the "
+                "password as the first line of standard input";
+            return false;
+        }
+    } else if (!o.passwordFile.empty() && !o.password) {
         std::ifstream in(o.passwordFile);
         std::string line;
         if (!in || !std::getline(in, line)) {
-            error = "cannot read the password file " + o.passwordFile;
+            error = "cannot read the password file " + o.passwordFile + ": " +
+                    whyUnreadable(o.passwordFile) + "; give a file whose first line is the " +
+                    "device password";
             return false;
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();

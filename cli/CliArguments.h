@@ -22,15 +22,15 @@ struct CliOptions {
     std::string passwordFile;                 // --password-file: first line is the device password
     std::string output;                       // -o / --output
     std::string plain;                        // --plain
-    std::string documents;    // --documents: the documents folder (work dir DIR/OSTREL)
-    int timeoutSeconds = 60;  // --timeout
-    bool yes = false;         // --yes
-    bool console = false;     // --console
-    bool help = false;        // --help
-    bool version = false;     // --version
-    bool remember = false;    // ports --remember: store --port as the chosen port
-    bool json = false;        // --json: identify, ports, read, params and qxf decode print JSON
-    std::string group;        // --group: a group title of the parameter list
+    std::string documents;             // --documents: the documents folder (work dir DIR/OSTREL)
+    int timeoutSeconds = 60;           // --timeout
+    bool yes = false;                  // --yes
+    bool console = false;              // --console
+    bool help = false;                 // --help
+    bool version = false;              // --version
+    bool remember = false;             // ports --remember: store --port as the chosen port
+    bool json = false;                 // --json: every command prints its result as JSON
+    std::string group;                 // --group: a group title of the parameter list
     std::vector<std::string> differs;  // --differs (repeatable): device, default, file
     bool expansion = false;            // --expansion: also the expansion-module rows
     bool watch = false;                // status --watch, events --watch: until interrupted

@@ -16,18 +16,18 @@ int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
 // File commands: no device, no database.
 int runPorts(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runQxfDecode(const CliOptions& options, CliShell& shell, std::ostream& out);
-int runQxfEncode(const CliOptions& options, CliShell& shell);
+int runQxfEncode(const CliOptions& options, CliShell& shell, std::ostream& out);
 
 // Device commands: the jobs of the tool core on the port of --port.
 int runIdentify(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runRead(const CliOptions& options, CliShell& shell, std::ostream& out);
-int runWrite(const CliOptions& options, CliShell& shell);
-int runReset(const CliOptions& options, CliShell& shell);
-int runDefaults(const CliOptions& options, CliShell& shell);
-int runUpgrade(const CliOptions& options, CliShell& shell);
+int runWrite(const CliOptions& options, CliShell& shell, std::ostream& out);
+int runReset(const CliOptions& options, CliShell& shell, std::ostream& out);
+int runDefaults(const CliOptions& options, CliShell& shell, std::ostream& out);
+int runUpgrade(const CliOptions& options, CliShell& shell, std::ostream& out);
 
 // convert IN.qxf -o OUT.qxf: a first-generation file as a second-generation one.
-int runConvert(const CliOptions& options, CliShell& shell);
+int runConvert(const CliOptions& options, CliShell& shell, std::ostream& out);
 
 // doctor: what needs doing before a device job can work (exit 1 when something does).
 int runDoctor(const CliOptions& options, CliShell& shell, std::ostream& out);

@@ -2,6 +2,7 @@
 
 #include "TerminalInput.h"
 #include "core/StatusLineTexts.h"
+#include "core/TerminalText.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,6 +13,24 @@ namespace {
 constexpr int kBarWidth = 40;
 // Without a bar, a progress line is printed at every step of this many percent.
 constexpr int kPlainProgressStep = 10;
+
+// The device's console output for a stream that is no terminal: every control byte escaped,
+// the line ends (LF, or CR LF) kept as line ends.
+std::string consoleTextEscaped(const std::string& text) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool lineEnd = end != std::string::npos;
+        if (!lineEnd) end = text.size();
+        std::size_t stop = end;
+        if (lineEnd && stop > start && text[stop - 1] == '\r') --stop;
+        out += terminalSafe(std::string_view(text).substr(start, stop - start));
+        if (lineEnd) out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -24,62 +43,101 @@ const JobResult* CliShell::resultOf(std::initializer_list<int> jobs) const {
     return nullptr;
 }
 
+bool CliShell::sawEvent(StatusEvent event) const {
+    return std::find(m_seenEvents.begin(), m_seenEvents.end(), event) != m_seenEvents.end();
+}
+
 void CliShell::endProgressLine() {
     if (m_barDrawn) m_err << "\n";
     m_barDrawn = false;
 }
 
+void CliShell::printLine(const std::string& text) {
+    if (text.empty()) return;
+    endProgressLine();
+    m_err << text << "\n";
+}
+
+void CliShell::printError(const std::string& text) {
+    m_sawError = true;
+    m_lastError = text;
+    endProgressLine();
+    m_err << "error: " << text << "\n";
+}
+
+void CliShell::showUsage(const std::string& text) {
+    endProgressLine();
+    m_err << text;
+}
+
+// The window's top line (the device password's state) is shown in verbose runs only; a
+// failure there is said again by the job's result.
 void CliShell::setTopStatus(int colour, const std::string& text) {
     if (colour == status_colour::kKeep || text.empty() || text == m_lastTop) {
         if (text.empty()) m_lastTop.clear();
         return;
     }
     m_lastTop = text;
-    endProgressLine();
-    m_err << text << "\n";
+    if (shows(Verbosity::Verbose)) printLine(text);
 }
 
+// The commands' own lines: the files written, the outcome.
 void CliShell::setBottomStatus(int colour, const std::string& text) {
-    if (colour == status_colour::kKeep) return;
-    printBottomLine(colour == status_colour::kError, text);
+    if (colour == status_colour::kKeep || text.empty()) return;
+    if (colour == status_colour::kError)
+        printError(text);
+    else if (shows(Verbosity::Normal))
+        printLine(text);
 }
+
+namespace {
+
+// Which of the engine's lines a default run shows: the outcomes, not the connection coming and
+// going or the steps on the way.
+bool shownByDefault(const StatusLineContent& line, StatusEvent event) {
+    if (line.side == StatusLineSide::Top || line.kind != StatusKind::Success) return false;
+    return event != StatusEvent::Connected && event != StatusEvent::FileLoaded;
+}
+
+}  // namespace
 
 // The engine's failures are known by their event: the line says "error:" and counts as the
 // error shown for the job.
 void CliShell::showStatus(const StatusReport& report) {
+    m_seenEvents.push_back(report.event);
     const StatusLineContent line = statusLineFor(report);
     if (line.side == StatusLineSide::Top) {
         setTopStatus(line.colour, line.text);
         return;
     }
-    const bool failure = line.kind == StatusKind::Failure;
-    if (failure && !line.text.empty()) m_sawError = true;
-    printBottomLine(failure, line.text);
-}
-
-void CliShell::printBottomLine(bool error, const std::string& text) {
-    if (text.empty()) return;
-    endProgressLine();
-    m_err << (error ? "error: " : "") << text << "\n";
+    if (line.text.empty()) return;
+    if (line.kind == StatusKind::Failure) {
+        const std::string reason = m_failureReason ? m_failureReason(report) : std::string();
+        printError(reason.empty() ? line.text : line.text + " " + reason);
+    } else if (shows(Verbosity::Verbose) ||
+               (shows(Verbosity::Normal) && shownByDefault(line, report.event))) {
+        printLine(line.text);
+    }
 }
 
 Answer CliShell::ask(const std::string& text, const std::string& title, MessageButtons buttons,
                      MessageIcon icon) {
-    endProgressLine();
-    if (icon == MessageIcon::Error) m_sawError = true;
     const std::string shown = title.empty() ? text : title + ": " + text;
     if (!isQuestion(buttons)) {
-        m_err << (icon == MessageIcon::Error ? "error: " : "") << shown << "\n";
+        if (icon == MessageIcon::Error)
+            printError(shown);
+        else if (shows(Verbosity::Normal))
+            printLine(shown);
         return Answer::Ok;
     }
     if (m_assumeYes) {
-        m_err << shown << " yes\n";
+        if (shows(Verbosity::Verbose)) printLine(shown + " yes");
         return acceptingAnswer(buttons);
     }
+    endProgressLine();
     if (canAskUser()) return askYesNo(shown) ? acceptingAnswer(buttons) : refusingAnswer(buttons);
     // Nobody to ask: the question is refused, and the line says how to answer it yes.
-    m_sawError = true;
-    m_err << "error: " << shown << " Not answered: no terminal to ask; give --yes to answer yes.\n";
+    printError(shown + " Not answered: no terminal to ask; give --yes to answer yes.");
     return refusingAnswer(buttons);
 }
 
@@ -91,7 +149,7 @@ void CliShell::openProgress(ProgressKind, std::function<void()>) {
 void CliShell::setProgress(int percent) {
     if (percent < 0) return;  // not known yet
     percent = std::clamp(percent, 0, 100);
-    if (!m_progressOpen || percent == m_lastPercent) return;
+    if (!m_progressOpen || percent == m_lastPercent || !shows(Verbosity::Normal)) return;
     if (m_progressBar) {
         const int filled = percent * kBarWidth / 100;
         m_err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
@@ -116,6 +174,8 @@ void CliShell::showFirmwareStep(int step, int, int, int percent) {
     static constexpr const char* kSteps[] = {"Delete all stored files on the device",
                                              "Copy firmware file", "Upgrade firmware"};
     if (step < 1 || step > 3) return;
+    m_firmwareStepReached = std::max(m_firmwareStepReached, step);
+    if (!shows(Verbosity::Normal)) return;
     percent = std::clamp(percent, 0, 100);
     if (step != m_firmwareStep) {
         endProgressLine();
@@ -151,8 +211,9 @@ void CliShell::closeProgress() {
 void CliShell::showConsoleText(const std::string& text) {
     if (!m_showConsole) return;
     endProgressLine();
-    m_err << text;
-    if (!text.empty() && text.back() != '\n') m_err << "\n";
+    const std::string shown = m_escapeConsole ? consoleTextEscaped(text) : text;
+    m_err << shown;
+    if (!shown.empty() && shown.back() != '\n') m_err << "\n";
 }
 
 std::string CliShell::chooseOpenFile(const FileChoice&) {

@@ -4,8 +4,15 @@
 // on a terminal, and refused with an error line otherwise; password prompts take the flag's
 // value once and then ask on the terminal, and the file dialogs answer with the names given on
 // the command line. The window's pages, buttons and fields have no counterpart here.
+//
+// How much is shown: quiet shows only errors; by default the outcome of the job and what the
+// user needs (the job's result line, the files written, notices, progress); verbose every
+// status line of the engine as the window shows them ("Device is connected", the password's
+// state, the questions --yes answered). Errors are shown always, each as one "error: " line.
 #include "core/Shell.h"
+#include "core/StatusEvent.h"
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -13,6 +20,8 @@
 #include <vector>
 
 namespace ostrel::cli {
+
+enum class Verbosity { Quiet, Normal, Verbose };
 
 class CliShell final : public Shell, public Prompt {
 public:
@@ -22,8 +31,19 @@ public:
     // --yes: every question is answered yes (OK/Cancel with OK). Without it a question is asked
     // on the terminal, or refused (an error line that names it and --yes) without one.
     void setAssumeYes(bool yes) { m_assumeYes = yes; }
-    // --console: the device's output and the commands sent are shown too.
-    void setShowConsole(bool show) { m_showConsole = show; }
+    void setVerbosity(Verbosity verbosity) { m_verbosity = verbosity; }
+    // --console: the device's output and the commands sent are shown too; escaped: with its
+    // control bytes as \xNN (line ends kept), for a stream that is no terminal.
+    void setShowConsole(bool show, bool escaped = false) {
+        m_showConsole = show;
+        m_escapeConsole = escaped;
+    }
+    // A line shown whatever the verbosity (a command's usage).
+    void showUsage(const std::string& text);
+    // What a command adds to an engine failure line that does not say why by itself: called for
+    // each failure report, its text (when not empty) ends the same line.
+    using FailureReason = std::function<std::string(const StatusReport&)>;
+    void setFailureReason(FailureReason reason) { m_failureReason = std::move(reason); }
     // The answer of the next file password prompt (then the terminal is asked).
     void setFilePassword(std::optional<std::string> password) {
         m_filePassword = std::move(password);
@@ -43,7 +63,16 @@ public:
     // An error was shown: a failure the engine reported on the bottom line, or an error
     // message box.
     bool sawError() const { return m_sawError; }
-    void clearError() { m_sawError = false; }
+    void clearError() {
+        m_sawError = false;
+        m_seenEvents.clear();
+    }
+    // The text of the last error line (without "error: "), for the --json outcome object.
+    const std::string& lastError() const { return m_lastError; }
+    // The engine reported the event since the last clearError.
+    bool sawEvent(StatusEvent event) const;
+    // The highest step of the firmware window shown (0 before the window opened).
+    int firmwareStepReached() const { return m_firmwareStepReached; }
 
     Prompt& prompt() override { return *this; }
     Answer ask(const std::string& text, const std::string& title, MessageButtons buttons,
@@ -84,12 +113,19 @@ public:
 
 private:
     void endProgressLine();
-    void printBottomLine(bool error, const std::string& text);
+    void printLine(const std::string& text);
+    void printError(const std::string& text);
+    bool shows(Verbosity least) const { return m_verbosity >= least; }
 
     std::ostream& m_err;
     bool m_progressBar;
     bool m_assumeYes = false;
+    Verbosity m_verbosity = Verbosity::Normal;
     bool m_showConsole = false;
+    bool m_escapeConsole = false;
+    FailureReason m_failureReason;
+    std::vector<StatusEvent> m_seenEvents;
+    std::string m_lastError;
     std::optional<std::string> m_filePassword;
     std::string m_openFile, m_saveFile;
     std::string m_lastTop;
@@ -100,6 +136,7 @@ private:
     bool m_barDrawn = false;
     int m_lastPercent = -1;
     int m_firmwareStep = 0;
+    int m_firmwareStepReached = 0;
 };
 
 }  // namespace ostrel::cli

@@ -2,9 +2,11 @@
 // command starts the job the window starts and decides by the job's result.
 #include "CliCommands.h"
 #include "JsonText.h"
+#include "PathProblems.h"
 #include "SessionRunner.h"
 
 #include "core/AtomicFile.h"
+#include "core/TerminalText.h"
 #include "files/ConfigFile.h"
 #include "files/ConfigFileText.h"
 
@@ -20,10 +22,8 @@ void fail(CliShell& shell, const std::string& text) {
     shell.messageBox(text, {}, MessageButtons::Ok, MessageIcon::Error);
 }
 
-std::vector<std::pair<std::string, std::string>> identityFields(const DeviceIdentity& id,
-                                                                int mainVersion) {
-    return {{"main_version", std::to_string(mainVersion)},
-            {"device_id", id.deviceId},
+std::vector<std::pair<std::string, std::string>> identityTexts(const DeviceIdentity& id) {
+    return {{"device_id", id.deviceId},
             {"serial_number", id.serialNumber},
             {"type", id.type},
             {"firmware", id.firmwareVersion},
@@ -39,40 +39,57 @@ std::vector<std::pair<std::string, std::string>> identityFields(const DeviceIden
             {"ccid2", id.ccid2}};
 }
 
+// The device's own texts may hold any byte: a text line shows control bytes as \xNN, so that
+// none moves the cursor or splits a line; JSON escapes them by itself.
 void printIdentity(const DeviceIdentity& id, int mainVersion, bool json, std::ostream& out) {
-    const auto fields = identityFields(id, mainVersion);
     if (json) {
-        out << jsonObject(fields, true) << "\n";
+        JsonObject object;
+        object.add("main_version", mainVersion);
+        for (const auto& [key, value] : identityTexts(id)) object.addText(key, value);
+        out << object.text() << "\n";
         return;
     }
-    for (const auto& [key, value] : fields) {
-        if (!value.empty()) out << key << ": " << value << "\n";
+    out << "main_version: " << mainVersion << "\n";
+    for (const auto& [key, value] : identityTexts(id)) {
+        if (!value.empty()) out << key << ": " << terminalSafe(value) << "\n";
     }
 }
 
+// The outcome object of a command whose result is no record.
+void printOutcome(std::ostream& out, const JsonObject& fields = {}) {
+    JsonObject outcome;
+    outcome.add("ok", true);
+    const std::string rest = fields.text();
+    out << (rest == "{}" ? outcome.text() : "{\"ok\": true, " + rest.substr(1)) << "\n";
+}
+
 // Waits for the end of a write or set-defaults job, then for the device's reset.
-bool waitForWriteEnd(SessionRunner& run, int jobCode, const std::string& what) {
+// The result, or null when the job failed.
+const JobResult* waitForWriteEnd(SessionRunner& run, int jobCode, const std::string& what) {
     const JobResult* result = run.waitForResult({jobCode}, "the " + what);
-    if (!result || !result->succeeded()) return false;
+    if (!result || !result->succeeded()) return nullptr;
     if (result->outcome == JobOutcome::NothingToDo) {
         run.shell().setBottomStatus(status_colour::kSuccess, result->text);
-        return true;
+        return result;
     }
     const Session& session = run.session();
     run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
     run.waitForDeviceGone();
-    return true;
+    return result;
 }
 
-bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell) {
+// autosaved: where the read's autosave went (before -o writes its own file).
+bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell, std::string& autosaved) {
     ConfigFiles& files = core.configFiles();
-    if (!files.lastSavedPath().empty())
-        shell.setBottomStatus(status_colour::kPlain, "Autosaved " + files.lastSavedPath());
+    autosaved = files.lastSavedPath();
+    if (!autosaved.empty()) shell.setBottomStatus(status_colour::kPlain, "Autosaved " + autosaved);
     const std::string password = o.filePassword.value_or("");
     if (!o.output.empty()) {
         shell.answerSaveFile(o.output);
         if (!files.save(false, password)) {
-            fail(shell, "The configuration was not saved to " + o.output);
+            const std::string why = whyUnwritable(o.output);
+            fail(shell, "The configuration was not saved to " + o.output +
+                            (why.empty() ? std::string() : ": " + why));
             return false;
         }
         shell.setBottomStatus(status_colour::kPlain, "Saved " + files.lastSavedPath());
@@ -82,7 +99,9 @@ bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell) {
         const bool ok = files.buildPlainText(password, text) && writeFileAtomically(o.plain, text);
         if (!text.empty()) explicit_bzero(text.data(), text.size());
         if (!ok) {
-            fail(shell, "The plain text was not written to " + o.plain);
+            const std::string why = whyUnwritable(o.plain);
+            fail(shell, "The plain text was not written to " + o.plain +
+                            (why.empty() ? std::string() : ": " + why));
             return false;
         }
     }
@@ -94,14 +113,21 @@ bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell) {
 bool checkConfigurationFile(const std::string& path, ToolCore& core, CliShell& shell) {
     std::string bytes;
     std::size_t size = 0;
-    if (readFileBytes(path, config_file::kMaxBytes, bytes, size) != FileReadResult::Ok) {
-        fail(shell, "Cannot read " + path);
-        return false;
+    switch (readFileBytes(path, config_file::kMaxBytes, bytes, size)) {
+        case FileReadResult::Ok:
+            break;
+        case FileReadResult::TooLarge:
+            fail(shell, configFileProblem(ConfigFileShape::NotConfiguration, path, size) + ": " +
+                            configFileRemedy(ConfigFileShape::NotConfiguration));
+            return false;
+        case FileReadResult::CannotOpen:
+            fail(shell, unreadableFileText(path));
+            return false;
     }
     const ConfigFileShape shape = configFileShape(bytes, core.fileKey());
     explicit_bzero(bytes.data(), bytes.size());
     if (shape == ConfigFileShape::Configuration) return true;
-    fail(shell, configFileProblem(shape, path, size));
+    fail(shell, configFileProblem(shape, path, size) + ": " + configFileRemedy(shape));
     return false;
 }
 
@@ -143,22 +169,23 @@ int runRead(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (!run.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
                      "the device to leave configuration mode"))
         return kExitFailure;
-    if (!saveOutputs(o, run.core(), shell)) return kExitFailure;
+    std::string autosaved;
+    if (!saveOutputs(o, run.core(), shell, autosaved)) return kExitFailure;
     if (o.json) {
-        ToolCore& core = run.core();
-        auto fields = identityFields(session.identity(), session.state().version());
-        fields.resize(2);  // main version and device ID
-        fields.emplace_back("autosave", core.configFiles().lastSavedPath());
-        fields.emplace_back("output", o.output);
-        fields.emplace_back("plain", o.plain);
-        out << jsonObject(fields, true) << "\n";
+        JsonObject record;
+        record.add("main_version", session.state().version())
+            .addText("device_id", session.identity().deviceId)
+            .addText("autosave", autosaved)
+            .addText("output", o.output)
+            .addText("plain", o.plain);
+        out << record.text() << "\n";
     }
     return kExitSuccess;
 }
 
-int runWrite(const CliOptions& o, CliShell& shell) {
+int runWrite(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (o.arguments.size() != 1) {
-        shell.setBottomStatus(status_colour::kPlain, helpText("write"));
+        shell.showUsage(helpText("write"));
         return kExitUsage;
     }
     SessionRunner run(o, shell);
@@ -170,13 +197,23 @@ int runWrite(const CliOptions& o, CliShell& shell) {
     shell.clearError();
     shell.setAssumeYes(o.yes);
     if (!run.session().startWrite()) {
-        fail(shell, "Write cancelled");
+        fail(shell, "Write cancelled: nothing was written; give --yes to confirm the write");
         return kExitFailure;
     }
-    return waitForWriteEnd(run, job::kWrite, "write") ? kExitSuccess : kExitFailure;
+    const JobResult* result = waitForWriteEnd(run, job::kWrite, "write");
+    if (!result) return kExitFailure;
+    const bool changed = result->outcome != JobOutcome::NothingToDo;
+    const std::string autosaved = changed ? run.core().configFiles().lastSavedPath() : "";
+    if (!autosaved.empty()) shell.setBottomStatus(status_colour::kPlain, "Autosaved " + autosaved);
+    if (o.json) {
+        JsonObject fields;
+        fields.add("changed", changed).addText("autosave", autosaved);
+        printOutcome(out, fields);
+    }
+    return kExitSuccess;
 }
 
-int runReset(const CliOptions& o, CliShell& shell) {
+int runReset(const CliOptions& o, CliShell& shell, std::ostream& out) {
     SessionRunner run(o, shell);
     if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
     Session& session = run.session();
@@ -187,20 +224,29 @@ int runReset(const CliOptions& o, CliShell& shell) {
     // "reset" sent: the device goes away and the link is closed.
     run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
     run.waitForDeviceGone();
+    shell.setBottomStatus(status_colour::kSuccess, "The device was reset");
+    if (o.json) printOutcome(out);
     return kExitSuccess;
 }
 
-int runDefaults(const CliOptions& o, CliShell& shell) {
+int runDefaults(const CliOptions& o, CliShell& shell, std::ostream& out) {
     SessionRunner run(o, shell);
     if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
     run.session().clearResults();
     shell.clearError();
     shell.setAssumeYes(o.yes);
     if (!run.session().startSetDefaults()) {
-        fail(shell, "Set defaults cancelled");
+        fail(shell, "Set defaults cancelled: nothing was changed; give --yes to confirm");
         return kExitFailure;
     }
-    return waitForWriteEnd(run, job::kSetDefaults, "set defaults") ? kExitSuccess : kExitFailure;
+    const JobResult* result = waitForWriteEnd(run, job::kSetDefaults, "set defaults");
+    if (!result) return kExitFailure;
+    if (o.json) {
+        JsonObject fields;
+        fields.add("changed", result->outcome != JobOutcome::NothingToDo);
+        printOutcome(out, fields);
+    }
+    return kExitSuccess;
 }
 
 }  // namespace ostrel::cli

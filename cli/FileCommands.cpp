@@ -2,6 +2,7 @@
 // device or a database.
 #include "CliCommands.h"
 #include "JsonText.h"
+#include "PathProblems.h"
 #include "PortChoice.h"
 
 #include "cloud/Credentials.h"
@@ -56,7 +57,7 @@ bool readInput(const std::string& path, CliShell& shell, const char* tooLargeFor
         case FileReadResult::CannotOpen:
             break;
     }
-    fail(shell, "Cannot read " + path);
+    fail(shell, unreadableFileText(path));
     return false;
 }
 
@@ -88,11 +89,13 @@ int runPorts(const CliOptions& o, CliShell& shell, std::ostream& out) {
     const PortListing listing = listPorts(s.settings, false, false, probeNode, nullptr);
     if (o.json) {
         std::string ports;
-        for (const int number : listing.numbers)
-            ports +=
-                (ports.empty() ? "" : ", ") +
-                jsonObject({{"port", portName(number)}, {"node", nodeForPort(s.settings, number)}},
-                           false);
+        for (const int number : listing.numbers) {
+            JsonObject port;
+            port.add("port", portName(number))
+                .add("number", number)
+                .add("node", nodeForPort(s.settings, number));
+            ports += (ports.empty() ? "" : ", ") + port.text();
+        }
         out << "{\"ports\": [" << ports << "]}\n";
         return kExitSuccess;
     }
@@ -105,7 +108,7 @@ int runPorts(const CliOptions& o, CliShell& shell, std::ostream& out) {
 
 int runQxfDecode(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (o.arguments.size() != 2) {
-        shell.setBottomStatus(status_colour::kPlain, helpText("qxf"));
+        shell.showUsage(helpText("qxf"));
         return kExitUsage;
     }
     const StartUp s = startUpFor(o);
@@ -116,7 +119,8 @@ int runQxfDecode(const CliOptions& o, CliShell& shell, std::ostream& out) {
         return kExitFailure;
     const ConfigFileShape shape = configFileShape(bytes, key);
     if (shape != ConfigFileShape::Configuration) {
-        fail(shell, configFileProblem(shape, o.arguments[1], bytes.size()));
+        fail(shell, configFileProblem(shape, o.arguments[1], bytes.size()) + ": " +
+                        configFileRemedy(shape));
         explicit_bzero(bytes.data(), bytes.size());
         return kExitFailure;
     }
@@ -141,9 +145,9 @@ int runQxfDecode(const CliOptions& o, CliShell& shell, std::ostream& out) {
     return allowed && out.flush() ? kExitSuccess : kExitFailure;
 }
 
-int runQxfEncode(const CliOptions& o, CliShell& shell) {
+int runQxfEncode(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (o.arguments.size() != 2 || o.output.empty()) {
-        shell.setBottomStatus(status_colour::kPlain, helpText("qxf"));
+        shell.showUsage(helpText("qxf"));
         return kExitUsage;
     }
     const StartUp s = startUpFor(o);
@@ -153,14 +157,27 @@ int runQxfEncode(const CliOptions& o, CliShell& shell) {
     if (!readInput(o.arguments[1], shell, config_file::kTooLargeToSaveText, text))
         return kExitFailure;
     if (text.empty()) {
-        fail(shell, o.arguments[1] + " is empty");
+        fail(shell, o.arguments[1] + " is empty: give the plain text of a configuration");
         return kExitFailure;
     }
     const std::string cipher = encipherConfigText(text, key);
     explicit_bzero(text.data(), text.size());
-    if (cipher.empty() || !writeFileAtomically(o.output, cipher)) {
-        fail(shell, "Cannot write " + o.output);
+    if (cipher.empty()) {
+        fail(shell, o.arguments[1] + " could not be enciphered; nothing was written");
         return kExitFailure;
+    }
+    if (!writeFileAtomically(o.output, cipher)) {
+        const std::string why = whyUnwritable(o.output);
+        fail(shell, "cannot write " + o.output + (why.empty() ? std::string() : ": " + why));
+        return kExitFailure;
+    }
+    shell.setBottomStatus(status_colour::kSuccess, "Saved " + o.output);
+    if (o.json) {
+        JsonObject outcome;
+        outcome.add("ok", true)
+            .add("output", o.output)
+            .add("bytes", static_cast<long long>(cipher.size()));
+        out << outcome.text() << "\n";
     }
     return kExitSuccess;
 }

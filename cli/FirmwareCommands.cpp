@@ -1,14 +1,18 @@
 // upgrade and convert: the firmware upgrade job of the tool core on a device over USB, and the
 // conversion of a first-generation configuration file.
 #include "CliCommands.h"
+#include "JsonText.h"
+#include "PathProblems.h"
 #include "SessionRunner.h"
 
 #include "core/StartUp.h"
+#include "device/firmware/FirmwareUpgrader.h"
 #include "device/link/PortList.h"
 #include "files/ConfigFile.h"
 #include "platform/Clock.h"
 #include "platform/LoopScheduler.h"
 #include "platform/PortHolders.h"
+#include "platform/VolumeMounts.h"
 
 namespace ostrel::cli {
 namespace {
@@ -51,11 +55,29 @@ const JobResult* waitForUpgradeEnd(SessionRunner& run) {
     return result;
 }
 
+// A second-generation device given the file on its drive ([FW] CopyV2=1) that leaves the
+// upgrade while the file is to be copied showed no drive the tool could find: the failure line
+// says which drive was looked for, where, and how to do without it.
+std::string driveFailureReason(SessionRunner& run, const StatusReport& report) {
+    if (report.event != StatusEvent::FirmwareFailed) return {};
+    const Settings& settings = run.core().settings();
+    if (run.session().state().version() != 2 || settings.get(settings::kFirmwareCopyV2) != 1 ||
+        run.shell().firmwareStepReached() != 2)
+        return {};
+    const std::string label =
+        run.session().identity().deviceId.substr(0, FirmwareUpgrader::kDriveLabelLength);
+    const VolumeRoots roots = VolumeRoots::under(settings.get(settings::kFirmwareDriveRoot));
+    return "No device drive labelled " + label + " was found (looked for in " + roots.byLabelDir +
+           " and " + roots.mountsFile +
+           "). Plug the device in with its drive shown, or set [FW] CopyV2=0 in init.ini to send "
+           "the file over the console.";
+}
+
 }  // namespace
 
-int runUpgrade(const CliOptions& o, CliShell& shell) {
+int runUpgrade(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (o.arguments.size() != 1) {
-        shell.setBottomStatus(status_colour::kPlain, helpText("upgrade"));
+        shell.showUsage(helpText("upgrade"));
         return kExitUsage;
     }
     SessionRunner run(o, shell);
@@ -64,6 +86,13 @@ int runUpgrade(const CliOptions& o, CliShell& shell) {
     session.clearResults();
     shell.clearError();
     shell.setAssumeYes(o.yes);
+    shell.setFailureReason(
+        [&run](const StatusReport& report) { return driveFailureReason(run, report); });
+    // The reason reads this run: it goes before the run does.
+    const struct ReasonScope {
+        CliShell& shell;
+        ~ReasonScope() { shell.setFailureReason({}); }
+    } reasonScope{shell};
     if (!session.startUpgrade(o.arguments[0])) {
         if (!shell.sawError()) fail(shell, "The firmware upgrade was not started");
         return kExitFailure;
@@ -75,17 +104,27 @@ int runUpgrade(const CliOptions& o, CliShell& shell) {
         run.reportFailure(*result);
         return kExitFailure;
     }
-    if (!writeFollows) return kExitSuccess;
-    const JobResult* written =
-        run.waitForResult({job::kWrite}, "the converted configuration to be written");
-    if (!written || !written->succeeded()) return kExitFailure;
-    run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
+    if (writeFollows) {
+        const JobResult* written =
+            run.waitForResult({job::kWrite}, "the converted configuration to be written");
+        if (!written || !written->succeeded()) return kExitFailure;
+        run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
+    }
+    if (o.json) {
+        JsonObject outcome;
+        outcome.add("ok", true)
+            .add("main_version", session.state().version())
+            .addText("firmware", session.identity().firmwareVersion)
+            .add("configuration_converted", writeFollows)
+            .addText("autosave", writeFollows ? run.core().configFiles().lastSavedPath() : "");
+        out << outcome.text() << "\n";
+    }
     return kExitSuccess;
 }
 
-int runConvert(const CliOptions& o, CliShell& shell) {
+int runConvert(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (o.arguments.size() != 1 || o.output.empty()) {
-        shell.setBottomStatus(status_colour::kPlain, helpText("convert"));
+        shell.showUsage(helpText("convert"));
         return kExitUsage;
     }
     LoopScheduler loop(LoopScheduler::Time::Real);
@@ -104,8 +143,9 @@ int runConvert(const CliOptions& o, CliShell& shell) {
         return kExitFailure;
     }
     if (core.mainVersion() != 1) {
-        fail(shell,
-             o.arguments[0] + " is not a file of the first main version: nothing to convert");
+        fail(shell, o.arguments[0] +
+                        " is not a file of the first main version: nothing to convert; give a "
+                        "file read from a first-generation device");
         return kExitFailure;
     }
     if (!core.store().convertToMainVersion2(false, true)) {
@@ -115,11 +155,21 @@ int runConvert(const CliOptions& o, CliShell& shell) {
     core.setMainVersion(2);
     shell.answerSaveFile(o.output);
     if (!core.configFiles().save(false, o.filePassword.value_or(""))) {
-        fail(shell, "The converted configuration was not saved to " + o.output);
+        const std::string why = whyUnwritable(o.output);
+        fail(shell, "The converted configuration was not saved to " + o.output +
+                        (why.empty() ? std::string() : ": " + why));
         return kExitFailure;
     }
-    shell.setBottomStatus(status_colour::kSuccess, "Converted " + o.arguments[0] + " to " +
-                                                       core.configFiles().lastSavedPath());
+    const std::string saved = core.configFiles().lastSavedPath();
+    shell.setBottomStatus(status_colour::kSuccess, "Converted " + o.arguments[0] + " to " + saved);
+    if (o.json) {
+        JsonObject outcome;
+        outcome.add("ok", true)
+            .add("input", o.arguments[0])
+            .add("output", saved)
+            .add("main_version", 2);
+        out << outcome.text() << "\n";
+    }
     return kExitSuccess;
 }
 

@@ -50,6 +50,28 @@ std::string jsonObject(const std::vector<std::pair<std::string, std::string>>& f
     return out + "}";
 }
 
+JsonObject& JsonObject::addJson(const std::string& key, const std::string& json) {
+    if (!m_fields.empty()) m_fields += ", ";
+    m_fields += jsonString(key) + ": " + json;
+    return *this;
+}
+
+JsonObject& JsonObject::add(const std::string& key, std::string_view utf8) {
+    return addJson(key, jsonString(utf8));
+}
+
+JsonObject& JsonObject::add(const std::string& key, long long number) {
+    return addJson(key, std::to_string(number));
+}
+
+JsonObject& JsonObject::add(const std::string& key, bool flag) {
+    return addJson(key, flag ? "true" : "false");
+}
+
+JsonObject& JsonObject::addText(const std::string& key, std::string_view utf8) {
+    return utf8.empty() ? *this : add(key, utf8);
+}
+
 std::string jsonSections(const std::vector<ConfigTextSection>& sections) {
     std::string out = "{\"sections\": [";
     for (std::size_t s = 0; s < sections.size(); ++s) {

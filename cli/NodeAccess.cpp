@@ -2,6 +2,7 @@
 
 #include "platform/PortHolders.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -50,6 +51,14 @@ UserIdentity UserIdentity::current() {
 
 int accessOfThisProcess(const std::string& node) {
     return ::access(node.c_str(), R_OK | W_OK) == 0 ? 0 : errno;
+}
+
+bool isPresentButNoTerminal(const std::string& node) {
+    const int fd = ::open(node.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return !terminal;
 }
 
 NodeAccess examineNode(const std::string& node, const UserIdentity& user, const AccessProbe& access,

@@ -34,6 +34,11 @@ struct NodeAccess {
     bool userInGroup = false;  // the user is in that group
 };
 
+// The node opens but is no terminal (/dev/null, a file, a pipe): no serial port at all. False
+// when it is a terminal or cannot be opened to tell. Opens the node, so only for a node whose
+// open has just failed, never for a port watch.
+bool isPresentButNoTerminal(const std::string& node);
+
 NodeAccess examineNode(const std::string& node, const UserIdentity& user, const AccessProbe& access,
                        const std::string& procRoot = "/proc");
 

@@ -11,8 +11,9 @@
 #include "platform/Scheduler.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <limits>
+#include <cstring>
 
 namespace ostrel::cli {
 namespace {
@@ -25,6 +26,10 @@ constexpr int kNodeGoneMs = 2000;
 constexpr int kNodePollMs = 5;
 // A device that a command before this one has reset is back on the bus within this time.
 constexpr int kRestartGraceMs = 5000;
+// The end of the line of a refused device password.
+constexpr const char* kPasswordHint =
+    "Give the device's password with --password-file FILE, --password - (one line of standard "
+    "input) or OSTREL_PASSWORD.";
 
 }  // namespace
 
@@ -83,9 +88,12 @@ bool SessionRunner::choosePort() {
 bool SessionRunner::takePassword() {
     if (!m_options.password) return true;  // the stored device password
     std::optional<std::string> password = *m_options.password;
-    if (*password == "-") password = readSecretLine("Device password: ");
+    if (*password == "-") password = readStandardInputLine("Device password: ");
     if (!password) {
-        m_shell.messageBox("No device password given", {}, MessageButtons::Ok, MessageIcon::Error);
+        m_shell.messageBox(
+            "--password -: standard input ended before a password line; give the password as "
+            "the first line of standard input",
+            {}, MessageButtons::Ok, MessageIcon::Error);
         return false;
     }
     session().setDevicePassword(*password);
@@ -181,8 +189,10 @@ const JobResult* SessionRunner::waitForResult(std::initializer_list<int> jobs,
 
 void SessionRunner::reportFailure(const JobResult& result) {
     if (m_shell.sawError()) return;  // the job's own error line said it
-    m_shell.messageBox(result.detail.empty() ? result.text : result.text + ": " + result.detail, {},
-                       MessageButtons::Ok, MessageIcon::Error);
+    std::string text = result.detail.empty() ? result.text : result.text + ": " + result.detail;
+    if (m_shell.sawEvent(StatusEvent::WrongDevicePassword))
+        text += " " + std::string(kPasswordHint);
+    m_shell.messageBox(text, {}, MessageButtons::Ok, MessageIcon::Error);
 }
 
 void SessionRunner::waitForDeviceGone() {
@@ -210,6 +220,13 @@ bool SessionRunner::connectAndIdentify() {
 // could not be opened, when the node shows it.
 void SessionRunner::explainOpenFailure() {
     const std::string node = session().usbNode();
+    if (isPresentButNoTerminal(node)) {
+        m_shell.messageBox(node + " is not a serial port (" + std::strerror(ENOTTY) +
+                               "): give the device's port with --port; `ostrel-cli ports` lists "
+                               "them",
+                           {}, MessageButtons::Ok, MessageIcon::Error);
+        return;
+    }
     const UserIdentity user = UserIdentity::current();
     const NodeProblem problem =
         nodeProblem(node, examineNode(node, user, accessOfThisProcess), user);

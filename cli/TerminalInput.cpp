@@ -37,6 +37,10 @@ std::optional<std::string> readSecretLine(const std::string& prompt) {
     return line;
 }
 
+std::optional<std::string> readStandardInputLine(const std::string& prompt) {
+    return canAskUser() ? readSecretLine(prompt) : readLine();
+}
+
 bool askYesNo(const std::string& prompt) {
     if (!canAskUser()) return false;
     std::cerr << prompt << " [y/N] " << std::flush;

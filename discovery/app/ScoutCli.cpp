@@ -1,7 +1,7 @@
 #include "ScoutCli.h"
 
 #include "ScoutShell.h"
-#include "TerminalText.h"
+#include "core/TerminalText.h"
 
 #include "core/Ipv4Text.h"
 #include "discovery/protocol/DeviceTypes.h"

@@ -63,7 +63,7 @@ TEST(CliArguments, HelpAndUsageExitCodes) {
         {{"--version"}, 0, "ostrel-cli v26.0901"},
         {{"identify", "extra"}, 2, "identify takes no argument extra"},
         {{"read", "--nope"}, 2, "Try 'ostrel-cli --help'"},
-        {{"-yk", "read"}, 2, "unknown option -yk"},
+        {{"-yz", "read"}, 2, "error: unknown option -yz"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;

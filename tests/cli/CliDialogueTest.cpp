@@ -60,7 +60,7 @@ TEST_F(CliDialogueTest, SecondGenerationReadWriteDefaultsAndReset) {
     EXPECT_NE(id.out.find("device_id: QX-"), std::string::npos) << id.out;
     ProgramRun json = onDevice({"identify", "--json"}, "4321");
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(json.out.rfind("{\"main_version\": \"2\", \"device_id\": \"QX-", 0), 0u) << json.out;
+    EXPECT_EQ(json.out.rfind("{\"main_version\": 2, \"device_id\": \"QX-", 0), 0u) << json.out;
     EXPECT_EQ(json.out.back(), '\n');
 
     ProgramRun wrong = onDevice({"identify"}, "nope");
@@ -163,8 +163,9 @@ TEST_F(CliDialogueTest, ReadReadsOnce) {
     ProgramRun read = onDevice({"read", "--console"}, "4321");
     ASSERT_EQ(read.exitCode, 0) << read.err;
     std::size_t asked = 0;
-    for (std::size_t at = read.err.find("getconfig\r\n"); at != std::string::npos;
-         at = read.err.find("getconfig\r\n", at + 1))
+    // Not a terminal: the console's control bytes are escaped, its line ends kept.
+    for (std::size_t at = read.err.find("getconfig\n"); at != std::string::npos;
+         at = read.err.find("getconfig\n", at + 1))
         ++asked;
     EXPECT_EQ(asked, 1u) << read.err;
 }

@@ -174,8 +174,8 @@ TEST(CliRestart, ADeviceUnpluggedDuringTheWaitFailsNamingTheWait) {
     ASSERT_TRUE(device->started());
     ASSERT_TRUE(waitForPath(link)) << TempDir::read(dir.file("devsim.out"));
     const std::vector<std::string> common{
-        "--documents", dir.file("Documents"), "--timeout", "4", "--port",
-        link,          "--password",          "4321"};
+        "--documents", dir.file("Documents"), "--timeout", "4",        "--port",
+        link,          "--password",          "4321",      "--verbose"};
     std::vector<std::string> identify = common;
     identify.push_back("identify");
     ASSERT_EQ(runProgram(kCli, identify, {"HOME=" + dir.str()}, dir.str()).exitCode, 0);

@@ -10,6 +10,7 @@ namespace {
 TEST(CliShell, StatusLinesAndMessagesGoToTheErrorStream) {
     std::ostringstream err;
     CliShell shell(err, false);
+    shell.setVerbosity(Verbosity::Verbose);
     shell.setBottomStatus(status_colour::kSuccess, "Read device is successful");
     shell.setBottomStatus(status_colour::kPlain, "");
     shell.setTopStatus(status_colour::kError, "Change device password!");
@@ -46,6 +47,7 @@ TEST(CliShell, QuestionsAreAnsweredByTheFlagOrRefused) {
         SCOPED_TRACE(static_cast<int>(c.buttons));
         std::ostringstream err;
         CliShell shell(err, false);
+        shell.setVerbosity(Verbosity::Verbose);
         EXPECT_EQ(shell.messageBox("Sure?", "Write device", c.buttons, MessageIcon::Question),
                   c.without);
         EXPECT_EQ(shell.sawError(), isQuestion(c.buttons)) << "a refusal is an error";
@@ -85,6 +87,7 @@ TEST(CliShell, TheEnginesFailuresAreErrorsByTheirEvent) {
     for (const Case& c : cases) {
         std::ostringstream err;
         CliShell shell(err, false);
+        shell.setVerbosity(Verbosity::Verbose);  // the top line is shown in verbose runs only
         shell.showStatus(c.report);
         EXPECT_EQ(err.str(), c.shown);
         EXPECT_EQ(shell.sawError(), c.error) << c.shown;
@@ -141,6 +144,96 @@ TEST(CliShell, FilePasswordFlagAnswersOnceAndDialogsAnswerWithTheGivenNames) {
     EXPECT_EQ(shell.chooseSaveFile({}), "out.qxf");
     EXPECT_EQ(shell.chooseSaveFile({}), "");
     EXPECT_EQ(shell.chooseOpenFile({}), "");
+}
+
+// One job's calls as the engine and a command make them, shown by each verbosity: quiet only
+// the errors, a default run the outcome and what the user needs, verbose everything.
+TEST(CliShell, VerbosityChoosesTheLines) {
+    const auto runJob = [](CliShell& shell) {
+        shell.setAssumeYes(true);
+        shell.showStatus({StatusEvent::Connected});
+        shell.showStatus({StatusEvent::ChangeDevicePassword});
+        shell.showStatus({StatusEvent::ReadInProgress});
+        shell.messageBox("Sure?", "Read", MessageButtons::YesNo, MessageIcon::Question);
+        shell.openProgress(ProgressKind::Read, {});
+        shell.setProgress(100);
+        shell.closeProgress();
+        shell.showStatus({StatusEvent::FileLoaded});
+        shell.showStatus({StatusEvent::ReadSucceeded});
+        shell.setBottomStatus(status_colour::kPlain, "Autosaved a.qxf");
+        shell.messageBox("Note", "Read", MessageButtons::Ok, MessageIcon::Warning);
+        shell.showStatus({StatusEvent::InvalidFilePassword});
+        shell.messageBox("Broken", "Read", MessageButtons::Ok, MessageIcon::Error);
+        shell.showStatus({StatusEvent::Disconnected});
+    };
+    struct Case {
+        Verbosity verbosity;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {Verbosity::Quiet, "error: Invalid file password!\nerror: Read: Broken\n"},
+        {Verbosity::Normal,
+         "progress 100%\nRead device is successful\nAutosaved a.qxf\nRead: Note\n"
+         "error: Invalid file password!\nerror: Read: Broken\n"},
+        {Verbosity::Verbose,
+         "Device is connected\nChange device password!\nReading parameters in progress...\n"
+         "Read: Sure? yes\nprogress 100%\nFile loaded\nRead device is successful\n"
+         "Autosaved a.qxf\nRead: Note\nerror: Invalid file password!\nerror: Read: Broken\n"
+         "Device is disconnected\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream err;
+        CliShell shell(err, false);
+        shell.setVerbosity(c.verbosity);
+        runJob(shell);
+        EXPECT_EQ(err.str(), c.shown);
+        EXPECT_TRUE(shell.sawError());
+        EXPECT_EQ(shell.lastError(), "Read: Broken");
+    }
+}
+
+// The device's console output on a stream that is no terminal: control bytes escaped, its
+// lines kept as lines.
+TEST(CliShell, ConsoleTextIsEscapedWhenNotATerminal) {
+    struct Case {
+        std::string text, escaped;
+    };
+    const Case cases[] = {
+        {"status\r\nOK\r\n", "status\nOK\n"},
+        {"\x1B[2Jwiped\n", "\\x1B[2Jwiped\n"},
+        {"over\rwrite", "over\\x0Dwrite\n"},
+        {"a\tb", "a\\x09b\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream escaped, raw, hidden;
+        CliShell piped(escaped, false), terminal(raw, true), off(hidden, false);
+        piped.setShowConsole(true, true);
+        terminal.setShowConsole(true, false);
+        piped.showConsoleText(c.text);
+        terminal.showConsoleText(c.text);
+        off.showConsoleText(c.text);
+        EXPECT_EQ(escaped.str(), c.escaped) << testing::PrintToString(c.text);
+        EXPECT_EQ(raw.str().substr(0, c.text.size()), c.text);
+        EXPECT_EQ(hidden.str(), "") << "shown without --console";
+    }
+}
+
+// A command's reason ends the engine's failure line, only for the failures it knows a reason
+// for.
+TEST(CliShell, AFailureReasonEndsTheSameLine) {
+    std::ostringstream err;
+    CliShell shell(err, false);
+    shell.setFailureReason([](const StatusReport& report) {
+        return report.event == StatusEvent::FirmwareFailed ? std::string("No drive.") : "";
+    });
+    shell.showStatus({StatusEvent::FirmwareFailed});
+    shell.showStatus({StatusEvent::FirmwareUnchanged});
+    EXPECT_EQ(err.str(),
+              "error: Upgrade failed! No drive.\n"
+              "error: The firmware has not changed, the upgarde failed!\n");
+    EXPECT_TRUE(shell.sawEvent(StatusEvent::FirmwareFailed));
+    shell.clearError();
+    EXPECT_FALSE(shell.sawEvent(StatusEvent::FirmwareFailed));
 }
 
 }  // namespace

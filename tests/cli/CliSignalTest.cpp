@@ -96,8 +96,9 @@ protected:
         ASSERT_TRUE(waitForPath(link)) << TempDir::read(deviceOutput);
     }
     std::vector<std::string> cliArgs(std::vector<std::string> args) const {
+        // --verbose: the lines that tell how far the command got are the engine's steps.
         args.insert(args.begin(), {"--documents", dir.file("Documents"), "--timeout", "120",
-                                   "--port", link, "--password", kPassword});
+                                   "--port", link, "--password", kPassword, "--verbose"});
         return args;
     }
     // A configuration file with three values other than the device's.
@@ -156,7 +157,7 @@ TEST_P(CliSignalTest, StopsTheJobAndLeavesTheDeviceOutOfConfigurationMode) {
     EXPECT_EQ(cli.waitForExit(), 128 + c.signal) << TempDir::read(output);
 
     const std::string err = TempDir::read(output);
-    const std::string last = std::string("ostrel-cli: stopped by ") +
+    const std::string last = std::string("error: stopped by ") +
                              (c.signal == SIGINT ? "SIGINT" : "SIGTERM") + ": " + c.outcome;
     ASSERT_GE(err.size(), last.size()) << err;
     EXPECT_EQ(err.substr(err.size() - last.size()), last) << err;

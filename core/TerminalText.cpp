@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace ostrel::scout {
+namespace ostrel {
 namespace {
 
 // The lead byte of the two-byte UTF-8 forms of U+0080-U+00BF; U+0080-U+009F follow it with
@@ -40,4 +40,4 @@ std::string terminalSafe(std::string_view utf8) {
     return out;
 }
 
-}  // namespace ostrel::scout
+}  // namespace ostrel

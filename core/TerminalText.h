@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::scout {
+namespace ostrel {
 
 // The UTF-8 text with every control character written as \xNN: the C0 controls, DEL and the
 // C1 controls U+0080-U+009F (stand-ins of bytes the code page leaves undefined, NN being that
 // byte). A backslash becomes \\ so that an escape cannot be faked. Everything else is kept.
 std::string terminalSafe(std::string_view utf8);
 
-}  // namespace ostrel::scout
+}  // namespace ostrel

@@ -1,11 +1,11 @@
 // Device texts made safe for a terminal: control characters as \xNN, the rest kept.
-#include "discovery/app/TerminalText.h"
+#include "core/TerminalText.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace ostrel::scout {
+namespace ostrel {
 namespace {
 
 TEST(TerminalText, ControlCharactersEscaped) {
@@ -32,4 +32,4 @@ TEST(TerminalText, ControlCharactersEscaped) {
 }
 
 }  // namespace
-}  // namespace ostrel::scout
+}  // namespace ostrel
