@@ -34,7 +34,7 @@ int runDoctor(const CliOptions& options, CliShell& shell, std::ostream& out);
 
 // Parameter commands: the Expert page's list and its edit rules.
 int runParams(const CliOptions& options, CliShell& shell, std::ostream& out);
-int runSet(const CliOptions& options, CliShell& shell);
+int runSet(const CliOptions& options, CliShell& shell, std::ostream& out);
 
 // Live device: the status record (--watch: every round) and the event list.
 int runStatus(const CliOptions& options, CliShell& shell, std::ostream& out);

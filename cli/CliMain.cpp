@@ -58,7 +58,7 @@ int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (c == "upgrade") return runUpgrade(o, shell, out);
     if (c == "convert") return runConvert(o, shell, out);
     if (c == "params") return runParams(o, shell, out);
-    if (c == "set") return runSet(o, shell);
+    if (c == "set") return runSet(o, shell, out);
     if (c == "status") return runStatus(o, shell, out);
     if (c == "events") return runEvents(o, shell, out);
     if (c == "doctor") return runDoctor(o, shell, out);

@@ -32,6 +32,7 @@ constexpr const char* kCatalogueTables = "name IN ('Ostrel', 'Ostrel_v2') AND ty
 constexpr const char* kCatalogueTableCount = "2";
 // The credentials file is whole cipher blocks.
 constexpr std::size_t kAesBlock = 16;
+constexpr const char* kNoPortFound = "no device port found";
 constexpr const char* kReinstall =
     "install the program again (its data.db comes with it); the working copy is replaced at the "
     "next start";
@@ -225,7 +226,7 @@ std::vector<DoctorFinding> checkPortsFound(const Settings& s, std::vector<int>& 
         }
     }
     if (numbers.empty())
-        out.push_back(action("serial port", "no device port found",
+        out.push_back(action("serial port", kNoPortFound,
                              "plug the device in (`dmesg` or `lsusb` shows whether the computer "
                              "sees it), or point a port number at a node with [SERIAL] Node<n>"));
     usable.assign(numbers.begin(), numbers.end());
@@ -264,6 +265,18 @@ DoctorFinding checkPortNode(const std::string& check, const std::string& node,
     if (problem.finding.empty())
         return ok(check, node + " can be opened by " + env.user.name + " and nobody holds it");
     return action(check, problem.finding, problem.todo);
+}
+
+void addGivenPort(std::vector<DoctorFinding>& findings, const std::string& check,
+                  const std::string& node, const DoctorEnvironment& env) {
+    DoctorFinding given = checkPortNode(check, node, env);
+    if (given.verdict == Verdict::Ok) {
+        for (DoctorFinding& f : findings) {
+            if (f.check != "serial port" || f.finding != kNoPortFound) continue;
+            f = note("serial port", "the scan found no USB device port; " + check + " is used");
+        }
+    }
+    findings.push_back(std::move(given));
 }
 
 int printDoctorReport(const std::vector<DoctorFinding>& findings, bool json, std::ostream& out) {

@@ -39,6 +39,12 @@ std::vector<DoctorFinding> runDoctorChecks(const StartUp& startUp, const DoctorE
 DoctorFinding checkPortNode(const std::string& check, const std::string& node,
                             const DoctorEnvironment& env);
 
+// The port of --port: its node checked as the found ones are. A node the scan does not know (a
+// simulator's pseudo-terminal, a device of another driver) that can be used is the device's
+// port, so the scan's "no device port found" needs no action then.
+void addGivenPort(std::vector<DoctorFinding>& findings, const std::string& check,
+                  const std::string& node, const DoctorEnvironment& env);
+
 // One line a finding (and a "what to do" line below each that needs action), or one JSON
 // object; returns the exit code: 0 when nothing needs action, else 1.
 int printDoctorReport(const std::vector<DoctorFinding>& findings, bool json, std::ostream& out);

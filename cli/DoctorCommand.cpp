@@ -17,7 +17,7 @@ int runDoctor(const CliOptions& o, CliShell&, std::ostream& out) {
         PortChoice choice;
         std::string error;
         if (resolvePort(startUp.settings, o.port, choice, error))
-            findings.push_back(checkPortNode("--port " + o.port, choice.node, environment));
+            addGivenPort(findings, "--port " + o.port, choice.node, environment);
         else
             findings.push_back({"--port " + o.port, Verdict::Action, error,
                                 "give a port number, COMn or a device node"});

@@ -2,7 +2,9 @@
 // configuration file, or of the device just read, with the page's filters; set edits a file's
 // values by the edit dialog's rules and writes the file back with everything else it held.
 #include "CliCommands.h"
+#include "JsonText.h"
 #include "SessionRunner.h"
+#include "SetValueRules.h"
 
 #include "cloud/Keys.h"
 #include "core/AtomicFile.h"
@@ -60,38 +62,27 @@ std::string plainField(std::string_view text) {
     return out;
 }
 
-std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-bool parseFilter(const CliOptions& o, ParameterFilter& filter, CliShell& shell) {
+bool parseFilter(const CliOptions& o, bool fromFile, ParameterFilter& filter, CliShell& shell) {
     filter.expansion = o.expansion;
     for (const std::string& word : o.differs) {
         for (std::size_t start = 0; start <= word.size();) {
             const std::size_t comma = std::min(word.find(',', start), word.size());
             const std::string what = word.substr(start, comma - start);
-            if (what == "device") {
+            if (what == "device" && fromFile) {
+                fail(shell,
+                     "--differs device: a file has no device values, so no row would differ "
+                     "from them; read the device with --port PORT instead of a file, or use "
+                     "--differs default or file");
+                return false;
+            } else if (what == "device") {
                 filter.differsFromDevice = true;
             } else if (what == "default") {
                 filter.differsFromDefault = true;
             } else if (what == "file") {
                 filter.differsFromFile = true;
             } else {
-                fail(shell, "--differs takes device, default or file, not \"" + what + "\"");
+                fail(shell, "--differs takes device, default or file (joined with \",\"), not \"" +
+                                what + "\"");
                 return false;
             }
             start = comma + 1;
@@ -100,27 +91,43 @@ bool parseFilter(const CliOptions& o, ParameterFilter& filter, CliShell& shell) 
     return true;
 }
 
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// --group: the title of a group header, without regard to case. A group the selector offers
+// only with the expansion rows brings them along.
 bool chooseGroup(const CliOptions& o, ToolCore& core, ParameterFilter& filter, CliShell& shell) {
     if (o.group.empty()) return true;
     SqlDatabase& db = core.database();
     const std::string table(core.store().currentTable());
-    filter.groupId = findGroupId(db, table, o.group);
-    if (filter.groupId == 0) {
-        fail(shell, "There is no group \"" + o.group + "\" in table " + table);
+    std::vector<GroupTitle> all, shown;
+    readGroupTitles(db, table, core.mainVersion(), true, all);
+    readGroupTitles(db, table, core.mainVersion(), false, shown);
+    const std::string wanted = lowerAscii(o.group);
+    const auto match = std::find_if(
+        all.begin(), all.end(), [&](const GroupTitle& g) { return lowerAscii(g.title) == wanted; });
+    if (match == all.end()) {
+        std::string names;
+        for (const GroupTitle& g : all) names += (names.empty() ? "" : ", ") + g.title;
+        fail(shell, "--group: there is no group \"" + o.group + "\" in table " + table +
+                        "; the groups are: " + names);
         return false;
     }
-    // A group the selector offers only with the expansion rows brings them along.
-    std::vector<GroupTitle> shown;
-    readGroupTitles(db, table, core.mainVersion(), false, shown);
+    filter.groupId = match->id;
     if (std::none_of(shown.begin(), shown.end(),
                      [&](const GroupTitle& g) { return g.id == filter.groupId; }))
         filter.expansion = true;
     return true;
 }
 
-int printList(const CliOptions& o, ToolCore& core, CliShell& shell, std::ostream& out) {
+int printList(const CliOptions& o, bool fromFile, ToolCore& core, CliShell& shell,
+              std::ostream& out) {
     ParameterFilter filter;
-    if (!parseFilter(o, filter, shell) || !chooseGroup(o, core, filter, shell)) return kExitFailure;
+    if (!parseFilter(o, fromFile, filter, shell) || !chooseGroup(o, core, filter, shell))
+        return kExitFailure;
     const GridColumns columns = listedColumns();
     const GridQuery query =
         parameterListQuery(columns, core.store().currentTable(), core.mainVersion(), filter,
@@ -134,14 +141,14 @@ int printList(const CliOptions& o, ToolCore& core, CliShell& shell, std::ostream
         return rows.cellView(row, query.resultColumnOf[static_cast<std::size_t>(column)]);
     };
     if (o.json) {
-        out << "[";
+        // One object a row; the id is a number, the values are texts (absent: empty).
         for (int r = 1; r <= rows.rowCount(); ++r) {
-            out << (r == 1 ? "\n" : ",\n") << "  {\"id\": " << cell(r, expert_column::kId);
+            out << "{\"id\": " << cell(r, expert_column::kId);
             for (int c = 1; c < expert_column::kCount; ++c)
                 out << ", \"" << kFieldNames[c] << "\": " << jsonString(cell(r, c));
-            out << "}";
+            out << "}\n";
         }
-        out << (rows.rowCount() > 0 ? "\n]\n" : "]\n");
+        if (rows.rowCount() == 0) out << "{\"ok\": true, \"rows\": 0}\n";
     } else {
         for (int c = 0; c < expert_column::kCount; ++c) out << (c ? "\t" : "") << kFieldNames[c];
         out << "\n";
@@ -233,7 +240,7 @@ int runParams(const CliOptions& o, CliShell& shell, std::ostream& out) {
     SessionRunner run(o, shell);
     if (!path.empty()) {
         if (!openFileCore(run, shell) || !loadFile(path, o, run.core(), shell)) return kExitFailure;
-        return printList(o, run.core(), shell, out);
+        return printList(o, true, run.core(), shell, out);
     }
     if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
     Session& session = run.session();
@@ -244,10 +251,68 @@ int runParams(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (!result || !result->succeeded()) return kExitFailure;
     run.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
                 "the device to leave configuration mode");
-    return printList(o, run.core(), shell, out);
+    return printList(o, false, run.core(), shell, out);
 }
 
-int runSet(const CliOptions& o, CliShell& shell) {
+namespace {
+
+struct SetChange {
+    ParameterRow row;
+    SetValue value;
+    std::string stored;  // UTF-8, the default's text for a default
+};
+
+// The outcome of set: what was stored in which file, or why nothing was.
+class SetOutcome {
+public:
+    SetOutcome(const CliOptions& o, CliShell& shell, std::ostream& out)
+        : m_options(o), m_shell(shell), m_out(out) {}
+
+    int refuse(const std::string& text) {
+        fail(m_shell, text);
+        if (m_options.json)
+            m_out << "{\"ok\": false, \"error\": " << jsonString(text) << "}\n" << std::flush;
+        return kExitFailure;
+    }
+    int saved(const std::string& file, const std::vector<SetChange>& changes) {
+        if (m_options.json) {
+            m_out << "{\"ok\": true, \"file\": " << jsonString(file) << ", \"set\": [";
+            for (std::size_t i = 0; i < changes.size(); ++i)
+                m_out << (i ? ", " : "") << json(changes[i]);
+            m_out << "]}\n";
+        } else if (!m_options.quiet) {
+            for (const SetChange& c : changes) m_out << line(c) << "\n";
+            m_out << "saved " << file << "\n";
+        }
+        return m_out.flush() ? kExitSuccess : kExitFailure;
+    }
+
+private:
+    static std::string json(const SetChange& c) {
+        std::string out =
+            "{\"id\": " + std::to_string(c.row.id) + ", \"section\": " + jsonString(c.row.section) +
+            ", \"parameter\": " + jsonString(c.row.parameter) +
+            ", \"name\": " + jsonString(c.row.name) + ", \"stored\": " + jsonString(c.stored) +
+            ", \"default\": " + (c.value.value.useDefault ? "true" : "false");
+        if (!c.value.correction.empty())
+            out += ", \"correction\": " + jsonString(c.value.correction);
+        return out + "}";
+    }
+    static std::string line(const SetChange& c) {
+        std::string out = rowLabel(c.row) + " = " + c.stored;
+        if (c.value.value.useDefault) out += " (the default)";
+        if (!c.value.correction.empty()) out += " (" + c.value.correction + ")";
+        return out;
+    }
+
+    const CliOptions& m_options;
+    CliShell& m_shell;
+    std::ostream& m_out;
+};
+
+}  // namespace
+
+int runSet(const CliOptions& o, CliShell& shell, std::ostream& out) {
     std::vector<Edit> edits;
     if (o.arguments.size() < 2) {
         shell.setBottomStatus(status_colour::kPlain, helpText("set"));
@@ -256,6 +321,7 @@ int runSet(const CliOptions& o, CliShell& shell) {
     if (!parseEdits({o.arguments.begin() + 1, o.arguments.end()}, edits, shell)) return kExitUsage;
     const std::string path = wholePath(o.arguments[0]);
     const std::string output = wholePath(o.output.empty() ? o.arguments[0] : o.output);
+    SetOutcome outcome(o, shell, out);
     SessionRunner run(o, shell);
     ToolCore& core = run.core();
     if (!openFileCore(run, shell) || !loadFile(path, o, core, shell)) return kExitFailure;
@@ -263,63 +329,54 @@ int runSet(const CliOptions& o, CliShell& shell) {
     // Every value is checked before anything is written.
     const int version = core.mainVersion();
     const std::string table(core.store().currentTable());
-    std::vector<std::pair<ParameterRow, StoredValue>> changes;
+    std::vector<SetChange> changes;
     for (const Edit& edit : edits) {
-        ParameterRow row;
-        readParameterRow(core.database(), table, KeyColumn::Id, edit.id, row);
-        if (!row.found) {
-            fail(shell, "There is no parameter " + std::to_string(edit.id) + " in table " + table);
-            return kExitFailure;
-        }
-        if (const unsigned char control = firstControlCharacter(edit.typed)) {
-            fail(shell, controlCharacterRefusal(row, control));
-            return kExitFailure;
-        }
-        const TypedValueCheck check = checkTypedValue(row, edit.typed, version);
-        if (!check.ok) {
-            fail(shell, check.error);
-            return kExitFailure;
-        }
-        changes.emplace_back(row, check.value);
+        SetChange change;
+        readParameterRow(core.database(), table, KeyColumn::Id, edit.id, change.row);
+        if (!change.row.found)
+            return outcome.refuse("set: there is no parameter " + std::to_string(edit.id) +
+                                  " in table " + table + "; `ostrel-cli params " + o.arguments[0] +
+                                  "` lists them");
+        if (const unsigned char control = firstControlCharacter(edit.typed))
+            return outcome.refuse(controlCharacterRefusal(change.row, control));
+        change.value = valueForSet(change.row, edit.typed, version);
+        if (!change.value.ok) return outcome.refuse("set: " + change.value.error);
+        change.stored =
+            change.value.value.useDefault
+                ? core.database().selectValue(table, "default_value", "id=?1", {change.row.id})
+                : change.value.value.text;
+        changes.push_back(std::move(change));
     }
 
     // The file's own text with the pairs replaced: its [LOGIN], [DEVICE] and any other keys stay.
     std::string bytes;
     std::size_t size = 0;
-    if (readFileBytes(path, config_file::kMaxBytes, bytes, size) != FileReadResult::Ok) {
-        fail(shell, "Cannot read " + path);
-        return kExitFailure;
-    }
+    if (readFileBytes(path, config_file::kMaxBytes, bytes, size) != FileReadResult::Ok)
+        return outcome.refuse("set: cannot read " + path + "; check that it is there and readable");
     Key128 fileKey{};
     loadFileKey(core.settings(), fileKey);
     const bool enciphered = !isPlainTextFile(bytes);
     std::string text = configTextOf(bytes, fileKey);
     explicit_bzero(bytes.data(), bytes.size());
     const CodePage& codePage = core.codePage();
-    for (const auto& [row, value] : changes) {
-        const std::string utf8 = value.useDefault ? core.database().selectValue(
-                                                        table, "default_value", "id=?1", {row.id})
-                                                  : value.text;
+    for (const SetChange& c : changes) {
         std::string eightBit;
-        if (!eightBitValue(codePage, utf8, eightBit)) {
-            fail(shell, std::to_string(row.id) + " (" + row.name +
-                            "): the value has characters the file's code page (" + codePage.name() +
-                            ") cannot hold");
+        if (!eightBitValue(codePage, c.stored, eightBit)) {
             explicit_bzero(text.data(), text.size());
-            return kExitFailure;
+            return outcome.refuse("set: " + rowLabel(c.row) +
+                                  ": the value has characters the file's code page (" +
+                                  codePage.name() + ") cannot hold; leave them out");
         }
-        setIniValue(text, codePage.fromUtf8(row.section), codePage.fromUtf8(row.parameter),
+        setIniValue(text, codePage.fromUtf8(c.row.section), codePage.fromUtf8(c.row.parameter),
                     eightBit);
-        core.store().setParameterValue(KeyColumn::Id, row.id, utf8);
+        core.store().setParameterValue(KeyColumn::Id, c.row.id, c.stored);
     }
     const std::string written = enciphered ? encipherConfigText(text, fileKey) : text;
     explicit_bzero(text.data(), text.size());
-    if (written.empty() || !writeFileAtomically(output, written)) {
-        fail(shell, "Cannot write " + output);
-        return kExitFailure;
-    }
-    shell.setBottomStatus(status_colour::kPlain, "Saved " + output);
-    return kExitSuccess;
+    if (written.empty() || !writeFileAtomically(output, written))
+        return outcome.refuse("set: cannot write " + output +
+                              "; check that its folder exists and is writable, or give -o");
+    return outcome.saved(output, changes);
 }
 
 }  // namespace ostrel::cli

@@ -4,8 +4,16 @@
 #include "LiveStatusText.h"
 #include "SessionRunner.h"
 
+#include <algorithm>
+#include <deque>
+#include <vector>
+
 namespace ostrel::cli {
 namespace {
+
+// A first-generation read of the log brings the newest ten events; the numbers of at least
+// that many printed events are remembered, so that a read brings none of them twice.
+constexpr std::size_t kRememberedEvents = 16;
 
 // Counts the complete pictures of the record: a second-generation status round, or a
 // first-generation status block.
@@ -13,6 +21,8 @@ class RoundWatch final : public LiveListener {
 public:
     explicit RoundWatch(LiveView& view) : m_view(view) { m_view.addListener(this); }
     ~RoundWatch() override { m_view.removeListener(this); }
+    RoundWatch(const RoundWatch&) = delete;
+    RoundWatch& operator=(const RoundWatch&) = delete;
     void statusRoundEnded() override { ++rounds; }
     int rounds = 0;
 
@@ -29,7 +39,7 @@ void printRound(const CliOptions& o, ToolCore& core, std::ostream& out) {
     if (o.json)
         out << statusJson(r, displayOf(core)) << "\n";
     else
-        out << statusLines(r, displayOf(core)) << (o.watch ? "\n" : "");
+        out << statusLines(r, core.live().mainVersion(), displayOf(core)) << (o.watch ? "\n" : "");
     out.flush();
 }
 
@@ -41,6 +51,95 @@ void keepOnlyWhatIsPrinted(SessionRunner& run, LiveDevice& live) {
     run.session().clearResults();
     run.shell().clearResults();
     if (live.mainVersion() == 2 && !live.eventList().empty()) live.resetEventPage();
+}
+
+bool reportLinkLoss(SessionRunner& run) {
+    if (!run.session().linkFailed()) return false;
+    run.shell().messageBox(
+        "The device went away (unplugged or reset); connect it and run the command again", {},
+        MessageButtons::Ok, MessageIcon::Error);
+    return true;
+}
+
+// The events of a watch: each printed once, in the order of their numbers; the list is emptied
+// after every print (memory stays flat), and the last numbers printed keep a read of the
+// first generation's newest ten from printing them again.
+class EventPrinter {
+public:
+    EventPrinter(const CliOptions& o, ToolCore& core, std::ostream& out)
+        : m_options(o), m_core(core), m_out(out) {}
+
+    bool hasNew() const {
+        const auto& rows = m_core.live().eventList().rows();
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const EventRow& row) { return !printed(row.number); });
+    }
+    // The whole list as read from the device, in the page's order.
+    void printLog() {
+        const EventList& events = m_core.live().eventList();
+        if (m_options.json) {
+            m_out << (events.empty() && !m_options.watch ? "{\"ok\": true, \"events\": 0}\n"
+                                                         : eventsJson(events, displayOf(m_core)));
+        } else {
+            m_out << eventLines(events, displayOf(m_core));
+        }
+        for (const EventRow& row : events.rows()) remember(row.number);
+        m_out.flush();
+    }
+    // The rows not printed yet, oldest number first; then the list is let go.
+    void printNew() {
+        std::vector<const EventRow*> fresh;
+        for (const EventRow& row : m_core.live().eventList().rows())
+            if (!printed(row.number)) fresh.push_back(&row);
+        std::sort(fresh.begin(), fresh.end(),
+                  [](const EventRow* a, const EventRow* b) { return a->number < b->number; });
+        for (const EventRow* row : fresh) {
+            m_out << (m_options.json ? eventJson(*row, displayOf(m_core)) + "\n"
+                                     : eventLine(*row, displayOf(m_core)));
+            remember(row->number);
+        }
+        m_out.flush();
+        m_core.live().resetEventPage();
+    }
+
+private:
+    bool printed(unsigned long number) const {
+        return std::find(m_printed.begin(), m_printed.end(), number) != m_printed.end();
+    }
+    void remember(unsigned long number) {
+        if (printed(number)) return;
+        m_printed.push_back(number);
+        if (m_printed.size() > kRememberedEvents) m_printed.pop_front();
+    }
+
+    const CliOptions& m_options;
+    ToolCore& m_core;
+    std::ostream& m_out;
+    std::deque<unsigned long> m_printed;
+};
+
+// Follows the device's new events until a signal: the second generation reports each one on
+// its status channel, the first is asked for its newest events every 2.5 seconds, as the Event
+// page asks while it is shown.
+int watchEvents(SessionRunner& run, EventPrinter& printer) {
+    LiveDevice& live = run.core().live();
+    live.resetEventPage();
+    // The second generation's page would read the whole stored log again when it becomes
+    // current with an empty list; its new events come by themselves.
+    if (live.mainVersion() == 1) {
+        live.eventPageCreated();
+        live.setEventPageCurrent(true);
+    }
+    const auto newOrLoss = [&] { return printer.hasNew() || run.session().linkFailed(); };
+    const auto answerAwaited = [&] { return run.session().state().job() != job::kNone; };
+    for (;;) {
+        if (!run.waitForAnswers(newOrLoss, answerAwaited, "the device's events"))
+            return InterruptWatch::received() ? kExitSuccess : kExitFailure;
+        if (reportLinkLoss(run)) return kExitFailure;
+        printer.printNew();
+        run.session().clearResults();
+        run.shell().clearResults();
+    }
 }
 
 }  // namespace
@@ -66,10 +165,7 @@ int runStatus(const CliOptions& o, CliShell& shell, std::ostream& out) {
                                  : run.waitFor(roundOrLoss, "a status round");
         if (!arrived)
             return printed > 0 && InterruptWatch::received() ? kExitSuccess : kExitFailure;
-        if (run.session().linkFailed()) {
-            shell.messageBox("The device went away", {}, MessageButtons::Ok, MessageIcon::Error);
-            return kExitFailure;
-        }
+        if (reportLinkLoss(run)) return kExitFailure;
         printed = watch.rounds;
         printRound(o, core, out);
         if (o.watch) keepOnlyWhatIsPrinted(run, live);
@@ -90,11 +186,9 @@ int runEvents(const CliOptions& o, CliShell& shell, std::ostream& out) {
     session.startEventLogRead();
     const JobResult* result = run.waitForResult({job::kEventLog}, "the event log");
     if (!result || !result->succeeded()) return kExitFailure;
-    const EventList& events = core.live().eventList();
-    if (o.json)
-        out << eventsJson(events, displayOf(core)) << "\n";
-    else
-        out << eventLines(events, displayOf(core));
+    EventPrinter printer(o, core, out);
+    printer.printLog();
+    if (o.watch) return watchEvents(run, printer);
     run.finish();
     return kExitSuccess;
 }

@@ -2,6 +2,7 @@
 // pseudo-terminal: the record after a round as lines and as JSON, the event list with its
 // Contact ID texts.
 #include "ChildProcess.h"
+#include "JsonReader.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,36 +54,63 @@ TEST_P(LiveCommands, StatusPrintsTheRecordAfterARound) {
     const ProgramRun lines = cli({"status"});
     ASSERT_EQ(lines.exitCode, 0) << lines.err;
     for (const char* line :
-         {"power: 12.1V\n", "power_state: 1\n", "clock_state: 1\n", "ethernet: 1\n",
-          "network: SimNet\n", "modem_signal: 23\n", "sim1_network_code: 21670\n",
-          "paths: 1 -1 -1 -1\n", "servers: 1 -1 -1 -1\n"})
+         {"System status\n", "  Power: 12.1V (OK)\n", "  Ethernet: OK, address ",
+          "  Modem: OK, 4G, network SimNet, signal 23\n", "  Active SIM: SIM #1\n",
+          "  Paths: Path A OK, Path B -, Path C -, Path D -\n",
+          "  Servers: #1 OK, #2 -, #3 -, #4 -\n"})
         EXPECT_TRUE(has(lines.out, line)) << line << "\n" << lines.out;
-    // The tamper contact is reported by the second generation only.
-    EXPECT_TRUE(has(lines.out, GetParam() == 2 ? "tamper: 1\n" : "tamper: -1\n")) << lines.out;
+    // The tamper contact is reported by the second generation only; the channel labels are
+    // those of the generation.
+    EXPECT_EQ(has(lines.out, "  Tamper: OK\n"), GetParam() == 2) << lines.out;
+    EXPECT_TRUE(has(lines.out, GetParam() == 2 ? "Ch #11 " : "Ch #1 ")) << lines.out;
     // The operator name comes from the catalogue's MCCMNC table.
     if (GetParam() == 2) {
-        EXPECT_TRUE(has(lines.out, "sim1_operator: Vodafone (21670)\n")) << lines.out;
+        EXPECT_TRUE(has(lines.out, "  SIM #1: Vodafone (21670)")) << lines.out;
     }
 
     const ProgramRun json = cli({"status", "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(json.out.rfind("{\"power\": \"12.1V\", \"power_state\": 1, ", 0), 0u) << json.out;
-    EXPECT_TRUE(has(json.out, "\"servers\": [1, -1, -1, -1]")) << json.out;
     EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1);
+    const auto record = parseJson(json.out);
+    ASSERT_TRUE(record && record->is(JsonValue::Kind::Object)) << json.out;
+    EXPECT_EQ((*record)["power"].text, "12.1V");
+    ASSERT_TRUE((*record)["power_state"].is(JsonValue::Kind::Number));
+    EXPECT_EQ((*record)["power_state"].number, 1);
+    // SIM #1 is 0 in the record's numbering.
+    ASSERT_TRUE((*record)["active_sim"].is(JsonValue::Kind::Number));
+    EXPECT_EQ((*record)["active_sim"].number, 0);
+    ASSERT_TRUE((*record)["sim1_network_code"].is(JsonValue::Kind::Number));
+    EXPECT_EQ((*record)["sim1_network_code"].number, 21670);
+    ASSERT_TRUE((*record)["servers"].is(JsonValue::Kind::Array));
+    ASSERT_EQ((*record)["servers"].items.size(), 4u);
+    EXPECT_EQ((*record)["servers"].items[0].number, 1);
+    EXPECT_EQ((*record)["tamper"].number, GetParam() == 2 ? 1 : -1);
 }
 
 TEST_P(LiveCommands, EventsListTheLogWithContactIdTexts) {
     const ProgramRun lines = cli({"events"});
     ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    EXPECT_EQ(lines.out.rfind("Nr.\tSource\tEvent\tCode\t", 0), 0u) << lines.out;
     EXPECT_TRUE(has(lines.out, "\tPeriodic Test Report\t1602\t1\t0\t")) << lines.out;
     EXPECT_TRUE(has(lines.out, GetParam() == 2 ? "\tnetwork\t" : "\tEthernet\t")) << lines.out;
-    EXPECT_GE(std::count(lines.out.begin(), lines.out.end(), '\n'), 5);
+    EXPECT_GE(std::count(lines.out.begin(), lines.out.end(), '\n'), 6);
 
     const ProgramRun json = cli({"events", "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(json.out.rfind("[{\"number\": ", 0), 0u) << json.out;
-    EXPECT_TRUE(has(json.out, "\"event\": \"Periodic Test Report\", \"code\": \"1602\""))
-        << json.out;
+    const auto events = parseJsonLines(json.out);
+    ASSERT_TRUE(events) << json.out;
+    ASSERT_GE(events->size(), 5u) << json.out;
+    bool periodic = false;
+    for (const JsonValue& e : *events) {
+        ASSERT_TRUE(e["number"].is(JsonValue::Kind::Number)) << json.out;
+        ASSERT_TRUE(e["code"].is(JsonValue::Kind::String)) << json.out;
+        ASSERT_TRUE(e["group"].is(JsonValue::Kind::Number)) << json.out;
+        ASSERT_TRUE(e["zone"].is(JsonValue::Kind::Number)) << json.out;
+        ASSERT_TRUE(e["receive_time"].is(JsonValue::Kind::String)) << json.out;
+        periodic = periodic || (e["event"].text == "Periodic Test Report" &&
+                                e["code"].text == "1602" && e["group"].number == 1);
+    }
+    EXPECT_TRUE(periodic) << json.out;
 }
 
 TEST_P(LiveCommands, AWrongPasswordFailsWithoutOutput) {
@@ -210,6 +238,52 @@ TEST(LiveWatch, OutlastsTheTimeOutBetweenRounds) {
     }
     EXPECT_TRUE(second) << TempDir::read(output);
     EXPECT_EQ(watch.interrupt(), 128 + SIGINT);
+}
+
+// events --watch: the stored log, then each new event once as it comes (the second generation
+// reports it on its status channel, the first is asked every 2.5 seconds), until Ctrl+C; the
+// waits between events outlast --timeout.
+TEST_P(LiveCommands, EventsWatchFollowsNewEventsUntilInterrupted) {
+    const std::string output = dir.file("events.json");
+    // The first generation's identification alone takes longer than a second.
+    const std::string timeout = GetParam() == 2 ? "1" : "20";
+    WatchRun watch({"--documents", dir.file("Documents"), "--timeout", timeout, "events", "--watch",
+                    "--json", "--port", link, "--password", "4321"},
+                   dir.str(), output);
+    ASSERT_TRUE(waitForLines(output, 5)) << TempDir::read(output);
+    const auto stored = parseJsonLines(TempDir::read(output));
+    ASSERT_TRUE(stored) << TempDir::read(output);
+    double newest = 0;
+    for (const JsonValue& e : *stored) newest = std::max(newest, e["number"].number);
+    ASSERT_TRUE(watch.stillRunningAfter(2500)) << TempDir::read(output);
+
+    const auto addEvent = [&](const char* line) {
+        std::FILE* control = std::fopen(dir.file("control").c_str(), "a");
+        ASSERT_NE(control, nullptr);
+        std::fputs(line, control);
+        std::fclose(control);
+    };
+    addEvent("evt 1130 2 7 telco\n");
+    ASSERT_TRUE(waitForLines(output, static_cast<long>(stored->size()) + 1))
+        << TempDir::read(output);
+    addEvent("evt 3130 2 7 telco\n");
+    ASSERT_TRUE(waitForLines(output, static_cast<long>(stored->size()) + 2))
+        << TempDir::read(output);
+    // Another poll of the first generation would bring the same events again: wait for one.
+    ASSERT_TRUE(watch.stillRunningAfter(3000));
+    EXPECT_EQ(watch.interrupt(), 128 + SIGINT);
+
+    const auto all = parseJsonLines(TempDir::read(output));
+    ASSERT_TRUE(all) << TempDir::read(output);
+    ASSERT_EQ(all->size(), stored->size() + 2) << TempDir::read(output);
+    const JsonValue& first = (*all)[stored->size()];
+    const JsonValue& second = (*all)[stored->size() + 1];
+    EXPECT_EQ(first["number"].number, newest + 1);
+    EXPECT_EQ(first["code"].text, "1130");
+    EXPECT_EQ(first["group"].number, 2);
+    EXPECT_EQ(first["zone"].number, 7);
+    EXPECT_EQ(second["number"].number, newest + 2);
+    EXPECT_EQ(second["code"].text, "3130");
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, LiveCommands, ::testing::Values(1, 2),

@@ -60,20 +60,24 @@ TEST_F(ParameterCommandsTest, ListsTheRowsOfAFile) {
 
     ASSERT_EQ(run({"params", qxf, "--differs", "default", "--json"}), kExitSuccess) << err.str();
     EXPECT_EQ(out.str(),
-              "[\n"
-              "  {\"id\": 1001, \"section\": \"system\", \"parameter\": \"name\", \"name\": "
+              "{\"id\": 1001, \"section\": \"system\", \"parameter\": \"name\", \"name\": "
               "\"Device name\", \"value\": \"My 'dev'\", \"device\": \"\", \"default\": "
-              "\"OSTREL\", \"file\": \"My 'dev'\"},\n"
-              "  {\"id\": 1003, \"section\": \"system\", \"parameter\": \"test_period\", "
+              "\"OSTREL\", \"file\": \"My 'dev'\"}\n"
+              "{\"id\": 1003, \"section\": \"system\", \"parameter\": \"test_period\", "
               "\"name\": \"Test report period\", \"value\": \"30s\", \"device\": \"\", "
-              "\"default\": \"24h\", \"file\": \"30s\"},\n"
-              "  {\"id\": 1802, \"section\": \"srv1\", \"parameter\": \"port\", \"name\": "
+              "\"default\": \"24h\", \"file\": \"30s\"}\n"
+              "{\"id\": 1802, \"section\": \"srv1\", \"parameter\": \"port\", \"name\": "
               "\"Server #1 port\", \"value\": \"5000\", \"device\": \"\", \"default\": \"0\", "
-              "\"file\": \"5000\"}\n"
-              "]\n");
-    // Nothing was read from a device.
-    ASSERT_EQ(run({"params", qxf, "--differs", "device,default"}), kExitSuccess);
-    EXPECT_EQ(lines().size(), 1u);
+              "\"file\": \"5000\"}\n");
+    // Nothing was read from a device: comparing with its values is refused, with the reason.
+    EXPECT_EQ(run({"params", qxf, "--differs", "device,default"}), kExitFailure);
+    EXPECT_NE(err.str().find("error: --differs device: a file has no device values"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str(), "");
+    // An empty list still says so in JSON.
+    ASSERT_EQ(run({"params", qxf, "--differs", "file", "--json"}), kExitSuccess) << err.str();
+    EXPECT_EQ(out.str(), "{\"ok\": true, \"rows\": 0}\n");
 }
 
 TEST_F(ParameterCommandsTest, ExpansionRowsAndGroupsOfTheFilesGeneration) {
@@ -86,7 +90,14 @@ TEST_F(ParameterCommandsTest, ExpansionRowsAndGroupsOfTheFilesGeneration) {
     ASSERT_EQ(run({"params", v2, "--group", "Expansion module #4"}), kExitSuccess);
     EXPECT_EQ(lines()[1].substr(0, 5), "4500\t");
     EXPECT_EQ(run({"params", v2, "--group", "No such group"}), kExitFailure);
-    EXPECT_NE(err.str().find("There is no group \"No such group\""), std::string::npos);
+    EXPECT_NE(err.str().find("error: --group: there is no group \"No such group\""),
+              std::string::npos);
+    // The message names the groups there are.
+    EXPECT_NE(err.str().find("the groups are: System, "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(", Expansion module #4"), std::string::npos) << err.str();
+    // Group titles are matched without regard to case.
+    ASSERT_EQ(run({"params", v2, "--group", "sYSTEM"}), kExitSuccess) << err.str();
+    EXPECT_EQ(lines()[1].substr(0, 5), "1000\t");
     EXPECT_EQ(run({"params", v2, "--differs", "nothing"}), kExitFailure);
     EXPECT_EQ(run({"params"}), kExitUsage);
 
@@ -133,17 +144,19 @@ TEST_F(ParameterCommandsTest, RefusedValuesWriteNothing) {
         const char* message;
     };
     const Case cases[] = {
+        // The dialog has no range rule for a port; a number beyond it is no port.
         {"1802=70000", "1802 (Server #1 port) must be from 0 to 65535"},
         {"1802=U5000", "UDP is a parameter of its own"},
         {"1004=1a", "takes digits only"},
+        {"1002=11a0", "1002 (Test report event code) takes digits only"},
         {"1002=113", "Set 4 digit Contact ID code"},
-        {"1807=a text of more than sixteen", "a text of at most 16 characters"},
+        {"1807=" + std::string(35, 'k'), "takes at most 34 characters"},
         {"1003=5 days", "takes a number with s, min or h"},
         {"1008=2", "takes 0 or 1"},
         {"1103=10.0.0.300", "takes an IPv4 address"},
         {"1001=" + std::string(33, 'x'), "takes at most 32 characters"},
         {"1001=\xe6\xbc\xa2", "cannot hold"},
-        {"999999=1", "There is no parameter 999999"},
+        {"999999=1", "there is no parameter 999999 in table Ostrel_v2; `ostrel-cli params "},
         {"1000=x", "not a parameter"},
         // A line end would split the file's line and add a pair of its own.
         {"1001=x\r\nkey=0xDEADBEEF",
@@ -155,8 +168,10 @@ TEST_F(ParameterCommandsTest, RefusedValuesWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);
         EXPECT_EQ(run({"set", qxf, "1003=2h", c.edit}), kExitFailure);
+        EXPECT_NE(err.str().find("error: "), std::string::npos) << err.str();
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
         EXPECT_EQ(TempDir::read(qxf), before);
+        EXPECT_EQ(out.str(), "");
     }
     EXPECT_EQ(run({"set", qxf, "novalue"}), kExitUsage);
     EXPECT_EQ(run({"set", qxf}), kExitUsage);

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "core/EditFilters.h"
 #include "store/ContactIdList.h"
+#include "store/EditDialogRules.h"
 #include "ui/widgets/CharacterLimit.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/LineEditFilter.h"
@@ -293,11 +294,7 @@ void ParameterEditDialog::pickerChosen(int index) {
 bool ParameterEditDialog::runLeavingRules(QWidget* next) {
     if (!m_field) return true;
     const std::string text = m_field->text().toStdString();
-    std::string corrected = text;
-    if (m_kind == editor_kind::kNumber && (m_row.minValue != 0 || m_row.maxValue != 0))
-        corrected = filterRange(text, m_row.minValue, m_row.maxValue).text;
-    else if (m_kind == editor_kind::kHexCode)
-        corrected = hexCodeOnLeave(text);
+    const std::string corrected = leavingCorrection(m_row, m_kind, text);
     if (corrected != text) {
         m_field->setText(q(corrected));
         m_field->setFocus();
@@ -334,29 +331,15 @@ void ParameterEditDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 StoredValue ParameterEditDialog::valueToStore() const {
-    const std::string text = m_field ? m_field->text().toStdString() : std::string();
-    switch (m_kind) {
-        case editor_kind::kCheck:
-            return {false, checkValue(m_check && m_check->isChecked())};
-        case editor_kind::kBitMask: {
-            std::uint32_t mask = 0;
-            for (int bit = 0; m_bits && bit < kMaskBits; ++bit) {
-                if (m_bits->item(bit)->checkState() == Qt::Checked) mask |= 1u << bit;
-            }
-            return {false, maskValueText(mask, m_mainVersion)};
-        }
-        case editor_kind::kKey:
-            return keyRuleValue(text, m_mainVersion);
-        case editor_kind::kEventCode:
-            return {false, eventCodeValue(text)};
-        case editor_kind::kPeriod:
-            return {false, periodValue(text, unitOf(m_unit ? m_unit->currentIndex() : 1))};
-        case editor_kind::kPort:
-            return {false,
-                    portValue(text, m_protocol && m_protocol->currentIndex() == 1, m_mainVersion)};
-        default:
-            return {false, text};
+    EditControls controls;
+    if (m_field) controls.text = m_field->text().toStdString();
+    controls.checked = m_check && m_check->isChecked();
+    for (int bit = 0; m_bits && bit < kMaskBits; ++bit) {
+        if (m_bits->item(bit)->checkState() == Qt::Checked) controls.mask |= 1u << bit;
     }
+    controls.unit = unitOf(m_unit ? m_unit->currentIndex() : 1);
+    controls.udp = m_protocol && m_protocol->currentIndex() == 1;
+    return dialogStoredValue(m_row, m_kind, controls, m_mainVersion);
 }
 
 void ParameterEditDialog::accept() {
