@@ -4,6 +4,7 @@
 #include "core/EditFilters.h"
 #include "store/ContactIdList.h"
 #include "ui/widgets/CharacterLimit.h"
+#include "ui/widgets/CheckListRows.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/LineEditFilter.h"
 #include "ui/widgets/TintedIcon.h"
@@ -151,6 +152,7 @@ void ParameterEditDialog::buildControls(QWidget* body) {
     if (m_request.layout == EditLayout::BitMask) {
         m_bits = new QListWidget(body);
         m_bits->setObjectName("bitList");
+        m_bits->setItemDelegate(new CheckListRows(m_bits));
         for (int bit = 0; bit < kMaskBits; ++bit) {
             auto* item =
                 new QListWidgetItem(q(std::string(maskBitName(bit, m_mainVersion))), m_bits);
