@@ -51,18 +51,19 @@ TEST(FirmwareWindowSteps, TheCurrentStepIsBoldSteelBlue) {
     EXPECT_EQ(window.percentText(2), "");
     saveScreenshot(window, "firmware-step1");
 
-    window.showStep(1, 50, 50, 100);
-    window.showStep(2, 45, 100, 45);
+    window.showStep(2, 45, 100, 45);  // the formatting finished before step 1's bar did
     EXPECT_FALSE(del->font().bold());
     EXPECT_TRUE(copy->font().bold());
     EXPECT_EQ(window.percentText(1), "100%");
     EXPECT_EQ(window.percentText(2), "45%");
     saveScreenshot(window, "firmware-step2");
 
-    window.showStep(2, 100, 100, 100);
     window.showStep(3, 60, 217, 27);
     window.enableCancel(false);
     EXPECT_TRUE(upgrade->font().bold());
+    EXPECT_EQ(window.percentText(1), "100%");
+    EXPECT_EQ(window.percentText(2), "100%") << "the transfer was confirmed before the install";
+    EXPECT_EQ(window.percentText(3), "27%");
     EXPECT_FALSE(cancel->isEnabled());
     saveScreenshot(window, "firmware-step3");
     window.reject();  // Escape while the device installs
@@ -125,11 +126,13 @@ TEST(FirmwareWindowUpgrade, TheUpgradeButtonRunsTheJob) {
     FirmwareWindow* window = w.firmwareWindow();
     int stepsSeen = 0;
     bool responsive = false;
+    QString formatShownDone;  // step 1's percentage while the file is sent
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         // Timers keep firing while the blocks stream: the loop is never blocked.
         if (window->isVisible() && window->currentStep() == 2 && !responsive) {
             responsive = true;
+            formatShownDone = window->percentText(1);
             saveScreenshot(*window, "firmware-window-transfer");
         }
         stepsSeen = std::max(stepsSeen, window->currentStep());
@@ -149,6 +152,7 @@ TEST(FirmwareWindowUpgrade, TheUpgradeButtonRunsTheJob) {
         << shown();
     EXPECT_EQ(stepsSeen, 3);
     EXPECT_TRUE(responsive);
+    EXPECT_EQ(formatShownDone, "100%") << "the formatting had finished";
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(firmwareField->text(), "PA10");
 }
