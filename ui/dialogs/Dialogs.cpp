@@ -1,7 +1,8 @@
 #include "Dialogs.h"
 
+#include "FileDialog.h"
+
 #include <QDialog>
-#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -55,11 +56,10 @@ Answer toAnswer(int button) {
     }
 }
 
-QString startPath(const FileChoice& choice) {
-    const QString folder = QString::fromStdString(choice.initialFolder);
-    QString name = QString::fromStdString(choice.defaultName);
-    if (folder.isEmpty()) return name;
-    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+QString chosenFile(QWidget* parent, const FileChoice& choice, FileDialogMode mode) {
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, choice, mode);
+    if (dialog->exec() != QDialog::Accepted) return {};
+    return dialog->selectedFiles().value(0);
 }
 
 }  // namespace
@@ -75,14 +75,12 @@ Answer Dialogs::message(QWidget* parent, const QString& text, const QString& tit
 
 QString Dialogs::openFile(QWidget* parent, const FileChoice& choice) const {
     if (m_file) return m_file(choice, false);
-    return QFileDialog::getOpenFileName(parent, QString::fromStdString(choice.title),
-                                        startPath(choice), QString::fromStdString(choice.filter));
+    return chosenFile(parent, choice, FileDialogMode::Open);
 }
 
 QString Dialogs::saveFile(QWidget* parent, const FileChoice& choice) const {
     if (m_file) return m_file(choice, true);
-    return QFileDialog::getSaveFileName(parent, QString::fromStdString(choice.title),
-                                        startPath(choice), QString::fromStdString(choice.filter));
+    return chosenFile(parent, choice, FileDialogMode::Save);
 }
 
 int Dialogs::run(QDialog& dialog) const {
