@@ -4,7 +4,6 @@
 #include "cloud/Credentials.h"
 #include "core/CodePage.h"
 #include "support/TempDir.h"
-#include "ui/dialogs/FileDialog.h"
 #include "ui/dialogs/FilePasswordDialog.h"
 #include "ui/dialogs/LoginDialog.h"
 #include "ui/dialogs/ProgramSettingsDialog.h"
@@ -271,7 +270,7 @@ TEST(FileDialogColumns, SizeTypeAndDateShowWhole) {
     const FileChoice choice{"Select OSTREL firmware file", "OSTREL firmware (*.xtf)", folder.str(),
                             ""};
     for (const FileDialogMode mode : {FileDialogMode::Open, FileDialogMode::Save}) {
-        const std::unique_ptr<QFileDialog> dialog = makeFileDialog(nullptr, choice, mode);
+        const std::unique_ptr<QFileDialog> dialog = Dialogs::fileDialog(nullptr, choice, mode);
         auto* view = child<QTreeView>(*dialog, "treeView");
         auto* model = dialog->findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
