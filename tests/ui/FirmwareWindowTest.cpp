@@ -5,13 +5,18 @@
 #include "GuiTestSupport.h"
 
 #include "app/ToolCore.h"
+#include "core/StatusLineTexts.h"
+#include "device/link/LinkState.h"
 #include "ui/dialogs/FirmwareWindow.h"
 #include "ui/pages/ConnectionPage.h"
+#include "ui/pages/ConsolePage.h"
 #include "ui/widgets/DrawingResources.h"
+#include "ui/widgets/LastingNotice.h"
 #include "ui/widgets/StatusLine.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -104,6 +109,14 @@ std::string writeFirmware(const TempDir& dir) {
     return dir.write("fw.xtf", bytes);
 }
 
+const JobResult* upgradeResult(GuiApp& gui) {
+    return gui.app().core().session().resultOf({job::kFirmware});
+}
+
+const JobResult* readResult(GuiApp& gui) {
+    return gui.app().core().session().resultOf({job::kRead});
+}
+
 TEST(FirmwareWindowUpgrade, TheUpgradeButtonRunsTheJob) {
     DevSim sim(2);
     GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n[FW]\r\nCopyV2=0\r\n");
@@ -146,15 +159,54 @@ TEST(FirmwareWindowUpgrade, TheUpgradeButtonRunsTheJob) {
         for (const std::string& m : gui.messages) all += "\n" + m;
         return all;
     };
-    ASSERT_TRUE(
-        waitFor([&] { return w.bottomStatus()->text() == "Firmware upgrade is successful"; },
-                kDeviceWaitMs * 2))
+    ASSERT_TRUE(waitFor([&] { return upgradeResult(gui) != nullptr; }, kDeviceWaitMs * 2))
         << shown();
+    EXPECT_TRUE(upgradeResult(gui)->succeeded()) << shown();
+    EXPECT_EQ(w.bottomEvent(), StatusEvent::FirmwareSucceeded);
     EXPECT_EQ(stepsSeen, 3);
     EXPECT_TRUE(responsive);
     EXPECT_EQ(formatShownDone, "100%") << "the formatting had finished";
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(firmwareField->text(), "PA10");
+}
+
+// With "Reading after connection" the device is read as soon as it is back from the upgrade:
+// the upgrade's outcome stays on the bottom line and the read's lines go to the Console, until
+// the user acts next.
+TEST(FirmwareWindowUpgrade, TheOutcomeStaysUntilTheUserActs) {
+    DevSim sim(2);
+    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=1\r\n[FW]\r\nCopyV2=0\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    Session& session = gui.app().core().session();
+    ASSERT_NO_FATAL_FAILURE(connectDevice(gui));
+    ASSERT_TRUE(waitFor([&] { return readResult(gui) != nullptr; }, kDeviceWaitMs));
+    ASSERT_TRUE(waitFor([&] { return session.jobEnded(); }, kDeviceWaitMs));
+    session.clearResults();
+
+    TempDir files;
+    gui.fileAnswers.push_back(QString::fromStdString(writeFirmware(files)));
+    child<QPushButton>(*w.connectionPage(), "upgradeButton")->click();
+    ASSERT_TRUE(waitFor([&] { return upgradeResult(gui) != nullptr; }, kDeviceWaitMs * 2));
+    ASSERT_TRUE(upgradeResult(gui)->succeeded());
+    ASSERT_TRUE(waitFor([&] { return readResult(gui) != nullptr; }, kDeviceWaitMs))
+        << "the device is read once it is back";
+    EXPECT_TRUE(readResult(gui)->succeeded());
+    EXPECT_EQ(w.bottomEvent(), StatusEvent::FirmwareSucceeded);
+    EXPECT_EQ(w.bottomStatus()->code(), status_colour::kSuccess);
+    EXPECT_TRUE(w.lastingNotice().held());
+    auto* console = child<QPlainTextEdit>(*w.consolePage(), "consoleText");
+    EXPECT_TRUE(console->toPlainText().contains(status_text::kReadSucceeded))
+        << "the read's outcome is kept in the Console";
+    saveScreenshot(w, "firmware-upgrade-outcome-kept");
+
+    // A click anywhere ends the notice; the next read shows its own outcome.
+    QTest::mouseClick(w.bottomStatus(), Qt::LeftButton);
+    EXPECT_FALSE(w.lastingNotice().held());
+    session.clearResults();
+    w.toolRead();
+    ASSERT_TRUE(waitFor([&] { return readResult(gui) != nullptr; }, kDeviceWaitMs));
+    EXPECT_EQ(w.bottomEvent(), StatusEvent::ReadSucceeded);
 }
 
 }  // namespace
