@@ -19,6 +19,7 @@
 #include "ui/pages/StatusPage.h"
 #include "ui/ports/QtScheduler.h"
 #include "ui/widgets/DrawingResources.h"
+#include "ui/widgets/LastingNotice.h"
 #include "ui/widgets/StatusLine.h"
 #include "ui/widgets/TintedIcon.h"
 
@@ -135,6 +136,7 @@ MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& sc
     m_top->setObjectName("topStatus");
     m_bottom = new StatusLine(true, this);
     m_bottom->setObjectName("bottomStatus");
+    m_notice = new LastingNotice(this);
     m_progress = new ProgressDialog(resources, this);
     m_firmware = new FirmwareWindow(resources, this);
     resize(kMinimumWidth, kMinimumHeight);
@@ -477,21 +479,25 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 // Toolbar operations.
 
 void MainWindow::toolConnect() {
+    userActed();
     if (ConnectionPage* page = connectionPage()) page->connectCommand();
 }
 
 void MainWindow::toolRead() {
+    userActed();
     setBottomStatus(status_colour::kPlain, {});
     m_core.session().startRead();
 }
 
 void MainWindow::toolWrite() {
+    userActed();
     setBottomStatus(status_colour::kPlain, {});
     // The job start asks "Are you sure you are modifying the device?" itself.
     m_core.session().startWrite();
 }
 
 void MainWindow::toolReset() {
+    userActed();
     setBottomStatus(status_colour::kPlain, {});
     if (!m_core.session().isConnected()) {
         // TODO(cloud): the cloud reset when the relay is connected.
@@ -502,18 +508,22 @@ void MainWindow::toolReset() {
 }
 
 void MainWindow::toolLoad() {
+    userActed();
     m_core.loadConfigurationFile();
 }
 
 void MainWindow::toolSave() {
+    userActed();
     m_core.saveConfigurationFile();
 }
 
 void MainWindow::toolExport() {
+    userActed();
     m_core.exportConfigurationFile();
 }
 
 void MainWindow::toolSettings() {
+    userActed();
     ProgramSettingsDialog dialog(m_core.credentials(), m_dialogs, this);
     if (m_dialogs.run(dialog) != QDialog::Accepted) return;
     m_core.credentials().read();
@@ -527,10 +537,32 @@ void MainWindow::setTopStatus(int colour, const std::string& text) {
 
 void MainWindow::setBottomStatus(int colour, const std::string& text) {
     m_bottom->setStatus(colour, q(text));
+    m_bottomEvent = std::nullopt;
+    m_notice->release();
 }
 
 void MainWindow::showStatus(const StatusReport& report) {
-    showStatusLine(*this, report);
+    const StatusLineContent line = statusLineFor(report);
+    if (line.side == StatusLineSide::Top) {
+        setTopStatus(line.colour, line.text);
+        return;
+    }
+    showBottomLine(line, report.event);
+}
+
+void MainWindow::showBottomLine(const StatusLineContent& line, std::optional<StatusEvent> event) {
+    if (!m_notice->mayReplace(line.kind)) {
+        if (!line.text.empty())
+            if (ConsolePage* console = ensureConsolePage()) console->showNote(q(line.text));
+        return;
+    }
+    m_bottom->setStatus(line.colour, q(line.text));
+    m_bottomEvent = event;
+    m_notice->shown(event);
+}
+
+void MainWindow::userActed() {
+    m_notice->release();
 }
 
 Answer MainWindow::ask(const std::string& text, const std::string& title, MessageButtons buttons,
@@ -540,7 +572,9 @@ Answer MainWindow::ask(const std::string& text, const std::string& title, Messag
 }
 
 void MainWindow::openProgress(ProgressKind kind, std::function<void()> onCancel) {
-    setBottomStatus(status_colour::kInProgress, ProgressDialog::titleFor(kind).toStdString());
+    showBottomLine({StatusLineSide::Bottom, StatusKind::InProgress, status_colour::kInProgress,
+                    ProgressDialog::titleFor(kind).toStdString()},
+                   std::nullopt);
     m_progress->open(kind, std::move(onCancel));
 }
 

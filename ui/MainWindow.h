@@ -4,6 +4,7 @@
 // questions go to the user through Dialogs); every operation the toolbar starts is a call into
 // the core.
 #include "core/Shell.h"
+#include "core/StatusLineTexts.h"
 #include "platform/OwnedTimer.h"
 
 #include <QWidget>
@@ -30,6 +31,7 @@ class ConsolePage;
 class Dialogs;
 class DrawingResources;
 class FirmwareWindow;
+class LastingNotice;
 class ProgressDialog;
 class QtScheduler;
 class StatusLine;
@@ -91,6 +93,9 @@ public:
     QPushButton* toolButton(Tool tool) const { return m_tools[tool]; }
     StatusLine* topStatus() const { return m_top; }
     StatusLine* bottomStatus() const { return m_bottom; }
+    // The report the bottom line shows; none when the window wrote the line itself.
+    std::optional<StatusEvent> bottomEvent() const { return m_bottomEvent; }
+    const LastingNotice& lastingNotice() const { return *m_notice; }
     ProgressDialog* progressWindow() const { return m_progress; }
     FirmwareWindow* firmwareWindow() const { return m_firmware; }
 
@@ -165,6 +170,11 @@ private:
     void afterFirstPaint();
     ConsolePage* ensureConsolePage();
     void setToolIcon(Tool tool, const char* iconName, int paletteIndex);
+    // Shows a line on the bottom line unless a lasting notice holds it; then the line goes to
+    // the Console (a failure is shown all the same).
+    void showBottomLine(const StatusLineContent& line, std::optional<StatusEvent> event);
+    // A toolbar command is the user's next action.
+    void userActed();
 
     ToolCore& m_core;
     const Settings& m_settings;
@@ -181,6 +191,8 @@ private:
     int m_current = 0;
     StatusLine* m_top = nullptr;
     StatusLine* m_bottom = nullptr;
+    std::optional<StatusEvent> m_bottomEvent;
+    LastingNotice* m_notice = nullptr;
     ProgressDialog* m_progress = nullptr;
     FirmwareWindow* m_firmware = nullptr;
     bool m_autoRead = true;

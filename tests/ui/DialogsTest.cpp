@@ -13,10 +13,15 @@
 #include <filesystem>
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -253,6 +258,42 @@ TEST_F(DialogTest, FilePasswordNeedsText) {
     child<QPushButton>(dialog, "okButton")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.password(), "secret");
+}
+
+// The file dialog as the firmware upgrade opens it: once the folder is read, the Size, Type and
+// Date columns are as wide as their texts and headings, and all of them fit in the view.
+TEST(FileDialogColumns, SizeTypeAndDateShowWhole) {
+    ensureQApplication();
+    ostrel::test::TempDir folder;
+    folder.write("OSTREL_2.06_PA10.xtf", std::string(61234, 'x'));
+    folder.write("OSTREL_2.07_PB01 with a longer name.xtf", std::string(1234567, 'x'));
+    const FileChoice choice{"Select OSTREL firmware file", "OSTREL firmware (*.xtf)", folder.str(),
+                            ""};
+    for (const FileDialogMode mode : {FileDialogMode::Open, FileDialogMode::Save}) {
+        const std::unique_ptr<QFileDialog> dialog = Dialogs::fileDialog(nullptr, choice, mode);
+        auto* view = child<QTreeView>(*dialog, "treeView");
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        dialog->show();
+        ASSERT_TRUE(
+            waitFor([&] { return !loaded.isEmpty() && model->rowCount(view->rootIndex()) == 2; }));
+        QTest::qWait(50);
+        QHeaderView* header = view->header();
+        ASSERT_EQ(header->count(), 4);
+        for (int column = 1; column < header->count(); ++column) {
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                << "heading of column " << column;
+            for (int row = 0; row < 2; ++row) {
+                const QModelIndex index = model->index(row, column, view->rootIndex());
+                EXPECT_GE(header->sectionSize(column), view->sizeHintForIndex(index).width())
+                    << index.data().toString().toStdString();
+            }
+        }
+        EXPECT_LE(header->length(), view->viewport()->width()) << "no column scrolls out of view";
+        saveScreenshot(*dialog, mode == FileDialogMode::Open ? "dialog-file-open-firmware"
+                                                             : "dialog-file-save");
+    }
 }
 
 }  // namespace

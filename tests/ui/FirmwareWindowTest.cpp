@@ -5,13 +5,18 @@
 #include "GuiTestSupport.h"
 
 #include "app/ToolCore.h"
+#include "core/StatusLineTexts.h"
+#include "device/link/LinkState.h"
 #include "ui/dialogs/FirmwareWindow.h"
 #include "ui/pages/ConnectionPage.h"
+#include "ui/pages/ConsolePage.h"
 #include "ui/widgets/DrawingResources.h"
+#include "ui/widgets/LastingNotice.h"
 #include "ui/widgets/StatusLine.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -51,18 +56,19 @@ TEST(FirmwareWindowSteps, TheCurrentStepIsBoldSteelBlue) {
     EXPECT_EQ(window.percentText(2), "");
     saveScreenshot(window, "firmware-step1");
 
-    window.showStep(1, 50, 50, 100);
-    window.showStep(2, 45, 100, 45);
+    window.showStep(2, 45, 100, 45);  // the formatting finished before step 1's bar did
     EXPECT_FALSE(del->font().bold());
     EXPECT_TRUE(copy->font().bold());
     EXPECT_EQ(window.percentText(1), "100%");
     EXPECT_EQ(window.percentText(2), "45%");
     saveScreenshot(window, "firmware-step2");
 
-    window.showStep(2, 100, 100, 100);
     window.showStep(3, 60, 217, 27);
     window.enableCancel(false);
     EXPECT_TRUE(upgrade->font().bold());
+    EXPECT_EQ(window.percentText(1), "100%");
+    EXPECT_EQ(window.percentText(2), "100%") << "the transfer was confirmed before the install";
+    EXPECT_EQ(window.percentText(3), "27%");
     EXPECT_FALSE(cancel->isEnabled());
     saveScreenshot(window, "firmware-step3");
     window.reject();  // Escape while the device installs
@@ -103,6 +109,14 @@ std::string writeFirmware(const TempDir& dir) {
     return dir.write("fw.xtf", bytes);
 }
 
+const JobResult* upgradeResult(GuiApp& gui) {
+    return gui.app().core().session().resultOf({job::kFirmware});
+}
+
+const JobResult* readResult(GuiApp& gui) {
+    return gui.app().core().session().resultOf({job::kRead});
+}
+
 TEST(FirmwareWindowUpgrade, TheUpgradeButtonRunsTheJob) {
     DevSim sim(2);
     GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=0\r\n[FW]\r\nCopyV2=0\r\n");
@@ -125,11 +139,13 @@ TEST(FirmwareWindowUpgrade, TheUpgradeButtonRunsTheJob) {
     FirmwareWindow* window = w.firmwareWindow();
     int stepsSeen = 0;
     bool responsive = false;
+    QString formatShownDone;  // step 1's percentage while the file is sent
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         // Timers keep firing while the blocks stream: the loop is never blocked.
         if (window->isVisible() && window->currentStep() == 2 && !responsive) {
             responsive = true;
+            formatShownDone = window->percentText(1);
             saveScreenshot(*window, "firmware-window-transfer");
         }
         stepsSeen = std::max(stepsSeen, window->currentStep());
@@ -143,14 +159,54 @@ TEST(FirmwareWindowUpgrade, TheUpgradeButtonRunsTheJob) {
         for (const std::string& m : gui.messages) all += "\n" + m;
         return all;
     };
-    ASSERT_TRUE(
-        waitFor([&] { return w.bottomStatus()->text() == "Firmware upgrade is successful"; },
-                kDeviceWaitMs * 2))
+    ASSERT_TRUE(waitFor([&] { return upgradeResult(gui) != nullptr; }, kDeviceWaitMs * 2))
         << shown();
+    EXPECT_TRUE(upgradeResult(gui)->succeeded()) << shown();
+    EXPECT_EQ(w.bottomEvent(), StatusEvent::FirmwareSucceeded);
     EXPECT_EQ(stepsSeen, 3);
     EXPECT_TRUE(responsive);
+    EXPECT_EQ(formatShownDone, "100%") << "the formatting had finished";
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(firmwareField->text(), "PA10");
+}
+
+// With "Reading after connection" the device is read as soon as it is back from the upgrade:
+// the upgrade's outcome stays on the bottom line and the read's lines go to the Console, until
+// the user acts next.
+TEST(FirmwareWindowUpgrade, TheOutcomeStaysUntilTheUserActs) {
+    DevSim sim(2);
+    GuiApp gui(sim.initIni() + "[SYSTEM]\r\nAutoRead=1\r\n[FW]\r\nCopyV2=0\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    MainWindow& w = gui.window();
+    Session& session = gui.app().core().session();
+    ASSERT_NO_FATAL_FAILURE(connectDevice(gui));
+    ASSERT_TRUE(waitFor([&] { return readResult(gui) != nullptr; }, kDeviceWaitMs));
+    ASSERT_TRUE(waitFor([&] { return session.jobEnded(); }, kDeviceWaitMs));
+    session.clearResults();
+
+    TempDir files;
+    gui.fileAnswers.push_back(QString::fromStdString(writeFirmware(files)));
+    child<QPushButton>(*w.connectionPage(), "upgradeButton")->click();
+    ASSERT_TRUE(waitFor([&] { return upgradeResult(gui) != nullptr; }, kDeviceWaitMs * 2));
+    ASSERT_TRUE(upgradeResult(gui)->succeeded());
+    ASSERT_TRUE(waitFor([&] { return readResult(gui) != nullptr; }, kDeviceWaitMs))
+        << "the device is read once it is back";
+    EXPECT_TRUE(readResult(gui)->succeeded());
+    EXPECT_EQ(w.bottomEvent(), StatusEvent::FirmwareSucceeded);
+    EXPECT_EQ(w.bottomStatus()->code(), status_colour::kSuccess);
+    EXPECT_TRUE(w.lastingNotice().held());
+    auto* console = child<QPlainTextEdit>(*w.consolePage(), "consoleText");
+    EXPECT_TRUE(console->toPlainText().contains(status_text::kReadSucceeded))
+        << "the read's outcome is kept in the Console";
+    saveScreenshot(w, "firmware-upgrade-outcome-kept");
+
+    // A click anywhere ends the notice; the next read shows its own outcome.
+    QTest::mouseClick(w.bottomStatus(), Qt::LeftButton);
+    EXPECT_FALSE(w.lastingNotice().held());
+    session.clearResults();
+    w.toolRead();
+    ASSERT_TRUE(waitFor([&] { return readResult(gui) != nullptr; }, kDeviceWaitMs));
+    EXPECT_EQ(w.bottomEvent(), StatusEvent::ReadSucceeded);
 }
 
 }  // namespace

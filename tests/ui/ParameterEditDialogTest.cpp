@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -260,6 +262,13 @@ TEST_P(EditDialogTest, BitMaskOfTheGeneration) {
     bits->item(0)->setCheckState(Qt::Checked);
     bits->item(31)->setCheckState(Qt::Checked);
     screenshot(*d, "mask");
+    // Each row is taller than the check box the style draws in it, by a pixel above and
+    // below at least, so that the boxes of two rows neither overlap nor touch.
+    QStyleOptionViewItem option;
+    option.initFrom(bits->viewport());
+    const int indicator = bits->style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, bits);
+    for (int b = 0; b < 32; ++b)
+        EXPECT_GE(bits->visualItemRect(bits->item(b)).height(), indicator + 2) << "bit " << b;
     QTest::keyClick(bits, Qt::Key_Escape);  // no field: Escape cancels
     EXPECT_EQ(d->result(), QDialog::Rejected);
     auto again = open(maskRow);

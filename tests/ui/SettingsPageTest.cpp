@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -62,6 +64,36 @@ protected:
         ASSERT_NE(page, nullptr);
     }
     ToolCore& core() { return gui->app().core(); }
+    // Where the text of a radio button starts and ends, in the coordinates of its parent; its
+    // round indicator starts at the button's left edge.
+    static int radioTextLeft(QRadioButton& radio) {
+        QStyleOptionButton option;
+        option.initFrom(&radio);
+        return radio.x() + radio.style()
+                               ->subElementRect(QStyle::SE_RadioButtonContents, &option, &radio)
+                               .left();
+    }
+    static int radioTextRight(QRadioButton& radio) {
+        return radioTextLeft(radio) +
+               radio.fontMetrics().horizontalAdvance(radio.text().remove('&'));
+    }
+    // "Reporting order" stands as far from the first radio button as each button's text from
+    // the next button.
+    void expectOrderLabelApart() {
+        QLabel* label = nullptr;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->text() == "Reporting order") label = l;
+        ASSERT_NE(label, nullptr);
+        QRadioButton* first = page->orderButton(settings::ReportingOrder::OnePathByChannel);
+        QRadioButton* second = page->orderButton(settings::ReportingOrder::OnePathByServer);
+        ASSERT_EQ(label->parentWidget(), first->parentWidget());
+        const int labelTextRight = label->x() + label->contentsRect().left() + label->indent() +
+                                   label->fontMetrics().horizontalAdvance(label->text());
+        const int labelGap = first->x() - labelTextRight;
+        const int buttonGap = second->x() - radioTextRight(*first);
+        EXPECT_GE(labelGap, buttonGap) << "label text ends at " << labelTextRight
+                                       << ", the first button starts at " << first->x();
+    }
     void load(const std::string& text) {
         ASSERT_TRUE(core().store().applyConfigurationText(text, ConfigSource::Device,
                                                           ParameterStore::kJobRead));
@@ -542,6 +574,7 @@ TEST_P(SettingsPageTest, ScreenshotsAtTheSmallestWindow) {
               NamedPalette::qcolor(NamedPalette::kSteelBlue));
     QTest::qWait(50);
     saveScreenshot(gui->window(), tag);
+    EXPECT_NO_FATAL_FAILURE(expectOrderLabelApart());
     // The groups fit side by side; what does not fit in height scrolls.
     QScrollArea* scroll = page->scrollArea();
     EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width() + 1)

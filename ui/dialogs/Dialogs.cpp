@@ -1,9 +1,14 @@
 #include "Dialogs.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace ostrel::ui {
 namespace {
@@ -55,11 +60,31 @@ Answer toAnswer(int button) {
     }
 }
 
-QString startPath(const FileChoice& choice) {
-    const QString folder = QString::fromStdString(choice.initialFolder);
-    QString name = QString::fromStdString(choice.defaultName);
-    if (folder.isEmpty()) return name;
-    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+// The columns after the name: size, type, date.
+constexpr int kFirstDetailColumn = 1;
+
+// The detail columns take the width of their widest text (and heading); when the name column
+// and they no longer fit, the dialog grows by what is missing, as far as the screen allows.
+void fitDetailColumns(QFileDialog& dialog, QTreeView& view) {
+    QHeaderView* header = view.header();
+    for (int column = kFirstDetailColumn; column < header->count(); ++column)
+        if (!header->isSectionHidden(column)) view.resizeColumnToContents(column);
+    const int missing = header->length() - view.viewport()->width();
+    if (missing <= 0) return;
+    int width = dialog.width() + missing;
+    if (const QScreen* screen = dialog.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    dialog.resize(width, dialog.height());
+}
+
+void keepDetailColumnsWhole(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!view || !model) return;
+    const auto fit = [&dialog, view] { fitDetailColumns(dialog, *view); };
+    // The folder's entries arrive after the dialog is shown, and again for each folder opened.
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &dialog, fit);
 }
 
 }  // namespace
@@ -75,14 +100,38 @@ Answer Dialogs::message(QWidget* parent, const QString& text, const QString& tit
 
 QString Dialogs::openFile(QWidget* parent, const FileChoice& choice) const {
     if (m_file) return m_file(choice, false);
-    return QFileDialog::getOpenFileName(parent, QString::fromStdString(choice.title),
-                                        startPath(choice), QString::fromStdString(choice.filter));
+    return chosenFile(parent, choice, FileDialogMode::Open);
 }
 
 QString Dialogs::saveFile(QWidget* parent, const FileChoice& choice) const {
     if (m_file) return m_file(choice, true);
-    return QFileDialog::getSaveFileName(parent, QString::fromStdString(choice.title),
-                                        startPath(choice), QString::fromStdString(choice.filter));
+    return chosenFile(parent, choice, FileDialogMode::Save);
+}
+
+std::unique_ptr<QFileDialog> Dialogs::fileDialog(QWidget* parent, const FileChoice& choice,
+                                                 FileDialogMode mode) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QString::fromStdString(choice.title),
+                                                QString::fromStdString(choice.initialFolder),
+                                                QString::fromStdString(choice.filter));
+    dialog->setObjectName("fileDialog");
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setViewMode(QFileDialog::Detail);
+    if (mode == FileDialogMode::Save) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!choice.defaultName.empty()) dialog->selectFile(QString::fromStdString(choice.defaultName));
+    keepDetailColumnsWhole(*dialog);
+    return dialog;
+}
+
+QString Dialogs::chosenFile(QWidget* parent, const FileChoice& choice, FileDialogMode mode) {
+    const std::unique_ptr<QFileDialog> dialog = fileDialog(parent, choice, mode);
+    if (dialog->exec() != QDialog::Accepted) return {};
+    return dialog->selectedFiles().value(0);
 }
 
 int Dialogs::run(QDialog& dialog) const {

@@ -6,11 +6,15 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace ostrel::ui {
+
+enum class FileDialogMode { Open, Save };
 
 struct MessageRequest {
     QString text;
@@ -33,12 +37,19 @@ public:
     QString openFile(QWidget* parent, const FileChoice& choice) const;
     QString saveFile(QWidget* parent, const FileChoice& choice) const;
     int run(QDialog& dialog) const;
+    // The file dialog openFile and saveFile show: Qt's own, whose detail view sizes its Size,
+    // Type and Date columns to what they hold (and widens the dialog for them), so that none is
+    // cut to "59....KiB". The desktop's dialog would keep its own column widths out of reach.
+    static std::unique_ptr<QFileDialog> fileDialog(QWidget* parent, const FileChoice& choice,
+                                                   FileDialogMode mode);
 
     void setMessageHook(MessageHook hook) { m_message = std::move(hook); }
     void setFileHook(FileHook hook) { m_file = std::move(hook); }
     void setDialogHook(DialogHook hook) { m_dialog = std::move(hook); }
 
 private:
+    static QString chosenFile(QWidget* parent, const FileChoice& choice, FileDialogMode mode);
+
     MessageHook m_message;
     FileHook m_file;
     DialogHook m_dialog;

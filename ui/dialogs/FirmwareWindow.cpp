@@ -22,6 +22,10 @@ constexpr int kOtherFont = 2;    // 13 px
 const QColor kSteelBlue(70, 130, 180);
 const QColor kLightSteelBlue(176, 196, 222);
 
+QString percentOf(int percent) {
+    return QStringLiteral("%1%").arg(percent);
+}
+
 void colour(QLabel* label, const QColor& c) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, c);
@@ -77,12 +81,16 @@ void FirmwareWindow::open(std::function<void()> onCancel) {
 void FirmwareWindow::showStep(int step, int position, int range, int percent) {
     if (step < 1 || step > kSteps) return;
     if (step != m_current) {
+        // A step moves on once the one before it has finished: the device formats faster
+        // than the timed bar of step 1 runs, so the earlier steps are shown done.
+        if (step > m_current)
+            for (int done = 1; done < step; ++done) m_percents[done - 1]->setText(percentOf(100));
         m_current = step;
         paintSteps();
     }
     m_bar->setRange(0, std::max(1, range));
     m_bar->setValue(std::clamp(position, 0, std::max(1, range)));
-    m_percents[step - 1]->setText(QStringLiteral("%1%").arg(percent));
+    m_percents[step - 1]->setText(percentOf(percent));
 }
 
 void FirmwareWindow::enableCancel(bool enabled) {

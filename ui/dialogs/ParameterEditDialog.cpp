@@ -5,6 +5,7 @@
 #include "store/ContactIdList.h"
 #include "store/EditDialogRules.h"
 #include "ui/widgets/CharacterLimit.h"
+#include "ui/widgets/CheckListRows.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/LineEditFilter.h"
 #include "ui/widgets/TintedIcon.h"
@@ -152,6 +153,7 @@ void ParameterEditDialog::buildControls(QWidget* body) {
     if (m_request.layout == EditLayout::BitMask) {
         m_bits = new QListWidget(body);
         m_bits->setObjectName("bitList");
+        m_bits->setItemDelegate(new CheckListRows(m_bits));
         for (int bit = 0; bit < kMaskBits; ++bit) {
             auto* item =
                 new QListWidgetItem(q(std::string(maskBitName(bit, m_mainVersion))), m_bits);

@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
@@ -115,6 +117,11 @@ void ConsolePage::showText(const std::string& text) {
     QString qtext = QString::fromStdString(*shown);
     qtext.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).remove(QLatin1Char('\r'));
     appendAtEnd(qtext);
+}
+
+void ConsolePage::showNote(const QString& line) {
+    const bool atLineStart = m_text->document()->lastBlock().text().isEmpty();
+    appendAtEnd((atLineStart ? QString() : QStringLiteral("\n")) + line + QLatin1Char('\n'));
 }
 
 void ConsolePage::appendAtEnd(const QString& text) {

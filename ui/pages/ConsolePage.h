@@ -49,6 +49,8 @@ public:
 
     // The console sink.
     void showText(const std::string& text);
+    // A line of the tool's own (a status line kept off the bottom line), on a line of its own.
+    void showNote(const QString& line);
     // Editable while a USB device is connected.
     void setEditable(bool editable);
     // Called when the page is selected: focus and scroll to the last line.

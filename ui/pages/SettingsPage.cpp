@@ -38,6 +38,9 @@ constexpr int kLightCoral = 9;
 constexpr int kPaleGoldenRod = 19;
 constexpr int kAliceBlue = 124;
 constexpr int kNoLimit = 32767;
+// Between "Reporting order" and its first radio button, beyond the row's spacing: the label
+// reads as the row's title, not as the first button's text.
+constexpr int kOrderLabelGap = 10;
 
 QString q(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
@@ -266,7 +269,10 @@ QWidget* SettingsPage::buildServers() {
     grid->setColumnStretch(9, 4);
 
     auto* orders = new QHBoxLayout;
-    orders->addWidget(addLabel(QStringLiteral("Reporting order"), body));
+    QLabel* ordersLabel = addLabel(QStringLiteral("Reporting order"), body);
+    ordersLabel->setObjectName("reportingOrderLabel");
+    orders->addWidget(ordersLabel);
+    orders->addSpacing(kOrderLabelGap);
     const char* mnemonicLabels[] = {"1 Path (&channel)", "1 Path (ser&ver)", "Server pat&hs",
                                     "Channel pa&ths", "E&xpert"};
     for (int i = 0; i < settings::kReportingOrders; ++i) {
