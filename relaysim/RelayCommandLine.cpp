@@ -14,8 +14,7 @@ namespace {
 bool parseNumber(const std::string& text, int low, int high, int& value) {
     int n = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (ec != std::errc() || end != text.data() + text.size() || n < low || n > high)
-        return false;
+    if (ec != std::errc() || end != text.data() + text.size() || n < low || n > high) return false;
     value = n;
     return true;
 }

@@ -91,8 +91,8 @@ void RelayConnection::handlePayload(const std::string& payload, std::int64_t now
     }
 }
 
-void RelayConnection::handleDeviceFrame(const std::vector<std::string>& tokens,
-                                        std::int64_t nowMs, std::vector<std::string>& texts) {
+void RelayConnection::handleDeviceFrame(const std::vector<std::string>& tokens, std::int64_t nowMs,
+                                        std::vector<std::string>& texts) {
     const std::string echoId = tokens[0].substr(1);
     if (echoId.size() != kSessionIdLength) return;
     RelayDevice* device = m_world.deviceForSessionId(echoId);
@@ -116,8 +116,7 @@ std::string RelayConnection::handleCommand(RelayDevice& device, const std::strin
     DeviceSession& session = m_sessions[device.spec().code];
     const bool online = (device.stateBits() & kStateOnline) != 0;
     if (command == "?#") return bracketed("#," + std::to_string(device.stateBits()));
-    if (command == "?PRG")
-        return bracketed(faults.refusePermission || !online ? "PRG|0" : "PRG|1");
+    if (command == "?PRG") return bracketed(faults.refusePermission || !online ? "PRG|0" : "PRG|1");
     if (command.rfind("+|", 0) == 0) {
         session.loggedIn =
             online && !faults.refuseLogin && device.passwordMatches(command.substr(2));
@@ -176,9 +175,9 @@ void RelayConnection::planReturn(const RelayDevice& device, const std::string& e
     // The device drops off the relay while it restarts and comes back resetAwayMs later.
     const std::string& code = device.spec().code;
     const int bits = device.stateBits();
-    m_planned.emplace(fromMs,
-                      Planned{code, echoId, bracketed("#," + std::to_string(bits & ~kStateOnline)),
-                              false, false});
+    m_planned.emplace(
+        fromMs, Planned{code, echoId, bracketed("#," + std::to_string(bits & ~kStateOnline)), false,
+                        false});
     m_planned.emplace(fromMs + m_world.setup().resetAwayMs,
                       Planned{code, echoId, bracketed("#," + std::to_string(bits)), false, false});
 }
@@ -251,7 +250,8 @@ RelayOutput RelayConnection::send(const std::vector<std::string>& texts) {
     if (faults.coalesce && frames.size() > 1) {
         std::string all;
         for (const std::string& f : frames) all += f;
-        frames.assign(1, std::move(all));
+        frames.clear();
+        frames.push_back(std::move(all));
     }
     for (std::string& bytes : frames) {
         const std::size_t cut = static_cast<std::size_t>(std::max(faults.splitAt, 0));

@@ -50,11 +50,11 @@ private:
         bool loggedIn = false;
     };
     struct Planned {
-        std::string code;    // the device it concerns
-        std::string echoId;  // as the client wrote it
-        std::string body;    // the tokens behind the echo
-        bool upgrade = false;        // part of a running upgrade (STOP and DELETE cancel it)
-        bool installs = false;       // the upgrade's end: the device takes the offered build
+        std::string code;       // the device it concerns
+        std::string echoId;     // as the client wrote it
+        std::string body;       // the tokens behind the echo
+        bool upgrade = false;   // part of a running upgrade (STOP and DELETE cancel it)
+        bool installs = false;  // the upgrade's end: the device takes the offered build
     };
 
     void handlePayload(const std::string& payload, std::int64_t nowMs,

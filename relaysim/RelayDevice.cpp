@@ -65,12 +65,11 @@ struct GenerationValues {
     const char* ccid2;
 };
 
-constexpr GenerationValues kGen1{"356938035643809", "OSTREL",   "1.23", "P612",
-                                 "OST1",            "8936300000001234567", "-"};
-constexpr GenerationValues kGen2{"861536030123456",     "OSTREL",
-                                 "2.05",                "PA03",
-                                 "OST2",                "8936300000007654321",
-                                 "8936300000007654322"};
+constexpr GenerationValues kGen1{"356938035643809",     "OSTREL", "1.23", "P612", "OST1",
+                                 "8936300000001234567", "-"};
+constexpr GenerationValues kGen2{
+    "861536030123456",    "OSTREL", "2.05", "PA03", "OST2", "8936300000007654321",
+    "8936300000007654322"};
 
 const GenerationValues& valuesOf(int generation) {
     return generation == 1 ? kGen1 : kGen2;
@@ -126,7 +125,8 @@ bool parseDeviceSpec(std::string_view text, RelayDeviceSpec& spec, std::string& 
 }
 
 RelayDevice::RelayDevice(RelayDeviceSpec spec)
-    : m_spec(std::move(spec)), m_build(valuesOf(m_spec.generation).build),
+    : m_spec(std::move(spec)),
+      m_build(valuesOf(m_spec.generation).build),
       m_events(sampleEvents()) {}
 
 std::string RelayDevice::idDigits() const {

@@ -21,8 +21,8 @@ struct RelayDeviceSpec {
     std::string password;  // empty: the shipped default password
     bool adminNeeded = false;
     bool offline = false;
-    bool programmed = false;       // already being programmed by someone else
-    std::optional<int> state;      // the "#" answer as given, in place of the flags above
+    bool programmed = false;   // already being programmed by someone else
+    std::optional<int> state;  // the "#" answer as given, in place of the flags above
 };
 
 // "CODE[,gen=1|2][,password=P][,admin=needed|allowed][,offline][,programmed][,state=N]".

@@ -19,10 +19,8 @@ struct CountedFault {
 };
 
 constexpr CountedFault kCounted[] = {
-    {"truncate", &RelayFaults::truncateFrame},
-    {"zero-length", &RelayFaults::zeroLengthFrame},
-    {"long-length", &RelayFaults::longFrame},
-    {"reset", &RelayFaults::resetAtFrame},
+    {"truncate", &RelayFaults::truncateFrame},     {"zero-length", &RelayFaults::zeroLengthFrame},
+    {"long-length", &RelayFaults::longFrame},      {"reset", &RelayFaults::resetAtFrame},
     {"stall", &RelayFaults::stallFromClientFrame},
 };
 

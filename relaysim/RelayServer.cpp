@@ -92,9 +92,9 @@ void RelayServer::runOnce(int maxWaitMs) {
         if (!client.gone) enqueue(client, client.connection.due(now));
         if (!client.gone) writeTo(client, now);
     }
-    m_clients.erase(std::remove_if(m_clients.begin(), m_clients.end(),
-                                   [](const auto& c) { return c->gone; }),
-                    m_clients.end());
+    m_clients.erase(
+        std::remove_if(m_clients.begin(), m_clients.end(), [](const auto& c) { return c->gone; }),
+        m_clients.end());
     if (fds[0].revents & POLLIN) accept();
 }
 

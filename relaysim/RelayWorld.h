@@ -22,12 +22,12 @@ struct FirmwareOffer {
 bool parseFirmwareOffer(std::string_view text, FirmwareOffer& offer, std::string& error);
 
 struct RelaySetup {
-    Key128 baseKey{};  // deciphers the first frame of each connection
+    Key128 baseKey{};             // deciphers the first frame of each connection
     std::string macPrefix;        // six hexadecimal digits in front of the device code's six
     std::string defaultPassword;  // of a device given without password=
     std::optional<FirmwareOffer> firmware;
     RelayFaults faults;
-    int resetAwayMs = 1000;     // how long a device is away from the relay during a reset
+    int resetAwayMs = 1000;    // how long a device is away from the relay during a reset
     int firmwareStepMs = 200;  // between two progress frames of an upgrade
 };
 

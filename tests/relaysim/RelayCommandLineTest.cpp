@@ -13,12 +13,18 @@ TEST(RelayDeviceSpec, CodesAndOptions) {
         bool ok;
     };
     const std::vector<Case> cases = {
-        {"5A0E93EC", true},           {"5a0e93ec,gen=1", true},
-        {"5A0E93ED", false},          {"810012", true},
-        {"810212", false},            {"5A0E93", false},
-        {"5A0E9XEC", false},          {"5A0E93EC,gen=3", false},
-        {"5A0E93EC,admin=maybe", false}, {"5A0E93EC,state=-1", false},
-        {"5A0E93EC,colour=red", false},  {"5A0E93EC,password=", true},
+        {"5A0E93EC", true},
+        {"5a0e93ec,gen=1", true},
+        {"5A0E93ED", false},
+        {"810012", true},
+        {"810212", false},
+        {"5A0E93", false},
+        {"5A0E9XEC", false},
+        {"5A0E93EC,gen=3", false},
+        {"5A0E93EC,admin=maybe", false},
+        {"5A0E93EC,state=-1", false},
+        {"5A0E93EC,colour=red", false},
+        {"5A0E93EC,password=", true},
         {"5A0E93EC,gen=1,password=p w,admin=needed,offline,programmed,state=128", true},
     };
     for (const Case& c : cases) {
@@ -43,10 +49,10 @@ TEST(RelayFaults, SwitchesAndTheirNumbers) {
         bool ok;
     };
     const std::vector<Case> cases = {
-        {"truncate", true},  {"truncate:3", true},   {"truncate:0", false},
-        {"reset:x", false},  {"stall:2", true},      {"wrong-id", true},
-        {"wrong-id:2", false}, {"refuse-login", true}, {"refuse-permission", true},
-        {"long-length:4", true}, {"zero-length", true}, {"firmware-stop", true},
+        {"truncate", true},      {"truncate:3", true},   {"truncate:0", false},
+        {"reset:x", false},      {"stall:2", true},      {"wrong-id", true},
+        {"wrong-id:2", false},   {"refuse-login", true}, {"refuse-permission", true},
+        {"long-length:4", true}, {"zero-length", true},  {"firmware-stop", true},
         {"melt", false},
     };
     for (const Case& c : cases) {
@@ -69,11 +75,11 @@ TEST(RelayArguments, OptionsPortsAndKeys) {
     EXPECT_EQ(args.effectivePort(), kHubxPort);
     ASSERT_TRUE(parseRelayArguments({"--mode", "plain"}, args, error));
     EXPECT_EQ(args.effectivePort(), kPlainPort);
-    ASSERT_TRUE(parseRelayArguments({"--port", "0", "--device", "5A0E93EC", "--device", "810012",
-                                     "--firmware", "PB10;fw.xtf", "--fault", "reset:2",
-                                     "--split-at", "3", "--coalesce", "--key",
-                                     "00112233445566778899aabbccddeeff"},
-                                    args, error))
+    ASSERT_TRUE(
+        parseRelayArguments({"--port", "0", "--device", "5A0E93EC", "--device", "810012",
+                             "--firmware", "PB10;fw.xtf", "--fault", "reset:2", "--split-at", "3",
+                             "--coalesce", "--key", "00112233445566778899aabbccddeeff"},
+                            args, error))
         << error;
     EXPECT_EQ(args.effectivePort(), 0);
     EXPECT_EQ(args.devices.size(), 2u);
@@ -81,10 +87,17 @@ TEST(RelayArguments, OptionsPortsAndKeys) {
     EXPECT_EQ(args.faults.resetAtFrame, 2);
     EXPECT_EQ(args.faults.splitAt, 3);
     EXPECT_TRUE(args.faults.coalesce);
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"--port"}, {"--port", "65536"}, {"--mode", "fast"}, {"--key", "0011"},
-             {"--firmware", "PB1;fw.xtf"}, {"--firmware", "PB10;"}, {"--fault", "melt"},
-             {"--device", "123"}, {"--devices", "/nonexistent/devices"}, {"stray"}}) {
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--port"},
+                                               {"--port", "65536"},
+                                               {"--mode", "fast"},
+                                               {"--key", "0011"},
+                                               {"--firmware", "PB1;fw.xtf"},
+                                               {"--firmware", "PB10;"},
+                                               {"--fault", "melt"},
+                                               {"--device", "123"},
+                                               {"--devices", "/nonexistent/devices"},
+                                               {"stray"}}) {
         EXPECT_FALSE(parseRelayArguments(bad, args, error)) << bad[0];
     }
 }
@@ -92,8 +105,8 @@ TEST(RelayArguments, OptionsPortsAndKeys) {
 TEST(RelayArguments, ADeviceFileHasOneDeviceALine) {
     std::vector<RelayDeviceSpec> devices;
     std::string error;
-    ASSERT_TRUE(parseDeviceList("# devices\n5A0E93EC,gen=2\n\n  810012,offline  \r\n", devices,
-                                error));
+    ASSERT_TRUE(
+        parseDeviceList("# devices\n5A0E93EC,gen=2\n\n  810012,offline  \r\n", devices, error));
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_TRUE(devices[1].offline);
     EXPECT_FALSE(parseDeviceList("5A0E93EC\nnot a code\n", devices, error));
@@ -105,8 +118,8 @@ TEST(RelayControl, LinesSwitchFaultsAndDevices) {
     std::string error;
     ASSERT_TRUE(parseDeviceSpec("5A0E93EC", spec, error));
     ASSERT_TRUE(world.addDevice(spec, error));
-    for (const char* line : {"fault wrong-id", "split-at 2", "coalesce on", "offline 5a0e93ec",
-                             "", "# note"})
+    for (const char* line :
+         {"fault wrong-id", "split-at 2", "coalesce on", "offline 5a0e93ec", "", "# note"})
         EXPECT_TRUE(applyControlLine(line, world, error)) << line << ": " << error;
     EXPECT_TRUE(world.faults().wrongEchoedId);
     EXPECT_EQ(world.faults().splitAt, 2);

@@ -17,7 +17,7 @@ using test::clientFrame;
 using test::TestClient;
 
 const Key128 kBaseKey = keyFromHexText("00112233445566778899AABBCCDDEEFF");
-const std::string kId = "001EC05A0E93";     // device 5A0E93EC behind the vendor prefix
+const std::string kId = "001EC05A0E93";      // device 5A0E93EC behind the vendor prefix
 const std::string kGen1Id = "001EC07B03E5";  // device 7B03E56D, first generation
 const std::string kGen2Status =
     "[STCH|100010000000][STSRV|1,0,0,0,][STPATH|1,B,B,B,][STETH|1,1,1,1,1][G|0][W|0][WL|-67]"
@@ -123,8 +123,8 @@ TEST_F(RelayConnectionTest, EveryCommandHasItsAnswer) {
         {e + "[?]", e + kGen2Status},
         {e + "[>SIMSEL2]", e},
         {e + "[>UNKNOWN]", e},
-        {"[:001EC0123456][?#]", "[:001EC0123456][#,0]"},  // a device the relay does not know
-        {"[:001ec05a0e93][?#]", "[:001ec05a0e93][#,3]"},  // echoed as asked
+        {"[:001EC0123456][?#]", "[:001EC0123456][#,0]"},        // a device the relay does not know
+        {"[:001ec05a0e93][?#]", "[:001ec05a0e93][#,3]"},        // echoed as asked
         {"[:" + kGen1Id + "][?#]", "[:" + kGen1Id + "][#,1]"},  // admin permission needed
         {"[:" + kGen1Id + "][+|6817]", "[:" + kGen1Id + "][+|1]"},  // the shipped password
         {"[:" + kGen1Id + "][?*]", "[:" + kGen1Id +
@@ -142,9 +142,12 @@ TEST_F(RelayConnectionTest, DeviceStatesFollowTheDeviceOptions) {
         const char* state;
     };
     const std::vector<Case> cases = {
-        {"810012", "#,3"},          {"810112,offline", "#,2"},
-        {"810113,programmed", "#,7"}, {"810114,admin=needed,offline", "#,0"},
-        {"810115,state=128", "#,128"}, {"810116,state=9", "#,9"},
+        {"810012", "#,3"},
+        {"810112,offline", "#,2"},
+        {"810113,programmed", "#,7"},
+        {"810114,admin=needed,offline", "#,0"},
+        {"810115,state=128", "#,128"},
+        {"810116,state=9", "#,9"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -184,9 +187,9 @@ TEST_F(RelayConnectionTest, AnUpgradeReportsProgressThenReadyAndTheDeviceComesBa
     logIn();
     EXPECT_EQ(askOne("[:" + kId + "][$FW|START]"), "[:" + kId + "]");
     const std::string e = "[:" + kId + "]";
-    const std::vector<std::string> expected = {
-        e + "[%FW|0]",  e + "[%FW|20]", e + "[%FW|40]",    e + "[%FW|60]",
-        e + "[%FW|80]", e + "[%FW|100]", e + "[$FW|READY]", e + "[#,2]"};
+    const std::vector<std::string> expected = {e + "[%FW|0]",     e + "[%FW|20]", e + "[%FW|40]",
+                                               e + "[%FW|60]",    e + "[%FW|80]", e + "[%FW|100]",
+                                               e + "[$FW|READY]", e + "[#,2]"};
     EXPECT_EQ(until(600), expected);
     EXPECT_EQ(until(1600), std::vector<std::string>{e + "[#,3]"});
     EXPECT_NE(askOne(e + "[?*]").find("[F|PB10]"), std::string::npos);
@@ -214,10 +217,18 @@ TEST_F(RelayConnectionTest, HostileFramesAreIgnoredAndTheSessionGoesOn) {
     logIn();
     std::mt19937 random(23);
     const std::string e = "[:" + kId + "]";
-    std::vector<std::string> hostile = {
-        "no brackets at all", "[", "]", "[]", "[:]", "[:" + kId, e + "[+|" + std::string(2000, '\'') + "]",
-        e + "[>ERD 0,99999999999#]", e + "[>ERD -1,5#]", std::string(3000, '['), e + "[" +
-        std::string(1500, 'x') + "]", std::string("\0[@251004120000]", 17)};
+    std::vector<std::string> hostile = {"no brackets at all",
+                                        "[",
+                                        "]",
+                                        "[]",
+                                        "[:]",
+                                        "[:" + kId,
+                                        e + "[+|" + std::string(2000, '\'') + "]",
+                                        e + "[>ERD 0,99999999999#]",
+                                        e + "[>ERD -1,5#]",
+                                        std::string(3000, '['),
+                                        e + "[" + std::string(1500, 'x') + "]",
+                                        std::string("\0[@251004120000]", 16)};
     for (int i = 0; i < 50; ++i) {
         std::string bytes(static_cast<std::size_t>(random() % 200), '\0');
         for (char& c : bytes) c = static_cast<char>(random());
