@@ -82,7 +82,7 @@ void RelayConnection::handlePayload(const std::string& payload, std::int64_t now
     if (tokens.empty()) return;
     const std::string& first = tokens[0];
     if (first[0] == '@') {
-        texts.push_back(bracketed(first));
+        if (isHeartbeat(first)) texts.push_back(bracketed(first));
     } else if (first == "$FW") {
         if (const auto& offer = m_world.setup().firmware)
             texts.push_back(bracketed("$FW|" + offer->version + ";" + offer->file));

@@ -87,6 +87,9 @@ TEST_F(RelayConnectionTest, TheFirstHeartbeatIsAnsweredInTheSessionKey) {
     EXPECT_TRUE(connection.keyed());
     // Later heartbeats keep the key.
     EXPECT_EQ(askOne("[@251004120030]"), "[@251004120030]");
+    // Only a heartbeat's form is echoed: an answer never grows with what the client sent.
+    EXPECT_TRUE(ask("[@" + std::string(6000, '9') + "]").empty());
+    EXPECT_TRUE(ask("[@2510041200xx]").empty());
 }
 
 TEST_F(RelayConnectionTest, AFirstFrameThatIsNoHeartbeatInTheBaseKeyEndsTheConnection) {

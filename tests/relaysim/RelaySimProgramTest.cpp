@@ -24,8 +24,8 @@
 namespace ostrel::relaysim {
 namespace {
 
-using test::TestClient;
 using ostrel::test::TempDir;
+using test::TestClient;
 
 // Only guards against a hang; nothing here measures speed.
 constexpr int kGuardMs = 10000;
@@ -177,7 +177,8 @@ TEST(RelaySimProgram, TheModeAndACustomKeyChooseTheBaseKey) {
         Key128 wrongKey;
     };
     const std::vector<Case> cases = {
-        {{"--mode", "plain"}, shippedKey(settings::kRelayKeyPlain),
+        {{"--mode", "plain"},
+         shippedKey(settings::kRelayKeyPlain),
          shippedKey(settings::kRelayKeyHubx)},
         {{"--key", custom}, keyFromHexText(custom), shippedKey(settings::kRelayKeyHubx)},
     };
