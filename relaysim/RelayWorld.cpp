@@ -1,0 +1,50 @@
+#include "relaysim/RelayWorld.h"
+
+#include <cctype>
+
+namespace ostrel::relaysim {
+namespace {
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+bool parseFirmwareOffer(std::string_view text, FirmwareOffer& offer, std::string& error) {
+    const std::size_t semicolon = text.find(';');
+    if (semicolon != 4 || semicolon + 1 == text.size()) {
+        error = "firmware offer '" + std::string(text) + "' is not VVVV;FILE";
+        return false;
+    }
+    offer.version = std::string(text.substr(0, 4));
+    offer.file = std::string(text.substr(5));
+    return true;
+}
+
+bool RelayWorld::addDevice(RelayDeviceSpec spec, std::string& error) {
+    if (spec.password.empty()) spec.password = m_setup.defaultPassword;
+    std::string id = upper(m_setup.macPrefix) + spec.code.substr(0, 6);
+    if (m_devices.count(id) != 0) {
+        error = "device " + spec.code + " is given twice";
+        return false;
+    }
+    m_devices.emplace(std::move(id), RelayDevice(std::move(spec)));
+    return true;
+}
+
+RelayDevice* RelayWorld::deviceForSessionId(std::string_view sessionId) {
+    const auto it = m_devices.find(upper(sessionId));
+    return it == m_devices.end() ? nullptr : &it->second;
+}
+
+RelayDevice* RelayWorld::deviceForCode(std::string_view code) {
+    const std::string wanted = upper(code);
+    for (auto& [id, device] : m_devices)
+        if (device.spec().code == wanted) return &device;
+    return nullptr;
+}
+
+}  // namespace ostrel::relaysim

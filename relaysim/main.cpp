@@ -1,0 +1,125 @@
+// ostrel-relaysim: a simulated cloud relay on a TCP port, with simulated devices behind it.
+#include "relaysim/RelayCommandLine.h"
+#include "relaysim/RelayControl.h"
+#include "relaysim/RelayServer.h"
+
+#include "cloud/Keys.h"
+#include "core/ProfileFile.h"
+#include "core/SettingsKeys.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+using namespace ostrel::relaysim;
+
+volatile std::sig_atomic_t g_stopRequested = 0;  // set only by the signal handler
+void onStopSignal(int) {
+    g_stopRequested = 1;
+}
+
+std::string programFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+std::string shippedValue(const ostrel::ProfileFile& shipped, const ostrel::TextSetting& setting) {
+    return shipped.readString(setting.section, setting.key, "", setting.maxLength);
+}
+
+// The base key, the vendor prefix and the default password from the shipped settings file (a
+// custom key from the command line replaces the built-in one).
+bool setUp(const RelayArguments& args, RelaySetup& setup, std::string& error) {
+    namespace keys = ostrel::settings;
+    const ostrel::ProfileFile shipped(programFolder() + "/" + keys::kShippedFileName);
+    setup.macPrefix = shippedValue(shipped, keys::kVendorMacPrefix);
+    setup.defaultPassword = shippedValue(shipped, keys::kDefaultPassword);
+    if (setup.macPrefix.size() != 6) {
+        error = "no vendor MAC prefix in " + shipped.path();
+        return false;
+    }
+    if (!args.keyHex.empty()) {
+        setup.baseKey = ostrel::keyFromHexText(args.keyHex);
+    } else {
+        std::vector<std::uint32_t> words;
+        const std::string material =
+            shippedValue(shipped, args.hubxMode ? keys::kRelayKeyHubx : keys::kRelayKeyPlain);
+        if (!ostrel::parseWordList(material, words) || words.size() != 4) {
+            error = "no relay key material in " + shipped.path() + ": give --key";
+            return false;
+        }
+        setup.baseKey = ostrel::relayKeyFromConstants({words[0], words[1], words[2], words[3]});
+    }
+    setup.firmware = args.firmware;
+    setup.faults = args.faults;
+    setup.resetAwayMs = args.resetDelayMs;
+    setup.firmwareStepMs = args.firmwareStepMs;
+    return true;
+}
+
+void followControlFile(ControlFile& control, RelayWorld& world) {
+    for (const std::string& line : control.newLines()) {
+        std::string error;
+        if (!applyControlLine(line, world, error))
+            std::fprintf(stderr, "ostrel-relaysim: control: %s\n", error.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RelayArguments args;
+    std::string error;
+    if (!parseRelayArguments(std::vector<std::string>(argv + 1, argv + argc), args, error)) {
+        std::fprintf(stderr, "ostrel-relaysim: %s\n%s", error.c_str(), relayUsage().c_str());
+        return 2;
+    }
+    if (args.help) {
+        std::printf("%s", relayUsage().c_str());
+        return 0;
+    }
+    RelaySetup setup;
+    if (!setUp(args, setup, error)) {
+        std::fprintf(stderr, "ostrel-relaysim: %s\n", error.c_str());
+        return 1;
+    }
+    RelayWorld world(std::move(setup));
+    for (const RelayDeviceSpec& spec : args.devices) {
+        if (!world.addDevice(spec, error)) {
+            std::fprintf(stderr, "ostrel-relaysim: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    ControlFile control(args.controlFile);
+    if (!args.controlFile.empty()) {
+        if (!control.open(error)) {
+            std::fprintf(stderr, "ostrel-relaysim: %s\n", error.c_str());
+            return 1;
+        }
+        followControlFile(control, world);  // lines already there set the starting state
+    }
+    RelayServer server(world);
+    if (!server.listen(args.listenAddress, args.effectivePort(), error)) {
+        std::fprintf(stderr, "ostrel-relaysim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("listening on %s\n", server.boundAddress().c_str());
+    std::fflush(stdout);
+
+    struct sigaction stop {};
+    stop.sa_handler = onStopSignal;
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // Also how quickly a stop signal and a control line are noticed.
+    constexpr int kIdleMs = 50;
+    while (g_stopRequested == 0) {
+        server.runOnce(kIdleMs);
+        if (!args.controlFile.empty()) followControlFile(control, world);
+    }
+    return 0;
+}
