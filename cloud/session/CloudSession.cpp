@@ -161,6 +161,10 @@ bool CloudSession::requestStatus() {
     return true;
 }
 
+int CloudSession::statusPeriodTicks() const {
+    return m_parts.settings.get(settings::kCloudStatusTimer);
+}
+
 bool CloudSession::startUpgrade() {
     if (!m_deviceConnected) {
         finish(cloud_job::kFirmwareUpgrade, JobOutcome::Failed, kNotConnectedText);

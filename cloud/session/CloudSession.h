@@ -109,7 +109,9 @@ public:
     bool reset();
     bool selectSim(int sim);  // 1 or 2
     bool requestEventLog();   // also needs status polling
-    bool requestStatus();     // the Status page's timer, every StatusTimer ticks
+    bool requestStatus();     // the Status page's timer, every statusPeriodTicks() ticks
+    // [CLOUD] StatusTimer: the Status page's one-second ticks between two status requests.
+    int statusPeriodTicks() const;
     bool startUpgrade();
     // The cloud progress window's buttons and its hidden "&Stop TOOL".
     void continueUpgradeInBackground();
