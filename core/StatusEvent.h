@@ -37,6 +37,29 @@ enum class StatusEvent {
     FirmwareDriveNotMounted,  // detail: the drive and the mount's error
     FirmwareCopyFailed,       // detail: the copy's error
     FirmwareNotBack,          // detail: how long the device was waited for
+    // The cloud session.
+    CloudConnecting,
+    CloudServerConnected,
+    CloudDeviceConnected,
+    CloudDeviceReconnected,
+    CloudAlreadyProgrammed,
+    CloudCannotConnect,
+    CloudDeviceOffline,
+    CloudPermissionRequest,
+    CloudPermissionRefused,
+    CloudMacAddressError,
+    CloudDeviceFailedToConnect,
+    CloudWaiting,  // detail: the last message with its " - Waiting... (%d sec)" tail
+    CloudNoConnection,
+    CloudDisconnectedByUs,
+    CloudDisconnectedByServer,
+    CloudResetSent,
+    CloudFirmwareGate,  // detail: the message with the build it needs
+    CloudFirmwareCopied,
+    CloudFirmwareStopped,
+    CloudFirmwareCanceled,
+    CloudFirmwareInBackground,
+    CloudNameRefused,  // detail: the message naming the refused name
     // The top line: the device password's state.
     TopCleared,
     ChangeDevicePassword,

@@ -38,6 +38,31 @@ inline constexpr const char* kFirmwareLinkLost =
 inline constexpr const char* kFirmwareConversionFailed =
     "The first-generation configuration could not be converted for the second generation; "
     "the upgrade was stopped and the device keeps its firmware.";
+// The cloud session.
+inline constexpr const char* kCloudConnecting = "Connect to cloud server...";
+inline constexpr const char* kCloudServerConnected = "Connected to the server";
+inline constexpr const char* kCloudDeviceConnected = "Connected to the device";
+inline constexpr const char* kCloudDeviceReconnected = "Device is reconnected";
+inline constexpr const char* kCloudAlreadyProgrammed =
+    "Unable to connect to the device because it is already being programmed!";
+inline constexpr const char* kCloudCannotConnect = "Unable to connect device to server!";
+inline constexpr const char* kCloudDeviceOffline =
+    "The device is offline! Use the '+SCOUT' SMS command or the linkSCOUT utility to connect "
+    "the device.";
+inline constexpr const char* kCloudPermissionRequest = "Permission request for programming...";
+inline constexpr const char* kCloudPermissionRefused =
+    "The admin user has not allowed programming!";
+inline constexpr const char* kCloudMacAddressError = "Mac address error!";
+inline constexpr const char* kCloudDeviceFailedToConnect = "The device failed to connect!";
+inline constexpr const char* kCloudNoConnection = "No connection to cloud server!";
+inline constexpr const char* kCloudDisconnected = "Disconnected from the server";
+inline constexpr const char* kCloudResetSent = "Device reseting in progress...";
+inline constexpr const char* kCloudFirmwareCopied =
+    "Firmware copy is successful, upgrade in progess...";
+inline constexpr const char* kCloudFirmwareStopped = "Firmware upgrade is stopped";
+inline constexpr const char* kCloudFirmwareCanceled = "Firmware upgrade is canceled";
+inline constexpr const char* kCloudFirmwareInBackground =
+    "Firmware upgrade is running in background...";
 inline constexpr const char* kChangeDevicePassword = "Change device password!";
 inline constexpr const char* kWrongDevicePassword = "Wrong device password!";
 inline constexpr const char* kDevicePasswordChanged = "Device password changed!";
