@@ -108,7 +108,7 @@ const char* const kProgramHelp =
     "  set FILE.qxf ID=VALUE... [-o OUT.qxf]\n"
     "                                edit parameters of a configuration file\n"
     "  status [--json] [--watch]     the device's live status (--watch: every round)\n"
-    "  events [--json]               the device's event list\n"
+    "  events [--json] [--watch]     the device's event list (--watch: new events too)\n"
     "  doctor [--port PORT] [--json] check the ports, their permissions, init.ini, data.db,\n"
     "                                the working directory and the credentials file\n"
     "\n"
@@ -240,19 +240,18 @@ bool parseArguments(const std::vector<std::string>& words, CliOptions& o, std::s
 std::string helpText(const std::string& command) {
     if (command == "status")
         return "Usage: ostrel-cli status --port PORT [--password TEXT] [--json] [--watch]\n\n"
-               "Connects and prints the device's live status after the first status round: one\n"
-               "\"key: value\" line per field, or one JSON object with --json. States are -1 "
-               "none,\n"
-               "0 error, 1 OK, 2 warning or not tested, 3 no network or input \"*\", 4 output "
-               "off,\n"
-               "5 output on, 100 not yet known. With --watch every round is printed until\n"
-               "interrupted (Ctrl-C).\n";
+               "Connects and prints the device's live status after the first status round, in\n"
+               "the Status page's groups and words (\"OK\", \"Error\", \"Not tested\", ...).\n"
+               "--json prints one object with the record's state codes: -1 none, 0 error, 1 OK,\n"
+               "2 warning or not tested, 3 no network or input \"*\", 4 output off, 5 output on,\n"
+               "100 not yet known. With --watch every round is printed until Ctrl+C.\n";
     if (command == "events")
-        return "Usage: ostrel-cli events --port PORT [--password TEXT] [--json]\n\n"
-               "Connects, reads the device's event log and prints one tab-separated line per "
-               "event:\n"
-               "number, source, event text, code, group, zone or user, receive time and the\n"
-               "acknowledgement times of paths A to D (local time); --json prints an array.\n";
+        return "Usage: ostrel-cli events --port PORT [--password TEXT] [--json] [--watch]\n\n"
+               "Connects, reads the device's event log and prints it under the Event page's\n"
+               "column titles, one row per event: number, source, event text, code, group,\n"
+               "zone or user, receive time and the acknowledgement times of paths A to D (local\n"
+               "time). --json prints one object per event, one per line. With --watch each new\n"
+               "event is printed as it comes, until Ctrl+C.\n";
     if (command == "ports")
         return "Usage: ostrel-cli ports\n\nLists the USB serial ports of devices as COM<n> with "
                "their device nodes.\n";

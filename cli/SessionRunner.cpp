@@ -112,7 +112,11 @@ bool SessionRunner::waitFor(const std::function<bool()>& done, const std::string
         return false;
     }
     if (ended) return true;
-    m_shell.messageBox("Timed out waiting for " + what, {}, MessageButtons::Ok, MessageIcon::Error);
+    m_shell.messageBox("Timed out waiting for " + what + " after " +
+                           std::to_string(m_options.timeoutSeconds) +
+                           " s; check that the device is connected and answers, or give it "
+                           "longer with --timeout SECONDS",
+                       {}, MessageButtons::Ok, MessageIcon::Error);
     return false;
 }
 

@@ -19,11 +19,11 @@ constexpr const char* kTarget = "ostrel.xtf";
 
 TEST(DriveTemporaries, OnlyTheCopysOwnNamesAreTemporaries) {
     const std::pair<const char*, bool> cases[] = {
-        {"ostrel.xtf.Ab12Cd", true},  {"ostrel.xtf.zzzzzz", true},  {"ostrel.xtf.000000", true},
-        {"ostrel.xtf", false},        {"ostrel.xtf.", false},       {"ostrel.xtf.bak", false},
-        {"ostrel.xtf.Ab12Cde", false}, {"ostrel.xtf.Ab12C", false}, {"ostrel.xtf.Ab-2Cd", false},
-        {"ostrel.xtf_Ab12Cd", false}, {"OSTREL.XTF.Ab12Cd", false}, {"x.ostrel.xtf.Ab12Cd", false},
-        {"other.xtf.Ab12Cd", false},  {"ostrel.xtf.Ab 2Cd", false},
+        {"ostrel.xtf.Ab12Cd", true},   {"ostrel.xtf.zzzzzz", true},  {"ostrel.xtf.000000", true},
+        {"ostrel.xtf", false},         {"ostrel.xtf.", false},       {"ostrel.xtf.bak", false},
+        {"ostrel.xtf.Ab12Cde", false}, {"ostrel.xtf.Ab12C", false},  {"ostrel.xtf.Ab-2Cd", false},
+        {"ostrel.xtf_Ab12Cd", false},  {"OSTREL.XTF.Ab12Cd", false}, {"x.ostrel.xtf.Ab12Cd", false},
+        {"other.xtf.Ab12Cd", false},   {"ostrel.xtf.Ab 2Cd", false},
     };
     for (const auto& [name, temporary] : cases)
         EXPECT_EQ(isCopyTemporaryOf(name, kTarget), temporary) << name;
@@ -51,8 +51,8 @@ TEST(DriveTemporaries, TheCopysTemporaryFileHasTheKnownName) {
 TEST(DriveTemporaries, StaleTemporariesAreRemovedAndNothingElse) {
     TempDir drive;
     const char* stale[] = {"ostrel.xtf.Ab12Cd", "ostrel.xtf.q9Z0aa"};
-    const char* kept[] = {"ostrel.xtf", "ostrel.xtf.bak", "ostrel.xtf.Ab12Cde", "notes.txt",
-                          "other.xtf.Ab12Cd", "sub/ostrel.xtf.Ab12Cd"};
+    const char* kept[] = {"ostrel.xtf", "ostrel.xtf.bak",   "ostrel.xtf.Ab12Cde",
+                          "notes.txt",  "other.xtf.Ab12Cd", "sub/ostrel.xtf.Ab12Cd"};
     for (const char* name : stale) drive.write(name, "half a firmware file");
     for (const char* name : kept) drive.write(name, "someone's file");
     fs::create_directory(drive.file("ostrel.xtf.Zz9Zz9"));
