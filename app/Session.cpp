@@ -64,17 +64,80 @@ Session::~Session() {
 // ---- The link --------------------------------------------------------------------------------
 
 void Session::useUsb() {
+    m_cloudInUse = false;
     m_link.useTransport(m_usb);
     m_link.usePortForSession(0, {});
 }
 
 void Session::useUsbPort(int number, std::string node) {
+    m_cloudInUse = false;
     m_link.useTransport(m_usb);
     m_link.usePortForSession(number, std::move(node));
 }
 
 void Session::setDevicePassword(const std::string& password) {
     m_link.state().setDevicePassword(password);
+    if (m_cloud) m_cloud->setDevicePassword(password);
+}
+
+// ---- The cloud relay -------------------------------------------------------------------------
+
+DeviceCodeCheck Session::setDeviceCode(std::string_view code) {
+    if (!m_cloud) return DeviceCodeCheck::BadLength;
+    return m_cloud->setDeviceCode(code);
+}
+
+void Session::setRelayOverride(std::optional<RelayHostPort> hostPort) {
+    if (m_cloud) m_cloud->setRelayOverride(std::move(hostPort));
+}
+
+void Session::setCloudView(CloudSessionView* view) {
+    m_cloudView.target = view;
+}
+
+void Session::toggleCloud() {
+    if (cloudConnected())
+        disconnectCloud();
+    else
+        connectCloud();
+}
+
+bool Session::connectCloud() {
+    if (!m_cloud || m_link.isPortOpen()) return false;
+    m_cloudInUse = true;
+    m_statusTicks = 0;
+    return m_cloud->connect();
+}
+
+void Session::disconnectCloud() {
+    if (m_cloud) m_cloud->disconnect();
+}
+
+bool Session::queryLastFirmware() {
+    if (!m_cloud || m_link.isPortOpen() || cloudConnected()) return false;
+    return m_cloud->queryLastFirmware();
+}
+
+void Session::statusTick() {
+    if (!cloudDeviceConnected()) {
+        m_statusTicks = 0;
+        return;
+    }
+    if (++m_statusTicks < m_cloud->statusPeriodTicks()) return;
+    m_statusTicks = 0;
+    m_cloud->requestStatus();
+}
+
+bool Session::requestStatus() {
+    return cloudDeviceConnected() && m_cloud->requestStatus();
+}
+
+bool Session::startRelayUpgrade() {
+    return cloudDeviceConnected() && m_cloud->startUpgrade();
+}
+
+void Session::continueUpgradeInBackground() {
+    if (m_cloud && m_cloud->upgradeWindowOpen()) m_cloud->continueUpgradeInBackground();
 }
 
 void Session::setReadAfterConnecting(bool read) {
@@ -89,6 +152,8 @@ bool Session::reconnectsItself(const LinkState& s) const {
 // ---- Connecting ------------------------------------------------------------------------------
 
 bool Session::connect() {
+    if (cloudConnected()) return false;  // the relay holds the session
+    m_cloudInUse = false;
     return m_connection.connect();
 }
 
@@ -175,6 +240,10 @@ bool Session::startWrite() {
 }
 
 void Session::startReset() {
+    if (cloudDeviceConnected()) {
+        m_cloud->reset();
+        return;
+    }
     m_link.sequencer().startReset();
 }
 
@@ -197,10 +266,18 @@ bool Session::startUpgrade(const std::string& file, int portsListed) {
 }
 
 void Session::startEventLogRead() {
+    if (cloudDeviceConnected()) {
+        m_cloud->requestEventLog();
+        return;
+    }
     m_link.sequencer().startJob(job::kEventLog);
 }
 
 void Session::selectSim(int sim) {
+    if (cloudDeviceConnected()) {
+        m_cloud->selectSim(sim);
+        return;
+    }
     m_live.selectSim(sim);
 }
 
@@ -217,6 +294,14 @@ void Session::sendTypedLine(const std::string& line) {
 }
 
 CancelOutcome Session::cancel() {
+    if (!m_link.isPortOpen() && cloudConnected()) {
+        if (m_cloud->upgradeWindowOpen()) {
+            m_cloud->cancelUpgrade();
+            return CancelOutcome::UpgradeStopped;
+        }
+        m_cloud->disconnect();
+        return CancelOutcome::JobStopped;
+    }
     if (!m_link.isPortOpen()) return CancelOutcome::NothingOpen;
     if (m_firmware.running()) {
         // As the firmware window's Cancel: allowed until the device installs the firmware.

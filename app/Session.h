@@ -6,6 +6,8 @@
 // starts or stops an engine timer, or waits for the device on its own.
 //
 // Threads: everything runs on the loop thread.
+#include "app/CloudViewRelay.h"
+#include "cloud/session/CloudSession.h"
 #include "core/JobResult.h"
 #include "device/firmware/FirmwareUpgrader.h"
 #include "device/link/ConnectionControl.h"
@@ -15,6 +17,8 @@
 #include "platform/OwnedTimer.h"
 
 #include <initializer_list>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,39 @@ public:
     // The device node the next connect opens.
     std::string usbNode() const { return m_link.nodeToOpen(); }
 
+    // ---- The cloud relay ---------------------------------------------------------------
+    // The device code behind "QX -" (the Connection page's field, --cloud CODE), on every
+    // change: its check; a valid code is the device the next cloud connect reaches.
+    DeviceCodeCheck setDeviceCode(std::string_view code);
+    // --relay HOST:PORT: only the host and port of the chosen relay, for this run.
+    void setRelayOverride(std::optional<RelayHostPort> hostPort);
+    // Who shows the cloud session's views (the Connection page, the cloud progress window);
+    // null: nobody.
+    void setCloudView(CloudSessionView* view);
+    // The cloud Connect command: connects to the relay and logs in to the device (one result,
+    // cloud_job::kConnect), or ends the cloud session when one is open.
+    void toggleCloud();
+    bool connectCloud();
+    void disconnectCloud();
+    // At start: the relay's newest firmware, when no link is open (one result,
+    // cloud_job::kFirmwareQuery).
+    bool queryLastFirmware();
+    // The relay holds a session (from the connect until it ends).
+    bool cloudConnected() const { return m_cloud && m_cloud->isCloudConnected(); }
+    // The device logged in through the relay.
+    bool cloudDeviceConnected() const { return m_cloud && m_cloud->deviceConnected(); }
+    // The newest firmware the relay offers ("" until the query or a session told it).
+    std::string relayFirmware() const { return m_cloud ? m_cloud->lastFirmware() : ""; }
+    // The Status page's one-second tick: through the relay a status request goes out every
+    // [CLOUD] StatusTimer ticks; a USB device sends its status by itself.
+    void statusTick();
+    // A status request now (through the relay; nothing to do over USB). False when none went.
+    bool requestStatus();
+    // The relay's firmware upgrade of the device reached through it (one result,
+    // cloud_job::kFirmwareUpgrade); the progress window's buttons.
+    bool startRelayUpgrade();
+    void continueUpgradeInBackground();
+
     // ---- Connecting --------------------------------------------------------------------
     // Opens the port and starts the dialogue; the identification ends with its result. False
     // when the port did not open (the port's own error has been shown).
@@ -144,12 +181,14 @@ public:
 
     // ---- Views -------------------------------------------------------------------------
     const LinkState& state() const { return m_link.state(); }
-    const DeviceIdentity& identity() const { return m_link.identity(); }
+    const DeviceIdentity& identity() const {
+        return m_cloudInUse && m_cloud ? m_cloud->identity() : m_link.identity();
+    }
     // The device's 8-bit text as the front ends show it (UTF-8).
     std::string forDisplay(const std::string& deviceText) const {
         return m_link.context().forDisplay(deviceText);
     }
-    bool isConnected() const { return m_link.isPortOpen(); }
+    bool isConnected() const { return m_link.isPortOpen() || cloudConnected(); }
     // The device was reset and the session waits for it to come back.
     bool awaitingDevice() const;
     // The job under way has ended and the device is out of configuration mode.
@@ -158,6 +197,11 @@ public:
     bool linkFailed() const;
     bool upgradeRunning() const { return m_firmware.running(); }
     bool upgradeChangesMainVersion() const { return m_firmware.changesMainVersion(); }
+
+    // The composition root hands the cloud session in (it reports to this session's results).
+    void attachCloud(CloudSession& cloud) { m_cloud = &cloud; }
+    JobResultSink& resultSink() { return *this; }
+    CloudSessionView& cloudView() { return m_cloudView; }
 
 private:
     void jobFinished(const JobResult& result) override;
@@ -176,6 +220,11 @@ private:
     OwnedTimer m_restartWait;
     std::vector<JobResult> m_results;
     std::string m_reopenFailure;  // why the port did not open during the restart wait
+    CloudSession* m_cloud = nullptr;
+    CloudViewRelay m_cloudView;
+    // The last link chosen is the relay: the views show what it reports.
+    bool m_cloudInUse = false;
+    int m_statusTicks = 0;
 };
 
 }  // namespace ostrel

@@ -17,6 +17,12 @@ Key128 fileKeyFrom(const Settings& settings) {
     return key;
 }
 
+RelayChoice relayChoiceFrom(const Settings& settings) {
+    DefaultRelayKeys keys;
+    loadDefaultRelayKeys(settings, keys);  // without key material the keys stay zero
+    return RelayChoice(settings.get(settings::kDefaultRelayHost), keys);
+}
+
 CredentialDefaults credentialDefaultsFrom(const Settings& settings) {
     CredentialDefaults defaults;
     loadCredentialDefaults(settings, defaults);
@@ -61,11 +67,19 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
                  FirmwareUpgraderSetup{m_startUp.paths.fwDir, m_startUp.formats.date, {}}),
       m_live(m_link, clock, m_log.get()),
       m_session(m_link, m_serial, m_connection, m_transfer, m_firmware, m_live),
+      m_network(m_log.get()),
+      m_relay(scheduler, m_log.get()),
+      m_cloud(CloudSessionParts{scheduler, shell, m_startUp.settings, m_log.get(), clock,
+                                m_codePage, m_relay, m_features, &m_live, m_session.resultSink(),
+                                m_session.cloudView()},
+              relayChoiceFrom(m_startUp.settings)),
       m_fileHost(m_link, m_credentials, m_store),
       m_files(m_database, m_store, shell, m_codePage, m_fileKey, m_startUp.paths, clock,
               m_fileHost) {
-    // The cloud session is not part of this program yet: the feature set stands in for it.
     m_features.setConfigTransfer(&m_transfer);
+    m_features.setCloudPresence(&m_cloud);
+    m_session.attachCloud(m_cloud);
+    m_credentials.setRelayChoiceHook(&m_cloud);
     m_features.setLiveStatus(&m_live);
     m_features.setEventLog(&m_live);
     m_features.setPasswordKeeper(this);
@@ -75,9 +89,11 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
     // The SIM operator names of the live status come from the MCCMNC table, once it is open.
     m_live.setOperatorLookup(
         [&db = m_database](long code) { return lookupOperatorName(db, code); });
+    m_cloud.setOperatorLookup(
+        [&db = m_database](long code) { return lookupOperatorName(db, code); });
     m_transfer.setAutosave([this] { m_files.autosave(); });
     m_credentials.read();
-    m_link.state().setDevicePassword(m_credentials.items().devicePassword);
+    m_session.setDevicePassword(m_credentials.items().devicePassword);
 }
 
 ToolCore::~ToolCore() {
@@ -88,6 +104,8 @@ ToolCore::~ToolCore() {
 
 void ToolCore::openLogs() {
     m_log->open(true, &m_scheduler);
+    // The host, its address and the adapters go to the network log once it is open.
+    if (!m_network.isReady()) m_network.start();
 }
 
 void ToolCore::closeLogs() {
@@ -156,6 +174,7 @@ void ToolCore::shutdown() {
     m_firmware.shutdown();
     m_link.sequencer().abortJob();
     m_link.closePort();
+    m_cloud.disconnect();
     closeLogs();
 }
 

@@ -12,6 +12,9 @@
 #include "app/Session.h"
 #include "cloud/Credentials.h"
 #include "cloud/EncryptedBuffer.h"
+#include "cloud/relay/NetworkStartup.h"
+#include "cloud/relay/RelayLink.h"
+#include "cloud/session/CloudSession.h"
 #include "core/CodePage.h"
 #include "core/DebugLog.h"
 #include "core/StartUp.h"
@@ -124,6 +127,10 @@ public:
     // The live status record, the status list and the event list, for the Status and Event
     // pages and the CLI.
     LiveDevice& live() { return m_live; }
+    // The conversation through the cloud relay; the front ends reach it through session().
+    const CloudSession& cloud() const { return m_cloud; }
+    // The host name and first address found by the network start-up.
+    const NetworkInfo& network() const { return m_network.info(); }
     ConfigFiles& configFiles() { return m_files; }
 
 private:
@@ -149,6 +156,9 @@ private:
     FirmwareUpgrader m_firmware;
     LiveDevice m_live;
     Session m_session;
+    NetworkStartup m_network;
+    RelayLink m_relay;
+    CloudSession m_cloud;
     LinkConfigFileHost m_fileHost;
     ConfigFiles m_files;
     std::string m_databaseError;
