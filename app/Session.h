@@ -18,8 +18,8 @@
 
 #include <initializer_list>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel {

@@ -6,6 +6,7 @@
 #include "cloud/Keys.h"
 #include "core/ProfileFile.h"
 #include "core/SettingsKeys.h"
+#include "support/RelaySimProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 namespace ostrel::relaysim {
 namespace {
 
+using ostrel::test::RelaySimProcess;
 using ostrel::test::TempDir;
 using test::TestClient;
 
@@ -39,61 +41,6 @@ Key128 shippedKey(const TextSetting& setting) {
     words.resize(4);
     return relayKeyFromConstants({words[0], words[1], words[2], words[3]});
 }
-
-class RelaySimProcess {
-public:
-    explicit RelaySimProcess(std::vector<std::string> args) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            args.insert(args.begin(), std::string(OSTREL_PROGRAM_DIR) + "/ostrel-relaysim");
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        m_stdout = out[0];
-        m_firstLine = readLine();
-        const std::size_t colon = m_firstLine.rfind(':');
-        if (m_firstLine.rfind("listening on 127.0.0.1:", 0) == 0 && colon != std::string::npos)
-            m_port = std::atoi(m_firstLine.c_str() + colon + 1);
-    }
-    ~RelaySimProcess() { stop(); }
-
-    const std::string& firstLine() const { return m_firstLine; }
-    int port() const { return m_port; }
-    bool running() const { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
-
-    int stop() {
-        if (m_pid <= 0) return -1;
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        ::close(m_stdout);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    std::string readLine() {
-        std::string line;
-        char c = 0;
-        pollfd p{m_stdout, POLLIN, 0};
-        while (::poll(&p, 1, kGuardMs) > 0 && ::read(m_stdout, &c, 1) == 1 && c != '\n') line += c;
-        return line;
-    }
-
-    pid_t m_pid = -1;
-    int m_stdout = -1;
-    std::string m_firstLine;
-    int m_port = 0;
-};
 
 // One TCP connection with the test's own client on it.
 class Connection {
