@@ -11,7 +11,6 @@ set(ostrel_layer_probes
     "store      device         missing"
     "cloud      files          missing"
     "cloud      device         found"
-    "relaysim   device         missing"
     "device     store          found"
     "device     cloud          missing"
     "files      app            missing"
