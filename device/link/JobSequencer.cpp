@@ -49,7 +49,13 @@ void JobSequencer::continueJob() {
             out.send(cmd::kReset);
             break;
         case job::kFirmware:
+            out.send(cmd::kIdent);
+            break;
         case job::kIdentifyAfterFirmware:
+            // The device is back after its new firmware and took the password: it is as
+            // usable as after a connect, whatever the firmware check finds.
+            m_ctx.shell.enableDeviceButtons(true);
+            m_ctx.shell.enableCloudButtons(false);
             out.send(cmd::kIdent);
             break;
         case job::kDevicePassword:

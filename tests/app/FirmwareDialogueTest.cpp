@@ -136,6 +136,13 @@ TEST_P(FirmwareUpgradeDialogue, InstallsTheFileAndChecksTheFirmware) {
             << step;
     EXPECT_FALSE(f.firmware().upgradeInProgress());
     EXPECT_FALSE(f.firmware().file().loaded()) << "the file is released after the transfer";
+    // The device is back and logged in: Read, Write and Reset work again without a reconnect.
+    const std::vector<std::string>& calls = f.rig.shell.calls;
+    const auto lastButtons = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& x) {
+        return x.rfind("device buttons ", 0) == 0;
+    });
+    ASSERT_NE(lastButtons, calls.rend());
+    EXPECT_EQ(*lastButtons, "device buttons on");
     if (c.transfer == Transfer::Drive) {
         EXPECT_FALSE(f.rig.shell.sentStartingWith("drive 1").empty());
         EXPECT_TRUE(f.rig.shell.sentStartingWith(":d ").empty());
