@@ -2,35 +2,14 @@
 
 #include "core/DebugLog.h"
 #include "platform/Scheduler.h"
-
-#include <array>
+#include "platform/SocketEventNames.h"
 
 namespace ostrel {
 namespace {
 
 constexpr const char* kSocketName = "Client";
 
-struct EventName {
-    int code;
-    const char* name;
-};
-
-constexpr std::array<EventName, 6> kEventNames{{
-    {socket_event::kRead, "FD_READ"},
-    {socket_event::kWrite, "FD_WRITE"},
-    {socket_event::kOutOfBand, "FD_OOB"},
-    {socket_event::kAccept, "FD_ACCEPT"},
-    {socket_event::kConnect, "FD_CONNECT"},
-    {socket_event::kClose, "FD_CLOSE"},
-}};
-
 }  // namespace
-
-std::string socketEventName(int code) {
-    for (const EventName& e : kEventNames)
-        if (e.code == code) return e.name;
-    return {};
-}
 
 bool RelayLog::isOn() const {
     return m_log && m_log->isOpen(LogKind::Ip);
@@ -52,7 +31,7 @@ void RelayLog::data(const std::string& header, std::string_view bytes) const {
 
 void RelayLog::socketEvents(int events) const {
     if (!isOn() || !(m_log->switchBits(LogKind::Ip) & relay_log_bit::kSocketEvents)) return;
-    for (const EventName& e : kEventNames)
+    for (const SocketEventName& e : kSocketEventNames)
         if (events & e.code)
             m_log->text(LogKind::Ip, "WSA " + std::string(e.name) + " (" + kSocketName + ")");
 }

@@ -33,7 +33,4 @@ private:
     DebugLog* m_log;
 };
 
-// "FD_READ", "FD_WRITE", "FD_OOB", "FD_ACCEPT", "FD_CONNECT", "FD_CLOSE"; empty for another code.
-std::string socketEventName(int code);
-
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #include "Discovery.h"
 
 #include "core/Ipv4Text.h"
+#include "platform/SocketEventNames.h"
 
 #include <array>
 #include <cerrno>
@@ -20,19 +21,6 @@ constexpr int kWatchedEvents = socket_event::kRead | socket_event::kWrite |
 
 // Datagrams read per read event; more wait for the next event, so the loop stays responsive.
 constexpr int kMaxReadsPerEvent = 256;
-
-struct EventName {
-    int code;
-    const char* name;
-};
-constexpr std::array<EventName, 6> kEventNames{{
-    {socket_event::kRead, "FD_READ"},
-    {socket_event::kWrite, "FD_WRITE"},
-    {socket_event::kOutOfBand, "FD_OOB"},
-    {socket_event::kAccept, "FD_ACCEPT"},
-    {socket_event::kConnect, "FD_CONNECT"},
-    {socket_event::kClose, "FD_CLOSE"},
-}};
 
 }  // namespace
 
@@ -142,7 +130,7 @@ void Discovery::logFailure(const std::string& text, int code) {
 }
 
 void Discovery::logEvents(int events, const char* socketName) {
-    for (const EventName& e : kEventNames)
+    for (const SocketEventName& e : kSocketEventNames)
         if (events & e.code) m_log.socketEvent(e.name, socketName);
 }
 
