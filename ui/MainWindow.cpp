@@ -139,10 +139,17 @@ MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& sc
     m_notice = new LastingNotice(this);
     m_progress = new ProgressDialog(resources, this);
     m_firmware = new FirmwareWindow(resources, this);
+    m_cloudFirmware = new CloudFirmwareWindow(resources, this);
+    connect(m_cloudFirmware, &CloudFirmwareWindow::continueInBackground, this,
+            [this] { m_core.session().continueUpgradeInBackground(); });
+    connect(m_cloudFirmware, &CloudFirmwareWindow::cancelUpgrade, this,
+            [this] { m_core.session().cancel(); });
     resize(kMinimumWidth, kMinimumHeight);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    m_core.session().setCloudView(nullptr);
+}
 
 void MainWindow::setToolIcon(Tool tool, const char* iconName, int paletteIndex) {
     const QPixmap icon =
@@ -170,6 +177,7 @@ void MainWindow::buildToolbar() {
         m_tools[t]->setToolTipDuration(kToolTipShowMs);
     }
     connect(m_tools[Connect], &QPushButton::clicked, this, &MainWindow::toolConnect);
+    connect(m_tools[Cloud], &QPushButton::clicked, this, &MainWindow::toolCloud);
     connect(m_tools[Read], &QPushButton::clicked, this, &MainWindow::toolRead);
     connect(m_tools[Write], &QPushButton::clicked, this, &MainWindow::toolWrite);
     connect(m_tools[Reset], &QPushButton::clicked, this, &MainWindow::toolReset);
@@ -188,6 +196,7 @@ void MainWindow::showIcons() {
     for (int t = 0; t < kToolCount; ++t)
         setToolIcon(Tool(t), kToolFaces[t].icon, kToolFaces[t].tint);
     if (m_usbConnectedFace) setUsbConnectedFace(true);
+    if (m_cloudConnectedFace) setCloudConnectedFace(true);
 }
 
 void MainWindow::setUsbConnectedFace(bool connected) {
@@ -201,6 +210,15 @@ void MainWindow::setUsbConnectedFace(bool connected) {
         setToolIcon(Connect, "icon_connect", NamedPalette::kCadetBlue);
         retintTools();
     }
+}
+
+void MainWindow::setCloudConnectedFace(bool connected) {
+    m_cloudConnectedFace = connected;
+    m_tools[Cloud]->setToolTip(connected ? QStringLiteral("Disconnect to cloud server")
+                                         : QStringLiteral("Connect to cloud server"));
+    if (!m_iconsShown) return;  // showIcons gives the face
+    setToolIcon(Cloud, "icon_cloud",
+                connected ? NamedPalette::kIndianRed : NamedPalette::kCadetBlue);
 }
 
 void MainWindow::retintTools() {
@@ -241,8 +259,10 @@ bool MainWindow::start() {
     layOut();
 
     m_loginTimer.start(kLoginDelayMs);
-    // TODO(cloud): timer 111 (the cloud wait countdown) and the relay choice with its first
-    // connection (job 19) start here once the cloud session exists.
+    // The cloud session shows its views here from now on; with a relay known and nothing
+    // open it asks the relay for its newest firmware ("Last firmware: %S").
+    m_core.session().setCloudView(this);
+    m_core.session().queryLastFirmware();
     return true;
 }
 
@@ -286,8 +306,10 @@ void MainWindow::exitSequence() {
     if (m_exited) return;
     m_exited = true;
     m_loginTimer.stop();
+    m_core.session().setCloudView(nullptr);
     m_core.shutdown();
     m_progress->closeWindow();
+    m_cloudFirmware->hide();
     close();
 }
 
@@ -325,15 +347,13 @@ void MainWindow::createPage(int page) {
         case page::kConnection: {
             ConnectionPageHost host;
             host.setUsbFace = [this](bool connected) { setUsbConnectedFace(connected); };
-            host.enableUsbConnect = [this](bool on) {
-                m_tools[Connect]->setEnabled(on && !m_core.features().cloud().isCloudConnected());
-            };
+            host.enableUsbConnect = [this](bool on) { m_tools[Connect]->setEnabled(on); };
             host.enableDeviceTools = [this](bool on) {
                 for (Tool t : {Read, Write, Reset}) m_tools[t]->setEnabled(on);
             };
-            host.enableCloud = [this](bool on) {
-                m_tools[Cloud]->setEnabled(m_cloudAvailable && on);
-            };
+            host.enableCloud = [this](bool on) { m_tools[Cloud]->setEnabled(on); };
+            host.setCloudFace = [this](bool connected) { setCloudConnectedFace(connected); };
+            host.retintTools = [this] { retintTools(); };
             host.setConsoleEditable = [this](bool on) {
                 m_consoleEditable = on;
                 if (ConsolePage* console = consolePage()) console->setEditable(on);
@@ -377,14 +397,22 @@ void MainWindow::createPage(int page) {
             window = settingsPage;
             break;
         }
-        case page::kStatus:
-            window = new StatusPage(m_core.live(), m_core.session().state(),
-                                    m_core.features().cloud(), m_resources, m_pageFrame);
+        case page::kStatus: {
+            auto* status = new StatusPage(m_core.live(), m_core.session().state(),
+                                          m_core.features().cloud(), m_resources, m_pageFrame);
+            // Through the relay the session asks for the status every [CLOUD] StatusTimer
+            // seconds of the page; a SIM click goes to whichever link holds the device.
+            status->setSecondTick([this] { m_core.session().statusTick(); });
+            status->setSimSelect([this](int sim) { m_core.session().selectSim(sim); });
+            window = status;
             break;
+        }
         case page::kEvent: {
             // The event list keeps its layout in gui.ini as the Expert page's list does.
             auto* grids = new GridRegistry(m_settings.file(SettingsFileId::Gui), m_dialogs, this);
             window = new EventPage(m_core.live(), m_resources, *grids, m_pageFrame);
+            // Through the relay the page asks for the log when it is made (and when selected).
+            if (m_core.session().cloudDeviceConnected()) m_core.session().startEventLogRead();
             break;
         }
         default:
@@ -409,6 +437,7 @@ void MainWindow::pageSelected(int page) {
     for (QWidget* w : m_pages) {
         if (w) w->hide();
     }
+    const bool created = !m_pages[page];
     createPage(page);
     m_pages[page]->show();
     m_current = page;
@@ -426,6 +455,11 @@ void MainWindow::pageSelected(int page) {
         case page::kStatus:
             if (m_core.mainVersion() == 2) m_core.live().startStatusRound();
             refreshPage(page);
+            break;
+        case page::kEvent:
+            // Over USB the live device reads the log by itself when the page becomes current.
+            if (m_core.session().cloudDeviceConnected() && !created)
+                m_core.session().startEventLogRead();
             break;
         case page::kConsole:
             consolePage()->activate();
@@ -483,6 +517,11 @@ void MainWindow::toolConnect() {
     if (ConnectionPage* page = connectionPage()) page->connectCommand();
 }
 
+void MainWindow::toolCloud() {
+    userActed();
+    if (ConnectionPage* page = connectionPage()) page->cloudCommand();
+}
+
 void MainWindow::toolRead() {
     userActed();
     setBottomStatus(status_colour::kPlain, {});
@@ -499,11 +538,9 @@ void MainWindow::toolWrite() {
 void MainWindow::toolReset() {
     userActed();
     setBottomStatus(status_colour::kPlain, {});
-    if (!m_core.session().isConnected()) {
-        // TODO(cloud): the cloud reset when the relay is connected.
-        return;
-    }
-    // The job start clears the identification and asks the page to show it again.
+    if (!m_core.session().isConnected()) return;
+    // The job start clears the identification and asks the page to show it again; through
+    // the relay the session sends the cloud reset.
     m_core.session().startReset();
 }
 
@@ -642,7 +679,51 @@ void MainWindow::enableDeviceButtons(bool enabled) {
 }
 
 void MainWindow::enableCloudButtons(bool enabled) {
-    m_tools[Cloud]->setEnabled(m_cloudAvailable && enabled);
+    if (ConnectionPage* page = connectionPage()) page->refreshCloudButtons(enabled);
+}
+
+// CloudSessionView.
+
+void MainWindow::showCloudConnected(bool connected) {
+    if (ConnectionPage* page = connectionPage()) page->setCloudFace(connected);
+}
+
+void MainWindow::enableReadWriteReset(bool enabled) {
+    for (Tool t : {Read, Write, Reset}) m_tools[t]->setEnabled(enabled);
+}
+
+void MainWindow::enableUpgrade(bool enabled) {
+    if (ConnectionPage* page = connectionPage()) page->enableUpgrade(enabled);
+}
+
+void MainWindow::showDiscoveryLink(bool shown) {
+    if (ConnectionPage* page = connectionPage()) page->showDiscoveryLink(shown);
+}
+
+void MainWindow::identityChanged() {
+    refreshIdentity();
+}
+
+void MainWindow::generationChanged(int generation) {
+    m_core.setMainVersion(generation);
+    refreshTitle();
+}
+
+void MainWindow::lastFirmwareKnown(const std::string& /*version*/, const std::string& /*fileName*/,
+                                   const std::string& text) {
+    if (ConnectionPage* page = connectionPage()) page->showLastFirmware(q(text));
+}
+
+void MainWindow::openFirmwareProgress() {
+    m_cloudFirmware->openWindow();
+}
+
+void MainWindow::setFirmwareProgress(int percent) {
+    m_cloudFirmware->setPercent(percent);
+}
+
+void MainWindow::closeFirmwareProgress() {
+    m_cloudFirmware->hide();
 }
 
 int MainWindow::currentPage() const {

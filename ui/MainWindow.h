@@ -1,8 +1,10 @@
 #pragma once
 // The one top-level window: the toolbar column, the six pages on a tab strip, the two status
 // lines and the progress window. It is the Qt form of the Shell port and of its Prompt (the
-// questions go to the user through Dialogs); every operation the toolbar starts is a call into
-// the core.
+// questions go to the user through Dialogs), and the view of the cloud session (the
+// Connection page's cloud view, the cloud progress window); every operation the toolbar starts
+// is a call into the core.
+#include "cloud/session/CloudSessionView.h"
 #include "core/Shell.h"
 #include "core/StatusLineTexts.h"
 #include "platform/OwnedTimer.h"
@@ -26,6 +28,7 @@ class ToolCore;
 namespace ostrel::ui {
 
 struct IconAtSize;
+class CloudFirmwareWindow;
 class ConnectionPage;
 class ConsolePage;
 class Dialogs;
@@ -42,7 +45,7 @@ struct WindowSetup {
     QString baseTitle;    // "OSTREL Tool v26.0901"
 };
 
-class MainWindow : public QWidget, public Shell, public Prompt {
+class MainWindow : public QWidget, public Shell, public Prompt, public CloudSessionView {
     Q_OBJECT
 public:
     static constexpr int kMinimumWidth = 841;
@@ -98,14 +101,18 @@ public:
     const LastingNotice& lastingNotice() const { return *m_notice; }
     ProgressDialog* progressWindow() const { return m_progress; }
     FirmwareWindow* firmwareWindow() const { return m_firmware; }
+    CloudFirmwareWindow* cloudFirmwareWindow() const { return m_cloudFirmware; }
 
     // The toolbar's Connect face: "icon_disconnect" in indian red while connected.
     void setUsbConnectedFace(bool connected);
+    // The toolbar's Cloud face: "icon_cloud" in indian red while the relay is connected.
+    void setCloudConnectedFace(bool connected);
     // Retints Read, Write, Reset, Settings, Load, Save and Export in steel blue.
     void retintTools();
 
     // Toolbar operations.
     void toolConnect();
+    void toolCloud();
     void toolRead();
     void toolWrite();
     void toolReset();
@@ -152,6 +159,19 @@ public:
     // The status lines have shown the result's text already.
     void jobFinished(const JobResult&) override {}
 
+    // CloudSessionView.
+    void showCloudConnected(bool connected) override;
+    void enableReadWriteReset(bool enabled) override;
+    void enableUpgrade(bool enabled) override;
+    void showDiscoveryLink(bool shown) override;
+    void identityChanged() override;
+    void generationChanged(int generation) override;
+    void lastFirmwareKnown(const std::string& version, const std::string& fileName,
+                           const std::string& text) override;
+    void openFirmwareProgress() override;
+    void setFirmwareProgress(int percent) override;
+    void closeFirmwareProgress() override;
+
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -195,15 +215,16 @@ private:
     LastingNotice* m_notice = nullptr;
     ProgressDialog* m_progress = nullptr;
     FirmwareWindow* m_firmware = nullptr;
+    CloudFirmwareWindow* m_cloudFirmware = nullptr;
     bool m_autoRead = true;
     bool m_factoryMode = false;
-    bool m_cloudAvailable = false;  // the cloud connection comes with its own work
     bool m_exited = false;
     bool m_firstPaintSeen = false;
     bool m_consoleEditable = false;  // kept for the Console page until it is made
     bool m_iconsShown = false;
     std::optional<std::vector<int>> m_listedPorts;  // for the Connection page's creation
     bool m_usbConnectedFace = false;
+    bool m_cloudConnectedFace = false;
     OwnedTimer m_loginTimer;  // timer 119: the login dialog, once, just after the start
 };
 

@@ -24,6 +24,8 @@ const CodeCase kCodes[] = {
     {"810012", DeviceCodeCheck::Valid, "00A0B1810012", false},      // six digits from 8100
     {"8101FF", DeviceCodeCheck::Valid, "00A0B18101FF", false},
     {"810212", DeviceCodeCheck::BadLength, "", false},
+    {"8100", DeviceCodeCheck::BadLength, "", false},     // the prefix alone is not a code
+    {"8100123", DeviceCodeCheck::BadLength, "", false},  // nor is it with a seventh digit
     {"5A0E93E", DeviceCodeCheck::BadLength, "", false},
     {"", DeviceCodeCheck::BadLength, "", false},
     {"5A0E9G", DeviceCodeCheck::NotHex, "", false},

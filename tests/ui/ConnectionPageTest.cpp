@@ -1,10 +1,8 @@
-// The Connection page: the device ID rule, and the page against the simulated device of each
+// The Connection page against the simulated device of each
 // generation (connect, identification, the wrong password, reset and reconnection).
 #include "GuiTestSupport.h"
 
 #include "app/ToolCore.h"
-#include "core/Checksums.h"
-#include "core/HexText.h"
 #include "store/ParameterStore.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/pages/ConnectionPage.h"
@@ -43,44 +41,6 @@ private:
 
 constexpr int kDeviceWaitMs = 20000;
 constexpr int kSettleMs = 1000;
-
-std::string withCheckByte(const std::string& six) {
-    std::uint8_t bytes[3];
-    hexToBytes(six, bytes, 3);
-    return six + byteToHex(crc8(bytes, 3));
-}
-
-TEST(ConnectionPageDeviceId, ValidityRuleAndItsMessage) {
-    GuiApp gui;
-    ASSERT_TRUE(gui.startAndLogin());
-    ConnectionPage* page = gui.window().connectionPage();
-    auto* id = child<QLineEdit>(*page, "deviceIdEdit");
-    EXPECT_EQ(id->maxLength(), 8);
-    struct Case {
-        std::string typed;
-        bool valid;
-        bool message;
-    } cases[] = {
-        {withCheckByte("810E21"), true, false},
-        {withCheckByte("810E21").substr(0, 6) + "00", false, false},
-        {"810012", true, false},
-        {"810212", false, false},
-        {"12", false, false},
-        {"81Z", false, true},
-    };
-    for (const Case& c : cases) {
-        gui.messages.clear();
-        id->setText(QString::fromStdString(c.typed));
-        EXPECT_EQ(page->deviceIdValid(), c.valid) << c.typed;
-        EXPECT_EQ(gui.messages.size(), c.message ? 1u : 0u) << c.typed;
-        if (c.message) {
-            EXPECT_EQ(gui.messages[0], "[Device ID] Device ID has only HEX digits");
-        }
-        // The cloud connection comes with its own work: its buttons stay disabled.
-        EXPECT_FALSE(child<QPushButton>(*page, "cloudConnectButton")->isEnabled());
-        EXPECT_FALSE(gui.window().toolButton(MainWindow::Cloud)->isEnabled());
-    }
-}
 
 // With a dark desktop palette the page stays white; its fields, boxes and the device password
 // dots must then be dark on light, not the desktop's light text on white.

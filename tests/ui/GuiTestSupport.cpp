@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "app/ToolCore.h"
 #include "platform/PortHolders.h"
 #include "ui/dialogs/LoginDialog.h"
 
@@ -16,7 +17,10 @@
 
 #include <filesystem>
 
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <csignal>
 #include <fstream>
 
@@ -101,9 +105,20 @@ GuiApp::GuiApp(const std::string& initIni) {
     options.startUp.shortDateSample = "30.10.2000";
     options.instanceFolder = QString::fromStdString(m_runtime.str());
     m_app = std::make_unique<Application>(options);
+    m_closedPort = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's own form
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    if (m_closedPort >= 0 && ::bind(m_closedPort, raw, length) == 0 &&
+        ::getsockname(m_closedPort, raw, &length) == 0)
+        useRelay(ntohs(address.sin_port));
     Dialogs& dialogs = m_app->dialogs();
     dialogs.setMessageHook([this](const MessageRequest& r) {
         messages.push_back("[" + r.title.toStdString() + "] " + r.text.toStdString());
+        messageIcons.push_back(r.icon);
         if (!answers.empty()) {
             const Answer a = answers.front();
             answers.pop_front();
@@ -139,7 +154,14 @@ GuiApp::GuiApp(const std::string& initIni) {
     });
 }
 
-GuiApp::~GuiApp() = default;
+GuiApp::~GuiApp() {
+    m_app.reset();
+    if (m_closedPort >= 0) ::close(m_closedPort);
+}
+
+void GuiApp::useRelay(int port) {
+    m_app->core().session().setRelayOverride(RelayHostPort{"127.0.0.1", std::to_string(port)});
+}
 
 void connectDevice(GuiApp& gui) {
     constexpr int kDeviceWaitMs = 20000;

@@ -87,6 +87,11 @@ public:
     bool startAndLogin(const QString& password = QStringLiteral("6817"),
                        const std::function<void()>& rightAfterStart = {});
 
+    // The relay the window reaches: by default a loopback port where nobody listens (the
+    // start-up's firmware query fails at once, and no test leaves loopback); a test of the
+    // cloud path points it at its ostrel-relaysim before the start.
+    void useRelay(int port);
+
     Application& app() { return *m_app; }
     MainWindow& window() { return m_app->window(); }
     const ostrel::test::TempDir& documents() const { return m_documents; }
@@ -94,6 +99,7 @@ public:
 
     // Every message box shown, as "[title] text"; answers come from the queue (else Ok/Yes).
     std::vector<std::string> messages;
+    std::vector<MessageIcon> messageIcons;  // of each message, in the same order
     std::deque<Answer> answers;
     // Drives the next modal dialog (login is handled by startAndLogin); default: Cancel.
     std::deque<std::function<int(QDialog&)>> dialogDrivers;
@@ -105,6 +111,7 @@ private:
     ostrel::test::TempDir m_runtime;
     std::unique_ptr<Application> m_app;
     QString m_loginPassword;
+    int m_closedPort = -1;  // a socket bound on loopback that never listens
 };
 
 }  // namespace ostrel::ui::test

@@ -19,6 +19,7 @@ constexpr const char* kStepNames[FirmwareWindow::kSteps] = {"stepDelete", "stepC
                                                             "stepUpgrade"};
 constexpr int kCurrentFont = 9;  // bold, 13 px
 constexpr int kOtherFont = 2;    // 13 px
+constexpr int kCloudWindowWidth = 380;
 const QColor kSteelBlue(70, 130, 180);
 const QColor kLightSteelBlue(176, 196, 222);
 
@@ -127,6 +128,7 @@ void FirmwareWindow::paintSteps() {
 CloudFirmwareWindow::CloudFirmwareWindow(DrawingResources& resources, QWidget* parent)
     : QDialog(parent) {
     setObjectName("cloudFirmwareWindow");
+    setModal(true);
     setWindowTitle(kTitle);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -162,14 +164,12 @@ CloudFirmwareWindow::CloudFirmwareWindow(DrawingResources& resources, QWidget* p
         hide();
         emit continueInBackground();
     });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        hide();
-        emit cancelUpgrade();
-    });
+    connect(cancel, &QPushButton::clicked, this, &CloudFirmwareWindow::reject);
     connect(m_stopHubx, &QPushButton::clicked, this, &CloudFirmwareWindow::stopHubx);
     connect(m_stopTool, &QPushButton::clicked, this, &CloudFirmwareWindow::stopTool);
     connect(m_close, &QPushButton::clicked, this, &QDialog::hide);
     showStopButtons(false);
+    setMinimumWidth(kCloudWindowWidth);
 }
 
 void CloudFirmwareWindow::openWindow() {
@@ -182,6 +182,15 @@ void CloudFirmwareWindow::setPercent(int percent) {
     percent = std::clamp(percent, 0, 100);
     m_bar->setValue(percent);
     m_percent->setText(QStringLiteral("%1%").arg(percent));
+}
+
+int CloudFirmwareWindow::percent() const {
+    return m_bar->value();
+}
+
+void CloudFirmwareWindow::reject() {
+    hide();
+    emit cancelUpgrade();
 }
 
 void CloudFirmwareWindow::showStopButtons(bool shown) {

@@ -48,7 +48,8 @@ private:
 
 // The cloud firmware progress window (dialog 1008): "Copy firmware file" with its percentage
 // and a bar set from the cloud session, "Continue in background" and Cancel, and the hidden
-// "Stop HUBX", "&Stop TOOL" and "Close". The cloud session drives it.
+// "Stop HUBX", "&Stop TOOL" and "Close". The cloud session drives it; it is modal but does not
+// block, as the firmware window.
 class CloudFirmwareWindow : public QDialog {
     Q_OBJECT
 public:
@@ -60,6 +61,9 @@ public:
     void setPercent(int percent);
     // The hidden buttons, for the factory's use.
     void showStopButtons(bool shown);
+    int percent() const;
+    // Escape and the close box count as Cancel: the session learns that the window is gone.
+    void reject() override;
 
 signals:
     void continueInBackground();

@@ -1,9 +1,11 @@
 #include "ConnectionPage.h"
 
-#include "DeviceIdRule.h"
 #include "FactoryFields.h"
 #include "app/ToolCore.h"
+#include "cloud/session/DeviceCode.h"
 #include "core/Settings.h"
+#include "core/Shell.h"
+#include "device/firmware/FirmwareUpgrader.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/LineEditFilter.h"
@@ -29,6 +31,8 @@ namespace {
 
 const char* const kFactoryTypes[] = {"T6A - 4G OSTREL", "T6W - 4G WIFI OSTREL PRO"};
 constexpr const char* kNoWifiMac = "00:00:00:00:00:00";
+constexpr const char* kCloudConnectTip = "Connect to cloud server";
+constexpr const char* kCloudDisconnectTip = "Disconnect to cloud server";
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
@@ -171,6 +175,7 @@ QWidget* ConnectionPage::buildCloudGroup() {
     m_cloudConnect->setIconSize(QSize(kIconPixels, kIconPixels));
     m_cloudConnect->setIcon(tintedIcon(m_iconDir, "icon_cloud", kIconPixels,
                                        NamedPalette::qcolor(NamedPalette::kCadetBlue)));
+    m_cloudConnect->setToolTip(QString::fromLatin1(kCloudConnectTip));
     m_cloudConnect->setMinimumWidth(130);
     m_cloudConnect->setEnabled(false);
     m_linkScout = new QLabel(QStringLiteral("<a href=\"linkscout\">linkSCOUT</a>"), box);
@@ -185,6 +190,7 @@ QWidget* ConnectionPage::buildCloudGroup() {
     grid->setColumnStretch(1, 1);
     normalFontInside(box, m_resources.font(font::kEditor));
     connect(m_deviceId, &QLineEdit::textChanged, this, &ConnectionPage::checkDeviceId);
+    connect(m_cloudConnect, &QPushButton::clicked, this, &ConnectionPage::cloudCommand);
     connect(m_linkScout, &QLabel::linkActivated, this, [this] { m_core.startDiscoveryUtility(); });
     return box;
 }
@@ -195,8 +201,7 @@ QWidget* ConnectionPage::buildFirmwareGroup() {
     m_upgrade = new QPushButton(QStringLiteral("Upgrade"), box);
     m_upgrade->setObjectName("upgradeButton");
     m_upgrade->setEnabled(false);
-    connect(m_upgrade, &QPushButton::clicked, this,
-            [this] { m_core.session().startUpgrade({}, m_ports->count()); });
+    connect(m_upgrade, &QPushButton::clicked, this, &ConnectionPage::upgrade);
     m_firmwareStatus = new QLabel(box);
     m_firmwareStatus->setObjectName("firmwareStatusText");
     row->addWidget(m_upgrade);
@@ -352,6 +357,8 @@ void ConnectionPage::portChosen(int index) {
 }
 
 void ConnectionPage::setUsbConnectEnabled(bool enabled) {
+    // While the relay holds the session the USB device cannot be connected.
+    enabled = enabled && !m_core.session().cloudConnected();
     m_usbConnect->setEnabled(enabled);
     if (m_host.enableUsbConnect) m_host.enableUsbConnect(enabled);
 }
@@ -374,27 +381,93 @@ void ConnectionPage::setUsbFace(bool connected) {
 }
 
 void ConnectionPage::enableDeviceButtons(bool enabled) {
+    m_deviceToolsOn = enabled;
     if (m_host.enableDeviceTools) m_host.enableDeviceTools(enabled);
     m_setPassword->setEnabled(enabled);
     m_setDefaults->setEnabled(enabled);
     m_upgrade->setEnabled(enabled);
-    const bool cloud = m_cloudAvailable && !enabled && m_deviceIdValid;
+    refreshCloudButtons();
+}
+
+void ConnectionPage::refreshCloudButtons(bool allowed) {
+    const bool cloud = m_cloudFace || (allowed && m_deviceIdValid && !m_deviceToolsOn);
     m_cloudConnect->setEnabled(cloud);
     if (m_host.enableCloud) m_host.enableCloud(cloud);
 }
 
 void ConnectionPage::checkDeviceId() {
-    const std::string digits = m_deviceId->text().toStdString();
-    const DeviceIdCheck check = ui::checkDeviceId(digits);
-    if (check == DeviceIdCheck::NotHex) {
-        m_dialogs.message(this, QStringLiteral("Device ID has only HEX digits"),
-                          QStringLiteral("Device ID"), MessageButtons::Ok,
+    const DeviceCodeCheck check = m_core.session().setDeviceCode(m_deviceId->text().toStdString());
+    if (check == DeviceCodeCheck::NotHex) {
+        m_dialogs.message(this, QString::fromLatin1(kDeviceCodeNotHexText),
+                          QString::fromLatin1(kDeviceCodeNotHexTitle), MessageButtons::Ok,
                           MessageIcon::Information);
     }
-    m_deviceIdValid = check == DeviceIdCheck::Valid;
-    const bool cloud = m_cloudAvailable && m_deviceIdValid && !m_setDefaults->isEnabled();
-    m_cloudConnect->setEnabled(cloud);
-    if (m_host.enableCloud) m_host.enableCloud(cloud);
+    m_deviceIdValid = check == DeviceCodeCheck::Valid;
+    refreshCloudButtons();
+}
+
+void ConnectionPage::cloudCommand() {
+    Session& session = m_core.session();
+    if (!session.isConnected()) {
+        if (m_factoryMode)
+            m_settings.set(settings::kSystemLastCloudConnectSerNo,
+                           m_deviceId->text().toStdString());
+        m_showDevice->setChecked(true);
+    }
+    session.toggleCloud();
+    refreshCloudButtons();
+}
+
+void ConnectionPage::setCloudFace(bool connected) {
+    m_cloudFace = connected;
+    const QColor tint =
+        NamedPalette::qcolor(connected ? NamedPalette::kIndianRed : NamedPalette::kCadetBlue);
+    m_cloudConnect->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    m_cloudConnect->setIcon(tintedIcon(m_iconDir, "icon_cloud", kIconPixels, tint));
+    m_cloudConnect->setToolTip(
+        QString::fromLatin1(connected ? kCloudDisconnectTip : kCloudConnectTip));
+    if (m_host.setCloudFace) m_host.setCloudFace(connected);
+    // The code names the device of the session: it stays as it is until the session ends.
+    m_deviceId->setReadOnly(connected);
+    if (connected) {
+        m_setPassword->setEnabled(true);
+        m_upgrade->setEnabled(false);
+        m_setDefaults->setEnabled(false);
+        if (m_host.enableDeviceTools) m_host.enableDeviceTools(false);
+        setUsbConnectEnabled(false);
+        refreshCloudButtons();
+        return;
+    }
+    enableDeviceButtons(false);
+    if (m_host.retintTools) m_host.retintTools();
+    // The port watch finds the USB device again (and enables Connect when it is there).
+    m_core.session().startPortWatch();
+}
+
+void ConnectionPage::enableUpgrade(bool enabled) {
+    m_upgrade->setEnabled(enabled);
+}
+
+void ConnectionPage::showDiscoveryLink(bool shown) {
+    m_linkScout->setVisible(shown);
+}
+
+void ConnectionPage::showLastFirmware(const QString& text) {
+    m_firmwareStatus->setText(text);
+}
+
+void ConnectionPage::upgrade() {
+    Session& session = m_core.session();
+    if (!session.cloudDeviceConnected()) {
+        session.startUpgrade({}, m_ports->count());
+        return;
+    }
+    // The relay upgrades the device with its newest firmware; only the question is ours.
+    m_core.shell().setBottomStatus(status_colour::kPlain, {});
+    const Answer answer =
+        m_core.shell().prompt().ask(FirmwareUpgrader::kQuestion, FirmwareUpgrader::kTitle,
+                                    MessageButtons::YesNo, MessageIcon::Question);
+    if (answer == Answer::Yes) session.startRelayUpgrade();
 }
 
 void ConnectionPage::showIdentity() {

@@ -1,7 +1,8 @@
 #pragma once
 // The Connection page: the device password, the USB port with Connect/Disconnect and the port
-// watch, the cloud device ID, firmware upgrade, set defaults, the identification of the device
-// or of the loaded file, and the factory commissioning section.
+// watch, the cloud device code with the cloud Connect/Disconnect and the cloud-connected view,
+// firmware upgrade, set defaults, the identification of the device or of the loaded file, and
+// the factory commissioning section.
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +36,8 @@ struct ConnectionPageHost {
     std::function<void(bool enabled)> enableUsbConnect;   // the toolbar's Connect button
     std::function<void(bool enabled)> enableDeviceTools;  // the toolbar's Read, Write, Reset
     std::function<void(bool enabled)> enableCloud;        // the toolbar's Cloud button
+    std::function<void(bool connected)> setCloudFace;     // the toolbar's Cloud face
+    std::function<void()> retintTools;  // the toolbar's icons in their disconnected tints
     std::function<void(bool editable)> setConsoleEditable;
     std::function<void()> refreshPages;  // Settings and Expert pages
     // The port numbers listed for the page's creation, when they were listed ahead of it;
@@ -66,6 +69,18 @@ public:
     void setUsbFace(bool connected);
     // The port watch's finding: both Connect buttons follow the port's presence.
     void setUsbConnectEnabled(bool enabled);
+    // The cloud Connect/Disconnect command: connects to the relay when nothing is connected,
+    // otherwise ends the cloud session.
+    void cloudCommand();
+    // The cloud-connected view (true) or the disconnected one, here and on the toolbar.
+    void setCloudFace(bool connected);
+    // Set by the device's state at the relay, while it is reached through the relay.
+    void enableUpgrade(bool enabled);
+    void showDiscoveryLink(bool shown);
+    void showLastFirmware(const QString& text);
+    // The cloud Connect buttons follow the device code's validity (and stay enabled as
+    // Disconnect while the relay holds the session); allowed false disables them meanwhile.
+    void refreshCloudButtons(bool allowed = true);
     // The identification of the device or of the loaded file, whichever is selected.
     void showIdentity();
     void enableDeviceButtons(bool enabled);
@@ -95,6 +110,7 @@ private:
     QLineEdit* identityField(const char* name);
 
     void checkDeviceId();
+    void upgrade();
     void setDefaults();
     void setPassword();
     void incrementMac();
@@ -141,7 +157,8 @@ private:
     QLineEdit* m_macOctet2 = nullptr;
     bool m_factoryMode = false;
     bool m_deviceIdValid = false;
-    bool m_cloudAvailable = false;  // the cloud connection comes with its own work
+    bool m_deviceToolsOn = false;  // a USB device is identified (enableDeviceButtons)
+    bool m_cloudFace = false;      // the cloud-connected view is shown
 };
 
 }  // namespace ostrel::ui

@@ -76,6 +76,10 @@ StatusPage::StatusPage(LiveView& live, const LinkState& link, const CloudPresenc
     layout->addWidget(m_list, 1);
     layout->addStretch();
     wireBoard();
+    m_second.setInterval(kSecondTickMs);
+    connect(&m_second, &QTimer::timeout, this, [this] {
+        if (m_secondTick) m_secondTick();
+    });
 
     m_live.addListener(this);
     // Resets the record when no device is connected and starts the page timer; the record's
@@ -113,14 +117,31 @@ void StatusPage::switchToSim(int sim) {
         return;
     }
     m_simAfterRound = 0;
-    m_live.selectSim(sim);
+    selectSim(sim);
+}
+
+void StatusPage::selectSim(int sim) {
+    if (m_selectSim)
+        m_selectSim(sim);
+    else
+        m_live.selectSim(sim);
+}
+
+void StatusPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_second.start();
+}
+
+void StatusPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_second.stop();
 }
 
 void StatusPage::statusRoundEnded() {
     if (m_simAfterRound == 0 || m_link.statusRoundRunning) return;
     const int sim = m_simAfterRound;
     m_simAfterRound = 0;
-    m_live.selectSim(sim);
+    selectSim(sim);
 }
 
 void StatusPage::takeFocusFromField() {

@@ -8,7 +8,10 @@
 #include "store/GridColumn.h"
 #include "ui/grid/GridView.h"
 
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace ostrel {
 class CloudPresence;
@@ -46,9 +49,18 @@ public:
     // A click on a SIM indicator or its ">": the device switches to that SIM (1 or 2). A click
     // while a status round runs is carried out when the round has ended, as other jobs wait.
     void switchToSim(int sim);
+    // Who switches the SIM (the session, over either link); without one the live device.
+    void setSimSelect(std::function<void(int sim)> select) { m_selectSim = std::move(select); }
+    // Called once a second while the page is shown (the status requests through the relay).
+    void setSecondTick(std::function<void()> tick) { m_secondTick = std::move(tick); }
+    static constexpr int kSecondTickMs = 1000;
 
     StatusBoard* board() const { return m_board; }
     GridView* statusList() const { return m_list; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // LiveListener.
@@ -61,11 +73,15 @@ private:
     void wireBoard();
     void refreshClock();
     void takeFocusFromField();
+    void selectSim(int sim);
 
     LiveView& m_live;
     const LinkState& m_link;
     const CloudPresence& m_cloud;
     int m_simAfterRound = 0;
+    std::function<void(int)> m_selectSim;
+    std::function<void()> m_secondTick;
+    QTimer m_second;
     StatusBoard* m_board;
     GridColumns m_listColumns;
     GridView* m_list;
