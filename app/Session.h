@@ -201,7 +201,7 @@ public:
     // The composition root hands the cloud session in (it reports to this session's results).
     void attachCloud(CloudSession& cloud) { m_cloud = &cloud; }
     JobResultSink& resultSink() { return *this; }
-    CloudSessionView& cloudView() { return m_cloudView; }
+    CloudViewRelay& cloudView() { return m_cloudView; }
 
 private:
     void jobFinished(const JobResult& result) override;

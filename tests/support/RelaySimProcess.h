@@ -61,7 +61,8 @@ private:
         std::string line;
         char c = 0;
         pollfd p{m_stdout, POLLIN, 0};
-        while (::poll(&p, 1, kStartGuardMs) > 0 && ::read(m_stdout, &c, 1) == 1 && c != '\n') line += c;
+        while (::poll(&p, 1, kStartGuardMs) > 0 && ::read(m_stdout, &c, 1) == 1 && c != '\n')
+            line += c;
         return line;
     }
 
