@@ -140,7 +140,7 @@ bool CloudSession::selectSim(int sim) {
         return false;
     }
     send(relay_command::selectSim(m_code.sessionId, sim));
-    finish(job, JobOutcome::Succeeded, "SIM " + std::to_string(sim) + " selected");
+    finish(job, JobOutcome::Succeeded, "SIM #" + std::to_string(sim) + " selected");
     return true;
 }
 
@@ -448,6 +448,7 @@ void CloudSession::handleHeartbeatAnswer() {
     if (m_job == cloud_job::kFirmwareQuery) {
         m_stage = Stage::AwaitingDeviceState;
         send(relay_command::firmwareQuery());
+        m_deviceAnswer.start(kDeviceAnswerTimeoutMs);
         return;
     }
     show(StatusEvent::CloudServerConnected);
@@ -459,6 +460,9 @@ void CloudSession::handleHeartbeatAnswer() {
 
 void CloudSession::onDeviceAnswerTimeout() {
     m_deviceAnswer.stop();
+    if (m_job == cloud_job::kFirmwareQuery) m_job = 0;
+    finishPending(m_pending.firmwareQuery, cloud_job::kFirmwareQuery, JobOutcome::Failed,
+                  kNoFirmwareOfferText);
     finishPending(m_pending.connect, cloud_job::kConnect, JobOutcome::Failed, kDeviceNoAnswerText);
     closeRelay(CloseReason::ByUs);
 }
@@ -600,6 +604,7 @@ void CloudSession::passwordRejected() {
 }
 
 void CloudSession::handleFirmwareReply(const std::string& value) {
+    if (m_job == cloud_job::kFirmwareQuery) m_deviceAnswer.stop();
     if (value == "READY") {
         closeUpgradeWindow();
         show(StatusEvent::CloudFirmwareCopied);

@@ -71,6 +71,8 @@ public:
     static constexpr const char* kDeviceNoAnswerText =
         "The device did not answer through the cloud server";
     static constexpr const char* kMacAddressErrorText = "Mac address error!";
+    static constexpr const char* kNoFirmwareOfferText =
+        "The cloud server did not tell its newest firmware";
     // The device state bits of "#n".
     static constexpr int kStateOnline = 1;
     static constexpr int kStateProgrammingAllowed = 2;

@@ -182,12 +182,10 @@ const FaultCase kFaults[] = {
     {"SplitAfter1", "split-at 1", "", JobOutcome::Succeeded, StatusEvent::CloudDeviceConnected},
     {"SplitAfter2", "split-at 2", "", JobOutcome::Succeeded, StatusEvent::CloudDeviceConnected},
     {"SplitAfter3", "split-at 3", "", JobOutcome::Succeeded, StatusEvent::CloudDeviceConnected},
-    {"SplitInPayload", "split-at 9", "", JobOutcome::Succeeded,
-     StatusEvent::CloudDeviceConnected},
+    {"SplitInPayload", "split-at 9", "", JobOutcome::Succeeded, StatusEvent::CloudDeviceConnected},
     {"Coalesced", "coalesce on", "", JobOutcome::Succeeded, StatusEvent::CloudDeviceConnected},
     // The answer to the heartbeat never arrives whole: the answer time-out ends the session.
-    {"Truncated", "fault truncate:1", "", JobOutcome::Failed,
-     StatusEvent::CloudDisconnectedByUs},
+    {"Truncated", "fault truncate:1", "", JobOutcome::Failed, StatusEvent::CloudDisconnectedByUs},
     {"ZeroLength", "fault zero-length:1", "", JobOutcome::Failed,
      StatusEvent::CloudDisconnectedByUs},
     {"LongLength", "fault long-length:1", "", JobOutcome::Failed,
@@ -198,8 +196,7 @@ const FaultCase kFaults[] = {
     // A truncated or lost answer later in the session: the device state never comes.
     {"TruncatedDeviceState", "fault truncate:2", "", JobOutcome::Failed,
      StatusEvent::CloudDisconnectedByUs},
-    {"WrongEchoedId", "fault wrong-id", "", JobOutcome::Failed,
-     StatusEvent::CloudMacAddressError},
+    {"WrongEchoedId", "fault wrong-id", "", JobOutcome::Failed, StatusEvent::CloudMacAddressError},
     {"RefusedLogin", "fault refuse-login", "", JobOutcome::Failed,
      StatusEvent::WrongDevicePassword},
     {"RefusedPermission", "fault refuse-permission", ",admin=needed", JobOutcome::Failed,
@@ -251,17 +248,17 @@ TEST_P(CloudFaultTest, EndsCleanlyWithItsMessageAndALaterConnectWorks) {
     EXPECT_TRUE(session.cloudDeviceConnected());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, CloudFaultTest, ::testing::Combine(::testing::Values(1, 2), ::testing::ValuesIn(kFaults)),
-    [](const auto& info) {
-        return std::string(std::get<1>(info.param).name) + "Gen" +
-               std::to_string(std::get<0>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, CloudFaultTest,
+                         ::testing::Combine(::testing::Values(1, 2), ::testing::ValuesIn(kFaults)),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).name) + "Gen" +
+                                    std::to_string(std::get<0>(info.param));
+                         });
 
 // The relay stops the upgrade itself: the progress window closes with the stop's message.
 TEST(CloudUpgradeFaultTest, RelayStopsTheUpgrade) {
-    CloudRig rig({{"--device", deviceSpec(2), "--firmware", kFirmwareOffer, "--fault",
-                   "firmware-stop"}});
+    CloudRig rig(
+        {{"--device", deviceSpec(2), "--firmware", kFirmwareOffer, "--fault", "firmware-stop"}});
     ASSERT_NE(rig.connect(), nullptr);
     ASSERT_TRUE(rig.core->session().startRelayUpgrade());
     const JobResult* upgrade = rig.waitForResult(cloud_job::kFirmwareUpgrade, 0);

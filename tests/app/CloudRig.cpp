@@ -16,8 +16,7 @@ constexpr int kRoundWaitMs = 50;
 
 std::vector<std::string> relayArguments(std::vector<std::string> args) {
     // A reset and a firmware step are short, so a test does not wait for them long.
-    args.insert(args.begin(),
-                {"--port", "0", "--reset-delay", "100", "--firmware-step", "20"});
+    args.insert(args.begin(), {"--port", "0", "--reset-delay", "100", "--firmware-step", "20"});
     return args;
 }
 
