@@ -1,6 +1,5 @@
 #include "CliCloudView.h"
 
-
 namespace ostrel::cli {
 
 void CliCloudView::lastFirmwareKnown(const std::string&, const std::string&,

@@ -383,7 +383,8 @@ void CloudSession::onEventLogQuiet() {
 }
 
 void CloudSession::logPlainText(const std::string& plain) {
-    if (!m_parts.log) return;
+    // The masking costs more than the rest of a status frame: only for a log that is written.
+    if (!m_parts.log || !m_parts.log->isOpen(LogKind::Ip)) return;
     const std::string masked = maskRelayText(plain, m_parts.codePage.fromUtf8(m_password));
     m_parts.log->data(LogKind::Ip, "Client Read (AES) " + std::to_string(plain.size()) + " bytes -",
                       masked.data(), masked.size());

@@ -57,7 +57,7 @@ void RecordingCloudView::closeFirmwareProgress() {
     calls.push_back("progress close");
 }
 
-CloudRig::CloudRig(CloudRigOptions options) : relay(relayArguments(options.relayArgs)) {
+CloudRig::CloudRig(const CloudRigOptions& options) : relay(relayArguments(options.relayArgs)) {
     if (relay.port() <= 0) throw std::runtime_error("ostrel-relaysim did not start");
     namespace fs = std::filesystem;
     const std::string prog = dir.str() + "/prog";
@@ -67,7 +67,8 @@ CloudRig::CloudRig(CloudRigOptions options) : relay(relayArguments(options.relay
     fs::copy_file(programDir + "/data.db", prog + "/data.db");
     dir.write("prog/init.ini",
               "[WORKDIR]\r\nDocument=0\r\n[SYSTEM]\r\nAutoRead=0\r\n"
-              "[DEBUG]\r\nMem=1\r\nIp=3\r\nSeparateLog=0\r\nFormat=16\r\n" +
+              "[DEBUG]\r\nMem=1\r\nIp=" +
+                  std::string(options.ipLog ? "3" : "0") + "\r\nSeparateLog=0\r\nFormat=16\r\n" +
                   options.extraInit);
     StartUpOptions startOptions;
     startOptions.programDir = prog;

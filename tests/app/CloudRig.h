@@ -41,6 +41,7 @@ public:
 struct CloudRigOptions {
     std::vector<std::string> relayArgs;  // ostrel-relaysim options besides --port 0
     std::string extraInit = {};          // more init.ini lines (whole sections, "\r\n")
+    bool ipLog = true;                   // [DEBUG] Ip with the frame dumps (off as shipped)
 };
 
 class CloudRig {
@@ -50,7 +51,7 @@ public:
     // Only guards against a hang; nothing measures speed.
     static constexpr int kGuardMs = 20000;
 
-    explicit CloudRig(CloudRigOptions options);
+    explicit CloudRig(const CloudRigOptions& options);
     ~CloudRig();
 
     // Runs the loop until done() holds; false after the guard time.

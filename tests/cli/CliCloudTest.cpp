@@ -45,9 +45,9 @@ protected:
         ASSERT_GT(relay->port(), 0) << relay->firstLine();
     }
     ProgramRun cli(std::vector<std::string> args, const std::string& password = "4321") {
-        args.insert(args.begin(), {"--documents", dir.file("Documents"), "--timeout", "20",
-                                   "--cloud", kCode, "--relay",
-                                   "127.0.0.1:" + std::to_string(relay->port())});
+        args.insert(args.begin(),
+                    {"--documents", dir.file("Documents"), "--timeout", "20", "--cloud", kCode,
+                     "--relay", "127.0.0.1:" + std::to_string(relay->port())});
         args.insert(args.end(), {"--password", password});
         return runProgram(kCli, args, {"HOME=" + dir.str(), "TZ=UTC"}, dir.str());
     }
@@ -114,9 +114,9 @@ TEST_P(CliCloud, ResetSimAndRelayUpgrade) {
 
     const ProgramRun upgrade = cli({"upgrade", "--relay-firmware"});
     ASSERT_EQ(upgrade.exitCode, 0) << upgrade.err;
-    for (const char* line : {"Last firmware: PB10\n", "Copy firmware file 0%\n",
-                             "Copy firmware file 60%\n", "Copy firmware file 100%\n",
-                             "Firmware copy is successful, upgrade in progess...\n"})
+    for (const char* line :
+         {"Last firmware: PB10\n", "Copy firmware file 0%\n", "Copy firmware file 60%\n",
+          "Copy firmware file 100%\n", "Firmware copy is successful, upgrade in progess...\n"})
         EXPECT_TRUE(has(upgrade.err, line)) << line << "\n" << upgrade.err;
 }
 
