@@ -249,6 +249,9 @@ int runSim(const CliOptions& o, CliShell& shell, std::ostream& out) {
     Session& session = run.session();
     session.clearResults();
     shell.clearError();
+    // A status round that starts before the device confirmed the switch's login would take
+    // the link over and the switch would never be sent; the command needs no more rounds.
+    if (!run.throughRelay()) session.stopStatusRounds();
     session.selectSim(number);
     const int usbJob = number == 1 ? job::kSelectSim1 : job::kSelectSim2;
     const int cloudJob = number == 1 ? cloud_job::kSelectSim1 : cloud_job::kSelectSim2;
