@@ -1,12 +1,17 @@
 #pragma once
 // The cloud session's views as the session hands them on: to the front end that shows them
-// (the window's Connection page and progress window, the CLI's lines), or to nobody.
+// (the window's Connection page and progress window, the CLI's lines), or to nobody. The
+// device generation reaches the composition root first: the main version and the parameter
+// table follow the device reached through the relay whoever shows it.
 #include "cloud/session/CloudSessionView.h"
+
+#include <functional>
 
 namespace ostrel {
 
 struct CloudViewRelay final : CloudSessionView {
     CloudSessionView* target = nullptr;
+    std::function<void(int generation)> onGeneration;
 
     void showCloudConnected(bool connected) override {
         if (target) target->showCloudConnected(connected);
@@ -24,6 +29,7 @@ struct CloudViewRelay final : CloudSessionView {
         if (target) target->identityChanged();
     }
     void generationChanged(int generation) override {
+        if (onGeneration) onGeneration(generation);
         if (target) target->generationChanged(generation);
     }
     void lastFirmwareKnown(const std::string& version, const std::string& fileName,

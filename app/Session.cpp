@@ -115,6 +115,7 @@ void Session::disconnectCloud() {
 
 bool Session::queryLastFirmware() {
     if (!m_cloud || m_link.isPortOpen() || cloudConnected()) return false;
+    m_cloudInUse = true;
     return m_cloud->queryLastFirmware();
 }
 
@@ -158,6 +159,10 @@ bool Session::connect() {
 }
 
 void Session::disconnect() {
+    if (cloudConnected()) {
+        disconnectCloud();
+        return;
+    }
     m_connection.disconnect();
 }
 
@@ -359,6 +364,7 @@ bool Session::jobEnded() const {
 }
 
 bool Session::linkFailed() const {
+    if (m_cloudInUse && !m_link.isPortOpen()) return !cloudConnected();
     return !m_link.isPortOpen() || m_link.state().wrongPassword;
 }
 

@@ -116,11 +116,21 @@ public:
     bool cloudConnected() const { return m_cloud && m_cloud->isCloudConnected(); }
     // The device logged in through the relay.
     bool cloudDeviceConnected() const { return m_cloud && m_cloud->deviceConnected(); }
+    // The full identity of the device reached through the relay has come (its generation and
+    // serial number).
+    bool cloudIdentified() const {
+        return cloudDeviceConnected() && m_cloud->generation() != 0 &&
+               !m_cloud->identity().serialNumber.empty();
+    }
+    // The last link chosen is the relay.
+    bool cloudInUse() const { return m_cloudInUse; }
     // The newest firmware the relay offers ("" until the query or a session told it).
     std::string relayFirmware() const { return m_cloud ? m_cloud->lastFirmware() : ""; }
     // The Status page's one-second tick: through the relay a status request goes out every
     // [CLOUD] StatusTimer ticks; a USB device sends its status by itself.
     void statusTick();
+    // [CLOUD] StatusTimer: the ticks between two status requests through the relay.
+    int statusPeriodTicks() const { return m_cloud ? m_cloud->statusPeriodTicks() : 0; }
     // A status request now (through the relay; nothing to do over USB). False when none went.
     bool requestStatus();
     // The relay's firmware upgrade of the device reached through it (one result,
@@ -132,6 +142,7 @@ public:
     // Opens the port and starts the dialogue; the identification ends with its result. False
     // when the port did not open (the port's own error has been shown).
     bool connect();
+    // Ends the session of the link in use: the port, or the relay's session.
     void disconnect();
     // The Connect/Disconnect command.
     void toggle();
@@ -193,7 +204,8 @@ public:
     bool awaitingDevice() const;
     // The job under way has ended and the device is out of configuration mode.
     bool jobEnded() const;
-    // The link is gone, or the device refused the password.
+    // The link is gone, or the device refused the password (through the relay: the relay's
+    // session ended).
     bool linkFailed() const;
     bool upgradeRunning() const { return m_firmware.running(); }
     bool upgradeChangesMainVersion() const { return m_firmware.changesMainVersion(); }
@@ -201,7 +213,7 @@ public:
     // The composition root hands the cloud session in (it reports to this session's results).
     void attachCloud(CloudSession& cloud) { m_cloud = &cloud; }
     JobResultSink& resultSink() { return *this; }
-    CloudSessionView& cloudView() { return m_cloudView; }
+    CloudViewRelay& cloudView() { return m_cloudView; }
 
 private:
     void jobFinished(const JobResult& result) override;

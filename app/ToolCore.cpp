@@ -79,6 +79,8 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
     m_features.setConfigTransfer(&m_transfer);
     m_features.setCloudPresence(&m_cloud);
     m_session.attachCloud(m_cloud);
+    // A device reached through the relay sets the main version as an identified USB one does.
+    m_session.cloudView().onGeneration = [this](int generation) { setMainVersion(generation); };
     m_credentials.setRelayChoiceHook(&m_cloud);
     m_features.setLiveStatus(&m_live);
     m_features.setEventLog(&m_live);

@@ -16,13 +16,13 @@ constexpr int kMaxTimeoutSeconds = 3600;
 constexpr std::array<const char*, 13> kCommands = {
     "ports",  "identify", "read", "write",   "reset",   "defaults", "qxf",
     "params", "set",      "help", "upgrade", "convert", "doctor"};
-constexpr std::array<const char*, 2> kLiveCommands = {"status", "events"};
+constexpr std::array<const char*, 3> kLiveCommands = {"status", "events", "sim"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
            name == "--output" || name == "--plain" || name == "--documents" ||
            name == "--timeout" || name == "--password-file" || name == "--group" ||
-           name == "--differs";
+           name == "--differs" || name == "--cloud" || name == "--relay";
 }
 
 bool setValue(const std::string& name, const std::string& value, CliOptions& o,
@@ -45,6 +45,10 @@ bool setValue(const std::string& name, const std::string& value, CliOptions& o,
         o.group = value;
     else if (name == "--differs")
         o.differs.push_back(value);
+    else if (name == "--cloud")
+        o.cloud = value;
+    else if (name == "--relay")
+        o.relay = value;
     else if (name == "--timeout") {
         int seconds = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
@@ -79,6 +83,8 @@ bool setFlag(const std::string& name, CliOptions& o) {
         o.quiet = true;
     else if (name == "--verbose" || name == "-v")
         o.verbose = true;
+    else if (name == "--relay-firmware")
+        o.relayFirmware = true;
     else
         return false;
     return true;
@@ -87,7 +93,8 @@ bool setFlag(const std::string& name, CliOptions& o) {
 const char* const kProgramHelp =
     "Usage: ostrel-cli [OPTIONS] COMMAND [ARGUMENTS]\n"
     "\n"
-    "Configures an OSTREL device over USB without a window, with the jobs of OSTREL Tool.\n"
+    "Configures an OSTREL device over USB or through the cloud relay without a window, with\n"
+    "the jobs of OSTREL Tool.\n"
     "\n"
     "Commands:\n"
     "  ports [--remember]            list the USB serial ports of devices; with --remember and\n"
@@ -99,6 +106,9 @@ const char* const kProgramHelp =
     "  reset                         reset the device\n"
     "  defaults                      set the device's parameters to their defaults\n"
     "  upgrade FILE.xtf [--yes]      upgrade the device's firmware\n"
+    "  upgrade --relay-firmware --cloud CODE\n"
+    "                                let the cloud relay upgrade the device with its newest\n"
+    "                                firmware\n"
     "  convert IN.qxf -o OUT.qxf     convert a first-generation configuration file\n"
     "  qxf decode FILE.qxf           print a configuration file's plain text\n"
     "  qxf encode FILE.ini -o FILE.qxf\n"
@@ -109,11 +119,19 @@ const char* const kProgramHelp =
     "                                edit parameters of a configuration file\n"
     "  status [--json] [--watch]     the device's live status (--watch: every round)\n"
     "  events [--json] [--watch]     the device's event list (--watch: new events too)\n"
+    "  sim 1|2                       switch the device to SIM 1 or SIM 2\n"
     "  doctor [--port PORT] [--json] check the ports, their permissions, init.ini, data.db,\n"
     "                                the working directory and the credentials file\n"
     "\n"
     "Options:\n"
     "  --port N|COMn|NODE            the device's port by number or device node\n"
+    "  --cloud CODE                  the device through the cloud relay, by its device code\n"
+    "                                (the device ID without \"QX-\": 8 hexadecimal digits);\n"
+    "                                for identify, status, events, reset, sim and\n"
+    "                                upgrade --relay-firmware\n"
+    "  --relay HOST:PORT             with --cloud: the relay's host and port for this run; the\n"
+    "                                relay's key and mode stay those of the chosen relay (the\n"
+    "                                credentials' custom relay, else the built-in one)\n"
     "  --password TEXT               the device password (\"-\": one line of standard input);\n"
     "                                default: the stored one.\n"
     "                                A password on the command line is visible in the process\n"
@@ -174,7 +192,8 @@ bool takePasswordSources(CliOptions& o, std::string& error) {
 }
 
 std::size_t argumentLimit(const std::string& command) {
-    if (command == "write" || command == "upgrade" || command == "convert" || command == "params")
+    if (command == "write" || command == "upgrade" || command == "convert" || command == "params" ||
+        command == "sim")
         return 1;
     if (command == "set") return static_cast<std::size_t>(-1);  // the file and its edits
     if (command == "qxf" || command == "help") return 2;
@@ -239,24 +258,35 @@ bool parseArguments(const std::vector<std::string>& words, CliOptions& o, std::s
 
 std::string helpText(const std::string& command) {
     if (command == "status")
-        return "Usage: ostrel-cli status --port PORT [--password TEXT] [--json] [--watch]\n\n"
+        return "Usage: ostrel-cli status --port PORT [--password TEXT] [--json] [--watch]\n"
+               "       ostrel-cli status --cloud CODE [--relay HOST:PORT] [--password TEXT] "
+               "[--json] [--watch]\n\n"
                "Connects and prints the device's live status after the first status round, in\n"
                "the Status page's groups and words (\"OK\", \"Error\", \"Not tested\", ...).\n"
                "--json prints one object with the record's state codes: -1 none, 0 error, 1 OK,\n"
                "2 warning or not tested, 3 no network or input \"*\", 4 output off, 5 output on,\n"
-               "100 not yet known. With --watch every round is printed until Ctrl+C.\n";
+               "100 not yet known. With --watch every round is printed until Ctrl+C; through the\n"
+               "cloud relay a round is asked for every [CLOUD] StatusTimer seconds.\n";
     if (command == "events")
-        return "Usage: ostrel-cli events --port PORT [--password TEXT] [--json] [--watch]\n\n"
+        return "Usage: ostrel-cli events --port PORT [--password TEXT] [--json] [--watch]\n"
+               "       ostrel-cli events --cloud CODE [--relay HOST:PORT] [--password TEXT] "
+               "[--json] [--watch]\n\n"
                "Connects, reads the device's event log and prints it under the Event page's\n"
                "column titles, one row per event: number, source, event text, code, group,\n"
                "zone or user, receive time and the acknowledgement times of paths A to D (local\n"
                "time). --json prints one object per event, one per line. With --watch each new\n"
-               "event is printed as it comes, until Ctrl+C.\n";
+               "event is printed as it comes, until Ctrl+C (through the cloud relay the newest\n"
+               "events are asked for every 2.5 seconds, as the Event page asks).\n";
+    if (command == "sim")
+        return "Usage: ostrel-cli sim 1|2 --port PORT [--password TEXT]\n"
+               "       ostrel-cli sim 1|2 --cloud CODE [--relay HOST:PORT] [--password TEXT]\n\n"
+               "Switches the device to SIM 1 or SIM 2, as the Status page's SIM buttons do.\n";
     if (command == "ports")
         return "Usage: ostrel-cli ports\n\nLists the USB serial ports of devices as COM<n> with "
                "their device nodes.\n";
     if (command == "identify")
-        return "Usage: ostrel-cli identify --port PORT [--password TEXT]\n\n"
+        return "Usage: ostrel-cli identify --port PORT [--password TEXT]\n"
+               "       ostrel-cli identify --cloud CODE [--relay HOST:PORT] [--password TEXT]\n\n"
                "Connects, logs in with the device password and prints the device's identification\n"
                "(one \"key: value\" line each) on standard output.\n";
     if (command == "read")
@@ -288,7 +318,9 @@ std::string helpText(const std::string& command) {
                "directory, the credentials file and the version. --port checks that port too.\n"
                "The exit code is 0 when nothing needs action, else 1.\n";
     if (command == "reset")
-        return "Usage: ostrel-cli reset --port PORT [--password TEXT]\n\nResets the device.\n";
+        return "Usage: ostrel-cli reset --port PORT [--password TEXT]\n"
+               "       ostrel-cli reset --cloud CODE [--relay HOST:PORT] [--password "
+               "TEXT]\n\nResets the device.\n";
     if (command == "defaults")
         return "Usage: ostrel-cli defaults --port PORT [--password TEXT] [--yes]\n\n"
                "Sets the device's parameters to their defaults after the confirmation question\n"
@@ -303,7 +335,13 @@ std::string helpText(const std::string& command) {
                "--yes.\n"
                "A first-generation device given second-generation firmware has its "
                "configuration read,\n"
-               "autosaved, converted and written back after the upgrade.\n";
+               "autosaved, converted and written back after the upgrade.\n\n"
+               "Usage: ostrel-cli upgrade --relay-firmware --cloud CODE [--relay HOST:PORT] "
+               "[--password TEXT]\n\n"
+               "Lets the cloud relay copy its newest firmware (\"Last firmware\") to the device\n"
+               "reached through it, with the progress of the copy; the relay must offer a "
+               "firmware\n"
+               "that is not older than the device's build.\n";
     if (command == "convert")
         return "Usage: ostrel-cli convert IN.qxf -o OUT.qxf [--file-password TEXT]\n\n"
                "Converts a configuration file of the first main version into one of the "

@@ -14,7 +14,7 @@ inline constexpr int kExitUsage = 2;
 
 struct CliOptions {
     std::string command;  // ports, identify, read, write, reset, defaults, qxf, params, set, help,
-                          // upgrade, convert, doctor
+                          // upgrade, convert, doctor, status, events, sim
     std::vector<std::string> arguments;   // the words after the command
     std::string port;                     // --port: a number, "COM<n>" or a device node
     std::optional<std::string> password;  // --password, --password-file, OSTREL_PASSWORD ("-" asks)
@@ -36,6 +36,9 @@ struct CliOptions {
     bool watch = false;                // status --watch, events --watch: until interrupted
     bool quiet = false;                // --quiet / -q: only errors
     bool verbose = false;              // --verbose / -v: every status line of the job
+    std::string cloud;                 // --cloud CODE: the device through the cloud relay
+    std::string relay;                 // --relay HOST:PORT: the relay's host and port, this run
+    bool relayFirmware = false;        // upgrade --relay-firmware: the relay's newest firmware
 };
 
 // False with a message for an unknown option, a missing value or a bad number. Short flags may

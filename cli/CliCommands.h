@@ -18,13 +18,16 @@ int runPorts(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runQxfDecode(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runQxfEncode(const CliOptions& options, CliShell& shell, std::ostream& out);
 
-// Device commands: the jobs of the tool core on the port of --port.
+// Device commands: the jobs of the tool core on the port of --port (identify, reset, sim,
+// status, events and upgrade --relay-firmware also through the relay with --cloud).
 int runIdentify(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runRead(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runWrite(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runReset(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runDefaults(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runUpgrade(const CliOptions& options, CliShell& shell, std::ostream& out);
+// sim 1|2: the device's working SIM.
+int runSim(const CliOptions& options, CliShell& shell, std::ostream& out);
 
 // convert IN.qxf -o OUT.qxf: a first-generation file as a second-generation one.
 int runConvert(const CliOptions& options, CliShell& shell, std::ostream& out);

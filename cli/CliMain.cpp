@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CloudOptions.h"
 #include "InterruptWatch.h"
 #include "JsonText.h"
 #include "core/VersionText.h"
@@ -62,6 +63,7 @@ int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (c == "status") return runStatus(o, shell, out);
     if (c == "events") return runEvents(o, shell, out);
     if (c == "doctor") return runDoctor(o, shell, out);
+    if (c == "sim") return runSim(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "decode")
         return runQxfDecode(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "encode")
@@ -99,6 +101,10 @@ int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
         err << "error: " << options.command << " takes no argument "
             << options.arguments[argumentLimit(options.command)] << "\n"
             << usageLine();
+        return kExitUsage;
+    }
+    if (!checkCloudOptions(options, error)) {
+        err << "error: " << error << "\n" << usageLine();
         return kExitUsage;
     }
     CliShell shell(err, errIsTerminal && !options.quiet);

@@ -96,7 +96,8 @@ namespace {
 // going or the steps on the way.
 bool shownByDefault(const StatusLineContent& line, StatusEvent event) {
     if (line.side == StatusLineSide::Top || line.kind != StatusKind::Success) return false;
-    return event != StatusEvent::Connected && event != StatusEvent::FileLoaded;
+    return event != StatusEvent::Connected && event != StatusEvent::FileLoaded &&
+           event != StatusEvent::CloudServerConnected && event != StatusEvent::CloudDeviceConnected;
 }
 
 }  // namespace

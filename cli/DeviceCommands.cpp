@@ -1,10 +1,12 @@
-// identify, read, write, reset, defaults: the tool core's jobs on a device over USB. Each
-// command starts the job the window starts and decides by the job's result.
+// identify, read, write, reset, defaults, sim: the tool core's jobs on a device over USB (and
+// identify, reset and sim through the cloud relay with --cloud). Each command starts the job
+// the window starts and decides by the job's result.
 #include "CliCommands.h"
 #include "JsonText.h"
 #include "PathProblems.h"
 #include "SessionRunner.h"
 
+#include "cloud/session/CloudJobs.h"
 #include "core/AtomicFile.h"
 #include "core/TerminalText.h"
 #include "files/ConfigFile.h"
@@ -219,13 +221,49 @@ int runReset(const CliOptions& o, CliShell& shell, std::ostream& out) {
     Session& session = run.session();
     session.clearResults();
     session.startReset();
-    const JobResult* result = run.waitForResult({job::kReset}, "the device to reset");
+    const JobResult* result =
+        run.waitForResult({job::kReset, cloud_job::kReset}, "the device to reset");
     if (!result || !result->succeeded()) return kExitFailure;
-    // "reset" sent: the device goes away and the link is closed.
-    run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
-    run.waitForDeviceGone();
+    if (run.throughRelay()) {
+        run.letRelayTakeCommand();
+    } else {
+        // "reset" sent: the device goes away and the link is closed.
+        run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
+        run.waitForDeviceGone();
+    }
     shell.setBottomStatus(status_colour::kSuccess, "The device was reset");
     if (o.json) printOutcome(out);
+    return kExitSuccess;
+}
+
+// sim 1|2: the Status page's SIM buttons.
+int runSim(const CliOptions& o, CliShell& shell, std::ostream& out) {
+    const std::string sim = o.arguments.empty() ? std::string() : o.arguments[0];
+    if (sim != "1" && sim != "2") {
+        shell.showUsage(helpText("sim"));
+        return kExitUsage;
+    }
+    const int number = sim == "1" ? 1 : 2;
+    SessionRunner run(o, shell);
+    if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
+    Session& session = run.session();
+    session.clearResults();
+    shell.clearError();
+    // A status round that starts before the device confirmed the switch's login would take
+    // the link over and the switch would never be sent; the command needs no more rounds.
+    if (!run.throughRelay()) session.stopStatusRounds();
+    session.selectSim(number);
+    const int usbJob = number == 1 ? job::kSelectSim1 : job::kSelectSim2;
+    const int cloudJob = number == 1 ? cloud_job::kSelectSim1 : cloud_job::kSelectSim2;
+    const JobResult* result = run.waitForResult({usbJob, cloudJob}, "the SIM switch");
+    if (!result || !result->succeeded()) return kExitFailure;
+    if (run.throughRelay()) run.letRelayTakeCommand();
+    shell.setBottomStatus(status_colour::kSuccess, result->text);
+    if (o.json) {
+        JsonObject fields;
+        fields.add("sim", number);
+        printOutcome(out, fields);
+    }
     return kExitSuccess;
 }
 

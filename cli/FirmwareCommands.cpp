@@ -1,10 +1,12 @@
-// upgrade and convert: the firmware upgrade job of the tool core on a device over USB, and the
-// conversion of a first-generation configuration file.
+// upgrade and convert: the firmware upgrade job of the tool core on a device over USB, the
+// relay's upgrade of a device reached through it (--relay-firmware), and the conversion of a
+// first-generation configuration file.
 #include "CliCommands.h"
 #include "JsonText.h"
 #include "PathProblems.h"
 #include "SessionRunner.h"
 
+#include "cloud/session/CloudJobs.h"
 #include "core/StartUp.h"
 #include "device/firmware/FirmwareUpgrader.h"
 #include "device/link/PortList.h"
@@ -73,9 +75,56 @@ std::string driveFailureReason(SessionRunner& run, const StatusReport& report) {
            "the file over the console.";
 }
 
+// The relay's newest firmware, as the window asks for it at start: a connection of its own.
+bool queryRelayFirmware(SessionRunner& run) {
+    Session& session = run.session();
+    session.clearResults();
+    if (!session.queryLastFirmware()) return false;
+    const JobResult* result =
+        run.waitForResult({cloud_job::kFirmwareQuery}, "the cloud server's firmware offer");
+    if (!result || !result->succeeded()) return false;
+    const Session& s = session;
+    // The query closes its connection once it has the answer.
+    return run.waitFor([&] { return !s.cloudConnected(); }, "the cloud server to close");
+}
+
+// upgrade --relay-firmware --cloud CODE: the relay copies its newest firmware to the device;
+// the copy's progress is shown, its end (or the relay's stop) is the result.
+int relayUpgrade(const CliOptions& o, CliShell& shell, std::ostream& out) {
+    SessionRunner run(o, shell);
+    if (!run.prepare() || !queryRelayFirmware(run) || !run.connectAndIdentify())
+        return kExitFailure;
+    Session& session = run.session();
+    // The engine enables the Upgrade button by the offer and the device's build.
+    if (!run.cloudView().upgradeEnabled()) {
+        fail(shell, "The cloud server offers firmware " + session.relayFirmware() +
+                        ", older than the device's build " + session.identity().build +
+                        ": nothing to upgrade");
+        return kExitFailure;
+    }
+    session.clearResults();
+    shell.clearError();
+    if (!session.startRelayUpgrade()) return kExitFailure;
+    const JobResult* result =
+        run.waitForResult({cloud_job::kFirmwareUpgrade}, "the cloud server's firmware copy");
+    if (!result || !result->succeeded()) return kExitFailure;
+    shell.setBottomStatus(status_colour::kSuccess, result->text);
+    if (o.json) {
+        JsonObject outcome;
+        outcome.add("ok", true)
+            .add("main_version", session.state().version())
+            .addText("firmware", session.relayFirmware())
+            .add("configuration_converted", false)
+            .addText("autosave", "");
+        out << outcome.text() << "\n";
+    }
+    return kExitSuccess;
+}
+
 }  // namespace
 
 int runUpgrade(const CliOptions& o, CliShell& shell, std::ostream& out) {
+    if (o.relayFirmware) return relayUpgrade(o, shell, out);
     if (o.arguments.size() != 1) {
         shell.showUsage(helpText("upgrade"));
         return kExitUsage;

@@ -5,6 +5,7 @@
 #include "NodeAccess.h"
 #include "PortChoice.h"
 #include "TerminalInput.h"
+#include "cloud/session/CloudJobs.h"
 #include "core/StartUp.h"
 #include "device/link/PortList.h"
 #include "platform/PortHolders.h"
@@ -26,6 +27,8 @@ constexpr int kNodeGoneMs = 2000;
 constexpr int kNodePollMs = 5;
 // A device that a command before this one has reset is back on the bus within this time.
 constexpr int kRestartGraceMs = 5000;
+// The relay has the last command before the socket closes.
+constexpr int kRelayTakesCommandMs = 300;
 // The end of the line of a refused device password.
 constexpr const char* kPasswordHint =
     "Give the device's password with --password-file FILE, --password - (one line of standard "
@@ -34,7 +37,7 @@ constexpr const char* kPasswordHint =
 }  // namespace
 
 SessionRunner::SessionRunner(const CliOptions& options, CliShell& shell)
-    : m_options(options), m_shell(shell) {
+    : m_options(options), m_shell(shell), m_cloudView(shell) {
     StartUpOptions startUp;
     startUp.documentsDir = options.documents;
     m_core = std::make_unique<ToolCore>(m_loop, m_shell, m_clock, runStartUp(startUp));
@@ -61,7 +64,21 @@ bool SessionRunner::prepare() {
                            MessageButtons::Ok, MessageIcon::Error);
         return false;
     }
+    if (throughRelay()) {
+        chooseRelay();
+        return takePassword();
+    }
     return choosePort() && takePassword();
+}
+
+// The relay as the window chooses it (the credentials' custom relay, else the built-in one),
+// with --relay's host and port for this run. The code and the address were checked with the
+// command line.
+void SessionRunner::chooseRelay() {
+    Session& s = session();
+    s.setDeviceCode(m_options.cloud);
+    if (!m_options.relay.empty()) s.setRelayOverride(parseRelayOverride(m_options.relay));
+    s.setCloudView(&m_cloudView);
 }
 
 bool SessionRunner::choosePort() {
@@ -207,6 +224,7 @@ void SessionRunner::waitForDeviceGone() {
 bool SessionRunner::connectAndIdentify() {
     m_shell.clearError();
     session().clearResults();
+    if (throughRelay()) return connectThroughRelay();
     if (!session().connect()) {
         explainOpenFailure();
         return false;
@@ -218,6 +236,23 @@ bool SessionRunner::connectAndIdentify() {
     return waitFor([&] { return s.linkFailed() || s.jobEnded(); },
                    "the device to leave configuration mode") &&
            !s.linkFailed();
+}
+
+// The relay connect ends with the login's result; the identity replies follow it.
+bool SessionRunner::connectThroughRelay() {
+    const Session& s = session();
+    session().connectCloud();  // what did not start has its result too
+    const JobResult* result =
+        waitForResult({cloud_job::kConnect}, "the cloud server and the device to answer");
+    if (!result || !result->succeeded()) return false;
+    return waitFor([&] { return s.cloudIdentified() || s.linkFailed(); },
+                   "the device's identity through the cloud server") &&
+           !s.linkFailed();
+}
+
+void SessionRunner::letRelayTakeCommand() {
+    const Session& s = session();
+    settle([&] { return !s.cloudConnected(); }, kRelayTakesCommandMs);
 }
 
 // The port's own error (with its step) has been shown; this says in plain words why the node

@@ -1,9 +1,11 @@
 #pragma once
 // The loop of one device session of ostrel-cli: the tool core on a real-time event loop with the
-// terminal shell, the port and password of the command line, and running the loop until the
-// session's job has its result. Connecting, reconnecting and cancelling are the session's.
+// terminal shell, the port (or with --cloud the device code and --relay) and password of the
+// command line, and running the loop until the session's job has its result. Connecting,
+// reconnecting and cancelling are the session's.
 #include "app/ToolCore.h"
 #include "cli/CliArguments.h"
+#include "cli/CliCloudView.h"
 #include "cli/CliShell.h"
 #include "cli/InterruptWatch.h"
 #include "platform/Clock.h"
@@ -23,10 +25,18 @@ public:
     SessionRunner(const SessionRunner&) = delete;
     SessionRunner& operator=(const SessionRunner&) = delete;
 
-    // Opens the database, chooses the port and takes the device password. False with a message.
+    // Opens the database, chooses the port (or the device code and the relay) and takes the
+    // device password. False with a message.
     bool prepare();
-    // Connects and waits until the device has been identified after the right password.
+    // Connects and waits until the device has been identified after the right password (through
+    // the relay: the login, then the full identity).
     bool connectAndIdentify();
+    // The device is reached through the cloud relay (--cloud).
+    bool throughRelay() const { return !m_options.cloud.empty(); }
+    // After the last command through the relay: lets the relay take it before the socket
+    // closes.
+    void letRelayTakeCommand();
+    CliCloudView& cloudView() { return m_cloudView; }
     // Runs the loop until done() holds; false (with a message) after the time-out.
     bool waitFor(const std::function<bool()>& done, const std::string& what);
     // Runs the loop until done() holds, for as long as it takes while no answer is awaited (a
@@ -59,6 +69,8 @@ public:
 
 private:
     bool choosePort();
+    void chooseRelay();
+    bool connectThroughRelay();
     bool takePassword();
     void explainOpenFailure();
 
@@ -67,6 +79,7 @@ private:
     LoopScheduler m_loop{LoopScheduler::Time::Real};
     SystemClock m_clock;
     std::unique_ptr<ToolCore> m_core;
+    CliCloudView m_cloudView;
     InterruptWatch m_interrupts;
     bool m_finished = false;
     bool m_cancelled = false;

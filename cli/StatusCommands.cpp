@@ -1,8 +1,10 @@
-// status, events: the live status record and the event list of a device over USB, filled by
-// the same parsers and jobs as the Status and Event pages.
+// status, events: the live status record and the event list of a device over USB or through the
+// cloud relay, filled by the same parsers and jobs as the Status and Event pages.
 #include "CliCommands.h"
 #include "LiveStatusText.h"
 #include "SessionRunner.h"
+
+#include "cloud/session/CloudJobs.h"
 
 #include <algorithm>
 #include <deque>
@@ -10,6 +12,12 @@
 
 namespace ostrel::cli {
 namespace {
+
+// The Status page's timer: through the relay a status is asked for every [CLOUD] StatusTimer
+// of its ticks.
+constexpr int kStatusTickMs = 1000;
+// The Event page asks again this often while it is shown.
+constexpr int kEventPollMs = 2500;
 
 // A first-generation read of the log brings the newest ten events; the numbers of at least
 // that many printed events are remembered, so that a read brings none of them twice.
@@ -142,11 +150,76 @@ int watchEvents(SessionRunner& run, EventPrinter& printer) {
     }
 }
 
+// Through the relay: the first status at once, then one every [CLOUD] StatusTimer seconds of the
+// Status page's timer (the session counts the ticks); each answer is one round.
+int cloudStatus(const CliOptions& o, SessionRunner& run, std::ostream& out) {
+    Session& session = run.session();
+    session.clearResults();
+    run.shell().clearError();
+    session.requestStatus();
+    const int patienceSeconds = o.timeoutSeconds + session.statusPeriodTicks();
+    int secondsWaited = 0;
+    for (;;) {
+        const JobResult* result = nullptr;
+        run.settle(
+            [&] {
+                result = session.resultOf({cloud_job::kStatus});
+                return InterruptWatch::received() != 0 || result || session.linkFailed();
+            },
+            kStatusTickMs);
+        if (InterruptWatch::received()) {
+            run.cancelForSignal();
+            return kExitSuccess;  // a watch ends so; a single round never started one
+        }
+        if (result) {
+            if (!result->succeeded()) {
+                run.reportFailure(*result);
+                return kExitFailure;
+            }
+            printRound(o, run.core(), out);
+            if (!o.watch) return kExitSuccess;
+            session.clearResults();
+            run.shell().clearResults();
+            secondsWaited = 0;
+        } else if (reportLinkLoss(run)) {
+            return kExitFailure;
+        } else if (++secondsWaited > patienceSeconds) {
+            run.shell().messageBox(
+                "Timed out waiting for a status round through the cloud "
+                "server after " +
+                    std::to_string(o.timeoutSeconds) + " s; give it longer with --timeout SECONDS",
+                {}, MessageButtons::Ok, MessageIcon::Error);
+            return kExitFailure;
+        }
+        session.statusTick();
+    }
+}
+
+// Through the relay the Event page's read is asked again while the page is shown: each new
+// event is printed once.
+int watchCloudEvents(SessionRunner& run, EventPrinter& printer) {
+    Session& session = run.session();
+    for (;;) {
+        run.settle([] { return InterruptWatch::received() != 0; }, kEventPollMs);
+        if (InterruptWatch::received()) break;
+        session.clearResults();
+        run.shell().clearResults();
+        session.startEventLogRead();
+        const JobResult* result = run.waitForResult({cloud_job::kEventLog}, "the event log");
+        if (InterruptWatch::received()) break;
+        if (!result || !result->succeeded()) return kExitFailure;
+        printer.printNew();
+    }
+    run.cancelForSignal();
+    return kExitSuccess;
+}
+
 }  // namespace
 
 int runStatus(const CliOptions& o, CliShell& shell, std::ostream& out) {
     SessionRunner run(o, shell);
     if (!run.prepare() || !run.connectAndIdentify()) return kExitFailure;
+    if (run.throughRelay()) return cloudStatus(o, run, out);
     ToolCore& core = run.core();
     LiveDevice& live = core.live();
     RoundWatch watch(live);
@@ -184,11 +257,13 @@ int runEvents(const CliOptions& o, CliShell& shell, std::ostream& out) {
     Session& session = run.session();
     session.clearResults();
     session.startEventLogRead();
-    const JobResult* result = run.waitForResult({job::kEventLog}, "the event log");
+    const JobResult* result =
+        run.waitForResult({job::kEventLog, cloud_job::kEventLog}, "the event log");
     if (!result || !result->succeeded()) return kExitFailure;
     EventPrinter printer(o, core, out);
     printer.printLog();
-    if (o.watch) return watchEvents(run, printer);
+    if (o.watch)
+        return run.throughRelay() ? watchCloudEvents(run, printer) : watchEvents(run, printer);
     run.finish();
     return kExitSuccess;
 }

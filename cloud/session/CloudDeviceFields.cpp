@@ -189,8 +189,13 @@ FieldChange statusField(std::string_view token, CloudDeviceFields& f, LiveStatus
         else
             change.status = false;
     } else if (startsWith(token, "C|")) {
-        setLimitedText(r.networkText, lookup ? lookup(leadingNumber(token.substr(2))) : "",
-                       LiveStatusRecord::kMaxNetworkText);
+        // Every status names the operator: the name is looked up when the code changes.
+        const long code = leadingNumber(token.substr(2));
+        if (code != f.currentOperatorCode || r.networkText.empty()) {
+            f.currentOperatorCode = code;
+            setLimitedText(r.networkText, lookup ? lookup(code) : "",
+                           LiveStatusRecord::kMaxNetworkText);
+        }
     } else if (startsWith(token, "N1|") || startsWith(token, "N|")) {
         setSim(0, leadingNumber(token.substr(token[1] == '|' ? 2 : 3)), r, lookup);
         change.simNames = true;

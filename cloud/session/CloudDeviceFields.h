@@ -16,8 +16,9 @@ struct CloudDeviceFields {
     DeviceIdentity identity;
     int generation = 0;  // 0 not known, 1, 2
     bool hasClockOffset = false;
-    long clockOffsetSeconds = 0;  // the device clock minus the computer's
-    std::string echoedId;         // the 12 characters of the last ":" reply, or empty
+    long clockOffsetSeconds = 0;   // the device clock minus the computer's
+    long currentOperatorCode = 0;  // the code the record's current operator text is of
+    std::string echoedId;          // the 12 characters of the last ":" reply, or empty
 
     void clear() { *this = CloudDeviceFields{}; }
 };

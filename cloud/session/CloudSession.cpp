@@ -33,6 +33,7 @@ constexpr const char* kNoDeviceCodeText = "No valid device ID for the cloud conn
 constexpr const char* kNoRelayText = "No cloud server is configured";
 constexpr const char* kAlreadyOpenText = "The cloud connection is already open";
 constexpr const char* kWaitingTail = " - Waiting...";
+constexpr const char* kEventLogReadText = "Event log read through the cloud";
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -50,7 +51,10 @@ CloudSession::CloudSession(CloudSessionParts parts, RelayChoice choice)
       m_choice(std::move(choice)),
       m_heartbeat(parts.scheduler, timer::kRelayHeartbeat, [this] { onHeartbeatTimer(); }),
       m_answerTimeout(parts.scheduler, timer::kRelayAnswerTimeout, [this] { onAnswerTimeout(); }),
-      m_waitTick(parts.scheduler, timer::kCloudWaitCountdown, [this] { onWaitTick(); }) {}
+      m_waitTick(parts.scheduler, timer::kCloudWaitCountdown, [this] { onWaitTick(); }),
+      m_eventLogQuiet(parts.scheduler, timer::kCloudEventLogQuiet, [this] { onEventLogQuiet(); }),
+      m_deviceAnswer(parts.scheduler, timer::kCloudDeviceAnswer,
+                     [this] { onDeviceAnswerTimeout(); }) {}
 
 CloudSession::~CloudSession() {
     m_channel.setListener(nullptr);
@@ -136,7 +140,7 @@ bool CloudSession::selectSim(int sim) {
         return false;
     }
     send(relay_command::selectSim(m_code.sessionId, sim));
-    finish(job, JobOutcome::Succeeded, "SIM " + std::to_string(sim) + " selected");
+    finish(job, JobOutcome::Succeeded, "SIM #" + std::to_string(sim) + " selected");
     return true;
 }
 
@@ -147,7 +151,9 @@ bool CloudSession::requestEventLog() {
     }
     m_replyMode = 2;
     m_pending.eventLog = true;
+    m_eventRecords = 0;
     send(relay_command::readEventLog(m_code.sessionId, m_parts.codePage));
+    m_eventLogQuiet.start(kEventLogQuietMs);
     return true;
 }
 
@@ -279,6 +285,8 @@ void CloudSession::sessionEnd(CloseReason reason) {
     m_statusPoll = false;
     m_deviceConnected = false;
     m_stage = Stage::Closed;
+    m_eventLogQuiet.stop();
+    m_deviceAnswer.stop();
     closeUpgradeWindow();
     m_parts.view.showCloudConnected(false);
     m_parts.view.enableReadWriteReset(false);
@@ -358,13 +366,25 @@ void CloudSession::onChunk(std::string_view payload) {
     if (m_frameHadStatus)
         finishPending(m_pending.status, cloud_job::kStatus, JobOutcome::Succeeded,
                       "Status read through the cloud");
-    if (eventsSeen)
-        finishPending(m_pending.eventLog, cloud_job::kEventLog, JobOutcome::Succeeded,
-                      "Event log read through the cloud");
+    if (!eventsSeen || !m_pending.eventLog) return;
+    if (m_eventRecords < relay_command::kEventLogReadCount) {
+        m_eventLogQuiet.start(kEventLogQuietMs);  // more records may follow
+        return;
+    }
+    m_eventLogQuiet.stop();
+    finishPending(m_pending.eventLog, cloud_job::kEventLog, JobOutcome::Succeeded,
+                  kEventLogReadText);
+}
+
+void CloudSession::onEventLogQuiet() {
+    m_eventLogQuiet.stop();
+    finishPending(m_pending.eventLog, cloud_job::kEventLog, JobOutcome::Succeeded,
+                  kEventLogReadText);
 }
 
 void CloudSession::logPlainText(const std::string& plain) {
-    if (!m_parts.log) return;
+    // The masking costs more than the rest of a status frame: only for a log that is written.
+    if (!m_parts.log || !m_parts.log->isOpen(LogKind::Ip)) return;
     const std::string masked = maskRelayText(plain, m_parts.codePage.fromUtf8(m_password));
     m_parts.log->data(LogKind::Ip, "Client Read (AES) " + std::to_string(plain.size()) + " bytes -",
                       masked.data(), masked.size());
@@ -413,6 +433,13 @@ bool CloudSession::handleEchoedId(const std::string& token) {
     m_fields.echoedId = token.substr(1);
     if (m_fields.echoedId == m_code.sessionId) return true;
     show(StatusEvent::CloudMacAddressError);
+    // The session stays open, but what waited for this frame's answer has none.
+    m_deviceAnswer.stop();
+    finishPending(m_pending.connect, cloud_job::kConnect, JobOutcome::Failed, kMacAddressErrorText);
+    finishPending(m_pending.status, cloud_job::kStatus, JobOutcome::Failed, kMacAddressErrorText);
+    m_eventLogQuiet.stop();
+    finishPending(m_pending.eventLog, cloud_job::kEventLog, JobOutcome::Failed,
+                  kMacAddressErrorText);
     return false;
 }
 
@@ -422,17 +449,29 @@ void CloudSession::handleHeartbeatAnswer() {
     if (m_job == cloud_job::kFirmwareQuery) {
         m_stage = Stage::AwaitingDeviceState;
         send(relay_command::firmwareQuery());
+        m_deviceAnswer.start(kDeviceAnswerTimeoutMs);
         return;
     }
     show(StatusEvent::CloudServerConnected);
     m_parts.view.showCloudConnected(true);
     m_stage = Stage::AwaitingDeviceState;
     send(relay_command::deviceState(m_code.sessionId));
+    m_deviceAnswer.start(kDeviceAnswerTimeoutMs);
+}
+
+void CloudSession::onDeviceAnswerTimeout() {
+    m_deviceAnswer.stop();
+    if (m_job == cloud_job::kFirmwareQuery) m_job = 0;
+    finishPending(m_pending.firmwareQuery, cloud_job::kFirmwareQuery, JobOutcome::Failed,
+                  kNoFirmwareOfferText);
+    finishPending(m_pending.connect, cloud_job::kConnect, JobOutcome::Failed, kDeviceNoAnswerText);
+    closeRelay(CloseReason::ByUs);
 }
 
 void CloudSession::handleDeviceState(long state) {
     if (m_job == cloud_job::kFirmwareQuery) return;
     m_job = 0;
+    m_deviceAnswer.stop();
     if (m_deviceConnected)
         handleDeviceStateInSession(state);
     else
@@ -527,9 +566,11 @@ void CloudSession::sendLogin() {
     stopWait();
     m_stage = Stage::AwaitingLogin;
     send(relay_command::login(m_code.sessionId, m_password, m_parts.codePage));
+    m_deviceAnswer.start(kDeviceAnswerTimeoutMs);
 }
 
 void CloudSession::handleLoginAnswer(const std::string& answer) {
+    m_deviceAnswer.stop();
     if (answer == "1")
         passwordAccepted();
     else
@@ -564,6 +605,7 @@ void CloudSession::passwordRejected() {
 }
 
 void CloudSession::handleFirmwareReply(const std::string& value) {
+    if (m_job == cloud_job::kFirmwareQuery) m_deviceAnswer.stop();
     if (value == "READY") {
         closeUpgradeWindow();
         show(StatusEvent::CloudFirmwareCopied);
@@ -621,6 +663,7 @@ void CloudSession::closeUpgradeWindow() {
 }
 
 void CloudSession::handleEventRecord(const std::string& record) {
+    ++m_eventRecords;
     m_frameEvents += record + "\r\n";
 }
 

@@ -26,6 +26,13 @@
 
 namespace ostrel {
 
+namespace timer {
+// The end of an event-log answer that brings fewer records than were asked for.
+inline constexpr int kCloudEventLogQuiet = 142;
+// The device's answer to the state query and to the login, while a connect waits for it.
+inline constexpr int kCloudDeviceAnswer = 143;
+}  // namespace timer
+
 class CodePage;
 class Clock;
 class DebugLog;
@@ -55,6 +62,17 @@ public:
     static constexpr int kWaitSeconds = 120;       // the device or its admin user
     static constexpr int kWaitTickMs = 1000;       // timer 111
     static constexpr int kMinHeartbeatSeconds = 1;
+    // The relay sends an event-log answer a record a frame: the read ends with the last record
+    // asked for, or when no further record came for this long (the device has fewer).
+    static constexpr int kEventLogQuietMs = 1500;
+    // A connect whose device state or login answer never comes (a frame lost on the way)
+    // ends after this long instead of waiting as long as the heartbeats keep the socket open.
+    static constexpr int kDeviceAnswerTimeoutMs = 10000;
+    static constexpr const char* kDeviceNoAnswerText =
+        "The device did not answer through the cloud server";
+    static constexpr const char* kMacAddressErrorText = "Mac address error!";
+    static constexpr const char* kNoFirmwareOfferText =
+        "The cloud server did not tell its newest firmware";
     // The device state bits of "#n".
     static constexpr int kStateOnline = 1;
     static constexpr int kStateProgrammingAllowed = 2;
@@ -183,6 +201,8 @@ private:
     void handleFirmwareReply(const std::string& value);
     void handleFirmwareProgress(const std::string& percent);
     void handleEventRecord(const std::string& record);
+    void onEventLogQuiet();
+    void onDeviceAnswerTimeout();
     void handleFields(const std::string& token);
     void sendLogin();
     void passwordAccepted();
@@ -229,10 +249,13 @@ private:
     Pending m_pending;
     bool m_frameHadStatus = false;  // of the frame being handled
     std::string m_frameEvents;      // the event records of the frame, a line each
+    int m_eventRecords = 0;         // records of the event-log read under way
 
     OwnedTimer m_heartbeat;
     OwnedTimer m_answerTimeout;
     OwnedTimer m_waitTick;
+    OwnedTimer m_eventLogQuiet;
+    OwnedTimer m_deviceAnswer;
 };
 
 }  // namespace ostrel

@@ -286,6 +286,22 @@ TEST_P(LiveCommands, EventsWatchFollowsNewEventsUntilInterrupted) {
     EXPECT_EQ(second["code"].text, "3130");
 }
 
+// sim 1|2 over USB goes through the session's SIM switch, which a status round must not take
+// over; the simulated first-generation console does not know the switch and refuses it.
+TEST_P(LiveCommands, SimSwitchEndsWithTheDevicesAnswer) {
+    const ProgramRun sim = cli({"sim", "2", "--json"});
+    if (GetParam() == 2) {
+        ASSERT_EQ(sim.exitCode, 0) << sim.err;
+        EXPECT_EQ(sim.out, "{\"ok\": true, \"sim\": 2}\n");
+        EXPECT_TRUE(has(sim.err, "SIM #2 selected")) << sim.err;
+    } else {
+        EXPECT_EQ(sim.exitCode, 1) << sim.err;
+        EXPECT_TRUE(has(sim.err, "error: The device refused the SIM switch")) << sim.err;
+    }
+    const ProgramRun usage = cli({"sim", "3"});
+    EXPECT_EQ(usage.exitCode, 2) << usage.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Generations, LiveCommands, ::testing::Values(1, 2),
                          [](const auto& info) { return "Gen" + std::to_string(info.param); });
 

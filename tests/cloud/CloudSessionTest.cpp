@@ -373,7 +373,44 @@ TEST(CloudSession, EventRecordsGoToTheEventListInReplyModeTwoOnly) {
     EXPECT_EQ(rig.relay.takeSent().back(), rig.fromDevice("[>ERD 0,5#]"));
     rig.relay.deliver(rig.fromDevice("[" + record + "]"));
     EXPECT_EQ(rig.live.eventList().size(), 1u);
+    // A record a frame: the read waits for more until none came for a while.
+    EXPECT_FALSE(rig.results.outcomeOf(cloud_job::kEventLog));
+    rig.loop.advance(CloudSession::kEventLogQuietMs - 1);
+    EXPECT_FALSE(rig.results.outcomeOf(cloud_job::kEventLog));
+    rig.loop.advance(1);
     EXPECT_EQ(rig.results.outcomeOf(cloud_job::kEventLog), JobOutcome::Succeeded);
+}
+
+TEST(CloudSession, EventLogReadEndsWithTheLastRecordAskedFor) {
+    CloudSessionRig rig;
+    rig.loginToDevice();
+    ASSERT_TRUE(rig.session.requestEventLog());
+    for (int n = 1; n <= relay_command::kEventLogReadCount; ++n) {
+        EXPECT_FALSE(rig.results.outcomeOf(cloud_job::kEventLog)) << n;
+        rig.relay.deliver(
+            rig.fromDevice("[<#" + std::to_string(n) + "|1000|-|1A3A01005|1766087000|1766087001]"));
+    }
+    EXPECT_EQ(rig.live.eventList().size(), 5u);
+    EXPECT_EQ(rig.results.outcomeOf(cloud_job::kEventLog), JobOutcome::Succeeded);
+}
+
+TEST(CloudSession, ConnectEndsWhenTheDeviceNeverAnswers) {
+    CloudSessionRig rig;
+    rig.reachRelay();
+    // The answer to "[?#]" is lost; the heartbeats keep the socket open.
+    rig.loop.advance(CloudSession::kDeviceAnswerTimeoutMs);
+    EXPECT_EQ(rig.results.outcomeOf(cloud_job::kConnect), JobOutcome::Failed);
+    EXPECT_FALSE(rig.session.isCloudConnected());
+}
+
+TEST(CloudSession, WrongEchoedIdEndsTheConnectButKeepsTheSocket) {
+    CloudSessionRig rig;
+    rig.reachRelay();
+    rig.relay.deliver("[:00A0B15A0E94][#|3]");
+    EXPECT_TRUE(reported(rig.shell, StatusEvent::CloudMacAddressError));
+    EXPECT_EQ(rig.results.outcomeOf(cloud_job::kConnect), JobOutcome::Failed);
+    EXPECT_TRUE(rig.session.isCloudConnected());
+    EXPECT_EQ(rig.session.permissionState(), 0) << "the state in the bad frame is not taken";
 }
 
 TEST(CloudSession, OperationsNeedTheDeviceConnected) {
