@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "cloud/session/CloudJobs.h"
 #include "device/link/PortList.h"
 #include "platform/PortHolders.h"
 
@@ -153,6 +154,7 @@ bool Session::reconnectsItself(const LinkState& s) const {
 // ---- Connecting ------------------------------------------------------------------------------
 
 bool Session::connect() {
+    endFirmwareQuery();
     if (cloudConnected()) return false;  // the relay holds the session
     m_cloudInUse = false;
     return m_connection.connect();
@@ -167,7 +169,13 @@ void Session::disconnect() {
 }
 
 void Session::toggle() {
+    endFirmwareQuery();
     m_connection.toggle();
+}
+
+void Session::endFirmwareQuery() {
+    // The start-up question for the relay's newest firmware gives way to a device connect.
+    if (cloudConnected() && m_cloud->jobCode() == cloud_job::kFirmwareQuery) m_cloud->disconnect();
 }
 
 void Session::startPortWatch() {
@@ -195,6 +203,7 @@ bool Session::portAvailable() const {
 // it again; the connection ends the wait.
 void Session::onConnectionChanged(bool connected) {
     if (connected) {
+        m_cloudInUse = false;
         m_restartWait.stop();
         m_reopenFailure.clear();
         return;

@@ -218,6 +218,7 @@ public:
 private:
     void jobFinished(const JobResult& result) override;
     void onConnectionChanged(bool connected);
+    void endFirmwareQuery();
     void onRestartWaitOver();
     bool onReopenFailed(const std::string& node, const TransportError& error);
     bool reconnectsItself(const LinkState& s) const;
