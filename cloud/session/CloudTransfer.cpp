@@ -318,8 +318,8 @@ void CloudTransfer::retryRequest() {
             failRead("no answer for " + rowName(0) + " after " + std::to_string(kMaxRetries) +
                      " retries");
         else
-            failWrite(rowName(m_writeIndex), "refused " + std::to_string(kMaxRetries + 1) +
-                                                 " times");
+            failWrite(rowName(m_writeIndex),
+                      "refused " + std::to_string(kMaxRetries + 1) + " times");
         return;
     }
     ++m_retries;
@@ -366,7 +366,8 @@ void CloudTransfer::sendWriteRow() {
     const CodePage& cp = m_parts.codePage;
     // A "]" would end the request's token early: the device would take a cut value.
     if (!removesParameter(row) && valueToWrite(row).find(']') != std::string::npos) {
-        failWrite(rowName(m_writeIndex), "its value holds \"]\", which a relay request cannot carry");
+        failWrite(rowName(m_writeIndex),
+                  "its value holds \"]\", which a relay request cannot carry");
         return;
     }
     m_lastRequest =
@@ -394,8 +395,8 @@ void CloudTransfer::writeReply(const std::string& body) {
         sendWriteRow();
         return;
     }
-    m_lastRequest = relay_command::writeDone(m_parts.session.deviceCode().sessionId,
-                                             m_parts.codePage);
+    m_lastRequest =
+        relay_command::writeDone(m_parts.session.deviceCode().sessionId, m_parts.codePage);
     m_retries = 0;
     send(m_lastRequest);
 }

@@ -49,9 +49,9 @@ struct CloudTransferRig {
         createTransferDatabase(path);
         if (!db.open(path, {})) throw std::runtime_error("the test database does not open");
         store = std::make_unique<ParameterStore>(db, session.shell, session.codePage, 2);
-        transfer = std::make_unique<CloudTransfer>(CloudTransferParts{
-            session.loop, session.shell, session.settings, session.codePage, *store,
-            session.session, session.features, session.results});
+        transfer = std::make_unique<CloudTransfer>(
+            CloudTransferParts{session.loop, session.shell, session.settings, session.codePage,
+                               *store, session.session, session.features, session.results});
         transfer->setAutosave([this] { ++autosaves; });
         session.loginToDevice();
         session.relay.takeSent();

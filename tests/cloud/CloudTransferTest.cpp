@@ -77,12 +77,11 @@ TEST_P(UploadChunks, AreRequestedFiveHundredBytesAtATimeAndTheTextIsStored) {
     EXPECT_EQ(rig.transfer->phase(), Phase::Idle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, UploadChunks,
-    ::testing::Values(UploadCase{999, {{0, 500}, {500, 499}}},
-                      UploadCase{1000, {{0, 500}, {500, 500}, {1000, 0}}},
-                      UploadCase{1001, {{0, 500}, {500, 500}, {1000, 1}}},
-                      UploadCase{200, {{0, 200}}}));
+INSTANTIATE_TEST_SUITE_P(Sizes, UploadChunks,
+                         ::testing::Values(UploadCase{999, {{0, 500}, {500, 499}}},
+                                           UploadCase{1000, {{0, 500}, {500, 500}, {1000, 0}}},
+                                           UploadCase{1001, {{0, 500}, {500, 500}, {1000, 1}}},
+                                           UploadCase{200, {{0, 200}}}));
 
 TEST(CloudUpload, WrongChecksumSendsFailAndStoresNothing) {
     CloudTransferRig rig(0);
@@ -363,8 +362,11 @@ TEST(CloudTransferStart, NeedsTheDeviceThroughTheRelayAndOneTransferAtATime) {
 struct WriteFixture {
     CloudTransferRig rig;
     explicit WriteFixture(int prgParam = 1) : rig(prgParam) {
-        rig.device = {{"SERVER:ip", "10.0.0.1"}, {"SERVER:port", "5000"}, {"NET:name", "box"},
-                      {"NET:dhcp", "1"},         {"NET:apn", "old"}};
+        rig.device = {{"SERVER:ip", "10.0.0.1"},
+                      {"SERVER:port", "5000"},
+                      {"NET:name", "box"},
+                      {"NET:dhcp", "1"},
+                      {"NET:apn", "old"}};
     }
     std::vector<std::string> write() {
         rig.session.shell.answers.push_back(Answer::Yes);
@@ -492,8 +494,8 @@ TEST_P(CancelPhases, StopsCleanlyWithOneCancelledResultAndNoReset) {
     rig.session.shell.answers.push_back(Answer::Yes);
     ASSERT_TRUE(rig.transfer->startWrite());
     if (at == CancelAt::Writing) {
-        for (int i = 0; i < 5; ++i) rig.answer(rig.sent().back());      // the read
-        rig.answer(rig.sent().back());                                  // [SERVER] ip written
+        for (int i = 0; i < 5; ++i) rig.answer(rig.sent().back());  // the read
+        rig.answer(rig.sent().back());                              // [SERVER] ip written
         ASSERT_EQ(rig.transfer->phase(), Phase::Writing);
     } else if (at == CancelAt::Confirming) {
         rig.serve();
