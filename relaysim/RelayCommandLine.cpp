@@ -72,6 +72,8 @@ bool takeOption(const std::string& name, const std::string& value, RelayArgument
         if (!parseNumber(value, 0, 1 << 20, out.faults.splitAt)) error = "bad split point";
     } else if (name == "--split-pause") {
         if (!parseNumber(value, 0, kMaxMs, out.faults.splitPauseMs)) error = "bad pause";
+    } else if (name == "--config-dir") {
+        out.configDir = value;
     } else if (name == "--control") {
         out.controlFile = value;
     } else if (name == "--reset-delay") {
@@ -142,7 +144,9 @@ std::string relayUsage() {
            "  --control FILE       follow FILE for control lines:\n" +
            controlUsage() +
            "  --reset-delay MS     how long a device is away during a reset (default 1000)\n"
-           "  --firmware-step MS   between two upgrade progress frames (default 200)\n";
+           "  --firmware-step MS   between two upgrade progress frames (default 200)\n"
+           "  --config-dir DIR     the devices' default configurations config-gen1.ini and\n"
+           "                       config-gen2.ini (default: devsim/ beside the program)\n";
 }
 
 }  // namespace ostrel::relaysim

@@ -24,6 +24,8 @@ struct RelayArguments {
     std::string controlFile;
     int resetDelayMs = 1000;
     int firmwareStepMs = 200;
+    std::string
+        configDir;  // config-gen1.ini and config-gen2.ini; empty: devsim/ beside the program
     bool help = false;
 
     int effectivePort() const { return port >= 0 ? port : (hubxMode ? kHubxPort : kPlainPort); }

@@ -148,7 +148,9 @@ std::string RelayConnection::handleCommand(RelayDevice& device, const std::strin
         return {};
     }
     if (command == "$FW|STOP" || command == "$FW|DELETE") cancelUpgrade(device.spec().code);
-    return {};
+    std::string transferBody;
+    m_transfer.answer(device.config(), command, faults, transferBody, extraBodies);
+    return transferBody;
 }
 
 void RelayConnection::planUpgrade(const RelayDevice& device, const std::string& echoId,

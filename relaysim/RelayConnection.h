@@ -4,6 +4,7 @@
 // must be a heartbeat in the relay's base key; every later frame, both ways, uses the session
 // key formed from that heartbeat's timestamp. Answers leave in the order the commands came.
 #include "relaysim/FrameStream.h"
+#include "relaysim/RelayTransfer.h"
 #include "relaysim/RelayWorld.h"
 
 #include <cstdint>
@@ -80,6 +81,7 @@ private:
     int m_clientFrames = 0;
     std::map<std::string, DeviceSession> m_sessions;  // by device code
     std::multimap<std::int64_t, Planned> m_planned;   // by due time, in planning order
+    RelayTransfer m_transfer;
 };
 
 }  // namespace ostrel::relaysim

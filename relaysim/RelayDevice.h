@@ -1,6 +1,8 @@
 #pragma once
 // One simulated device behind the relay, known by its device code: what it answers to the
 // tool's commands once the relay has put them through. The relay keeps it across connections.
+#include "relaysim/RelayConfig.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,12 +69,16 @@ public:
     // A finished upgrade: the device runs the offered firmware build from now on.
     void installBuild(std::string build) { m_build = std::move(build); }
     const std::string& build() const { return m_build; }
+    // Its configuration: what the transfer through the relay reads and writes.
+    RelayConfig& config() { return m_config; }
+    void setConfig(RelayConfig config) { m_config = std::move(config); }
 
 private:
     RelayDeviceSpec m_spec;
     std::string m_build;
     int m_workingSim = 1;
     std::vector<RelayEvent> m_events;  // oldest first
+    RelayConfig m_config;
 };
 
 }  // namespace ostrel::relaysim

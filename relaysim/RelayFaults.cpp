@@ -19,9 +19,13 @@ struct CountedFault {
 };
 
 constexpr CountedFault kCounted[] = {
-    {"truncate", &RelayFaults::truncateFrame},     {"zero-length", &RelayFaults::zeroLengthFrame},
-    {"long-length", &RelayFaults::longFrame},      {"reset", &RelayFaults::resetAtFrame},
+    {"truncate", &RelayFaults::truncateFrame},
+    {"zero-length", &RelayFaults::zeroLengthFrame},
+    {"long-length", &RelayFaults::longFrame},
+    {"reset", &RelayFaults::resetAtFrame},
     {"stall", &RelayFaults::stallFromClientFrame},
+    {"fail-every", &RelayFaults::failEvery},
+    {"late", &RelayFaults::lateAnswer},
 };
 
 struct FlagFault {
@@ -34,6 +38,7 @@ constexpr FlagFault kFlags[] = {
     {"refuse-login", &RelayFaults::refuseLogin},
     {"refuse-permission", &RelayFaults::refusePermission},
     {"firmware-stop", &RelayFaults::firmwareStop},
+    {"upload-crc", &RelayFaults::spoilUploadCrc},
 };
 
 }  // namespace
@@ -41,6 +46,16 @@ constexpr FlagFault kFlags[] = {
 bool applyFault(std::string_view text, RelayFaults& faults, std::string& error) {
     const std::size_t colon = text.find(':');
     const std::string_view name = text.substr(0, colon);
+    if (name == "fail-param") {
+        const std::string_view names =
+            colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
+        if (names.find(':') == std::string_view::npos) {
+            error = "fault 'fail-param' names SECTION:PARAMETER";
+            return false;
+        }
+        faults.failParameter = std::string(names);
+        return true;
+    }
     for (const CountedFault& fault : kCounted) {
         if (name != fault.name) continue;
         int n = 1;
@@ -74,6 +89,10 @@ std::string faultUsage() {
            "  refuse-login       every login is refused (+|0)\n"
            "  refuse-permission  every permission request is refused (PRG|0)\n"
            "  firmware-stop      the relay stops every upgrade itself ($FW|STOP)\n"
+           "  fail-every:N       every Nth parameter request is refused (<FAIL)\n"
+           "  fail-param:S:P     every request for parameter P of section S is refused\n"
+           "  late:N             the answer to the Nth parameter read comes after the next one\n"
+           "  upload-crc         the configuration upload is announced with a wrong checksum\n"
            "Frames count from 1, the answer to the first heartbeat, on each connection.\n";
 }
 

@@ -21,6 +21,11 @@ struct RelayFaults {
     bool refuseLogin = false;       // every login is answered "+|0"
     bool refusePermission = false;  // every permission request is answered "PRG|0"
     bool firmwareStop = false;  // the relay stops every upgrade itself after two progress frames
+    // The configuration transfer.
+    int failEvery = 0;            // every Nth parameter request is answered "<FAIL"
+    std::string failParameter;    // "SECTION:PARAMETER": every request for it is answered "<FAIL"
+    int lateAnswer = 0;           // the answer to that parameter read comes after the next answer
+    bool spoilUploadCrc = false;  // the upload is announced with a wrong checksum
 };
 
 // One switch "NAME" or "NAME:N" (see the usage text). False with a message for bad input.

@@ -31,7 +31,11 @@ bool RelayWorld::addDevice(RelayDeviceSpec spec, std::string& error) {
         error = "device " + spec.code + " is given twice";
         return false;
     }
-    m_devices.emplace(std::move(id), RelayDevice(std::move(spec)));
+    const int generation = spec.generation;
+    RelayDevice device(std::move(spec));
+    device.setConfig(
+        RelayConfig(generation == 1 ? m_setup.configTextGen1 : m_setup.configTextGen2));
+    m_devices.emplace(std::move(id), std::move(device));
     return true;
 }
 

@@ -29,6 +29,9 @@ struct RelaySetup {
     RelayFaults faults;
     int resetAwayMs = 1000;    // how long a device is away from the relay during a reset
     int firmwareStepMs = 200;  // between two progress frames of an upgrade
+    // The default configuration text of each generation's devices.
+    std::string configTextGen1;
+    std::string configTextGen2;
 };
 
 class RelayWorld {

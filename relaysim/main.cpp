@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -28,6 +30,16 @@ std::string programFolder() {
 
 std::string shippedValue(const ostrel::ProfileFile& shipped, const ostrel::TextSetting& setting) {
     return shipped.readString(setting.section, setting.key, "", setting.maxLength);
+}
+
+bool readConfigText(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the default configuration " + path + ": give --config-dir";
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
 }
 
 // The base key, the vendor prefix and the default password from the shipped settings file (a
@@ -57,6 +69,11 @@ bool setUp(const RelayArguments& args, RelaySetup& setup, std::string& error) {
     setup.faults = args.faults;
     setup.resetAwayMs = args.resetDelayMs;
     setup.firmwareStepMs = args.firmwareStepMs;
+    const std::string configDir =
+        args.configDir.empty() ? programFolder() + "/devsim" : args.configDir;
+    if (!readConfigText(configDir + "/config-gen1.ini", setup.configTextGen1, error) ||
+        !readConfigText(configDir + "/config-gen2.ini", setup.configTextGen2, error))
+        return false;
     return true;
 }
 

@@ -73,6 +73,13 @@ constexpr std::string_view kWriteSetCondition =
     " OR (value IS NOT NULL AND value!=device_value) OR write_default=1)"
     " AND enable IS 1";
 
+constexpr std::string_view kReadSetColumns = "rowid,section,parameter,default_value,value";
+constexpr std::string_view kReadSetCondition = "section IS NOT NULL AND parameter IS NOT NULL";
+// What the confirm-written statement does to a row.
+constexpr std::string_view kWrittenAssignments =
+    "device_value = IIF(value IS NULL OR value='', default_value, value), "
+    "value = IIF(value IS NULL OR value='', default_value, value)";
+
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -223,6 +230,41 @@ bool ParameterStore::markWritten() {
     const bool ok = m_database.executeStatement(statement);
     refreshShownPage(false);
     return ok;
+}
+
+bool ParameterStore::selectParametersToRead(ResultSet& rows) {
+    const std::string table(currentTable());
+    StatementPieces query;
+    query.id = sql_stmt::kSelectWhere;
+    query.a = kReadSetColumns;
+    query.b = table;
+    query.c = kReadSetCondition;
+    return m_database.selectRows(rows, query);
+}
+
+bool ParameterStore::applyDeviceAnswer(std::int64_t rowid, std::optional<std::string_view> value,
+                                       int jobCode) {
+    const bool reading = jobCode == kJobRead;
+    bool ok = false;
+    if (value) {
+        ok = m_database.updateRows(currentTable(),
+                                   reading ? "device_value=?1, value=?1" : "device_value=?1",
+                                   "rowid=?2", {std::string(*value), rowid});
+    } else {
+        const std::string_view assignments =
+            reading ? "device_value=default_value, value=default_value"
+                    : (jobCode == kJobWrite
+                           ? "device_value=default_value, "
+                             "value=IIF(value IS NULL OR value='', default_value, value)"
+                           : "device_value=default_value");
+        ok = m_database.updateRows(currentTable(), assignments, "rowid=?1", {rowid});
+    }
+    return ok;
+}
+
+bool ParameterStore::markParameterWritten(std::string_view section, std::string_view parameter) {
+    return m_database.updateRows(currentTable(), kWrittenAssignments, "section=?1 AND parameter=?2",
+                                 {std::string(section), std::string(parameter)});
 }
 
 bool ParameterStore::setParameterValue(KeyColumn key, std::int64_t number, std::string_view value) {

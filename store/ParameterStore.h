@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,18 @@ public:
     bool convertToMainVersion2(bool deviceFlag, bool fileFlag);
     // After a successful write: each written value becomes the device's value.
     bool markWritten();
+
+    // The rows a read asks the device for one by one: rowid, section, parameter, default_value
+    // and value of every row that has a section and a parameter, in the store's order.
+    bool selectParametersToRead(ResultSet& rows);
+    // The device's answer for one row (by rowid): with a value, device_value becomes it (and
+    // value too during a read); without one (nullopt: the answer named no value), device_value
+    // becomes default_value, and so does value during a read, or during a write when value is
+    // empty. The value is stored as given.
+    bool applyDeviceAnswer(std::int64_t rowid, std::optional<std::string_view> value, int jobCode);
+    // One acknowledged row of a write that did not finish: its written value (the default for
+    // an empty one) becomes the device's value, as markWritten does for every row.
+    bool markParameterWritten(std::string_view section, std::string_view parameter);
 
     // Sets value of the row whose key column equals the number; the value is stored as given.
     bool setParameterValue(KeyColumn key, std::int64_t number, std::string_view value);

@@ -251,6 +251,12 @@ void CloudSession::send(const RelayCommand& command) {
     m_channel.writeFrame(encryptText(m_sessionKey, command.text), command.tag);
 }
 
+bool CloudSession::sendToDevice(const RelayCommand& command) {
+    if (!m_channel.isOpen()) return false;
+    send(command);
+    return true;
+}
+
 void CloudSession::sendHeartbeat() {
     send(relay_command::heartbeat(relay_command::heartbeatTimestamp(m_parts.clock.utcNow())));
     m_answerTimeout.start(kAnswerTimeoutMs);
@@ -290,6 +296,7 @@ void CloudSession::sessionEnd(CloseReason reason) {
     closeUpgradeWindow();
     m_parts.view.showCloudConnected(false);
     m_parts.view.enableReadWriteReset(false);
+    if (m_transfer) m_transfer->sessionEnded();
     if (reason == CloseReason::ByUs) show(StatusEvent::CloudDisconnectedByUs);
     if (reason == CloseReason::ByServer) show(StatusEvent::CloudDisconnectedByServer);
     if (reason != CloseReason::TimedOut) {
@@ -413,11 +420,11 @@ bool CloudSession::handleToken(const std::string& token) {
         handleFirmwareReply(token.substr(4));
     } else if (startsWith(token, "%FW|")) {
         handleFirmwareProgress(token.substr(4));
-    } else if (startsWith(token, "<#")) {
-        if (m_replyMode == 2) handleEventRecord(token.substr(1));
+    } else if (startsWith(token, "<#") && m_replyMode == 2) {
+        handleEventRecord(token.substr(1));
     } else if (token[0] == '<' || startsWith(token, "$UL|") || startsWith(token, "$IUL|") ||
                startsWith(token, "%UL|")) {
-        // The answers of a configuration transfer through the relay: not part of this session.
+        if (m_transfer) m_transfer->transferReply(token);
     } else {
         handleFields(token);
     }
@@ -491,6 +498,7 @@ void CloudSession::handleDeviceStateInSession(long state) {
     }
     enableReadWriteReset(false);
     m_statusPoll = false;
+    if (m_transfer) m_transfer->deviceLeftRelay();
 }
 
 void CloudSession::handleNewDeviceState(long state) {

@@ -15,6 +15,7 @@
 #include "cloud/session/DeviceCode.h"
 #include "cloud/session/RelayChoice.h"
 #include "cloud/session/RelayCommands.h"
+#include "cloud/session/TransferReplies.h"
 #include "core/JobResult.h"
 #include "core/StatusEvent.h"
 #include "device/link/Features.h"
@@ -136,6 +137,14 @@ public:
     void cancelUpgrade();
     void stopUpgrade();
 
+    // ---- The configuration transfer through the relay (cloud/session/CloudTransfer.h) -------
+    // Where the transfer's replies go (null: they are ignored).
+    void attachTransfer(TransferReplies* transfer) { m_transfer = transfer; }
+    // Sends a transfer request to the device; false while the socket is closed.
+    bool sendToDevice(const RelayCommand& command);
+    // What a "<" reply answers: 0 a read request, 1 a write request, 2 an event-log request.
+    void setReplyMode(int mode) { m_replyMode = mode; }
+
     // ---- State ------------------------------------------------------------------------------
     bool isCloudConnected() const override { return m_channel.isOpen(); }
     Stage stage() const { return m_stage; }
@@ -247,6 +256,7 @@ private:
     CloudDeviceFields m_fields;
     LiveStatusRecord m_ownRecord;
     Pending m_pending;
+    TransferReplies* m_transfer = nullptr;
     bool m_frameHadStatus = false;  // of the frame being handled
     std::string m_frameEvents;      // the event records of the frame, a line each
     int m_eventRecords = 0;         // records of the event-log read under way

@@ -20,13 +20,8 @@ constexpr const char* kFileLineEnd = "\r\n";
 }  // namespace
 
 std::string writeLineFor(const WriteRow& row) {
-    if (!row.writeDefault) {
-        if (row.value.empty() || row.value == row.defaultValue)
-            return cmd::removeParameter(row.section, row.parameter);
-        return cmd::setParameter(row.section, row.parameter, row.value);
-    }
-    return cmd::setParameter(row.section, row.parameter,
-                             row.value.empty() ? row.defaultValue : row.value);
+    if (removesParameter(row)) return cmd::removeParameter(row.section, row.parameter);
+    return cmd::setParameter(row.section, row.parameter, valueToWrite(row));
 }
 
 ConfigWriter::ConfigWriter(LinkContext& ctx, WriteSetSource& source, const CodePage& codePage,

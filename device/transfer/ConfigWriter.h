@@ -6,6 +6,7 @@
 // when a write was interrupted.
 #include "core/StatusLineTexts.h"
 #include "device/link/LinkContext.h"
+#include "device/transfer/WriteSet.h"
 
 #include <string>
 #include <vector>
@@ -13,15 +14,6 @@
 namespace ostrel {
 
 class CodePage;
-
-// One row of the write set (UTF-8 texts; a NULL value is empty).
-struct WriteRow {
-    std::string section;
-    std::string parameter;
-    std::string defaultValue;
-    std::string value;
-    bool writeDefault = false;
-};
 
 // Where the write set comes from: `select parameters to write` of the parameter store.
 class WriteSetSource {

@@ -2,7 +2,6 @@
 
 #include "device/link/DeviceLink.h"
 #include "store/ParameterStore.h"
-#include "store/ResultSet.h"
 
 namespace ostrel {
 
@@ -63,20 +62,8 @@ void DeviceConfigTransfer::autosave() {
     if (m_autosave) m_autosave();
 }
 
-// The store's write set, one row per parameter: section, parameter, default, value and whether
-// it is always written.
 bool DeviceConfigTransfer::selectParametersToWrite(std::vector<WriteRow>& rows) {
-    rows.clear();
-    ResultSet set;
-    if (!m_store.selectParametersToWrite(set)) return false;
-    constexpr int kSection = 1, kParameter = 2, kDefault = 3, kValue = 4, kWriteDefault = 5;
-    rows.reserve(static_cast<std::size_t>(set.rowCount()));
-    for (int r = 1; r <= set.rowCount(); ++r) {
-        rows.push_back(WriteRow{set.cellText(r, kSection), set.cellText(r, kParameter),
-                                set.cellText(r, kDefault), set.cellText(r, kValue),
-                                set.cellNumber(r, kWriteDefault) == 1});
-    }
-    return true;
+    return selectWriteRows(m_store, rows);
 }
 
 }  // namespace ostrel
