@@ -246,10 +246,15 @@ bool Session::awaitingDevice() const {
 // ---- Jobs ------------------------------------------------------------------------------------
 
 void Session::startRead() {
+    if (cloudDeviceConnected() && m_cloudTransfer) {
+        m_cloudTransfer->startRead();
+        return;
+    }
     m_link.sequencer().startRead();
 }
 
 bool Session::startWrite() {
+    if (cloudDeviceConnected() && m_cloudTransfer) return m_cloudTransfer->startWrite();
     return m_link.sequencer().startWrite();
 }
 
@@ -309,6 +314,11 @@ void Session::sendTypedLine(const std::string& line) {
 
 CancelOutcome Session::cancel() {
     if (!m_link.isPortOpen() && cloudConnected()) {
+        if (m_cloudTransfer && m_cloudTransfer->running()) {
+            const bool reading = m_cloudTransfer->job() == job::kRead;
+            m_cloudTransfer->cancel();
+            return reading ? CancelOutcome::ReadStopped : CancelOutcome::WriteStopped;
+        }
         if (m_cloud->upgradeWindowOpen()) {
             m_cloud->cancelUpgrade();
             return CancelOutcome::UpgradeStopped;
@@ -368,6 +378,8 @@ const JobResult* Session::resultOf(std::initializer_list<int> jobs) const {
 }
 
 bool Session::jobEnded() const {
+    if (m_cloudInUse && !m_link.isPortOpen())
+        return !(m_cloudTransfer && m_cloudTransfer->running());
     const LinkState& s = m_link.state();
     return s.job() == job::kNone && !s.inConfigMode;
 }

@@ -8,6 +8,7 @@
 // Threads: everything runs on the loop thread.
 #include "app/CloudViewRelay.h"
 #include "cloud/session/CloudSession.h"
+#include "cloud/session/CloudTransfer.h"
 #include "core/JobResult.h"
 #include "device/firmware/FirmwareUpgrader.h"
 #include "device/link/ConnectionControl.h"
@@ -211,7 +212,10 @@ public:
     bool upgradeChangesMainVersion() const { return m_firmware.changesMainVersion(); }
 
     // The composition root hands the cloud session in (it reports to this session's results).
-    void attachCloud(CloudSession& cloud) { m_cloud = &cloud; }
+    void attachCloud(CloudSession& cloud, CloudTransfer& transfer) {
+        m_cloud = &cloud;
+        m_cloudTransfer = &transfer;
+    }
     JobResultSink& resultSink() { return *this; }
     CloudViewRelay& cloudView() { return m_cloudView; }
 
@@ -234,6 +238,7 @@ private:
     std::vector<JobResult> m_results;
     std::string m_reopenFailure;  // why the port did not open during the restart wait
     CloudSession* m_cloud = nullptr;
+    CloudTransfer* m_cloudTransfer = nullptr;
     CloudViewRelay m_cloudView;
     // The last link chosen is the relay: the views show what it reports.
     bool m_cloudInUse = false;

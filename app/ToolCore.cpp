@@ -73,12 +73,14 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
                                 m_codePage, m_relay, m_features, &m_live, m_session.resultSink(),
                                 m_session.cloudView()},
               relayChoiceFrom(m_startUp.settings)),
+      m_cloudTransfer(CloudTransferParts{scheduler, shell, m_startUp.settings, m_codePage, m_store,
+                                         m_cloud, m_features, m_session.resultSink()}),
       m_fileHost(m_link, m_credentials, m_store),
       m_files(m_database, m_store, shell, m_codePage, m_fileKey, m_startUp.paths, clock,
               m_fileHost) {
     m_features.setConfigTransfer(&m_transfer);
     m_features.setCloudPresence(&m_cloud);
-    m_session.attachCloud(m_cloud);
+    m_session.attachCloud(m_cloud, m_cloudTransfer);
     // A device reached through the relay sets the main version as an identified USB one does.
     m_session.cloudView().onGeneration = [this](int generation) { setMainVersion(generation); };
     m_credentials.setRelayChoiceHook(&m_cloud);
@@ -94,6 +96,7 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
     m_cloud.setOperatorLookup(
         [&db = m_database](long code) { return lookupOperatorName(db, code); });
     m_transfer.setAutosave([this] { m_files.autosave(); });
+    m_cloudTransfer.setAutosave([this] { m_files.autosave(); });
     m_credentials.read();
     m_session.setDevicePassword(m_credentials.items().devicePassword);
 }

@@ -159,6 +159,7 @@ private:
     NetworkStartup m_network;
     RelayLink m_relay;
     CloudSession m_cloud;
+    CloudTransfer m_cloudTransfer;  // after the cloud session: it attaches itself to it
     LinkConfigFileHost m_fileHost;
     ConfigFiles m_files;
     std::string m_databaseError;

@@ -73,6 +73,33 @@ TEST_P(CliCloud, IdentifyAsTextAndJson) {
     EXPECT_EQ((*object)["imei"].text.empty(), false) << json.out;
 }
 
+TEST_P(CliCloud, ReadChangeAndWriteBackThroughTheRelay) {
+    startRelay();
+    const std::string qxf = dir.file("site.qxf");
+    const ProgramRun read = cli({"read", "-o", qxf, "--json"});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const auto readRecord = parseJson(read.out);
+    ASSERT_TRUE(readRecord && readRecord->is(JsonValue::Kind::Object)) << read.out;
+    EXPECT_EQ((*readRecord)["main_version"].number, GetParam());
+
+    const ProgramRun set =
+        runProgram(kCli, {"set", qxf, "1001=Depot 9"}, {"HOME=" + dir.str(), "TZ=UTC"}, dir.str());
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const ProgramRun refused = cli({"write", qxf});
+    EXPECT_EQ(refused.exitCode, 1) << "a write is confirmed with --yes";
+    const ProgramRun write = cli({"write", qxf, "--yes", "--json"});
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    const auto writeRecord = parseJson(write.out);
+    ASSERT_TRUE(writeRecord && writeRecord->is(JsonValue::Kind::Object)) << write.out;
+    EXPECT_TRUE((*writeRecord)["changed"].boolean) << write.out;
+
+    // The relay kept what was written: a second read shows it.
+    const std::string plain = dir.file("again.ini");
+    const ProgramRun again = cli({"read", "-o", dir.file("again.qxf"), "--plain", plain});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_TRUE(has(TempDir::read(plain), "Depot 9")) << TempDir::read(plain);
+}
+
 TEST_P(CliCloud, StatusAndEventsAsTheUsbCommandsPrintThem) {
     startRelay();
     const ProgramRun status = cli({"status"});
@@ -165,7 +192,7 @@ TEST(CliCloudOptions, RefusedCommandLinesSayWhy) {
         {{"--cloud", "5A0E93EC", "--relay", "127.0.0.1:70000", "identify"}, "HOST:PORT"},
         {{"--relay", "127.0.0.1:4000", "identify"}, "--relay needs --cloud"},
         {{"--cloud", "5A0E93EC", "--port", "5", "identify"}, "two links"},
-        {{"--cloud", "5A0E93EC", "read"}, "read is not offered through the cloud relay"},
+        {{"--cloud", "5A0E93EC", "ports"}, "ports is not offered through the cloud relay"},
         {{"--cloud", "5A0E93EC", "upgrade", "fw.xtf"}, "needs --relay-firmware"},
         {{"upgrade", "--relay-firmware"}, "--relay-firmware needs --cloud"},
     };

@@ -62,11 +62,10 @@ struct Results final : JobResultSink {
 // the transfer.
 struct ToolSide {
     ToolSide(int prgParam, int generation)
-        : settings(SettingsFiles{dir.file("prog-init.ini"),
-                                 dir.write("init.ini", "[CLOUD]\r\nPrgParam=" +
-                                                           std::to_string(prgParam) + "\r\n"),
-                                 dir.file("gui.ini"),
-                                 std::string(OSTREL_PROGRAM_DIR) + "/defaults.ini"}),
+        : settings(SettingsFiles{
+              dir.file("prog-init.ini"),
+              dir.write("init.ini", "[CLOUD]\r\nPrgParam=" + std::to_string(prgParam) + "\r\n"),
+              dir.file("gui.ini"), std::string(OSTREL_PROGRAM_DIR) + "/defaults.ini"}),
           log(settings, dir.str(), shell, loop.clock()),
           link(loop, nullptr),
           db(shell, log) {
@@ -107,7 +106,8 @@ struct ToolSide {
         EXPECT_TRUE(started);
         loop.runUntil([&] { return results.of(job).size() > before; }, kWaitMs);
         const std::vector<JobResult> found = results.of(job);
-        return found.size() > before ? found.back() : JobResult{job, JobOutcome::Failed, "none", {}};
+        return found.size() > before ? found.back()
+                                     : JobResult{job, JobOutcome::Failed, "none", {}};
     }
     std::string column(const std::string& name, const std::string& section,
                        const std::string& parameter) {
@@ -157,10 +157,11 @@ struct ToolSide {
 };
 
 std::vector<std::string> relayArgs(int generation, std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"--port", "0", "--key", kKeyHex, "--device",
-                                     std::string(kCode) + ",password=1234,gen=" +
-                                         std::to_string(generation),
-                                     "--reset-delay", "100"};
+    std::vector<std::string> args = {
+        "--port",        "0",
+        "--key",         kKeyHex,
+        "--device",      std::string(kCode) + ",password=1234,gen=" + std::to_string(generation),
+        "--reset-delay", "100"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
@@ -204,16 +205,16 @@ TEST_P(CloudTransferDialogue, ReadChangeWriteAndReadAgain) {
     EXPECT_EQ(tool.column("value", f.section, f.parameter), changed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FormsAndGenerations, CloudTransferDialogue,
-    ::testing::Values(Form{0, 2, "system", "name", "OSTREL"},
-                      Form{1, 2, "system", "name", "OSTREL"},
-                      Form{0, 1, "Ostrel", "DevName", "OSTREL"},
-                      Form{1, 1, "Ostrel", "DevName", "OSTREL"}),
-    [](const ::testing::TestParamInfo<Form>& info) {
-        return std::string(info.param.prgParam == 0 ? "Upload" : "PerParameter") + "Gen" +
-               std::to_string(info.param.generation);
-    });
+INSTANTIATE_TEST_SUITE_P(FormsAndGenerations, CloudTransferDialogue,
+                         ::testing::Values(Form{0, 2, "system", "name", "OSTREL"},
+                                           Form{1, 2, "system", "name", "OSTREL"},
+                                           Form{0, 1, "Ostrel", "DevName", "OSTREL"},
+                                           Form{1, 1, "Ostrel", "DevName", "OSTREL"}),
+                         [](const ::testing::TestParamInfo<Form>& info) {
+                             return std::string(info.param.prgParam == 0 ? "Upload"
+                                                                         : "PerParameter") +
+                                    "Gen" + std::to_string(info.param.generation);
+                         });
 
 TEST(CloudTransferDialogueFaults, BadUploadChecksumStoresNothing) {
     RelaySimProcess relay(relayArgs(2, {"--fault", "upload-crc"}));
