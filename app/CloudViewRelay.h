@@ -12,8 +12,10 @@ namespace ostrel {
 struct CloudViewRelay final : CloudSessionView {
     CloudSessionView* target = nullptr;
     std::function<void(int generation)> onGeneration;
+    std::function<void(bool connected)> onCloudConnected;
 
     void showCloudConnected(bool connected) override {
+        if (onCloudConnected) onCloudConnected(connected);
         if (target) target->showCloudConnected(connected);
     }
     void enableReadWriteReset(bool enabled) override {

@@ -46,6 +46,7 @@ Session::Session(DeviceLink& link, Transport& usb, ConnectionControl& connection
       m_live(live),
       m_restartWait(link.scheduler(), timer::kDeviceRestartWait, [this] { onRestartWaitOver(); }) {
     m_link.context().results = this;
+    m_cloudView.onCloudConnected = [this](bool connected) { onCloudConnected(connected); };
     useUsb();
     m_connection.setReconnectRule([this](const LinkState& s) { return reconnectsItself(s); });
     m_connection.setConnectionListener([this](bool connected) { onConnectionChanged(connected); });
@@ -107,6 +108,10 @@ bool Session::connectCloud() {
     if (!m_cloud || m_link.isPortOpen()) return false;
     m_cloudInUse = true;
     m_statusTicks = 0;
+    // A new device: the event list and the status views start empty.
+    m_live.resetEventPage();
+    m_live.resetStatusRecord();
+    m_live.resetStatusPage();
     return m_cloud->connect();
 }
 
@@ -136,6 +141,22 @@ bool Session::requestStatus() {
 
 bool Session::startRelayUpgrade() {
     return cloudDeviceConnected() && m_cloud->startUpgrade();
+}
+
+void Session::stopRelayUpgrade() {
+    if (m_cloud && m_cloud->upgradeWindowOpen()) m_cloud->stopUpgrade();
+}
+
+// While the relay holds the session the USB port is not watched; the watch comes back with the
+// end of the cloud session.
+void Session::onCloudConnected(bool connected) {
+    if (connected) {
+        m_portWatchBeforeCloud = m_connection.portWatchRunning() || m_portWatchBeforeCloud;
+        m_connection.stopPortWatch();
+        return;
+    }
+    if (m_portWatchBeforeCloud) startPortWatch();
+    m_portWatchBeforeCloud = false;
 }
 
 void Session::continueUpgradeInBackground() {

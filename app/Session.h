@@ -138,6 +138,8 @@ public:
     // cloud_job::kFirmwareUpgrade); the progress window's buttons.
     bool startRelayUpgrade();
     void continueUpgradeInBackground();
+    // The progress window's hidden "&Stop TOOL": the relay stops its upgrade.
+    void stopRelayUpgrade();
 
     // ---- Connecting --------------------------------------------------------------------
     // Opens the port and starts the dialogue; the identification ends with its result. False
@@ -223,6 +225,7 @@ private:
     void jobFinished(const JobResult& result) override;
     void onConnectionChanged(bool connected);
     void endFirmwareQuery();
+    void onCloudConnected(bool connected);
     void onRestartWaitOver();
     bool onReopenFailed(const std::string& node, const TransportError& error);
     bool reconnectsItself(const LinkState& s) const;
@@ -243,6 +246,7 @@ private:
     // The last link chosen is the relay: the views show what it reports.
     bool m_cloudInUse = false;
     int m_statusTicks = 0;
+    bool m_portWatchBeforeCloud = false;  // the port watch ran when the relay took the session
 };
 
 }  // namespace ostrel

@@ -43,6 +43,7 @@ public:
     void choosePort(int number);
     // Starts the port watch (timer 116, every 500 ms).
     void startPortWatch();
+    void stopPortWatch() { m_portWatch.stop(); }
     bool portWatchRunning() const { return m_portWatch.isRunning(); }
     void onPortWatch();
     // The reconnection after a reset is due (timer 117 runs).

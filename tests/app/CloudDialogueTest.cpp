@@ -56,6 +56,22 @@ TEST_P(CloudDialogueTest, ConnectsLogsInAndFillsTheIdentity) {
     EXPECT_FALSE(session.isConnected());
 }
 
+TEST_P(CloudDialogueTest, TheUsbPortIsNotWatchedWhileTheRelayHoldsTheSession) {
+    CloudRig rig(options());
+    Session& session = rig.core->session();
+    session.startPortWatch();
+    ASSERT_TRUE(rig.core->connection().portWatchRunning());
+    const JobResult* result = rig.connect();
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->outcome, JobOutcome::Succeeded) << result->text;
+    EXPECT_FALSE(rig.core->connection().portWatchRunning());
+    EXPECT_FALSE(session.connect()) << "no USB connect while the relay holds the session";
+
+    session.disconnectCloud();
+    ASSERT_TRUE(rig.waitClosed());
+    EXPECT_TRUE(rig.core->connection().portWatchRunning()) << "the watch comes back";
+}
+
 TEST_P(CloudDialogueTest, AdminPermissionAskedAndGrantedOrRefusedByTheUser) {
     CloudRig rig(options(",admin=needed"));
     rig.shell.answers.push_back(Answer::Ok);
