@@ -410,7 +410,11 @@ void MainWindow::createPage(int page) {
         case page::kEvent: {
             // The event list keeps its layout in gui.ini as the Expert page's list does.
             auto* grids = new GridRegistry(m_settings.file(SettingsFileId::Gui), m_dialogs, this);
-            window = new EventPage(m_core.live(), m_resources, *grids, m_pageFrame);
+            auto* events = new EventPage(m_core.live(), m_resources, *grids, m_pageFrame);
+            // … and every fourth tick of the page while it is shown.
+            events->setCloudPoll({[this] { return m_core.session().cloudDeviceConnected(); },
+                                  [this] { m_core.session().startEventLogRead(); }});
+            window = events;
             // Through the relay the page asks for the log when it is made (and when selected).
             if (m_core.session().cloudDeviceConnected()) m_core.session().startEventLogRead();
             break;

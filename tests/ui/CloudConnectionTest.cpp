@@ -2,11 +2,7 @@
 // and the cloud Connect buttons, the cloud-connected view and its Disconnect, the start-up
 // firmware query, the cloud progress window of a relay upgrade, and the Status and Event pages
 // filled from the relay.
-#include "GuiTestSupport.h"
-
-#include "app/ToolCore.h"
-#include "cloud/session/CloudJobs.h"
-#include "support/RelaySimProcess.h"
+#include "CloudWindow.h"
 #include "ui/dialogs/FirmwareWindow.h"
 #include "ui/pages/ConnectionPage.h"
 #include "ui/pages/EventPage.h"
@@ -24,18 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace ostrel::ui::test {
 namespace {
 
 using ostrel::test::RelaySimProcess;
 
-constexpr const char* kCode = "5A0E93EC";  // CRC-8/OPENSAFETY of 5A 0E 93 is EC
-constexpr const char* kOfferedFirmware = "PB10";
-constexpr int kRelayWaitMs = 10000;
-
-QPushButton* cloudButton(ConnectionPage& page) {
-    return child<QPushButton>(page, "cloudConnectButton");
-}
+constexpr const char* kCode = kCloudCode;
 
 // The colour of the icon's opaque pixels (the tint), or an invalid colour without any.
 QColor iconTint(const QIcon& icon) {
@@ -48,48 +40,6 @@ QColor iconTint(const QIcon& icon) {
 
 const QColor kIndianRed = NamedPalette::qcolor(NamedPalette::kIndianRed);
 const QColor kCadetBlue = NamedPalette::qcolor(NamedPalette::kCadetBlue);
-
-// A window on the simulated relay, logged in, with the device code typed.
-struct CloudWindow {
-    explicit CloudWindow(std::vector<std::string> relayArgs, const std::string& initIni = {})
-        : relay(withPort(std::move(relayArgs))), gui(initIni) {}
-
-    // The relay offers a firmware, so that the start-up's query ends.
-    static std::vector<std::string> withPort(std::vector<std::string> args) {
-        args.insert(args.begin(),
-                    {"--port", "0", "--firmware", std::string(kOfferedFirmware) + ";ostrel.xtf"});
-        return args;
-    }
-
-    // The window started, logged in, and its start-up firmware query ended.
-    bool start() {
-        if (relay.port() <= 0) return false;
-        gui.useRelay(relay.port());
-        if (!gui.startAndLogin()) return false;
-        page = gui.window().connectionPage();
-        return page != nullptr &&
-               waitFor([this] { return session().resultOf({cloud_job::kFirmwareQuery}); },
-                       kRelayWaitMs) &&
-               waitFor([this] { return !session().cloudConnected(); });
-    }
-    Session& session() { return gui.app().core().session(); }
-    const CloudSession& cloud() { return gui.app().core().cloud(); }
-    void typeCode(const char* code) {
-        child<QLineEdit>(*page, "deviceIdEdit")->setText(QString::fromLatin1(code));
-    }
-    // Types the code, presses the page's cloud Connect and waits for the login's result.
-    const JobResult* connect(const char* code = kCode) {
-        typeCode(code);
-        cloudButton(*page)->click();
-        waitFor([this] { return session().resultOf({cloud_job::kConnect}) != nullptr; },
-                kRelayWaitMs);
-        return session().resultOf({cloud_job::kConnect});
-    }
-
-    RelaySimProcess relay;
-    GuiApp gui;
-    ConnectionPage* page = nullptr;
-};
 
 TEST(CloudDeviceCode, OnlyAValidCodeEnablesBothCloudButtons) {
     GuiApp gui;
@@ -347,6 +297,70 @@ TEST(CloudPages, TheStatusAndEventPagesFillFromTheRelay) {
         << events->rowCount();
     EXPECT_EQ(w.session().resultOf({cloud_job::kEventLog})->outcome, JobOutcome::Succeeded);
     saveScreenshot(window, "page-4-event-cloud");
+}
+
+// Through the relay the Event page asks for the log every fourth tick of its timer while it
+// is shown, and the answers merge into the list by event number.
+TEST(CloudPages, TheEventPageAsksTheRelayEveryFourthTickWhileShown) {
+    CloudWindow w({"--device", kCode});
+    ASSERT_TRUE(w.start()) << w.relay.firstLine();
+    const JobResult* connected = w.connect();
+    ASSERT_NE(connected, nullptr);
+    ASSERT_EQ(connected->outcome, JobOutcome::Succeeded) << connected->text;
+    MainWindow& window = w.gui.window();
+    window.selectPage(page::kEvent);
+    auto* events = static_cast<EventPage*>(window.pageWindow(page::kEvent));
+    ASSERT_TRUE(waitFor([&] { return events->rowCount() == 5; }, kRelayWaitMs));
+    auto numbers = [&] {
+        std::set<QString> seen;
+        for (int r = 0; r < events->rowCount(); ++r) seen.insert(events->cellText(r, 0));
+        return seen;
+    };
+    const std::set<QString> first = numbers();
+    ASSERT_EQ(first.size(), 5u);
+
+    // Ticks called one after another (the page's own timer cannot run in between): the count
+    // rises to four, asks, and starts again.
+    while (events->cloudTicks() != 0) events->tick();
+    w.session().clearResults();
+    for (int tick = 1; tick < EventPage::kCloudPollTicks; ++tick) {
+        events->tick();
+        EXPECT_EQ(events->cloudTicks(), tick);
+    }
+    events->tick();
+    EXPECT_EQ(events->cloudTicks(), 0) << "the fourth tick asks";
+    ASSERT_TRUE(
+        waitFor([&] { return w.session().resultOf({cloud_job::kEventLog}); }, kRelayWaitMs));
+    EXPECT_EQ(w.session().resultOf({cloud_job::kEventLog})->outcome, JobOutcome::Succeeded);
+
+    // While another page is shown the ticks are counted but nothing is asked; the first tick
+    // once the page is shown again asks.
+    window.selectPage(page::kConnection);
+    w.session().clearResults();
+    for (int tick = 0; tick < 2 * EventPage::kCloudPollTicks; ++tick) events->tick();
+    EXPECT_GE(events->cloudTicks(), EventPage::kCloudPollTicks);
+    window.pageWindow(page::kEvent)->show();
+    window.pageWindow(page::kConnection)->hide();
+    events->tick();
+    EXPECT_EQ(events->cloudTicks(), 0);
+
+    ASSERT_TRUE(
+        waitFor([&] { return w.session().resultOf({cloud_job::kEventLog}); }, kRelayWaitMs));
+
+    // The page's own timer: 2.5 s a tick, four ticks to the next request.
+    w.session().clearResults();
+    ASSERT_TRUE(waitFor([&] { return w.session().resultOf({cloud_job::kEventLog}); },
+                        EventPage::kTickMs * (EventPage::kCloudPollTicks + 2)));
+    // Every earlier answer's records came before this answer on the one connection.
+    EXPECT_EQ(numbers(), first) << "the same events again: merged, not added";
+    EXPECT_EQ(events->rowCount(), 5);
+
+    // Without the relay's device nothing is counted.
+    window.toolButton(MainWindow::Cloud)->click();
+    ASSERT_TRUE(waitFor([&] { return !w.session().cloudConnected(); }));
+    const int before = events->cloudTicks();
+    events->tick();
+    EXPECT_EQ(events->cloudTicks(), before);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ QString ProgressDialog::titleFor(ProgressKind kind) {
 
 void ProgressDialog::open(ProgressKind kind, std::function<void()> onCancel) {
     m_onCancel = std::move(onCancel);
+    m_kind = kind;
     setWindowTitle(titleFor(kind));
     setPercent(0);
     show();

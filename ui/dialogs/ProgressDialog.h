@@ -24,11 +24,14 @@ public:
     void setPercent(int percent);
     void closeWindow();
     int percent() const;
+    // The kind of transfer it was last opened for.
+    ProgressKind kind() const { return m_kind; }
 
     void reject() override;  // Cancel, Escape and the close box
 
 private:
     std::function<void()> m_onCancel;
+    ProgressKind m_kind = ProgressKind::Read;
     QProgressBar* m_bar;
     QLabel* m_percent;
 };

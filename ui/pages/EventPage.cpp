@@ -105,6 +105,10 @@ EventPage::EventPage(LiveView& live, DrawingResources& resources, GridRegistry& 
     m_live.addListener(this);
     m_live.eventPageCreated();
     refreshRows();
+
+    m_tick.setInterval(kTickMs);
+    connect(&m_tick, &QTimer::timeout, this, &EventPage::tick);
+    m_tick.start();
 }
 
 EventPage::~EventPage() {
@@ -147,6 +151,14 @@ void EventPage::refreshRows() {
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         return;
     }
+}
+
+void EventPage::tick() {
+    if (!m_cloudPoll.deviceConnected || !m_cloudPoll.deviceConnected()) return;
+    ++m_cloudTicks;
+    if (m_cloudTicks < kCloudPollTicks || !isVisible()) return;
+    m_cloudTicks = 0;
+    if (m_cloudPoll.requestLog) m_cloudPoll.requestLog();
 }
 
 void EventPage::repaintPaths() {
