@@ -149,6 +149,9 @@ bool CloudSession::requestEventLog() {
         finish(cloud_job::kEventLog, JobOutcome::Failed, kNotConnectedText);
         return false;
     }
+    // A request while one is under way (the page's poll meeting a refresh) joins it: the relay
+    // is not asked twice, and the read under way ends with the one result.
+    if (m_pending.eventLog) return false;
     m_replyMode = 2;
     m_pending.eventLog = true;
     m_eventRecords = 0;

@@ -127,8 +127,9 @@ public:
     // These need the device connected through the relay.
     bool reset();
     bool selectSim(int sim);  // 1 or 2
-    bool requestEventLog();   // also needs status polling
-    bool requestStatus();     // the Status page's timer, every statusPeriodTicks() ticks
+    // Also needs status polling; false without a result while a read is under way already.
+    bool requestEventLog();
+    bool requestStatus();  // the Status page's timer, every statusPeriodTicks() ticks
     // [CLOUD] StatusTimer: the Status page's one-second ticks between two status requests.
     int statusPeriodTicks() const;
     bool startUpgrade();

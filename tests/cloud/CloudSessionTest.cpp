@@ -394,6 +394,19 @@ TEST(CloudSession, EventLogReadEndsWithTheLastRecordAskedFor) {
     EXPECT_EQ(rig.results.outcomeOf(cloud_job::kEventLog), JobOutcome::Succeeded);
 }
 
+TEST(CloudSession, AnEventLogRequestDuringAReadJoinsItWithOneResult) {
+    CloudSessionRig rig;
+    rig.loginToDevice();
+    ASSERT_TRUE(rig.session.requestEventLog());
+    rig.relay.takeSent();
+    EXPECT_FALSE(rig.session.requestEventLog()) << "the page's poll meets a refresh";
+    EXPECT_TRUE(rig.relay.takeSent().empty()) << "the relay is not asked twice";
+    for (int n = 1; n <= relay_command::kEventLogReadCount; ++n)
+        rig.relay.deliver(
+            rig.fromDevice("[<#" + std::to_string(n) + "|1000|-|1A3A01005|1766087000|1766087001]"));
+    EXPECT_EQ(rig.results.of(cloud_job::kEventLog).size(), 1u);
+}
+
 TEST(CloudSession, ConnectEndsWhenTheDeviceNeverAnswers) {
     CloudSessionRig rig;
     rig.reachRelay();

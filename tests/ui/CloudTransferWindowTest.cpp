@@ -39,8 +39,8 @@ std::string initIniFor(const Form& f) {
 // The relay's device, slowed down: every frame leaves in two parts 50 ms apart, so that a
 // transfer runs long enough for its progress and its Cancel to be seen.
 std::vector<std::string> relayArgs(std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"--device",     kCloudCode, "--reset-delay", "100",
-                                     "--split-at",   "2",        "--split-pause", "50"};
+    std::vector<std::string> args = {"--device",   kCloudCode, "--reset-delay", "100",
+                                     "--split-at", "2",        "--split-pause", "50"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
@@ -73,8 +73,8 @@ struct TransferWindow : CloudWindow {
     }
     int resultsOf(int job) {
         const std::vector<JobResult>& all = session().results();
-        return static_cast<int>(
-            std::count_if(all.begin(), all.end(), [job](const JobResult& r) { return r.job == job; }));
+        return static_cast<int>(std::count_if(all.begin(), all.end(),
+                                              [job](const JobResult& r) { return r.job == job; }));
     }
 
     // Presses Read or Write on the toolbar and waits for the job's one result; the percentages
@@ -95,7 +95,8 @@ struct TransferWindow : CloudWindow {
         return session().resultOf({job});
     }
     bool movedBetweenEnds() const {
-        return std::any_of(percents.begin(), percents.end(), [](int p) { return p > 0 && p < 100; });
+        return std::any_of(percents.begin(), percents.end(),
+                           [](int p) { return p > 0 && p < 100; });
     }
 
     std::set<int> percents;
@@ -108,8 +109,9 @@ TEST_P(CloudTransferWindow, ReadFillsThePagesThenWriteSendsOnlyTheChange) {
     // A refused parameter the write must not touch: it is not changed, so it is not sent. A
     // parameter read would ask for it too, so only the upload form can carry the refusal.
     const bool upload = GetParam().prgParam == 0;
-    TransferWindow w(GetParam(), upload ? std::vector<std::string>{"--fault", "fail-param:dns:cache"}
-                                        : std::vector<std::string>{});
+    TransferWindow w(GetParam(), upload
+                                     ? std::vector<std::string>{"--fault", "fail-param:dns:cache"}
+                                     : std::vector<std::string>{});
     ASSERT_TRUE(w.startConnected()) << w.relay.firstLine();
     MainWindow& window = w.gui.window();
     window.selectPage(page::kSettings);
@@ -155,8 +157,8 @@ TEST_P(CloudTransferWindow, ReadFillsThePagesThenWriteSendsOnlyTheChange) {
     // the relay kept.
     ASSERT_TRUE(waitFor(
         [&] {
-            return w.backAfterReset = w.backAfterReset || window.bottomEvent() ==
-                                                              StatusEvent::CloudDeviceReconnected;
+            return w.backAfterReset = w.backAfterReset ||
+                                      window.bottomEvent() == StatusEvent::CloudDeviceReconnected;
         },
         kRelayWaitMs));
     ASSERT_TRUE(waitFor([&] { return w.session().cloudIdentified(); }, kRelayWaitMs));
