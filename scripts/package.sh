@@ -3,7 +3,7 @@
 # goes to the -dbgsym package) and checks it:
 #   - its contents (dpkg-deb --contents), Depends from dpkg-shlibdeps, stripped binaries;
 #   - lintian when it is installed: an error fails, warnings are listed;
-#   - the desktop entries, the AppStream metainfo and the icon sizes;
+#   - the desktop entries, the AppStream metainfo, the icon sizes and the bash completion;
 #   - unpacked into a scratch root (dpkg -x): the installed ostrel-cli runs --version, doctor and
 #     qxf decode of the shipped sample as an unprivileged user, so the program folder is
 #     read-only to it; ostrel-tool without a display ends with one line;
@@ -55,6 +55,7 @@ fi
 root=$scratch/unpacked
 dpkg -x "$deb" "$root"
 bash tests/packaging/check-unpacked.sh "$root" || fail "the unpacked package"
+bash tests/packaging/completion.sh "$root" || fail "bash completion"
 bash tests/packaging/install-twice.sh "$deb" "$scratch/installs" || fail "install and remove"
 
 if [ "$failures" -ne 0 ]; then

@@ -48,6 +48,7 @@ fi
 # The installed programs, run by nobody: the program folder belongs to root and is read-only.
 home=$(mktemp -d /tmp/ostrel-home.XXXXXX)
 chmod 777 "$home"
+mkdir -m 700 "$home/runtime" && chown nobody "$home/runtime"
 as_nobody() {
   env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 \
     setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"
@@ -73,6 +74,13 @@ status=$?
 lines=$(wc -l <"$home/tool.txt")
 [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] ||
   fail "ostrel-tool without a display ended with $status after $lines line(s): $(cat "$home/tool.txt")"
+# With a display (offscreen here) and the program folder read-only, the window starts and keeps
+# running (it works from its own copy in the working directory) until the time-out ends it.
+as_nobody env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$home/runtime" \
+  timeout 5 "$root/usr/bin/ostrel-tool" >/dev/null 2>"$home/window.txt"
+status=$?
+[ "$status" -eq 124 ] ||
+  fail "ostrel-tool with a read-only program folder ended with $status: $(cat "$home/window.txt")"
 rm -rf "$home"
 
 [ "$failures" -eq 0 ]
