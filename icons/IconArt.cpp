@@ -1,6 +1,11 @@
 // Draws the program's icon artwork into PNG files: white glyphs on a transparent ground, so the
 // window can tint every non-transparent pixel, and the coloured logo of the login dialog.
 // Usage: ostrel-iconart <output folder>
+//        ostrel-iconart --hicolor <theme folder> <name> <size>...   the logo drawn at each size,
+//        as <theme folder>/<size>x<size>/apps/<name>.png (the desktop's icon theme layout)
+//        ostrel-iconart --hicolor-from <icon.png> <theme folder> <name> <size>...   the same
+//        layout from another program's large icon, scaled down
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
@@ -241,13 +246,67 @@ bool writeIcon(const QString& folder, const QString& name, int pixels,
 
 }  // namespace
 
+QImage drawnLogo(int pixels) {
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixels / 64.0, pixels / 64.0);
+    drawLogo(painter);
+    return image;
+}
+
+// Writes <theme>/<size>x<size>/apps/<name>.png for each size, from the artwork at that size.
+int writeThemeIcons(const QString& theme, const QString& name, char** sizes, int count,
+                    const std::function<QImage(int)>& iconAt) {
+    bool ok = true;
+    for (int i = 0; i < count; ++i) {
+        const int pixels = QString::fromLocal8Bit(sizes[i]).toInt();
+        if (pixels <= 0) {
+            std::fprintf(stderr, "not an icon size: %s\n", sizes[i]);
+            return 2;
+        }
+        const QString folder = QString("%1/%2x%2/apps").arg(theme).arg(pixels);
+        const QString path = folder + "/" + name + ".png";
+        QDir().mkpath(folder);
+        if (!iconAt(pixels).save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+// The theme icons of another program's artwork, drawn large by its own tool: each size is the
+// large drawing scaled down smoothly.
+int writeScaledThemeIcons(const QString& source, const QString& theme, const QString& name,
+                          char** sizes, int count) {
+    const QImage large(source);
+    if (large.isNull()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(source));
+        return 1;
+    }
+    return writeThemeIcons(theme, name, sizes, count, [&large](int pixels) {
+        return large.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    });
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    const bool theme = argc >= 5 && QByteArray(argv[1]) == "--hicolor";
+    const bool scaled = argc >= 6 && QByteArray(argv[1]) == "--hicolor-from";
+    if (argc != 2 && !theme && !scaled) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        std::fprintf(stderr, "       %s --hicolor <theme folder> <name> <size>...\n", argv[0]);
+        std::fprintf(stderr,
+                     "       %s --hicolor-from <icon.png> <theme folder> <name> <size>...\n",
+                     argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const auto arg = [argv](int i) { return QString::fromLocal8Bit(argv[i]); };
+    if (theme) return writeThemeIcons(arg(2), arg(3), argv + 4, argc - 4, drawnLogo);
+    if (scaled) return writeScaledThemeIcons(arg(2), arg(3), arg(4), argv + 5, argc - 5);
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     struct Art {

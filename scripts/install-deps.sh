@@ -13,6 +13,7 @@ packages=(
   mobile-broadband-provider-info
   xvfb xauth
   fonts-dejavu-core
+  file help2man desktop-file-utils appstream lintian bash-completion
 )
 
 missing=()
