@@ -114,11 +114,6 @@ ToolCore& Application::core() {
     return m->core;
 }
 
-bool hasGraphicalSession(const char* platform, const char* display, const char* wayland) {
-    if (platform && *platform) return true;  // the user chose a platform plugin (offscreen, ...)
-    return (display && *display) || (wayland && *wayland);
-}
-
 int runOstrelTool(int argc, char** argv) {
     if (!hasGraphicalSession(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                              std::getenv("WAYLAND_DISPLAY"))) {

@@ -3,6 +3,7 @@
 // (app/ToolCore, which owns every subsystem) on the Qt scheduler with the window as its Shell
 // and Prompt, and starts and shows the window.
 #include "core/StartUp.h"
+#include "ui/ports/GraphicalSession.h"
 
 #include <QString>
 
@@ -50,9 +51,6 @@ private:
     std::unique_ptr<Parts> m;
 };
 
-// The program: QApplication, single instance, window, event loop. Returns the exit code.
-// Whether a window can be shown: a display, a Wayland session, or a platform plugin chosen.
-bool hasGraphicalSession(const char* platform, const char* display, const char* wayland);
 int runOstrelTool(int argc, char** argv);
 
 }  // namespace ostrel::ui

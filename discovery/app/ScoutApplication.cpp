@@ -11,10 +11,12 @@
 #include "platform/Clock.h"
 #include "platform/OwnedTimer.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/ports/GraphicalSession.h"
 #include "ui/ports/QtScheduler.h"
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -45,6 +47,13 @@ std::string currentDirectory() {
 }
 
 int runWindow(int argc, char** argv, const ScoutCommand& command) {
+    if (!ui::hasGraphicalSession(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                 std::getenv("WAYLAND_DISPLAY"))) {
+        std::cerr << kErrorPrefix
+                  << "the window needs a graphical session (no display found); --list, --reset, "
+                     "--dhcp and --cloud work without one\n";
+        return kExitFailure;
+    }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kScoutName));
     QApplication::setDesktopFileName(QString::fromLatin1(kScoutProgram));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 namespace ostrel::scout::test {
@@ -98,6 +100,18 @@ TEST(LinkScoutProgram, VersionAndHelp) {
     EXPECT_EQ(help.exitCode, 0) << help.err;
     EXPECT_NE(help.out.find("--all-adapters"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+}
+
+// Without a display the window cannot open: one line says so, instead of Qt's abort.
+TEST(LinkScoutProgram, NoDisplayIsOneLineNotACrash) {
+    TempDir runtime, work;
+    const CommandRun r = runCommand(
+        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+         "XDG_RUNTIME_DIR=" + runtime.str(), "XDG_STATE_HOME=" + runtime.file("state"), kLinkScout},
+        work.str());
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("error: the window needs a graphical session", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 // A run leaves the folder it was started from as it found it: the logs go to the state folder
