@@ -71,6 +71,7 @@ ConsolePage::ConsolePage(ToolCore& core, const Settings& settings, DrawingResour
     layout->setSpacing(20);
     m_text = new ConsoleText(this);
     m_text->setObjectName("consoleText");
+    m_text->setAccessibleName(QStringLiteral("Device console"));
     m_text->setFont(resources.consoleFont());
     setEditable(false);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);

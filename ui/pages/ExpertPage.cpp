@@ -58,6 +58,7 @@ ExpertPage::ExpertPage(const ParameterModules& modules, DrawingResources& resour
 
     m_groups = new QComboBox(this);
     m_groups->setObjectName("groupSelector");
+    m_groups->setAccessibleName(QStringLiteral("Parameter group"));
     // Wide enough for the titles, narrow enough that the four boxes fit beside it at the
     // window's smallest size.
     m_groups->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -72,6 +73,7 @@ ExpertPage::ExpertPage(const ParameterModules& modules, DrawingResources& resour
 
     m_list = new GridView(this);
     m_list->setObjectName("parameterList");
+    m_list->setAccessibleName(QStringLiteral("Parameters"));
     m_list->setRowHeight(kRowHeight);
     m_list->setEditorFont(resources.font(font::kEditor));
     m_list->setSeparators(cellSeparatorsOf(modules.formats));

@@ -4,6 +4,8 @@
 #include "store/ParameterStore.h"
 #include "store/SqlDatabase.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/pages/FieldColourMeaning.h"
+#include "ui/widgets/AccessibleNames.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/LineEditFilter.h"
 
@@ -527,6 +529,7 @@ void SettingsPage::showField(int control, QLineEdit& edit) {
     p.setColor(QPalette::Base,
                NamedPalette::qcolor(ground < 0 ? NamedPalette::kWhiteSmoke : ground));
     edit.setPalette(p);
+    describeColourState(edit, fieldColourMeaning(m_form.colour(control), control, nameOf(edit)));
 }
 
 void SettingsPage::showForm() {
