@@ -2,11 +2,19 @@
 // help overlay, the names read out for every field and button, the Tab order.
 #include "GuiTestSupport.h"
 
+#include "store/SettingsForm.h"
+#include "ui/pages/ConnectionPage.h"
+#include "ui/pages/SettingsPage.h"
+#include "ui/pages/StatusIndicator.h"
+#include "ui/pages/StatusLook.h"
 #include "ui/widgets/AccessibleNames.h"
 #include "ui/widgets/KeyboardHelp.h"
+#include "ui/widgets/NamedPalette.h"
 #include "ui/widgets/StatusLine.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace ostrel::ui::test {
 namespace {
@@ -184,6 +196,91 @@ TEST_F(KeyboardAccessTest, TabOrderOfTheConnectionPageSkipsReadOnlyFields) {
     }
     EXPECT_TRUE(visited.contains("devicePasswordEdit")) << visited.join(' ').toStdString();
     EXPECT_TRUE(visited.contains("portCombo")) << visited.join(' ').toStdString();
+}
+
+// A Settings field drawn in a warning colour says why in its tooltip and description, named
+// after its label; a plain field says nothing.
+TEST_F(KeyboardAccessTest, SettingsFieldColoursAreSaidAsText) {
+    MainWindow& w = gui.window();
+    w.selectPage(page::kSettings);
+    QApplication::processEvents();
+    auto* page = static_cast<SettingsPage*>(w.pageWindow(page::kSettings));
+    page->box(settings::control::channel(settings::channelOf(1, settings::Link::Modem)))->click();
+    QLineEdit* apn1 = page->field(settings::control::kApn1);
+    apn1->clear();
+    page->box(settings::control::channel(settings::channelOf(1, settings::Link::Modem)))->click();
+    page->box(settings::control::channel(settings::channelOf(1, settings::Link::Modem)))->click();
+    const QColor coral = NamedPalette::qcolor(9);
+    const QColor golden = NamedPalette::qcolor(19);
+    int coloured = 0;
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible()) continue;
+        const QColor ground = edit->palette().color(QPalette::Base);
+        const std::string name = edit->objectName().toStdString();
+        if (ground == coral || ground == golden) {
+            ++coloured;
+            EXPECT_TRUE(edit->toolTip().startsWith(edit->accessibleName() + ": ")) << name;
+            EXPECT_FALSE(edit->accessibleName().isEmpty()) << name;
+            EXPECT_EQ(edit->accessibleDescription(), edit->toolTip()) << name;
+        } else {
+            EXPECT_EQ(edit->toolTip(), "") << name;
+        }
+    }
+    EXPECT_GT(coloured, 0);
+    if (apn1->text().isEmpty() && apn1->palette().color(QPalette::Base) == coral) {
+        EXPECT_EQ(apn1->toolTip(), "SIM #1 APN: required when a server is reached via Modem");
+    }
+    EXPECT_EQ(page->field(settings::control::host(1))->accessibleName(),
+              "Server #1 IP address / domain");
+}
+
+// An indicator's colour is said as text; a tooltip the page gives stays.
+TEST(StatusIndicatorText, StateIsSaidAsText) {
+    ensureQApplication();
+    StatusIndicator indicator(QStringLiteral("Power"), indicator_state::kNone);
+    EXPECT_EQ(indicator.accessibleName(), "Power");
+    EXPECT_EQ(indicator.toolTip(), "");
+    EXPECT_EQ(indicator.accessibleDescription(), "No value");
+    const struct {
+        int state;
+        const char* meaning;
+    } states[] = {{indicator_state::kError, "Error or active"},
+                  {indicator_state::kOk, "OK"},
+                  {indicator_state::kWarning, "Warning or not tested"},
+                  {indicator_state::kOutputOn, "On"},
+                  {indicator_state::kOutputOff, "Off"}};
+    for (const auto& s : states) {
+        indicator.setState(s.state);
+        EXPECT_EQ(indicator.toolTip(), s.meaning);
+        EXPECT_EQ(indicator.accessibleDescription(), s.meaning);
+    }
+    indicator.setToolTip(QStringLiteral("Not tested"));
+    indicator.setState(indicator_state::kError);
+    EXPECT_EQ(indicator.toolTip(), "Not tested");
+    EXPECT_EQ(indicator.accessibleDescription(), "Not tested");
+}
+
+// The port list says which device node each port name stands for.
+TEST(PortListNodes, EachPortShowsItsDeviceNode) {
+    // A free pseudo-terminal stands for the device's port.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string node = ::ptsname(master);
+    GuiApp gui("[SERIAL]\r\nPort=1\r\nNode1=" + node + "\r\n");
+    ASSERT_TRUE(gui.startAndLogin());
+    auto* ports = child<QComboBox>(*gui.window().connectionPage(), "portCombo");
+    ASSERT_GT(ports->count(), 0);
+    const int first = ports->findData(1);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(ports->itemData(first, Qt::ToolTipRole).toString(), QString::fromStdString(node));
+    EXPECT_EQ(ports->itemData(first, Qt::AccessibleDescriptionRole).toString(),
+              QString::fromStdString(node));
+    if (ports->currentIndex() == first) {
+        EXPECT_EQ(ports->toolTip(), "COM1: " + QString::fromStdString(node));
+    }
+    ::close(master);
 }
 
 }  // namespace

@@ -150,6 +150,17 @@ void ExpertPage::setUpDrawing() {
         return differenceClass(row) == difference_class::kGroupHeader ? kDarkSlateBlue : kNoColour;
     };
     cb.rowFont = [this](int) { return &m_resources.font(kRowFont); };
+    // The crimson of a row said as text.
+    m_list->gridModel().setRowDescription([this](int row) {
+        switch (differenceClass(row)) {
+            case difference_class::kDiffersFromDevice:
+                return QStringLiteral("Differs from the device");
+            case difference_class::kDiffersFromDefault:
+                return QStringLiteral("Differs from the default");
+            default:
+                return QString();
+        }
+    });
     cb.cellFont = [this](int row, int column) -> const QFont* {
         if (column != kEmphasisedColumn) return nullptr;
         return &m_resources.font(

@@ -104,7 +104,7 @@ QString fieldName(QWidget& field) {
         if (label && !label->buddy()) label->setBuddy(&field);
     }
     if (label && !plainText(label->text()).isEmpty()) return plainText(label->text());
-    const QString inTable = tableName(field);
+    QString inTable = tableName(field);
     if (!inTable.isEmpty()) return inTable;
     if (!field.toolTip().isEmpty()) return plainText(field.toolTip());
     if (auto* edit = qobject_cast<QLineEdit*>(&field)) return edit->placeholderText();
