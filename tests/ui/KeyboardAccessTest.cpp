@@ -12,6 +12,7 @@
 #include "ui/widgets/NamedPalette.h"
 #include "ui/widgets/StatusLine.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <set>
 
 #include <fcntl.h>
@@ -31,6 +33,41 @@
 namespace ostrel::ui::test {
 namespace {
 
+// What Tab visits from the first focusable widget under root, in order, until it leaves root
+// or comes round again: object names (or the class and text of an unnamed widget).
+QStringList tabWalk(QWidget& root) {
+    if (root.isWindow()) {
+        root.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&root)) << root.objectName().toStdString();
+    }
+    QWidget* first = nullptr;
+    for (QWidget* c = root.nextInFocusChain(); c != &root; c = c->nextInFocusChain()) {
+        if (root.isAncestorOf(c) && c->isVisible() && c->isEnabled() &&
+            (c->focusPolicy() & Qt::TabFocus)) {
+            first = c;
+            break;
+        }
+    }
+    QStringList visited;
+    if (!first) return visited;
+    first->setFocus(Qt::TabFocusReason);
+    std::set<QWidget*> seen;
+    for (QWidget* focus = QApplication::focusWidget();
+         focus && root.isAncestorOf(focus) && !seen.count(focus);
+         focus = QApplication::focusWidget()) {
+        seen.insert(focus);
+        QString name = focus->objectName();
+        if (name.isEmpty()) {
+            name = QString::fromLatin1(focus->metaObject()->className());
+            if (auto* button = qobject_cast<QAbstractButton*>(focus))
+                name += QLatin1Char(':') + button->text();
+        }
+        visited << name;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return visited;
+}
+
 class KeyboardAccessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,7 +76,11 @@ protected:
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
+    // The keys as the user types them into the main window (a dialog closed before may have
+    // left it inactive).
     void press(const QKeySequence& keys) {
+        gui.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&gui.window()));
         QWidget* target = QApplication::focusWidget();
         if (!target) target = &gui.window();
         const QKeyCombination key = keys[0];
@@ -166,38 +207,6 @@ TEST_F(KeyboardAccessTest, EveryVisibleFieldAndButtonOfTheDialogsHasAName) {
     EXPECT_EQ(unnamedWidgets(help).join(", ").toStdString(), "");
 }
 
-// Tab walks the Connection page in its reading order and never stops on a read-only field.
-TEST_F(KeyboardAccessTest, TabOrderOfTheConnectionPageSkipsReadOnlyFields) {
-    MainWindow& w = gui.window();
-    w.selectPage(page::kConnection);
-    QApplication::processEvents();
-    QWidget* page = w.pageWindow(page::kConnection);
-    QWidget* first = nullptr;
-    for (QWidget* c = page->nextInFocusChain(); c != page; c = c->nextInFocusChain()) {
-        if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) &&
-            page->isAncestorOf(c)) {
-            first = c;
-            break;
-        }
-    }
-    ASSERT_NE(first, nullptr);
-    first->setFocus(Qt::TabFocusReason);
-    QStringList visited;
-    std::set<QWidget*> seen;
-    for (int i = 0; i < 60; ++i) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || seen.count(focus)) break;
-        seen.insert(focus);
-        visited << focus->objectName();
-        if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
-            EXPECT_FALSE(edit->isReadOnly()) << focus->objectName().toStdString();
-        }
-        QTest::keyClick(focus, Qt::Key_Tab);
-    }
-    EXPECT_TRUE(visited.contains("devicePasswordEdit")) << visited.join(' ').toStdString();
-    EXPECT_TRUE(visited.contains("portCombo")) << visited.join(' ').toStdString();
-}
-
 // A Settings field drawn in a warning colour says why in its tooltip and description, named
 // after its label; a plain field says nothing.
 TEST_F(KeyboardAccessTest, SettingsFieldColoursAreSaidAsText) {
@@ -281,6 +290,91 @@ TEST(PortListNodes, EachPortShowsItsDeviceNode) {
         EXPECT_EQ(ports->toolTip(), "COM1: " + QString::fromStdString(node));
     }
     ::close(master);
+}
+
+// Tab follows each page's and dialog's reading order, skipping what is read-only or disabled
+// (a freshly started window: no device, so the device's buttons are disabled).
+TEST_F(KeyboardAccessTest, TabWalksEveryPageAndDialogInReadingOrder) {
+    const struct {
+        int page;
+        const char* order;
+    } pages[] = {
+        {page::kConnection,
+         "devicePasswordEdit visiblePasswordCheck portCombo portRefreshButton autoReadCheck "
+         "deviceIdEdit identityDeviceRadio"},
+        {page::kSettings,
+         "ethernetCheck1 wifiCheck1 modemCheck1 ethernetCheck2 wifiCheck2 modemCheck2 "
+         "ethernetCheck3 wifiCheck3 modemCheck3 ethernetCheck4 wifiCheck4 modemCheck4 orderRadio0 "
+         "dhcpCheck wifiCheck testCodeEdit testPeriodEdit periodUnitList apn1Edit apn2Edit "
+         "smsForwardEdit inputTypeList1 inputTypeList2 inputTypeList3 inputTypeList4 telcoCheck "
+         "serialModeList outputTypeList1 outputTypeList2"},
+        {page::kExpert,
+         "groupSelector expansionCheck deviceDifferenceCheck defaultDifferenceCheck "
+         "fileDifferenceCheck parameterList"},
+        {page::kStatus, ""},
+        {page::kEvent, "eventList"},
+        {page::kConsole, "consoleText saveLogButton"},
+    };
+    MainWindow& w = gui.window();
+    for (const auto& p : pages) {
+        w.selectPage(p.page);
+        QApplication::processEvents();
+        EXPECT_EQ(tabWalk(*w.pageWindow(p.page)).join(' ').toStdString(), p.order)
+            << MainWindow::pageTitle(p.page).toStdString();
+    }
+    const struct {
+        MainWindow::Tool tool;
+        const char* dialog;
+        const char* order;
+    } dialogs[] = {
+        {MainWindow::Export, "filePasswordDialog",
+         "filePasswordEdit visiblePasswordCheck okButton cancelButton"},
+        {MainWindow::ProgramSettings, "programSettingsDialog",
+         "setProgramPasswordButton customCloudEnableCheck ipAddressEdit portEdit "
+         "encryptionKeyEdit okButton cancelButton"},
+    };
+    for (const auto& d : dialogs) {
+        QString walked = QStringLiteral("not shown");
+        gui.dialogDrivers.push_back([&walked](QDialog& dialog) {
+            QApplication::processEvents();
+            walked = tabWalk(dialog).join(' ');
+            return int(QDialog::Rejected);
+        });
+        w.toolButton(d.tool)->click();
+        EXPECT_EQ(walked.toStdString(), d.order) << d.dialog;
+    }
+    QString helpWalk;
+    gui.dialogDrivers.push_back([&helpWalk](QDialog& dialog) {
+        QApplication::processEvents();
+        helpWalk = tabWalk(dialog).join(' ');
+        return int(QDialog::Rejected);
+    });
+    press(QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(helpWalk.toStdString(), "closeButton");
+}
+
+// Enter presses a dialog's default button, Escape its cancel button.
+TEST_F(KeyboardAccessTest, EnterAndEscapeAnswerTheDialogs) {
+    const struct {
+        Qt::Key key;
+        int result;
+    } keys[] = {{Qt::Key_Return, QDialog::Accepted}, {Qt::Key_Escape, QDialog::Rejected}};
+    for (const auto& k : keys) {
+        int result = -1;
+        gui.dialogDrivers.push_back([&](QDialog& d) {
+            QApplication::processEvents();
+            auto* password = child<QLineEdit>(d, "filePasswordEdit");
+            password->setFocus();
+            password->setText(QStringLiteral("secret"));
+            QTest::keyClick(password, k.key);
+            result = d.result();
+            return d.result();
+        });
+        gui.fileAnswers.push_back(QString::fromStdString(gui.documents().file("keys.qxf")));
+        gui.window().toolButton(MainWindow::Export)->click();
+        EXPECT_EQ(result, k.result) << int(k.key);
+        gui.fileAnswers.clear();
+    }
 }
 
 }  // namespace

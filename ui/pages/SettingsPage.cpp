@@ -215,6 +215,8 @@ void SettingsPage::build() {
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName("settingsScroll");
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from field to field (the area scrolls to each); the area itself is no stop.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(content);
     m_scroll->viewport()->setAutoFillBackground(false);
