@@ -16,14 +16,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <map>
 #include <set>
 
 #include <fcntl.h>
@@ -205,6 +207,35 @@ TEST_F(KeyboardAccessTest, EveryVisibleFieldAndButtonOfTheDialogsHasAName) {
     KeyboardHelp help(&gui.window());
     help.show();
     EXPECT_EQ(unnamedWidgets(help).join(", ").toStdString(), "");
+}
+
+// No two visible widgets of a page answer the same Alt+letter, and a label's letter reaches a
+// field.
+TEST_F(KeyboardAccessTest, MnemonicsDoNotClashOnAPage) {
+    MainWindow& w = gui.window();
+    const QRegularExpression mnemonic(QStringLiteral("&([^&])"));
+    for (int page = 0; page < MainWindow::kPageCount; ++page) {
+        w.selectPage(page);
+        QApplication::processEvents();
+        std::map<QChar, QString> owners;
+        for (QWidget* widget : w.pageWindow(page)->findChildren<QWidget*>()) {
+            if (!widget->isVisible()) continue;
+            QString text;
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                text = label->text();
+                if (mnemonic.match(text).hasMatch()) {
+                    EXPECT_NE(label->buddy(), nullptr) << text.toStdString();
+                }
+            }
+            const QRegularExpressionMatch m = mnemonic.match(text);
+            if (!m.hasMatch()) continue;
+            const QChar letter = m.captured(1).at(0).toLower();
+            const auto [at, fresh] = owners.emplace(letter, text);
+            EXPECT_TRUE(fresh) << MainWindow::pageTitle(page).toStdString() << ": "
+                               << text.toStdString() << " and " << at->second.toStdString();
+        }
+    }
 }
 
 // A Settings field drawn in a warning colour says why in its tooltip and description, named

@@ -122,7 +122,7 @@ QWidget* ConnectionPage::buildPasswordGroup() {
     m_password->setText(q(m_core.session().state().devicePassword).left(kPasswordLimit));
     m_passwordLabel->setBuddy(m_password);
     QCheckBox* visible = addVisiblePasswordBox(box, {m_password});
-    m_setPassword = new QPushButton(QStringLiteral("Set Password"), box);
+    m_setPassword = new QPushButton(QStringLiteral("&Set Password"), box);
     m_setPassword->setObjectName("setPasswordButton");
     grid->addWidget(m_passwordLabel, 0, 0);
     grid->addWidget(m_password, 0, 1);
@@ -152,7 +152,7 @@ QWidget* ConnectionPage::buildUsbGroup() {
     m_usbConnect->setObjectName("usbConnectButton");
     m_usbConnect->setIconSize(QSize(kIconPixels, kIconPixels));
     m_usbConnect->setMinimumWidth(130);
-    m_autoRead = new QCheckBox(QStringLiteral("Reading after connection"), box);
+    m_autoRead = new QCheckBox(QStringLiteral("&Reading after connection"), box);
     m_autoRead->setObjectName("autoReadCheck");
     grid->addWidget(m_ports, 0, 0);
     grid->addWidget(m_refreshPorts, 0, 1);
@@ -171,7 +171,7 @@ QWidget* ConnectionPage::buildUsbGroup() {
 QWidget* ConnectionPage::buildCloudGroup() {
     QGroupBox* box = group(QStringLiteral("Cloud connection"));
     auto* grid = new QGridLayout(box);
-    auto* prefix = new QLabel(QStringLiteral("QX -"), box);
+    auto* prefix = new QLabel(QStringLiteral("&QX -"), box);
     m_deviceId = new QLineEdit(box);
     m_deviceId->setObjectName("deviceIdEdit");
     m_deviceId->setMaxLength(kDeviceIdLimit);
@@ -205,7 +205,7 @@ QWidget* ConnectionPage::buildCloudGroup() {
 QWidget* ConnectionPage::buildFirmwareGroup() {
     QGroupBox* box = group(QStringLiteral("Firmware Upgrade"));
     auto* row = new QHBoxLayout(box);
-    m_upgrade = new QPushButton(QStringLiteral("Upgrade"), box);
+    m_upgrade = new QPushButton(QStringLiteral("&Upgrade"), box);
     m_upgrade->setObjectName("upgradeButton");
     m_upgrade->setEnabled(false);
     connect(m_upgrade, &QPushButton::clicked, this, &ConnectionPage::upgrade);
@@ -220,7 +220,7 @@ QWidget* ConnectionPage::buildFirmwareGroup() {
 QWidget* ConnectionPage::buildDefaultsGroup() {
     QGroupBox* box = group(QStringLiteral("Set device parameters to default"));
     auto* row = new QHBoxLayout(box);
-    m_setDefaults = new QPushButton(QStringLiteral("Set Defaults"), box);
+    m_setDefaults = new QPushButton(QStringLiteral("Set &Defaults"), box);
     m_setDefaults->setObjectName("setDefaultsButton");
     row->addWidget(m_setDefaults);
     row->addStretch();
@@ -240,9 +240,9 @@ QWidget* ConnectionPage::buildIdentityGroup() {
     QGroupBox* box = group(QStringLiteral("Unit Identification"));
     auto* layout = new QVBoxLayout(box);
     auto* choice = new QHBoxLayout;
-    m_showDevice = new QRadioButton(QStringLiteral("Device"), box);
+    m_showDevice = new QRadioButton(QStringLiteral("D&evice"), box);
     m_showDevice->setObjectName("identityDeviceRadio");
-    m_showFile = new QRadioButton(QStringLiteral("File"), box);
+    m_showFile = new QRadioButton(QStringLiteral("&File"), box);
     m_showFile->setObjectName("identityFileRadio");
     choice->addWidget(m_showDevice);
     choice->addWidget(m_showFile);

@@ -66,10 +66,10 @@ ExpertPage::ExpertPage(const ParameterModules& modules, DrawingResources& resour
     m_groups->setMaxVisibleItems(30);
     // The empty first entry stands for every group; while it is in force the selector says so.
     m_groups->setPlaceholderText(QString::fromLatin1(kAllGroupsText));
-    m_expansion = pageBox("Expansion module", "expansionCheck", this);
-    m_deviceDiff = pageBox("Device difference", "deviceDifferenceCheck", this);
-    m_defaultDiff = pageBox("Default difference", "defaultDifferenceCheck", this);
-    m_fileDiff = pageBox("File difference", "fileDifferenceCheck", this);
+    m_expansion = pageBox("&Expansion module", "expansionCheck", this);
+    m_deviceDiff = pageBox("&Device difference", "deviceDifferenceCheck", this);
+    m_defaultDiff = pageBox("De&fault difference", "defaultDifferenceCheck", this);
+    m_fileDiff = pageBox("F&ile difference", "fileDifferenceCheck", this);
 
     m_list = new GridView(this);
     m_list->setObjectName("parameterList");

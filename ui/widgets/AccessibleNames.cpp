@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace ostrel::ui {
 namespace {
 
@@ -26,6 +28,10 @@ QString plainText(QString text) {
     text.remove(QLatin1Char('&'));
     text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
     return text.trimmed();
+}
+
+bool hasWords(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 bool isField(const QWidget& w) {
@@ -131,8 +137,10 @@ void nameOne(QWidget& widget) {
     keepReadOnlyOutOfTabOrder(widget);
     if (!isInteractive(widget) || !widget.accessibleName().isEmpty()) return;
     if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
-        if (!plainText(button->text()).isEmpty()) return;  // Qt reads the current text
+        // Qt reads a worded text as it stands; a sign ("...", ">") says less than the tooltip.
         const QString tip = plainText(button->toolTip());
+        if (hasWords(button->text()) || (!plainText(button->text()).isEmpty() && tip.isEmpty()))
+            return;
         widget.setAccessibleName(tip.isEmpty() ? tableName(widget) : tip);
         return;
     }
