@@ -18,15 +18,19 @@
 #include "ui/pages/SettingsPage.h"
 #include "ui/pages/StatusPage.h"
 #include "ui/ports/QtScheduler.h"
+#include "ui/widgets/AccessibleNames.h"
 #include "ui/widgets/DrawingResources.h"
+#include "ui/widgets/KeyboardHelp.h"
 #include "ui/widgets/LastingNotice.h"
 #include "ui/widgets/StatusLine.h"
 #include "ui/widgets/TintedIcon.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
 
@@ -132,6 +136,7 @@ MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& sc
     p.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
     setPalette(p);
     buildToolbar();
+    setUpKeyboard();
     m_top = new StatusLine(false, this);
     m_top->setObjectName("topStatus");
     m_bottom = new StatusLine(true, this);
@@ -173,7 +178,7 @@ void MainWindow::buildToolbar() {
     }
     // The icons come at the end of the start-up (showIcons), while they decode ahead.
     for (int t = 0; t < kToolCount; ++t) {
-        m_tools[t]->setToolTip(QString::fromLatin1(kToolFaces[t].tooltip));
+        setToolText(Tool(t), QString::fromLatin1(kToolFaces[t].tooltip));
         m_tools[t]->setToolTipDuration(kToolTipShowMs);
     }
     connect(m_tools[Connect], &QPushButton::clicked, this, &MainWindow::toolConnect);
@@ -185,6 +190,36 @@ void MainWindow::buildToolbar() {
     connect(m_tools[Save], &QPushButton::clicked, this, &MainWindow::toolSave);
     connect(m_tools[Export], &QPushButton::clicked, this, &MainWindow::toolExport);
     connect(m_tools[ProgramSettings], &QPushButton::clicked, this, &MainWindow::toolSettings);
+}
+
+// Keyboard: the toolbar jobs' shortcuts (a disabled button's job does not run) and the help
+// overlay. The icon-only buttons are named by their tooltips for assistive technology, and
+// every field of a page or dialog by its label as it is shown.
+void MainWindow::setUpKeyboard() {
+    qApp->installEventFilter(new AccessibleNaming(this));
+    for (const ToolShortcut& s : toolShortcuts()) {
+        auto* shortcut = new QShortcut(s.keys, this);
+        shortcut->setObjectName(QStringLiteral("shortcut_%1").arg(kToolFaces[s.tool].objectName));
+        QPushButton* button = m_tools[s.tool];
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled() && button->isVisible()) button->click();
+        });
+    }
+    for (const QKeySequence& keys : helpShortcuts()) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &MainWindow::showKeyboardHelp);
+    }
+}
+
+void MainWindow::setToolText(Tool tool, const QString& text) {
+    m_tools[tool]->setToolTip(withShortcut(text, shortcutOf(tool)));
+    m_tools[tool]->setAccessibleName(text);
+    m_tools[tool]->setAccessibleDescription(withShortcut(text, shortcutOf(tool)));
+}
+
+void MainWindow::showKeyboardHelp() {
+    KeyboardHelp help(this);
+    m_dialogs.run(help);
 }
 
 // The window's icons are given once its pages are made (before a database failure could be
@@ -201,8 +236,8 @@ void MainWindow::showIcons() {
 
 void MainWindow::setUsbConnectedFace(bool connected) {
     m_usbConnectedFace = connected;
-    m_tools[Connect]->setToolTip(connected ? QStringLiteral("Disconnect to device")
-                                           : QStringLiteral("Connect to device"));
+    setToolText(Connect, connected ? QStringLiteral("Disconnect to device")
+                                   : QStringLiteral("Connect to device"));
     if (!m_iconsShown) return;  // showIcons gives the face
     if (connected) {
         setToolIcon(Connect, "icon_disconnect", NamedPalette::kIndianRed);
@@ -214,8 +249,8 @@ void MainWindow::setUsbConnectedFace(bool connected) {
 
 void MainWindow::setCloudConnectedFace(bool connected) {
     m_cloudConnectedFace = connected;
-    m_tools[Cloud]->setToolTip(connected ? QStringLiteral("Disconnect to cloud server")
-                                         : QStringLiteral("Connect to cloud server"));
+    setToolText(Cloud, connected ? QStringLiteral("Disconnect to cloud server")
+                                 : QStringLiteral("Connect to cloud server"));
     if (!m_iconsShown) return;  // showIcons gives the face
     setToolIcon(Cloud, "icon_cloud",
                 connected ? NamedPalette::kIndianRed : NamedPalette::kCadetBlue);

@@ -180,6 +180,10 @@ protected:
 
 private:
     void buildToolbar();
+    // Keyboard and assistive technology: the shortcuts, the help overlay, the tools' names.
+    void setUpKeyboard();
+    void setToolText(Tool tool, const QString& text);
+    void showKeyboardHelp();
     void showIcons();
     void buildTabs();
     void createPage(int page);

@@ -107,7 +107,7 @@ TEST(CloudConnect, TheCloudConnectedViewAndItsDisconnect) {
     ASSERT_TRUE(w.start()) << w.relay.firstLine();
     MainWindow& window = w.gui.window();
     QPushButton* toolCloud = window.toolButton(MainWindow::Cloud);
-    EXPECT_EQ(toolCloud->toolTip(), "Connect to cloud server");
+    EXPECT_EQ(toolCloud->toolTip(), "Connect to cloud server (Ctrl+Shift+K)");
     EXPECT_EQ(iconTint(toolCloud->icon()), kCadetBlue);
 
     const JobResult* result = w.connect();
@@ -118,7 +118,7 @@ TEST(CloudConnect, TheCloudConnectedViewAndItsDisconnect) {
     EXPECT_EQ(cloudButton(page)->text(), "Disconnect");
     EXPECT_EQ(cloudButton(page)->toolTip(), "Disconnect to cloud server");
     EXPECT_EQ(iconTint(cloudButton(page)->icon()), kIndianRed);
-    EXPECT_EQ(toolCloud->toolTip(), "Disconnect to cloud server");
+    EXPECT_EQ(toolCloud->toolTip(), "Disconnect to cloud server (Ctrl+Shift+K)");
     EXPECT_EQ(iconTint(toolCloud->icon()), kIndianRed);
     EXPECT_TRUE(cloudButton(page)->isEnabled());
     EXPECT_TRUE(toolCloud->isEnabled());
@@ -160,7 +160,7 @@ TEST(CloudConnect, TheCloudConnectedViewAndItsDisconnect) {
     EXPECT_EQ(cloudButton(page)->text(), "Connect");
     EXPECT_EQ(cloudButton(page)->toolTip(), "Connect to cloud server");
     EXPECT_EQ(iconTint(cloudButton(page)->icon()), kCadetBlue);
-    EXPECT_EQ(toolCloud->toolTip(), "Connect to cloud server");
+    EXPECT_EQ(toolCloud->toolTip(), "Connect to cloud server (Ctrl+Shift+K)");
     EXPECT_EQ(iconTint(toolCloud->icon()), kCadetBlue);
     EXPECT_TRUE(cloudButton(page)->isEnabled()) << "the code is still valid";
     EXPECT_FALSE(child<QLineEdit>(page, "deviceIdEdit")->isReadOnly());

@@ -179,7 +179,7 @@ TEST_P(ConnectionPageDevice, ConnectIdentifiesTheDevice) {
     MainWindow& w = gui.window();
     ConnectionPage* page = w.connectionPage();
     EXPECT_EQ(child<QPushButton>(*page, "usbConnectButton")->text(), "Disconnect");
-    EXPECT_EQ(w.toolButton(MainWindow::Connect)->toolTip(), "Disconnect to device");
+    EXPECT_EQ(w.toolButton(MainWindow::Connect)->toolTip(), "Disconnect to device (Ctrl+K)");
     EXPECT_TRUE(child<QLineEdit>(*page, "idDeviceId")->text().startsWith("QX-"));
     EXPECT_FALSE(child<QLineEdit>(*page, "idSerialNo")->text().isEmpty());
     EXPECT_EQ(child<QLineEdit>(*page, "idVersion")->text().left(1), QString::number(generation()));

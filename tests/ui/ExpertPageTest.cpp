@@ -167,6 +167,20 @@ TEST_F(ExpertPageTest, RowsAreDrawnByDifferenceClass) {
     EXPECT_EQ(cb.rowText(rowOf(1003)), 0xDC143C);
     EXPECT_EQ(cb.rowText(rowOf(1002)), kNoColour);
     EXPECT_EQ(cb.rowBackground(rowOf(1002)), kNoColour);
+    // The crimson is said as text too: the cells' tooltip and accessible description.
+    const GridModel& model = list->gridModel();
+    const struct {
+        long long id;
+        const char* meaning;
+    } said[] = {{1000, ""},
+                {1001, "Differs from the device"},
+                {1002, ""},
+                {1003, "Differs from the default"}};
+    for (const auto& row : said) {
+        for (int role : {int(Qt::ToolTipRole), int(Qt::AccessibleDescriptionRole)})
+            EXPECT_EQ(model.data(model.index(rowOf(row.id), 1), role).toString(), row.meaning)
+                << row.id;
+    }
     // The second shown column: weight 900 in parameter rows, 15 pixels in headers.
     EXPECT_EQ(cb.cellFont(rowOf(1002), 1)->weight(), QFont::Black);
     EXPECT_EQ(cb.cellFont(rowOf(1000), 1)->pixelSize(), 15);

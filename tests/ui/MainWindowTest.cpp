@@ -98,15 +98,16 @@ TEST_F(MainWindowTest, ToolbarFacesTooltipsAndEnabling) {
         bool enabled;
         int tint;
     } faces[] = {
-        {MainWindow::Connect, "Connect to device", false, NamedPalette::kCadetBlue},
-        {MainWindow::Cloud, "Connect to cloud server", false, NamedPalette::kCadetBlue},
-        {MainWindow::Read, "Read device", false, NamedPalette::kSteelBlue},
-        {MainWindow::Write, "Write device", false, NamedPalette::kSteelBlue},
-        {MainWindow::Reset, "Reset device", false, NamedPalette::kSteelBlue},
-        {MainWindow::Load, "Load file", true, NamedPalette::kSteelBlue},
-        {MainWindow::Save, "Save file", true, NamedPalette::kSteelBlue},
-        {MainWindow::Export, "Export file", true, NamedPalette::kSteelBlue},
-        {MainWindow::ProgramSettings, "Program settings", true, NamedPalette::kSteelBlue},
+        {MainWindow::Connect, "Connect to device (Ctrl+K)", false, NamedPalette::kCadetBlue},
+        {MainWindow::Cloud, "Connect to cloud server (Ctrl+Shift+K)", false,
+         NamedPalette::kCadetBlue},
+        {MainWindow::Read, "Read device (Ctrl+R)", false, NamedPalette::kSteelBlue},
+        {MainWindow::Write, "Write device (Ctrl+W)", false, NamedPalette::kSteelBlue},
+        {MainWindow::Reset, "Reset device (Ctrl+Shift+R)", false, NamedPalette::kSteelBlue},
+        {MainWindow::Load, "Load file (Ctrl+L)", true, NamedPalette::kSteelBlue},
+        {MainWindow::Save, "Save file (Ctrl+S)", true, NamedPalette::kSteelBlue},
+        {MainWindow::Export, "Export file (Ctrl+E)", true, NamedPalette::kSteelBlue},
+        {MainWindow::ProgramSettings, "Program settings (Ctrl+,)", true, NamedPalette::kSteelBlue},
     };
     for (const Face& f : faces) {
         QPushButton* b = w.toolButton(f.tool);
@@ -132,9 +133,9 @@ TEST_F(MainWindowTest, ToolbarFacesTooltipsAndEnabling) {
         EXPECT_GT(visible, 100) << f.tooltip;
     }
     w.setUsbConnectedFace(true);
-    EXPECT_EQ(w.toolButton(MainWindow::Connect)->toolTip(), "Disconnect to device");
+    EXPECT_EQ(w.toolButton(MainWindow::Connect)->toolTip(), "Disconnect to device (Ctrl+K)");
     w.setUsbConnectedFace(false);
-    EXPECT_EQ(w.toolButton(MainWindow::Connect)->toolTip(), "Connect to device");
+    EXPECT_EQ(w.toolButton(MainWindow::Connect)->toolTip(), "Connect to device (Ctrl+K)");
 }
 
 TEST(TintedIcon, MissingFileGivesNoImageAndTransparentPixelsStay) {

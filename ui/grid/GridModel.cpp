@@ -149,6 +149,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
                                                    : Qt::AlignLeft) |
                        Qt::AlignTop);
         }
+        case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole:
+            if (!m_rowDescription) return {};
+            if (QString text = m_rowDescription(index.row()); !text.isEmpty()) return text;
+            return {};
         default:
             return {};
     }

@@ -10,8 +10,10 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -76,6 +78,10 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
+    // What a row's colours say, as its cells' tooltip and accessible description.
+    void setRowDescription(std::function<QString(int row)> describe) {
+        m_rowDescription = std::move(describe);
+    }
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -86,6 +92,7 @@ signals:
     void checkChanged(int row, bool checked);
 
 private:
+    std::function<QString(int row)> m_rowDescription;
     void rebuildShown();
 
     const GridColumns* m_columns = nullptr;

@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/Shell.h"
 #include "device/firmware/FirmwareUpgrader.h"
+#include "device/link/PortList.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/LineEditFilter.h"
@@ -112,15 +113,16 @@ static void normalFontInside(QGroupBox* box, const QFont& font) {
 QWidget* ConnectionPage::buildPasswordGroup() {
     QGroupBox* box = group(QStringLiteral("Device password"));
     auto* grid = new QGridLayout(box);
-    m_passwordLabel = new QLabel(QStringLiteral("Password"), box);
+    m_passwordLabel = new QLabel(QStringLiteral("&Password"), box);
     m_passwordLabel->setObjectName("passwordLabel");
     m_password = new QLineEdit(box);
     m_password->setObjectName("devicePasswordEdit");
     m_password->setMaxLength(kPasswordLimit);
     m_password->setAutoFillBackground(true);
     m_password->setText(q(m_core.session().state().devicePassword).left(kPasswordLimit));
+    m_passwordLabel->setBuddy(m_password);
     QCheckBox* visible = addVisiblePasswordBox(box, {m_password});
-    m_setPassword = new QPushButton(QStringLiteral("Set Password"), box);
+    m_setPassword = new QPushButton(QStringLiteral("&Set Password"), box);
     m_setPassword->setObjectName("setPasswordButton");
     grid->addWidget(m_passwordLabel, 0, 0);
     grid->addWidget(m_password, 0, 1);
@@ -140,14 +142,17 @@ QWidget* ConnectionPage::buildUsbGroup() {
     m_ports = new QComboBox(box);
     m_ports->setObjectName("portCombo");
     m_ports->setMinimumWidth(110);
+    m_ports->setAccessibleName(QStringLiteral("Serial port"));
     m_refreshPorts = new QPushButton(QStringLiteral("..."), box);
     m_refreshPorts->setObjectName("portRefreshButton");
     m_refreshPorts->setFixedWidth(36);
+    m_refreshPorts->setToolTip(QStringLiteral("List the ports again"));
+    m_refreshPorts->setAccessibleName(QStringLiteral("List the ports again"));
     m_usbConnect = new QPushButton(QStringLiteral("Connect"), box);
     m_usbConnect->setObjectName("usbConnectButton");
     m_usbConnect->setIconSize(QSize(kIconPixels, kIconPixels));
     m_usbConnect->setMinimumWidth(130);
-    m_autoRead = new QCheckBox(QStringLiteral("Reading after connection"), box);
+    m_autoRead = new QCheckBox(QStringLiteral("&Reading after connection"), box);
     m_autoRead->setObjectName("autoReadCheck");
     grid->addWidget(m_ports, 0, 0);
     grid->addWidget(m_refreshPorts, 0, 1);
@@ -166,10 +171,12 @@ QWidget* ConnectionPage::buildUsbGroup() {
 QWidget* ConnectionPage::buildCloudGroup() {
     QGroupBox* box = group(QStringLiteral("Cloud connection"));
     auto* grid = new QGridLayout(box);
-    auto* prefix = new QLabel(QStringLiteral("QX -"), box);
+    auto* prefix = new QLabel(QStringLiteral("&QX -"), box);
     m_deviceId = new QLineEdit(box);
     m_deviceId->setObjectName("deviceIdEdit");
     m_deviceId->setMaxLength(kDeviceIdLimit);
+    m_deviceId->setAccessibleName(QStringLiteral("Device ID"));
+    prefix->setBuddy(m_deviceId);
     m_cloudConnect = new QPushButton(QStringLiteral("Connect"), box);
     m_cloudConnect->setObjectName("cloudConnectButton");
     m_cloudConnect->setIconSize(QSize(kIconPixels, kIconPixels));
@@ -198,7 +205,7 @@ QWidget* ConnectionPage::buildCloudGroup() {
 QWidget* ConnectionPage::buildFirmwareGroup() {
     QGroupBox* box = group(QStringLiteral("Firmware Upgrade"));
     auto* row = new QHBoxLayout(box);
-    m_upgrade = new QPushButton(QStringLiteral("Upgrade"), box);
+    m_upgrade = new QPushButton(QStringLiteral("&Upgrade"), box);
     m_upgrade->setObjectName("upgradeButton");
     m_upgrade->setEnabled(false);
     connect(m_upgrade, &QPushButton::clicked, this, &ConnectionPage::upgrade);
@@ -213,7 +220,7 @@ QWidget* ConnectionPage::buildFirmwareGroup() {
 QWidget* ConnectionPage::buildDefaultsGroup() {
     QGroupBox* box = group(QStringLiteral("Set device parameters to default"));
     auto* row = new QHBoxLayout(box);
-    m_setDefaults = new QPushButton(QStringLiteral("Set Defaults"), box);
+    m_setDefaults = new QPushButton(QStringLiteral("Set &Defaults"), box);
     m_setDefaults->setObjectName("setDefaultsButton");
     row->addWidget(m_setDefaults);
     row->addStretch();
@@ -233,9 +240,9 @@ QWidget* ConnectionPage::buildIdentityGroup() {
     QGroupBox* box = group(QStringLiteral("Unit Identification"));
     auto* layout = new QVBoxLayout(box);
     auto* choice = new QHBoxLayout;
-    m_showDevice = new QRadioButton(QStringLiteral("Device"), box);
+    m_showDevice = new QRadioButton(QStringLiteral("D&evice"), box);
     m_showDevice->setObjectName("identityDeviceRadio");
-    m_showFile = new QRadioButton(QStringLiteral("File"), box);
+    m_showFile = new QRadioButton(QStringLiteral("&File"), box);
     m_showFile->setObjectName("identityFileRadio");
     choice->addWidget(m_showDevice);
     choice->addWidget(m_showFile);
@@ -344,16 +351,34 @@ void ConnectionPage::rebuildPortList() {
 
 void ConnectionPage::fillPortList(const std::vector<int>& ports) {
     m_ports->clear();
-    for (int n : ports) m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
+    for (int n : ports) {
+        m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
+        // The device node behind the name, for the tooltip and for assistive technology.
+        const QString node = QString::fromStdString(nodeForPort(m_settings, n));
+        m_ports->setItemData(m_ports->count() - 1, node, Qt::ToolTipRole);
+        m_ports->setItemData(m_ports->count() - 1, node, Qt::AccessibleDescriptionRole);
+    }
     // Only the chosen port is selected; the listing may have chosen another one (a
     // main-version change under way).
     m_ports->setCurrentIndex(m_ports->findData(m_core.session().chosenPort()));
+    showPortNode();
+}
+
+void ConnectionPage::showPortNode() {
+    const int index = m_ports->currentIndex();
+    const QString node =
+        index < 0 ? QString() : m_ports->itemData(index, Qt::ToolTipRole).toString();
+    const QString text =
+        node.isEmpty() ? QString() : m_ports->itemText(index) + QStringLiteral(": ") + node;
+    m_ports->setToolTip(text);
+    m_ports->setAccessibleDescription(text);
 }
 
 void ConnectionPage::portChosen(int index) {
     if (index < 0) return;
     m_ports->setCurrentIndex(index);
     m_core.session().choosePort(m_ports->itemData(index).toInt());
+    showPortNode();
 }
 
 void ConnectionPage::setUsbConnectEnabled(bool enabled) {

@@ -98,6 +98,8 @@ public:
     bool deviceIdValid() const { return m_deviceIdValid; }
 
 private:
+    // The chosen port's device node in the list's tooltip and description.
+    void showPortNode();
     void fillPortList(const std::vector<int>& ports);
     QWidget* buildPasswordGroup();
     QWidget* buildUsbGroup();

@@ -71,6 +71,7 @@ ConsolePage::ConsolePage(ToolCore& core, const Settings& settings, DrawingResour
     layout->setSpacing(20);
     m_text = new ConsoleText(this);
     m_text->setObjectName("consoleText");
+    m_text->setAccessibleName(QStringLiteral("Device console"));
     m_text->setFont(resources.consoleFont());
     setEditable(false);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -83,7 +84,7 @@ ConsolePage::ConsolePage(ToolCore& core, const Settings& settings, DrawingResour
     layout->addWidget(m_text, 1);
 
     auto* row = new QHBoxLayout;
-    auto* save = new QPushButton(QStringLiteral("Save log file"), this);
+    auto* save = new QPushButton(QStringLiteral("&Save log file"), this);
     save->setObjectName("saveLogButton");
     row->addWidget(save);
     m_configMode = new QPushButton(QStringLiteral("CONFIG MODE"), this);
@@ -96,7 +97,7 @@ ConsolePage::ConsolePage(ToolCore& core, const Settings& settings, DrawingResour
     // The device link ticks this box from the device's own log switch; it is never shown.
     auto* logGroup = new QGroupBox(QStringLiteral("Device log file"), this);
     logGroup->setVisible(false);
-    m_deviceLog = new QCheckBox(QStringLiteral("Enable"), logGroup);
+    m_deviceLog = new QCheckBox(QStringLiteral("&Enable"), logGroup);
     m_deviceLog->setObjectName("deviceLogCheck");
 
     connect(save, &QPushButton::clicked, this, &ConsolePage::saveLogFile);

@@ -83,6 +83,7 @@ EventPage::EventPage(LiveView& live, DrawingResources& resources, GridRegistry& 
 
     m_list = new GridView(this);
     m_list->setObjectName("eventList");
+    m_list->setAccessibleName(QStringLiteral("Events"));
     m_list->setRowHeight(kRowHeight);
     m_list->setEditorFont(resources.font(font::kEditor));
     setUpDrawing();

@@ -58,6 +58,7 @@ ExpertPage::ExpertPage(const ParameterModules& modules, DrawingResources& resour
 
     m_groups = new QComboBox(this);
     m_groups->setObjectName("groupSelector");
+    m_groups->setAccessibleName(QStringLiteral("Parameter group"));
     // Wide enough for the titles, narrow enough that the four boxes fit beside it at the
     // window's smallest size.
     m_groups->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -65,13 +66,14 @@ ExpertPage::ExpertPage(const ParameterModules& modules, DrawingResources& resour
     m_groups->setMaxVisibleItems(30);
     // The empty first entry stands for every group; while it is in force the selector says so.
     m_groups->setPlaceholderText(QString::fromLatin1(kAllGroupsText));
-    m_expansion = pageBox("Expansion module", "expansionCheck", this);
-    m_deviceDiff = pageBox("Device difference", "deviceDifferenceCheck", this);
-    m_defaultDiff = pageBox("Default difference", "defaultDifferenceCheck", this);
-    m_fileDiff = pageBox("File difference", "fileDifferenceCheck", this);
+    m_expansion = pageBox("&Expansion module", "expansionCheck", this);
+    m_deviceDiff = pageBox("&Device difference", "deviceDifferenceCheck", this);
+    m_defaultDiff = pageBox("De&fault difference", "defaultDifferenceCheck", this);
+    m_fileDiff = pageBox("F&ile difference", "fileDifferenceCheck", this);
 
     m_list = new GridView(this);
     m_list->setObjectName("parameterList");
+    m_list->setAccessibleName(QStringLiteral("Parameters"));
     m_list->setRowHeight(kRowHeight);
     m_list->setEditorFont(resources.font(font::kEditor));
     m_list->setSeparators(cellSeparatorsOf(modules.formats));
@@ -148,6 +150,17 @@ void ExpertPage::setUpDrawing() {
         return differenceClass(row) == difference_class::kGroupHeader ? kDarkSlateBlue : kNoColour;
     };
     cb.rowFont = [this](int) { return &m_resources.font(kRowFont); };
+    // The crimson of a row said as text.
+    m_list->gridModel().setRowDescription([this](int row) {
+        switch (differenceClass(row)) {
+            case difference_class::kDiffersFromDevice:
+                return QStringLiteral("Differs from the device");
+            case difference_class::kDiffersFromDefault:
+                return QStringLiteral("Differs from the default");
+            default:
+                return QString();
+        }
+    });
     cb.cellFont = [this](int row, int column) -> const QFont* {
         if (column != kEmphasisedColumn) return nullptr;
         return &m_resources.font(

@@ -4,6 +4,8 @@
 #include "store/ParameterStore.h"
 #include "store/SqlDatabase.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/pages/FieldColourMeaning.h"
+#include "ui/widgets/AccessibleNames.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/LineEditFilter.h"
 
@@ -213,6 +215,8 @@ void SettingsPage::build() {
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName("settingsScroll");
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from field to field (the area scrolls to each); the area itself is no stop.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(content);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -527,6 +531,7 @@ void SettingsPage::showField(int control, QLineEdit& edit) {
     p.setColor(QPalette::Base,
                NamedPalette::qcolor(ground < 0 ? NamedPalette::kWhiteSmoke : ground));
     edit.setPalette(p);
+    describeColourState(edit, fieldColourMeaning(m_form.colour(control), control, nameOf(edit)));
 }
 
 void SettingsPage::showForm() {

@@ -18,17 +18,38 @@ StatusIndicator::StatusIndicator(const QString& text, int state, QWidget* parent
     : QWidget(parent), m_text(text), m_state(state) {
     setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(text);
+    describeState();
+}
+
+void StatusIndicator::describeState() {
+    const bool ownTip = toolTip().isEmpty() || toolTip() == m_stateTip;
+    const bool hasValue =
+        m_state != indicator_state::kNone && m_state != indicator_state::kNoValueYet;
+    if (ownTip) {
+        m_stateTip = hasValue ? stateMeaning(m_state) : QString();
+        setToolTip(m_stateTip);
+    }
+    setAccessibleDescription(toolTip().isEmpty() ? stateMeaning(m_state) : toolTip());
+}
+
+bool StatusIndicator::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTipChange)
+        setAccessibleDescription(toolTip().isEmpty() ? stateMeaning(m_state) : toolTip());
+    return QWidget::event(event);
 }
 
 void StatusIndicator::setState(int state) {
     if (state == m_state) return;
     m_state = state;
+    describeState();
     update();
 }
 
 void StatusIndicator::setText(const QString& text) {
     if (text == m_text) return;
     m_text = text;
+    setAccessibleName(text);
     update();
 }
 

@@ -35,7 +35,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The state said as text: the accessible description, and the tooltip unless the page
+    // gave one of its own.
+    void describeState();
+    bool event(QEvent* event) override;
+
     QString m_text;
+    QString m_stateTip;  // the tooltip describeState gave
     int m_state;
     Qt::Alignment m_alignment = Qt::AlignCenter;
 };

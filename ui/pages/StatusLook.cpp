@@ -38,6 +38,26 @@ StateLook stateLook(int state) {
     }
 }
 
+QString stateMeaning(int state) {
+    using namespace indicator_state;
+    switch (state) {
+        case kError:
+            return QStringLiteral("Error or active");
+        case kOk:
+            return QStringLiteral("OK");
+        case kWarning:
+            return QStringLiteral("Warning or not tested");
+        case kInputStar:
+            return QStringLiteral("No network");
+        case kOutputOff:
+            return QStringLiteral("Off");
+        case kOutputOn:
+            return QStringLiteral("On");
+        default:
+            return QStringLiteral("No value");
+    }
+}
+
 QString stateToolTip(int state) {
     using namespace indicator_state;
     switch (state) {

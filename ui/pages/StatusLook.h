@@ -26,6 +26,10 @@ struct StateLook {
 // A state without a look of its own is drawn as "no value".
 StateLook stateLook(int state);
 
+// What the colours of a state say, as text for assistive technology and for the tooltip of an
+// indicator that has none of its own: "Error or active" (0), "OK" (1) ... "No value" otherwise.
+QString stateMeaning(int state);
+
 // "OK" (1), "Error" (0), "Not tested" (2), "No network" (3), empty for any other state.
 QString stateToolTip(int state);
 

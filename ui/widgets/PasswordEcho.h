@@ -9,7 +9,7 @@
 namespace ostrel::ui {
 
 inline QCheckBox* addVisiblePasswordBox(QWidget* parent, std::initializer_list<QLineEdit*> fields) {
-    auto* box = new QCheckBox(QStringLiteral("Visible password"), parent);
+    auto* box = new QCheckBox(QStringLiteral("&Visible password"), parent);
     box->setObjectName("visiblePasswordCheck");
     std::vector<QLineEdit*> list(fields);
     for (QLineEdit* f : list) f->setEchoMode(QLineEdit::Password);
