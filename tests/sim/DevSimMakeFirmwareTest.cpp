@@ -123,8 +123,7 @@ TEST_P(DevSimMakeFirmwareTest, TheImageUpgradesTheSimulatedDevice) {
     // The first run makes the working directory; its init.ini then says how the file goes over.
     ASSERT_EQ(cli("identify").exitCode, 0);
     std::ofstream(dir.file("Documents/OSTREL/init.ini"), std::ios::app)
-        << "[FW]\r\nCopyV2=" << (c.drive ? 1 : 0) << "\r\nDriveRoot=" << dir.file("root")
-        << "\r\n";
+        << "[FW]\r\nCopyV2=" << (c.drive ? 1 : 0) << "\r\nDriveRoot=" << dir.file("root") << "\r\n";
 
     const CommandRun upgrade = cli("upgrade " + image + " --yes");
     ASSERT_EQ(upgrade.exitCode, 0) << upgrade.output;
@@ -144,8 +143,7 @@ TEST(DevSimMakeFirmware, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
     const std::string image = dir.file("no-such-folder/made.xtf");
     const CommandRun r = runCommand(kDevsim + " --make-firmware 2 " + image);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.output.find("ostrel-devsim: cannot write " + image), std::string::npos)
-        << r.output;
+    EXPECT_NE(r.output.find("ostrel-devsim: cannot write " + image), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(image));
     EXPECT_EQ(runCommand(kDevsim + " --make-firmware 3 " + dir.file("x.xtf")).exitCode, 2);
 }

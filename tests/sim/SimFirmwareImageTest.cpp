@@ -68,14 +68,14 @@ TEST_P(SimFirmwareImageTest, IsInstalledAfterADownloadOverTheConsole) {
     const ImageCase& c = GetParam();
     const bool first = c.generation == Generation::First;
     SimDevice device = makeDevice(optionsFor(c.generation));
-    ASSERT_NE(send(device, std::string("config ") + kPassword).find(first ? "CONFIG ON" : "CONFIG MODE"),
-              std::string::npos);
+    ASSERT_NE(
+        send(device, std::string("config ") + kPassword).find(first ? "CONFIG ON" : "CONFIG MODE"),
+        std::string::npos);
     const std::string image = makeFirmwareImage(c.generation);
     // The first generation's download command comes without a line end.
     const std::string command = "download ostrel.xtf " + std::to_string(image.size()) + " " +
                                 std::to_string(configCrc16(image)) + " 0";
-    const std::string started =
-        first ? device.feed(command).joined() : send(device, command);
+    const std::string started = first ? device.feed(command).joined() : send(device, command);
     ASSERT_NE(started.find("Download ostrel.xtf - " + std::to_string(image.size()) + " bytes"),
               std::string::npos)
         << started;

@@ -21,8 +21,8 @@ ProgramRun run(const std::string& program, const std::string& arguments,
                const std::string& environment) {
     ProgramRun r;
     const std::string command = "timeout 20 env " + environment + " " +
-                                std::string(OSTREL_PROGRAM_DIR) + "/" + program + " " +
-                                arguments + " 2>/dev/null </dev/null";
+                                std::string(OSTREL_PROGRAM_DIR) + "/" + program + " " + arguments +
+                                " 2>/dev/null </dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return r;
     char buffer[512];

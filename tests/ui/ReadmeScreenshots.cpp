@@ -1,7 +1,9 @@
-// The README's pictures: the real window against a simulated second-generation device that has
-// been connected and read, with its live status and events coming in. The whole window is taken
-// once, and every page on its own. Each picture is taken only once its page shows what it is
-// there to show, so a picture of an empty page fails the run instead of reaching the README.
+// The README's pictures and its first session in the window: the real window against a
+// simulated second-generation device that has been connected and read, with its live status
+// and events coming in. The whole window is taken once, and every page on its own. Each picture
+// is taken only once its page shows what it is there to show, so a picture of an empty page
+// fails the run instead of reaching the README. Then a value changed on the Settings page is
+// written, and the device keeps it.
 //
 // The pictures go to $OSTREL_README_IMAGES when it is set (scripts/readme-screenshots.sh sets
 // it to docs/images), else to the build tree's screenshots/readme folder.
@@ -9,8 +11,10 @@
 
 #include "app/ToolCore.h"
 #include "device/link/LinkState.h"
+#include "store/SettingsForm.h"
 #include "ui/pages/ConsolePage.h"
 #include "ui/pages/EventPage.h"
+#include "ui/pages/SettingsPage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,9 +46,11 @@ class ReadmeScreenshots : public ::testing::Test {
 protected:
     void SetUp() override {
         m_control = m_dir.file("control");
-        m_sim = std::make_unique<DevSim>(2, QStringList{"--status-lines", "--status-interval",
-                                                        "2000", "--control",
-                                                        QString::fromStdString(m_control)});
+        m_deviceFile = m_dir.file("device.ini");
+        m_sim = std::make_unique<DevSim>(
+            2, QStringList{"--status-lines", "--status-interval", "2000", "--control",
+                           QString::fromStdString(m_control), "--config",
+                           QString::fromStdString(m_deviceFile)});
         ASSERT_TRUE(m_sim->portIsFree());
         m_gui = std::make_unique<GuiApp>(m_sim->initIni());
         ASSERT_TRUE(m_gui->startAndLogin());
@@ -75,12 +81,13 @@ protected:
 
     TempDir m_dir;
     std::string m_control;
+    std::string m_deviceFile;       // the configuration the simulated device keeps
     std::unique_ptr<DevSim> m_sim;  // destroyed after the window
     std::unique_ptr<GuiApp> m_gui;
     std::vector<QString> m_saved;
 };
 
-TEST_F(ReadmeScreenshots, TheWindowAndEveryPageWithAConnectedDevice) {
+TEST_F(ReadmeScreenshots, EveryPageOfAConnectedDeviceThenAWrittenChange) {
     // Connected, identified and read (the Connection page reads after connecting).
     ASSERT_NO_FATAL_FAILURE(connectDevice(*m_gui));
     ASSERT_TRUE(waitFor(
@@ -131,14 +138,34 @@ TEST_F(ReadmeScreenshots, TheWindowAndEveryPageWithAConnectedDevice) {
     text->setFocus();
     QTest::keyClicks(text, QStringLiteral("status"));
     QTest::keyClick(text, Qt::Key_Return);
-    ASSERT_TRUE(waitFor(
-        [&] { return console.consoleText().contains(QStringLiteral("GENERAL STATUS")); },
-        kDeviceWaitMs))
+    ASSERT_TRUE(
+        waitFor([&] { return console.consoleText().contains(QStringLiteral("GENERAL STATUS")); },
+                kDeviceWaitMs))
         << console.consoleText().toStdString();
     QTest::qWait(500);  // the rest of the banner
     ASSERT_NO_FATAL_FAILURE(save(console, QStringLiteral("page-console")));
 
     EXPECT_EQ(m_saved.size(), 7u);
+
+    // The first session goes on: the test report period becomes 12 hours, and Write (after its
+    // question, answered yes) stores it in the device.
+    auto& settingsPage = static_cast<SettingsPage&>(openPage(page::kSettings));
+    QLineEdit* period = settingsPage.field(settings::control::kTestPeriod);
+    ASSERT_NE(period, nullptr);
+    period->setFocus();
+    period->selectAll();
+    QTest::keyClick(period, Qt::Key_Delete);
+    QTest::keyClicks(period, QStringLiteral("12"));
+    core().session().clearResults();
+    window().toolButton(MainWindow::Write)->click();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const JobResult* write = core().session().resultOf({job::kWrite});
+            return write && write->succeeded();
+        },
+        kDeviceWaitMs));
+    EXPECT_NE(TempDir::read(m_deviceFile).find("test_period=12h"), std::string::npos)
+        << TempDir::read(m_deviceFile);
 }
 
 }  // namespace
