@@ -44,17 +44,16 @@ constexpr const char* kUsage =
     "\n"
     "One window per user and version: a second start by the same user on this machine, from\n"
     "any display or session, asks the running window to come to the front and ends with\n"
-    "exit code 0.\n"
-    "The lock file and socket that say so are named after the window title, in the user's\n"
-    "runtime folder (XDG_RUNTIME_DIR).\n"
+    "exit code 0. The lock file and socket that say so are named after the window title, in\n"
+    "the user's runtime folder (XDG_RUNTIME_DIR).\n"
     "\n"
     "It needs a graphical session; without a display it says so in one line and ends with\n"
     "exit code 1. ostrel-cli does the same jobs without a window.\n"
     "\n"
     "Files: the program folder (the folder of the executable, /usr/lib/ostrel when installed)\n"
-    "holds data.db, ICON/, FW/ and defaults.ini (the shipped settings); the working directory\n"
-    "is OSTREL in the documents folder (XDG_DOCUMENTS_DIR, else ~/Documents), with init.ini,\n"
-    "FW/, LOG/ and QXF/AutoSave.\n";
+    "holds data.db, ICON/ and defaults.ini (the shipped settings), and FW/ when installed;\n"
+    "the working directory is OSTREL in the documents folder (XDG_DOCUMENTS_DIR, else\n"
+    "~/Documents), with init.ini, FW/, LOG/ and QXF/AutoSave.\n";
 
 // --help and --version are answered before anything else, display or not; nullopt: the
 // window starts (other arguments are left to Qt, as they always were).
