@@ -214,7 +214,7 @@ std::string relayUsage() {
            "  --key HEX32          a custom relay key in place of the built-in one\n"
            "  --device SPEC        a device: CODE[,gen=1|2][,password=P][,admin=needed|allowed]\n"
            "                       [,offline][,programmed][,state=N]\n"
-           "                       [,refuse-login][,fail-upload] (repeatable)\n"
+           "                       [,refuse-login][,fail-upload][,silent] (repeatable)\n"
            "  --devices FILE       devices, one SPEC a line (a file named by digits: ./NAME)\n"
            "  --devices N          N more devices made up from the seed (at most 100000)\n"
            "  --seed S             the seed of --devices N (default 1)\n"

@@ -1,6 +1,6 @@
 // The tool's command line against the simulated relay's fleet devices: each behaviour ends the
-// way the relay's documentation says the tool takes it, and a padded configuration reads into
-// the same parameters as the plain one.
+// way the relay's documentation says the tool takes it (a silent device by the tool's own
+// time-out), and a padded configuration reads into the same parameters as the plain one.
 #include "support/RelaySimProcess.h"
 #include "support/TempDir.h"
 
@@ -93,7 +93,8 @@ const std::string kDevices =
     "5A0E93EC,password=1357\n"
     "7B03E56D,password=1357,refuse-login\n"
     "810012,password=1357,fail-upload\n"
-    "810013,password=1357,offline\n";
+    "810013,password=1357,offline\n"
+    "810014,password=1357,silent\n";
 
 TEST(RelaySimTool, EachFleetBehaviourEndsAsTheToolTakesIt) {
     TempDir dir;
@@ -108,10 +109,9 @@ TEST(RelaySimTool, EachFleetBehaviourEndsAsTheToolTakesIt) {
         const char* says;
     };
     const std::vector<Case> cases = {
-        {"5A0E93EC", 0, "Read device is successful"},
-        {"7B03E56D", 1, "Wrong device password!"},
-        {"810012", 1, "Failed to read device"},
-        {"810013", 1, "The device is offline!"},
+        {"5A0E93EC", 0, "Read device is successful"}, {"7B03E56D", 1, "Wrong device password!"},
+        {"810012", 1, "Failed to read device"},       {"810013", 1, "The device is offline!"},
+        {"810014", 1, "Timed out waiting"},  // a hanging device: the tool's time-out ends it
     };
     for (const Case& c : cases) {
         TempDir home;
