@@ -75,7 +75,7 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
               relayChoiceFrom(m_startUp.settings)),
       m_cloudTransfer(CloudTransferParts{scheduler, shell, m_startUp.settings, m_codePage, m_store,
                                          m_cloud, m_features, m_session.resultSink()}),
-      m_fileHost(m_link, m_credentials, m_store),
+      m_fileHost(m_link, m_session, m_credentials, m_store),
       m_files(m_database, m_store, shell, m_codePage, m_fileKey, m_startUp.paths, clock,
               m_fileHost) {
     m_features.setConfigTransfer(&m_transfer);
