@@ -1,6 +1,8 @@
 #include "ToolCore.h"
 
 #include "cloud/Keys.h"
+#include "device/transfer/ReadBackRows.h"
+#include "device/transfer/WriteSet.h"
 #include "platform/Clock.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Scheduler.h"
@@ -67,6 +69,7 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
                  FirmwareUpgraderSetup{m_startUp.paths.fwDir, m_startUp.formats.date, {}}),
       m_live(m_link, clock, m_log.get()),
       m_session(m_link, m_serial, m_connection, m_transfer, m_firmware, m_live),
+      m_writeTap(m_transfer, [this] { m_session.beforeWriteConfirmed(); }),
       m_network(m_log.get()),
       m_relay(scheduler, m_log.get()),
       m_cloud(CloudSessionParts{scheduler, shell, m_startUp.settings, m_log.get(), clock,
@@ -78,7 +81,12 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
       m_fileHost(m_link, m_credentials, m_store),
       m_files(m_database, m_store, shell, m_codePage, m_fileKey, m_startUp.paths, clock,
               m_fileHost) {
-    m_features.setConfigTransfer(&m_transfer);
+    m_features.setConfigTransfer(&m_writeTap);
+    m_session.setWriteVerifierSources(WriteVerifierSources{
+        [this](std::vector<WriteRow>& rows) { return selectWriteRows(m_store, rows); },
+        [this](std::vector<ReadBackRow>& rows) {
+            return readBackRows(m_database, m_store.currentTable(), rows);
+        }});
     m_features.setCloudPresence(&m_cloud);
     m_session.attachCloud(m_cloud, m_cloudTransfer);
     // A device reached through the relay sets the main version as an identified USB one does.

@@ -10,6 +10,7 @@
 // recording Shell; all of them run the same jobs. Everything runs on the scheduler's thread.
 #include "app/LinkConfigFileHost.h"
 #include "app/Session.h"
+#include "app/WriteConfirmTap.h"
 #include "cloud/Credentials.h"
 #include "cloud/EncryptedBuffer.h"
 #include "cloud/relay/NetworkStartup.h"
@@ -156,6 +157,9 @@ private:
     FirmwareUpgrader m_firmware;
     LiveDevice m_live;
     Session m_session;
+    // The link's configuration transfer as registered: the verified write takes the write set
+    // before each confirmation.
+    WriteConfirmTap m_writeTap;
     NetworkStartup m_network;
     RelayLink m_relay;
     CloudSession m_cloud;
