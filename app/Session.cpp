@@ -463,6 +463,8 @@ void Session::startVerificationRead() {
         endVerification(m_verifier.finishNotBack());
         return;
     }
+    // A read already under way (the front end's own) is the read-back.
+    if (m_link.state().job() == job::kRead) return;
     m_link.sequencer().startRead();
 }
 

@@ -74,8 +74,7 @@ JobResult WriteVerifier::finishAfterRead(bool readOk) {
         detail += mismatchLine(m);
     }
     const int differing = static_cast<int>(check.mismatches.size());
-    return end(JobOutcome::Failed, withNumbers(kMismatchText, {differing, check.checked}),
-               detail);
+    return end(JobOutcome::Failed, withNumbers(kMismatchText, {differing, check.checked}), detail);
 }
 
 JobResult WriteVerifier::finishNotBack() {

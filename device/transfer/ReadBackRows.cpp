@@ -27,10 +27,9 @@ bool readBackRows(SqlDatabase& database, std::string_view table, std::vector<Rea
     constexpr int kSection = 1, kParameter = 2, kName = 3, kType = 4, kDeviceValue = 5;
     rows.reserve(static_cast<std::size_t>(set.rowCount()));
     for (int r = 1; r <= set.rowCount(); ++r) {
-        rows.push_back(ReadBackRow{set.cellText(r, kSection), set.cellText(r, kParameter),
-                                   set.cellText(r, kName),
-                                   static_cast<int>(set.cellNumber(r, kType)),
-                                   set.cellText(r, kDeviceValue)});
+        rows.push_back(ReadBackRow{
+            set.cellText(r, kSection), set.cellText(r, kParameter), set.cellText(r, kName),
+            static_cast<int>(set.cellNumber(r, kType)), set.cellText(r, kDeviceValue)});
     }
     return true;
 }

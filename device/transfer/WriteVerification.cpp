@@ -145,7 +145,9 @@ bool sameDeviceValue(std::string_view sent, std::string_view found, int editorKi
 WriteCheck checkWrite(const std::vector<WriteRow>& written,
                       const std::vector<ReadBackRow>& readBack) {
     std::map<std::pair<std::string_view, std::string_view>, const ReadBackRow*> byName;
-    for (const ReadBackRow& row : readBack) byName.emplace(std::pair{std::string_view(row.section), std::string_view(row.parameter)}, &row);
+    for (const ReadBackRow& row : readBack)
+        byName.emplace(std::pair{std::string_view(row.section), std::string_view(row.parameter)},
+                       &row);
     WriteCheck check;
     for (const WriteRow& row : written) {
         ++check.checked;

@@ -36,8 +36,8 @@ struct ParameterMismatch {
     std::string section;
     std::string parameter;
     std::string name;
-    std::string sent;   // what the device was to hold
-    std::string found;  // what it holds
+    std::string sent;      // what the device was to hold
+    std::string found;     // what it holds
     bool notRead = false;  // the read-back has no such parameter
     bool operator==(const ParameterMismatch&) const = default;
 };

@@ -42,8 +42,8 @@ const FormCase kFormCases[] = {
     {"mask of version 2 printed with 0x", kind::kBitMask, "0000ff01", "0xff01", true},
     {"mask bit lost", kind::kBitMask, "0x0000ff01", "0x0000ff00", false},
     {"mask not hexadecimal", kind::kBitMask, "0000ff01", "zz", false},
-    {"key of version 2, digits in lower case", kind::kKey,
-     "0x00112233445566778899AABBCCDDEEFF", "0x00112233445566778899aabbccddeeff", true},
+    {"key of version 2, digits in lower case", kind::kKey, "0x00112233445566778899AABBCCDDEEFF",
+     "0x00112233445566778899aabbccddeeff", true},
     {"key with 0X", kind::kKey, "0x00112233445566778899AABBCCDDEEFF",
      "0X00112233445566778899AABBCCDDEEFF", true},
     {"key without its 0x is another key", kind::kKey, "0x00112233445566778899AABBCCDDEEFF",
@@ -89,12 +89,12 @@ TEST(WriteVerificationTest, ARemovedParameterIsToHoldItsDefault) {
 
 TEST(WriteVerificationTest, EveryWrittenParameterThatDidNotStickIsNamed) {
     const std::vector<WriteRow> written = {
-        {"ETH", "Ip", "192.168.1.50", "10.0.0.5", false},   // dropped by the device
-        {"ETH", "Dhcp", "1", "0", false},                   // taken
-        {"SRV1", "Port", "5000", "U6000", false},           // taken, printed another way
-        {"SRV1", "Key", "", "\"secret\"", false},           // taken, printed without quotes
-        {"SRV2", "Host", "", "", false},                    // removed: the default is empty
-        {"GONE", "Thing", "", "1", false},                  // not in the read-back at all
+        {"ETH", "Ip", "192.168.1.50", "10.0.0.5", false},  // dropped by the device
+        {"ETH", "Dhcp", "1", "0", false},                  // taken
+        {"SRV1", "Port", "5000", "U6000", false},          // taken, printed another way
+        {"SRV1", "Key", "", "\"secret\"", false},          // taken, printed without quotes
+        {"SRV2", "Host", "", "", false},                   // removed: the default is empty
+        {"GONE", "Thing", "", "1", false},                 // not in the read-back at all
     };
     const std::vector<ReadBackRow> readBack = {
         {"ETH", "Ip", "IP address", kind::kIpAddress, "192.168.1.50"},
