@@ -47,7 +47,9 @@ Session::Session(DeviceLink& link, Transport& usb, ConnectionControl& connection
       m_firmware(firmware),
       m_live(live),
       m_restartWait(link.scheduler(), timer::kDeviceRestartWait, [this] { onRestartWaitOver(); }),
-      m_verifyWait(link.scheduler(), timer::kWriteVerifyWait, [this] { onVerifyWaitOver(); }) {
+      m_verifyWait(link.scheduler(), timer::kWriteVerifyWait, [this] { onVerifyWaitOver(); }),
+      m_cloudReadBackWait(link.scheduler(), timer::kCloudReadBackWait,
+                          [this] { onCloudReadBackWait(); }) {
     m_link.context().results = this;
     m_cloudView.onCloudConnected = [this](bool connected) { onCloudConnected(connected); };
     useUsb();
@@ -422,6 +424,32 @@ void Session::beforeWriteConfirmed() {
     if (m_link.state().job() == job::kWrite) m_verifier.takeWriteSet();
 }
 
+void Session::cloudWritePhaseStarting() {
+    if (m_cloudTransfer && m_cloudTransfer->job() == job::kWrite) m_verifier.takeWriteSet();
+}
+
+// The relay reached the same device code again: the read-back follows once its identity has
+// come and stood for a whole period.
+void Session::cloudDeviceReconnected() {
+    if (!m_cloudInUse || !m_verifier.awaitingDevice()) return;
+    m_verifier.readStarted();
+    m_cloudIdentifiedAtLastLook = false;
+    m_cloudReadBackWait.start(kCloudReadBackPeriodMs);
+}
+
+void Session::onCloudReadBackWait() {
+    const bool identified = cloudIdentified();
+    const bool due = identified && m_cloudIdentifiedAtLastLook;
+    m_cloudIdentifiedAtLastLook = identified;
+    if (m_verifier.step() != WriteVerifier::Step::Reading) {
+        m_cloudReadBackWait.stop();
+        return;
+    }
+    if (!due && cloudDeviceConnected()) return;
+    m_cloudReadBackWait.stop();
+    startVerificationRead();
+}
+
 void Session::followVerification(const JobResult& result) {
     switch (m_verifier.step()) {
         case WriteVerifier::Step::Idle:
@@ -459,6 +487,15 @@ void Session::followVerification(const JobResult& result) {
 
 void Session::startVerificationRead() {
     if (m_verifier.step() != WriteVerifier::Step::Reading) return;
+    if (m_cloudInUse) {
+        if (!cloudDeviceConnected() || !m_cloudTransfer) {
+            endVerification(m_verifier.finishNotBack());
+            return;
+        }
+        // A read that does not start ends with its own (failed) result, which ends the check.
+        if (m_cloudTransfer->job() != job::kRead) m_cloudTransfer->startRead();
+        return;
+    }
     if (!m_link.isPortOpen()) {
         endVerification(m_verifier.finishNotBack());
         return;
@@ -470,6 +507,7 @@ void Session::startVerificationRead() {
 
 void Session::endVerification(const JobResult& result) {
     m_verifyWait.stop();
+    m_cloudReadBackWait.stop();
     jobFinished(result);
     if (m_writeCheckListener && m_verifier.lastCheck())
         m_writeCheckListener(*m_verifier.lastCheck(), m_verifier.deviceId());

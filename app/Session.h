@@ -32,6 +32,8 @@ namespace timer {
 inline constexpr int kDeviceRestartWait = 141;
 // The wait for a device to come back and be read after a verified write.
 inline constexpr int kWriteVerifyWait = 161;
+// Through the relay: the look, after the device came back, whether it may be read back.
+inline constexpr int kCloudReadBackWait = 162;
 }  // namespace timer
 
 // When a device that was reset is connected again by itself.
@@ -197,11 +199,18 @@ public:
     // succeeded with "Write verified: N parameters", or failed naming each written parameter
     // that differs (the check's detail and lastWriteCheck()).
     static constexpr int kWriteVerifyWaitMs = 60 * 1000;  // reset, reconnection and read-back
+    // Through the relay the read-back starts once the device has been identified again for a
+    // whole period of this length: a read the front end starts meanwhile is the read-back.
+    static constexpr int kCloudReadBackPeriodMs = 500;
     void setWriteVerifierSources(WriteVerifierSources sources) {
         m_verifier.setSources(std::move(sources));
     }
     // The device link's write is about to be confirmed (the store still holds the write set).
     void beforeWriteConfirmed();
+    // Through the relay: a cloud write is about to take its write set, and the device came back
+    // to the relay (after the reset that ends a write).
+    void cloudWritePhaseStarting();
+    void cloudDeviceReconnected();
     // A verified write has not ended with its check yet.
     bool writeVerificationPending() const { return m_verifier.pending(); }
     // The outcome of the last verified write that was compared: the written parameters and
@@ -263,6 +272,7 @@ private:
     void startVerificationRead();
     void endVerification(const JobResult& result);
     void onVerifyWaitOver();
+    void onCloudReadBackWait();
 
     DeviceLink& m_link;
     Transport& m_usb;
@@ -274,6 +284,8 @@ private:
     OwnedTimer m_restartWait;
     WriteVerifier m_verifier;
     OwnedTimer m_verifyWait;
+    OwnedTimer m_cloudReadBackWait;
+    bool m_cloudIdentifiedAtLastLook = false;
     WriteCheckListener m_writeCheckListener;
     std::vector<JobResult> m_results;
     std::string m_reopenFailure;  // why the port did not open during the restart wait

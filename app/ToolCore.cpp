@@ -72,16 +72,19 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
       m_writeTap(m_transfer, [this] { m_session.beforeWriteConfirmed(); }),
       m_network(m_log.get()),
       m_relay(scheduler, m_log.get()),
-      m_cloud(CloudSessionParts{scheduler, shell, m_startUp.settings, m_log.get(), clock,
+      m_cloudShell(shell),
+      m_cloud(CloudSessionParts{scheduler, m_cloudShell, m_startUp.settings, m_log.get(), clock,
                                 m_codePage, m_relay, m_features, &m_live, m_session.resultSink(),
                                 m_session.cloudView()},
               relayChoiceFrom(m_startUp.settings)),
-      m_cloudTransfer(CloudTransferParts{scheduler, shell, m_startUp.settings, m_codePage, m_store,
-                                         m_cloud, m_features, m_session.resultSink()}),
+      m_cloudTransfer(CloudTransferParts{scheduler, m_cloudShell, m_startUp.settings, m_codePage,
+                                         m_store, m_cloud, m_features, m_session.resultSink()}),
       m_fileHost(m_link, m_credentials, m_store),
       m_files(m_database, m_store, shell, m_codePage, m_fileKey, m_startUp.paths, clock,
               m_fileHost) {
     m_features.setConfigTransfer(&m_writeTap);
+    m_cloudShell.setHooks(CloudShellTap::Hooks{[this] { m_session.cloudWritePhaseStarting(); },
+                                               [this] { m_session.cloudDeviceReconnected(); }});
     m_session.setWriteVerifierSources(WriteVerifierSources{
         [this](std::vector<WriteRow>& rows) { return selectWriteRows(m_store, rows); },
         [this](std::vector<ReadBackRow>& rows) {

@@ -8,6 +8,7 @@
 // The GUI builds it with the Qt scheduler and the window as Shell, the CLI with a real-time
 // LoopScheduler and a terminal Shell, the tests with a virtual-time LoopScheduler and a
 // recording Shell; all of them run the same jobs. Everything runs on the scheduler's thread.
+#include "app/CloudShellTap.h"
 #include "app/LinkConfigFileHost.h"
 #include "app/Session.h"
 #include "app/WriteConfirmTap.h"
@@ -162,6 +163,9 @@ private:
     WriteConfirmTap m_writeTap;
     NetworkStartup m_network;
     RelayLink m_relay;
+    // The Shell of the cloud session and transfer: the verified write follows a cloud write
+    // through it.
+    CloudShellTap m_cloudShell;
     CloudSession m_cloud;
     CloudTransfer m_cloudTransfer;  // after the cloud session: it attaches itself to it
     LinkConfigFileHost m_fileHost;

@@ -4,12 +4,14 @@
 #include "GuiTestSupport.h"
 
 #include "app/ToolCore.h"
+#include "core/SettingsKeys.h"
 #include "store/ParameterStore.h"
 #include "store/SqlDatabase.h"
 #include "ui/dialogs/WriteVerificationDialog.h"
 #include "ui/widgets/NamedPalette.h"
 #include "ui/widgets/StatusLine.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -75,6 +77,34 @@ TEST(WriteVerificationDialogTest, AVerifiedWriteShowsItsCountAndNoTable) {
               NamedPalette::qcolor(NamedPalette::kCadetBlue));
     EXPECT_FALSE(dialog.table()->isVisible());
     saveScreenshot(dialog, "dialog-write-verification-verified");
+}
+
+// The program settings dialog turns the verification off and on again, stored at once.
+TEST(WriteVerificationDialogTest, TheProgramSettingsCheckBoxStoresTheSetting) {
+    GuiApp gui;
+    ASSERT_TRUE(gui.startAndLogin());
+    const Settings& settings = gui.app().core().settings();
+    ASSERT_EQ(settings.get(settings::kSystemVerifyWrite), 1) << "on unless turned off";
+    bool checkedAtFirst = false;
+    gui.dialogDrivers.push_back([&](QDialog& dialog) {
+        QCheckBox* box = child<QCheckBox>(dialog, "verifyWriteCheck");
+        EXPECT_EQ(box->text(), "Verify each write by reading the device back");
+        checkedAtFirst = box->isChecked();
+        box->click();
+        return int(QDialog::Rejected);  // stored without OK
+    });
+    gui.window().toolButton(MainWindow::ProgramSettings)->click();
+    EXPECT_TRUE(checkedAtFirst);
+    EXPECT_EQ(settings.get(settings::kSystemVerifyWrite), 0);
+    gui.dialogDrivers.push_back([&](QDialog& dialog) {
+        QCheckBox* box = child<QCheckBox>(dialog, "verifyWriteCheck");
+        checkedAtFirst = box->isChecked();
+        box->click();
+        return int(QDialog::Rejected);
+    });
+    gui.window().toolButton(MainWindow::ProgramSettings)->click();
+    EXPECT_FALSE(checkedAtFirst);
+    EXPECT_EQ(settings.get(settings::kSystemVerifyWrite), 1);
 }
 
 // The window's Write against a device that keeps its old name: once the device is back and read,
