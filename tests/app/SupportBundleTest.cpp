@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
 #include <array>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <sys/time.h>
 
 namespace ostrel::test {
 namespace {
@@ -69,7 +69,8 @@ Ran run(const std::string& command) {
     if (!pipe) return ran;
     std::array<char, 4096> chunk{};
     std::size_t n = 0;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) ran.out.append(chunk.data(), n);
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        ran.out.append(chunk.data(), n);
     ran.status = pclose(pipe);
     return ran;
 }
@@ -81,8 +82,8 @@ void setModifiedTime(const std::string& path, std::time_t when) {
 
 struct SupportBundle : ::testing::Test {
     void SetUp() override {
-        std::string config = TempDir::read(std::string(OSTREL_PROGRAM_DIR) +
-                                           "/devsim/config-gen2.ini");
+        std::string config =
+            TempDir::read(std::string(OSTREL_PROGRAM_DIR) + "/devsim/config-gen2.ini");
         ASSERT_FALSE(config.empty());
         replaceValue(config, "[wifi]", "password=", kWifiPassword);
         replaceValue(config, "[mqtt]", "password=", kMqttPassword);
@@ -90,10 +91,10 @@ struct SupportBundle : ::testing::Test {
 
         ToolRigOptions options;
         options.generation = 2;
-        options.simArgs = {"--password", kDevicePassword, "--defaults", defaults,
+        options.simArgs = {"--password",     kDevicePassword,     "--defaults", defaults,
                            "--status-lines", "--status-interval", "100"};
-        options.extraInit = std::string("[MAIL]\r\nPassword=") + kIniPassword +
-                            "\r\nSmtpKey=" + kIniKey + "\r\n";
+        options.extraInit =
+            std::string("[MAIL]\r\nPassword=") + kIniPassword + "\r\nSmtpKey=" + kIniKey + "\r\n";
         rig = std::make_unique<ToolRig>(options);
         Credentials& credentials = rig->core->credentials();
         credentials.setProgramPassword(kProgramPassword);
@@ -104,8 +105,8 @@ struct SupportBundle : ::testing::Test {
         workDir = rig->core->paths().workDir;
     }
 
-    static void replaceValue(std::string& text, const std::string& section,
-                             const std::string& key, const std::string& value) {
+    static void replaceValue(std::string& text, const std::string& section, const std::string& key,
+                             const std::string& value) {
         const std::size_t at = text.find(key, text.find(section));
         ASSERT_NE(at, std::string::npos) << section << key;
         text.insert(at + key.size(), value);
@@ -114,11 +115,11 @@ struct SupportBundle : ::testing::Test {
     // Logs of the working directory: one that leaked secrets, an old one, and links out.
     void plantLogs() {
         const std::time_t now = std::time(nullptr);
-        const std::string leaked =
-            std::string("13:01:02.003 - send 'config ") + kDevicePassword + "'\r\n" +
-            "13:01:02.004 - send (0x" + hexOf(kDevicePassword, "0123456789ABCDEF") + ")\r\n" +
-            "13:01:03.000 - set [srv1] key " + kServerKey + "\r\n" +
-            "13:01:04.000 - export with " + kFilePassword + "\r\n";
+        const std::string leaked = std::string("13:01:02.003 - send 'config ") + kDevicePassword +
+                                   "'\r\n" + "13:01:02.004 - send (0x" +
+                                   hexOf(kDevicePassword, "0123456789ABCDEF") + ")\r\n" +
+                                   "13:01:03.000 - set [srv1] key " + kServerKey + "\r\n" +
+                                   "13:01:04.000 - export with " + kFilePassword + "\r\n";
         dayLog = "LOG/serialdebug/" + std::to_string(now) + ".log";
         fixturesInWork(dayLog, leaked);
         setModifiedTime(workDir + "/" + dayLog, now - 6 * 24 * 3600);
@@ -167,9 +168,9 @@ struct SupportBundle : ::testing::Test {
                                         kWifiPassword,   kIniPassword,     kIniKey};
         // The shipped defaults: the default password and the key material.
         const Settings& settings = rig->core->settings();
-        for (const TextSetting* s : {&settings::kDefaultPassword, &settings::kFileKeyWords,
-                                     &settings::kRelayKeyHubx, &settings::kDefaultCustomRelayKey,
-                                     &settings::kNotFoundMarker})
+        for (const TextSetting* s :
+             {&settings::kDefaultPassword, &settings::kFileKeyWords, &settings::kRelayKeyHubx,
+              &settings::kDefaultCustomRelayKey, &settings::kNotFoundMarker})
             all.push_back(settings.get(*s));
         const Key128& key = rig->core->fileKey();
         all.emplace_back(reinterpret_cast<const char*>(key.data()), key.size());
@@ -195,7 +196,8 @@ TEST_F(SupportBundle, GnuTarReadsItAndItHoldsTheDevicePages) {
         EXPECT_NE(listed.out.find(entry + "\n"), std::string::npos) << entry;
     const std::string out = fixtures.file("out");
     ASSERT_EQ(run("mkdir -p " + out + " && tar -xzf " + path + " -C " + out).status, 0);
-    const std::string top = out + "/" + report.entries.front().substr(0, report.entries.front().find('/'));
+    const std::string top =
+        out + "/" + report.entries.front().substr(0, report.entries.front().find('/'));
 
     EXPECT_NE(TempDir::read(top + "/identity.txt").find("device_id: QX-"), std::string::npos);
     EXPECT_NE(TempDir::read(top + "/status.txt").find("power_state: 1"), std::string::npos);
@@ -237,9 +239,8 @@ TEST_F(SupportBundle, NoSecretOfTheFixtureIsInItsBytes) {
     all.push_back(rig->core->credentials().plainText());
     for (const std::string& secret : all) {
         ASSERT_GE(secret.size(), 4u);
-        for (const std::string& form :
-             {secret, hexOf(secret, "0123456789ABCDEF"), hexOf(secret, "0123456789abcdef"),
-              base64Of(secret)}) {
+        for (const std::string& form : {secret, hexOf(secret, "0123456789ABCDEF"),
+                                        hexOf(secret, "0123456789abcdef"), base64Of(secret)}) {
             if (form.empty()) continue;
             EXPECT_EQ(bytes.find(form), std::string::npos) << "in the bundle: " << form;
             EXPECT_EQ(tar.out.find(form), std::string::npos) << "in the archive: " << form;
@@ -270,8 +271,7 @@ TEST_F(SupportBundle, FollowsNoLinkOutOfTheWorkingDirectoryAndTakesTheLastDays) 
     EXPECT_TRUE(named("LOG/outside.log: a symbolic link, not followed"));
     EXPECT_TRUE(named("LOG/outside-folder: a symbolic link, not followed"));
     // The README says what was left out.
-    EXPECT_NE(tar.out.find("LOG/outside-folder: a symbolic link, not followed"),
-              std::string::npos);
+    EXPECT_NE(tar.out.find("LOG/outside-folder: a symbolic link, not followed"), std::string::npos);
 }
 
 TEST_F(SupportBundle, AWorkingDirectoryWhoseLogFolderIsALinkGivesNoLogs) {

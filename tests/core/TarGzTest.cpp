@@ -27,7 +27,8 @@ Ran run(const std::string& command) {
     if (!pipe) return ran;
     std::array<char, 4096> chunk{};
     std::size_t n = 0;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) ran.out.append(chunk.data(), n);
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        ran.out.append(chunk.data(), n);
     ran.status = pclose(pipe);
     return ran;
 }
@@ -69,8 +70,7 @@ TEST(TarGzTest, GnuTarListsAndExtractsTheArchive) {
         {"bundle/" + longFolder + "/file-with-a-long-path.log", "long\n", 1767225600},
     };
     for (const TarEntry& e : entries) ASSERT_TRUE(archive.add(e)) << e.name;
-    const std::string path =
-        dir.write("b.tar.gz", gzipStored(archive.finish(), 1767225600u));
+    const std::string path = dir.write("b.tar.gz", gzipStored(archive.finish(), 1767225600u));
 
     const Ran listed = run("tar -tzf " + path);
     EXPECT_EQ(listed.status, 0);
