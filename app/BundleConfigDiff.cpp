@@ -1,6 +1,8 @@
 #include "BundleConfigDiff.h"
 #include "BundleSecrets.h"
 
+#include "core/SecretMask.h"
+
 #include "store/ParameterList.h"
 #include "store/ParameterTables.h"
 #include "store/SqlDatabase.h"

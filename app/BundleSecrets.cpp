@@ -2,8 +2,6 @@
 
 #include "device/link/KeyParameters.h"
 
-#include <algorithm>
-#include <array>
 #include <cctype>
 
 namespace ostrel {
@@ -18,75 +16,7 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
-std::string hexOf(std::string_view bytes, bool upper) {
-    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 0x0Fu]);
-    }
-    return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool namesSecret(std::string_view key) {
-    static constexpr std::array<std::string_view, 7> kWords = {"password", "passwd", "pwd", "key",
-                                                               "secret",   "token",  "pin"};
-    const std::string lower = lowerCase(trimmed(key));
-    if (lower == "pin") return true;
-    return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view word) {
-        return word != "pin" && lower.find(word) != std::string::npos;
-    });
-}
-
 }  // namespace
-
-void SecretScrubber::addOne(std::string secret) {
-    if (secret.size() < kShortestSecret) return;
-    if (std::find(m_secrets.begin(), m_secrets.end(), secret) != m_secrets.end()) return;
-    const auto at = std::find_if(m_secrets.begin(), m_secrets.end(),
-                                 [&](const std::string& s) { return s.size() < secret.size(); });
-    m_secrets.insert(at, std::move(secret));
-}
-
-void SecretScrubber::add(std::string_view secret) {
-    secret = trimmed(secret);
-    if (secret.size() < kShortestSecret) return;
-    addOne(std::string(secret));
-    addOne(hexOf(secret, true));
-    addOne(hexOf(secret, false));
-}
-
-void SecretScrubber::addWithParts(std::string_view secret) {
-    add(secret);
-    std::size_t start = 0;
-    while (start < secret.size()) {
-        const std::size_t comma = std::min(secret.find(',', start), secret.size());
-        add(secret.substr(start, comma - start));
-        start = comma + 1;
-    }
-}
-
-std::string SecretScrubber::scrub(std::string_view text) const {
-    std::string out(text);
-    for (const std::string& secret : m_secrets) {
-        std::size_t at = 0;
-        while ((at = out.find(secret, at)) != std::string::npos) {
-            out.replace(at, secret.size(), kMaskedText);
-            at += kMaskedText.size();
-        }
-    }
-    return out;
-}
 
 bool isSecretParameter(std::string_view section, std::string_view parameter, int editorKind) {
     if (editorKind == kKeyEditorKind || isKeyParameter(section, parameter)) return true;
@@ -97,31 +27,6 @@ bool isSecretParameter(std::string_view section, std::string_view parameter, int
 
 std::string lengthInPlaceOf(std::string_view value) {
     return "<" + std::to_string(value.size()) + " characters>";
-}
-
-std::string maskedSettingsText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view line = text.substr(start, end - start);
-        const bool hasReturn = !line.empty() && line.back() == '\r';
-        if (hasReturn) line.remove_suffix(1);
-        const std::size_t equals = line.find('=');
-        const std::string_view head = trimmed(line);
-        const bool comment = !head.empty() && (head.front() == ';' || head.front() == '#');
-        if (equals != std::string_view::npos && !comment && namesSecret(line.substr(0, equals))) {
-            out.append(line.substr(0, equals + 1));
-            out.append(kMaskedText);
-        } else {
-            out.append(line);
-        }
-        if (hasReturn) out.push_back('\r');
-        if (end < text.size()) out.push_back('\n');
-        start = end + 1;
-    }
-    return out;
 }
 
 }  // namespace ostrel

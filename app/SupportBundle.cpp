@@ -5,6 +5,7 @@
 
 #include "app/ToolCore.h"
 #include "core/AtomicFile.h"
+#include "core/SecretMask.h"
 #include "core/SettingsKeys.h"
 #include "core/TarGz.h"
 #include "core/VersionText.h"

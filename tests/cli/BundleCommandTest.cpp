@@ -2,6 +2,7 @@
 // directory holds (the newest autosave that is a configuration file); GNU tar reads both, and
 // neither holds the passwords of the run.
 #include "ChildProcess.h"
+#include "support/RelaySimProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ TEST_F(BundleCommandTest, FromTheDeviceThenFromTheWorkingDirectory) {
     EXPECT_NE(tar.find("power_state: 1"), std::string::npos);
     EXPECT_NE(tar.find("srv1\tkey\t<34 characters>"), std::string::npos);
     EXPECT_NE(tar.find("origin: the device over USB"), std::string::npos);
-    for (const char* secret : {kDevicePassword, kFilePassword, "0x00112233445566778899AABBCCDDEEFF"})
+    for (const char* secret :
+         {kDevicePassword, kFilePassword, "0x00112233445566778899AABBCCDDEEFF"})
         EXPECT_EQ(tar.find(secret), std::string::npos) << secret;
 
     // The read autosaved the configuration. A newer autosave that is no configuration, and a
@@ -107,7 +109,7 @@ TEST_F(BundleCommandTest, WrongCommandLines) {
         std::vector<std::string> args;
         int exitCode;
     } cases[] = {
-        {{"bundle"}, 2},                                     // no -o
+        {{"bundle"}, 2},                                       // no -o
         {{"bundle", "extra", "-o", dir.file("b.tar.gz")}, 2},  // an argument
         {{"bundle", "--port", link, "--cloud", "7B03E56D", "-o", dir.file("b.tar.gz")}, 2},
     };
@@ -116,6 +118,32 @@ TEST_F(BundleCommandTest, WrongCommandLines) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_FALSE(fs::exists(dir.file("b.tar.gz")));
     }
+}
+
+// Through the cloud relay the same pages come from the relay's replies.
+TEST(BundleThroughTheRelay, TakesTheDeviceBehindTheRelay) {
+    TempDir dir;
+    RelaySimProcess relay({"--port", "0", "--reset-delay", "100", "--device",
+                           std::string("5A0E93EC,gen=2,password=") + kDevicePassword});
+    ASSERT_GT(relay.port(), 0) << relay.firstLine();
+    const std::string path = dir.file("cloud.tar.gz");
+    const ProgramRun run =
+        runProgram(kCli,
+                   {"--documents", dir.file("Documents"), "--timeout", "20", "--cloud", "5A0E93EC",
+                    "--relay", "127.0.0.1:" + std::to_string(relay.port()), "--password",
+                    kDevicePassword, "bundle", "-o", path, "--json"},
+                   {"HOME=" + dir.str(), "TZ=UTC"}, dir.str());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"origin\": \"the device through the cloud relay\""), std::string::npos)
+        << run.out;
+    int status = -1;
+    const std::string tar = shellOutput("gzip -dc " + path, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(tar.find("device_id: QX-5A0E93EC"), std::string::npos);
+    EXPECT_NE(tar.find("power_state: 1"), std::string::npos);
+    EXPECT_NE(tar.find("\t1130\t"), std::string::npos);  // an event of the relay's device
+    EXPECT_NE(tar.find("srv1\tkey\t<34 characters>"), std::string::npos);
+    EXPECT_EQ(tar.find(kDevicePassword), std::string::npos);
 }
 
 }  // namespace
