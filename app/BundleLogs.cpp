@@ -115,6 +115,31 @@ private:
     const BundleLogLimits& m_limits;
 };
 
+// The newest files first until the total is reached; the list stays in its order.
+void keepWithinTotal(BundleLogs& logs, std::size_t totalBytes) {
+    std::vector<std::size_t> newestFirst(logs.files.size());
+    for (std::size_t i = 0; i < newestFirst.size(); ++i) newestFirst[i] = i;
+    std::stable_sort(newestFirst.begin(), newestFirst.end(), [&](std::size_t a, std::size_t b) {
+        return logs.files[a].modifiedTime > logs.files[b].modifiedTime;
+    });
+    std::vector<bool> dropped(logs.files.size(), false);
+    std::size_t total = 0;
+    for (const std::size_t i : newestFirst) {
+        const std::size_t size = logs.files[i].contents.size();
+        if (total + size > totalBytes) {
+            dropped[i] = true;
+            logs.skipped.push_back(logs.files[i].name +
+                                   ": older than the logs that fill the bundle");
+        } else {
+            total += size;
+        }
+    }
+    std::vector<BundleLogFile> kept;
+    for (std::size_t i = 0; i < logs.files.size(); ++i)
+        if (!dropped[i]) kept.push_back(std::move(logs.files[i]));
+    logs.files = std::move(kept);
+}
+
 }  // namespace
 
 BundleLogs collectBundleLogs(const std::string& workDir, std::int64_t now,
@@ -129,6 +154,7 @@ BundleLogs collectBundleLogs(const std::string& workDir, std::int64_t now,
             collector.take(work, single, single, 1);
     }
     close(work);
+    keepWithinTotal(collector.logs, limits.totalBytes);
     return std::move(collector.logs);
 }
 

@@ -26,10 +26,13 @@ struct BundleLogs {
 struct BundleLogLimits {
     static constexpr int kDefaultDays = 7;
     static constexpr std::size_t kDefaultFileBytes = 8u * 1024 * 1024;
-    static constexpr int kFolderDepth = 3;  // LOG/kind/file, and one more level
+    static constexpr std::size_t kDefaultTotalBytes = 64u * 1024 * 1024;
+    static constexpr int kFolderDepth = 4;  // LOG/kind/file, and one more folder level
 
     int days = kDefaultDays;
     std::size_t fileBytes = kDefaultFileBytes;  // the last bytes of a longer file
+    // All logs together: the newest files are kept, older ones left out (and named).
+    std::size_t totalBytes = kDefaultTotalBytes;
 };
 
 // now: seconds since 1970; files changed before now - days are left out.

@@ -1,5 +1,6 @@
 #include "TarGz.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -120,8 +121,8 @@ bool TarArchive::add(const TarEntry& entry) {
     if (!splitName(name, prefix, rest)) return false;
 
     std::array<char, kBlockSize> header{};
-    std::memcpy(header.data(), rest.data(), rest.size());
-    std::memcpy(header.data() + kPrefixOffset, prefix.data(), prefix.size());
+    std::copy(rest.begin(), rest.end(), header.begin());
+    std::copy(prefix.begin(), prefix.end(), header.begin() + kPrefixOffset);
     putOctal(header.data() + kModeOffset, 8, 0644);
     putOctal(header.data() + kUidOffset, 8, 0);
     putOctal(header.data() + kGidOffset, 8, 0);

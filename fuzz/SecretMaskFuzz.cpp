@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     const std::string masked = ostrel::maskedSettingsText(text);
-    if (std::count(masked.begin(), masked.end(), '\n') != std::count(text.begin(), text.end(), '\n'))
+    if (std::count(masked.begin(), masked.end(), '\n') !=
+        std::count(text.begin(), text.end(), '\n'))
         std::abort();
     return 0;
 }
