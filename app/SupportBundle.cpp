@@ -10,13 +10,15 @@
 #include "core/TarGz.h"
 #include "core/VersionText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 
 namespace ostrel {
@@ -34,13 +36,33 @@ std::string utcStamp(std::int64_t now, const char* format) {
     return text.data();
 }
 
-std::string readSmallFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::string text(kMaxSettingsBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text.size() > kMaxSettingsBytes ? std::string() : text;
+enum class SettingsRead { Read, Missing, Link, TooLarge };
+
+// The settings file as it lies in the working directory: a symbolic link is not followed.
+SettingsRead readSettingsFile(const std::string& path, std::string& text) {
+    text.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ELOOP ? SettingsRead::Link : SettingsRead::Missing;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return SettingsRead::Missing;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxSettingsBytes) {
+        close(fd);
+        return SettingsRead::TooLarge;
+    }
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    close(fd);
+    return SettingsRead::Read;
 }
 
 void addCoreSecrets(ToolCore& core, SecretScrubber& secrets) {
@@ -144,8 +166,20 @@ std::vector<Page> bundlePages(ToolCore& core, const SupportBundleSources& s,
         report.skipped.push_back("config-diff.txt: the parameter table could not be read");
     }
     add("config-diff.txt", diff);
-    const std::string init = readSmallFile(core.paths().initIni);
-    if (!init.empty()) add("settings/init.ini", maskedSettingsText(init));
+    std::string init;
+    switch (readSettingsFile(core.paths().initIni, init)) {
+        case SettingsRead::Read:
+            add("settings/init.ini", maskedSettingsText(init));
+            break;
+        case SettingsRead::Link:
+            report.skipped.push_back("init.ini: a symbolic link, not followed");
+            break;
+        case SettingsRead::TooLarge:
+            report.skipped.push_back("init.ini: larger than a settings file");
+            break;
+        case SettingsRead::Missing:
+            break;
+    }
     BundleLogs logs = collectBundleLogs(core.paths().workDir, s.now, s.logLimits);
     for (BundleLogFile& file : logs.files) {
         if (file.cut) report.skipped.push_back(file.name + ": only its last bytes");

@@ -104,11 +104,22 @@ struct Autosave {
     std::int64_t modifiedTime = 0;
 };
 
-// The regular .qxf files of the autosave folder, newest first; links are not followed.
-std::vector<Autosave> autosavesNewestFirst(const std::string& folder) {
+// The regular .qxf files of the autosave folder, newest first; links are not followed (neither
+// a file's nor the folders' on the way from the working directory).
+std::vector<Autosave> autosavesNewestFirst(const std::string& workDir) {
     std::vector<Autosave> found;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return found;
+    const int qxf =
+        open((workDir + "/QXF").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (qxf < 0) return found;
+    const int autoSave = openat(qxf, "AutoSave", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(qxf);
+    if (autoSave < 0) return found;
+    DIR* dir = fdopendir(autoSave);
+    if (!dir) {
+        close(autoSave);
+        return found;
+    }
+    const std::string folder = workDir + "/QXF/AutoSave";
     while (const dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
         if (name.size() < 5 || name.compare(name.size() - 4, 4, ".qxf") != 0) continue;
@@ -144,7 +155,7 @@ bool fromWorkingDirectory(const CliOptions& o, SessionRunner& run, SupportBundle
     }
     sources.origin = "the working directory";
     sources.mainVersion = core.mainVersion();
-    for (const Autosave& autosave : autosavesNewestFirst(core.paths().autoSaveDir)) {
+    for (const Autosave& autosave : autosavesNewestFirst(core.paths().workDir)) {
         if (!isConfigurationFile(autosave.path, core.fileKey())) {
             sources.notes.push_back("skipped the autosave " + autosave.path +
                                     ": not a configuration file, or damaged");

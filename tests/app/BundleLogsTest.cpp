@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <sys/stat.h>
-#include <sys/time.h>
 
 namespace ostrel {
 namespace {
@@ -51,9 +51,9 @@ TEST(BundleLogsTest, TakesTheRecentRegularFilesAndNamesWhatItLeavesOut) {
     ASSERT_EQ(mkfifo(dir.file("LOG/pipe").c_str(), 0600), 0);
 
     const BundleLogs logs = collectBundleLogs(dir.str(), kNow);
-    EXPECT_EQ(namesOf(logs), (std::vector<std::string>{"LOG/device-log.txt",
-                                                       "LOG/serialdebug/20251231.log",
-                                                       "memdebug.log"}));
+    EXPECT_EQ(namesOf(logs),
+              (std::vector<std::string>{"LOG/device-log.txt", "LOG/serialdebug/20251231.log",
+                                        "memdebug.log"}));
     EXPECT_EQ(logs.files[1].contents, "serial\r\n");
     EXPECT_EQ(logs.files[1].modifiedTime, kNow - kDay);
     EXPECT_TRUE(has(logs.skipped, "LOG/link.log: a symbolic link, not followed"));
@@ -70,12 +70,12 @@ TEST(BundleLogsTest, LongFilesGiveTheirEndAndTheNewestFillTheTotal) {
     limits.fileBytes = 25;
     limits.totalBytes = 50;
     const BundleLogs logs = collectBundleLogs(dir.str(), kNow, limits);
-    ASSERT_EQ(namesOf(logs), (std::vector<std::string>{"LOG/ipdebug/20251230.log",
-                                                       "LOG/ipdebug/20251231.log"}));
+    ASSERT_EQ(namesOf(logs),
+              (std::vector<std::string>{"LOG/ipdebug/20251230.log", "LOG/ipdebug/20251231.log"}));
     EXPECT_TRUE(logs.files[1].cut);
     EXPECT_EQ(logs.files[1].contents, std::string(15, 'n') + "0123456789");
-    EXPECT_TRUE(has(logs.skipped,
-                    "LOG/ipdebug/20251229.log: older than the logs that fill the bundle"));
+    EXPECT_TRUE(
+        has(logs.skipped, "LOG/ipdebug/20251229.log: older than the logs that fill the bundle"));
 }
 
 TEST(BundleLogsTest, AWorkingDirectoryWithoutLogsGivesNothing) {

@@ -274,12 +274,16 @@ TEST_F(SupportBundle, FollowsNoLinkOutOfTheWorkingDirectoryAndTakesTheLastDays) 
     EXPECT_NE(tar.out.find("LOG/outside-folder: a symbolic link, not followed"), std::string::npos);
 }
 
-TEST_F(SupportBundle, AWorkingDirectoryWhoseLogFolderIsALinkGivesNoLogs) {
+TEST_F(SupportBundle, ALogFolderOrInitIniThatIsALinkIsNotFollowed) {
     const std::string elsewhere = fixtures.file("elsewhere");
     fs::create_directories(elsewhere + "/serialdebug");
     fixtures.write("elsewhere/serialdebug/today.log", kOutsideMarker);
     fs::remove_all(workDir + "/LOG");
     fs::create_symlink(elsewhere, workDir + "/LOG");
+    const std::string outsideInit =
+        fixtures.write("elsewhere/init.ini", std::string("[X]\r\nY=") + kOutsideMarker + "\r\n");
+    fs::remove(workDir + "/init.ini");
+    fs::create_symlink(outsideInit, workDir + "/init.ini");
     SupportBundleSources sources;
     sources.now = std::time(nullptr);
     SupportBundleReport report;
@@ -288,9 +292,11 @@ TEST_F(SupportBundle, AWorkingDirectoryWhoseLogFolderIsALinkGivesNoLogs) {
     const Ran tar = run("gzip -dc " + path);
     ASSERT_EQ(tar.status, 0);
     EXPECT_EQ(tar.out.find(kOutsideMarker), std::string::npos);
-    EXPECT_NE(std::find(report.skipped.begin(), report.skipped.end(),
-                        "LOG: a symbolic link, not followed"),
-              report.skipped.end());
+    for (const char* line :
+         {"LOG: a symbolic link, not followed", "init.ini: a symbolic link, not followed"})
+        EXPECT_NE(std::find(report.skipped.begin(), report.skipped.end(), line),
+                  report.skipped.end())
+            << line;
 }
 
 }  // namespace

@@ -102,6 +102,15 @@ TEST_F(BundleCommandTest, FromTheDeviceThenFromTheWorkingDirectory) {
               std::string::npos);
     EXPECT_EQ(tar.find("OUTSIDE"), std::string::npos);
     EXPECT_EQ(tar.find("srv1\tkey\t0x"), std::string::npos);
+
+    // An autosave folder that is a link out of the working directory is not looked into.
+    fs::rename(autosaves, dir.file("moved-autosaves"));
+    fs::create_symlink(dir.file("moved-autosaves"), autosaves);
+    run = cli({"bundle", "-o", offline});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    tar = archive(offline, status);
+    EXPECT_EQ(tar.find("device_id: QX-7B03E56D"), std::string::npos);
+    EXPECT_NE(tar.find("no autosave found"), std::string::npos);
 }
 
 TEST_F(BundleCommandTest, WrongCommandLines) {
