@@ -16,7 +16,7 @@ constexpr int kMaxTimeoutSeconds = 3600;
 constexpr std::array<const char*, 13> kCommands = {
     "ports",  "identify", "read", "write",   "reset",   "defaults", "qxf",
     "params", "set",      "help", "upgrade", "convert", "doctor"};
-constexpr std::array<const char*, 3> kLiveCommands = {"status", "events", "sim"};
+constexpr std::array<const char*, 4> kLiveCommands = {"status", "events", "sim", "bundle"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
@@ -120,6 +120,9 @@ const char* const kProgramHelp =
     "  status [--json] [--watch]     the device's live status (--watch: every round)\n"
     "  events [--json] [--watch]     the device's event list (--watch: new events too)\n"
     "  sim 1|2                       switch the device to SIM 1 or SIM 2\n"
+    "  bundle -o FILE.tar.gz [--port PORT | --cloud CODE]\n"
+    "                                write a support bundle (identification, status, events,\n"
+    "                                configuration differences, logs, settings; no secrets)\n"
     "  doctor [--port PORT] [--json] check the ports, their permissions, init.ini, data.db,\n"
     "                                the working directory and the credentials file\n"
     "\n"
@@ -127,8 +130,8 @@ const char* const kProgramHelp =
     "  --port N|COMn|NODE            the device's port by number or device node\n"
     "  --cloud CODE                  the device through the cloud relay, by its device code\n"
     "                                (the device ID without \"QX-\": 8 hexadecimal digits);\n"
-    "                                for identify, read, write, status, events, reset, sim\n"
-    "                                and upgrade --relay-firmware\n"
+    "                                for identify, read, write, status, events, reset, sim,\n"
+    "                                bundle and upgrade --relay-firmware\n"
     "  --relay HOST:PORT             with --cloud: the relay's host and port for this run; the\n"
     "                                relay's key and mode stay those of the chosen relay (the\n"
     "                                credentials' custom relay, else the built-in one)\n"
@@ -277,6 +280,17 @@ std::string helpText(const std::string& command) {
                "time). --json prints one object per event, one per line. With --watch each new\n"
                "event is printed as it comes, until Ctrl+C (through the cloud relay the newest\n"
                "events are asked for every 2.5 seconds, as the Event page asks).\n";
+    if (command == "bundle")
+        return "Usage: ostrel-cli bundle -o FILE.tar.gz [--port PORT | --cloud CODE [--relay "
+               "HOST:PORT]] [--password TEXT]\n\n"
+               "Writes a support bundle: the device's identification, its live status, its event\n"
+               "list, the parameters that differ from their defaults (by group and name), the\n"
+               "debug logs of the last 7 days, the tool's version and init.ini. With --port or\n"
+               "--cloud these come from the device (a status round, the event log and a read);\n"
+               "without, from the working directory (the newest autosave and the logs).\n"
+               "Passwords, keys, the credentials file and configuration files are never in it;\n"
+               "secret parameters are given as their length. Symbolic links are not followed.\n"
+               "docs/support-bundle.md describes the contents.\n";
     if (command == "sim")
         return "Usage: ostrel-cli sim 1|2 --port PORT [--password TEXT]\n"
                "       ostrel-cli sim 1|2 --cloud CODE [--relay HOST:PORT] [--password TEXT]\n\n"
