@@ -102,7 +102,8 @@ const char* const kProgramHelp =
     "  identify                      connect and show the device's identification\n"
     "  read [-o FILE.qxf] [--plain FILE.ini]\n"
     "                                read the device's configuration (it is autosaved too)\n"
-    "  write FILE.qxf                load a configuration file and write what differs\n"
+    "  write FILE.qxf                load a configuration file, write what differs, then read\n"
+    "                                the device back and check every written value\n"
     "  reset                         reset the device\n"
     "  defaults                      set the device's parameters to their defaults\n"
     "  upgrade FILE.xtf [--yes]      upgrade the device's firmware\n"
@@ -319,7 +320,14 @@ std::string helpText(const std::string& command) {
                "from it.\n"
                "The question \"Are you sure you are modifying the device?\" is answered yes by "
                "--yes\n"
-               "(asked on a terminal, otherwise no).\n";
+               "(asked on a terminal, otherwise no).\n"
+               "Once the device is back after the write's reset, its configuration is read again "
+               "and every\n"
+               "written parameter compared with what was sent: \"Write verified: N parameters\", "
+               "or exit 1\n"
+               "with each parameter that differs (name, sent, found). [SYSTEM] VerifyWrite=0 in "
+               "init.ini\n"
+               "turns the check off.\n";
     if (command == "doctor")
         return "Usage: ostrel-cli doctor [--port PORT] [--json]\n\n"
                "Checks what a device job needs, one line each with its verdict (ok, note or "
