@@ -19,6 +19,7 @@
 #include "ui/pages/StatusPage.h"
 #include "ui/ports/QtScheduler.h"
 #include "ui/widgets/AccessibleNames.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/KeyboardHelp.h"
 #include "ui/widgets/LastingNotice.h"
@@ -133,7 +134,8 @@ MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& sc
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     QPalette p = palette();
     p.setBrush(QPalette::Window, resources.dialogBrush());
-    p.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    // Steel blue, shaded until it reads on the desktop's button face (light or dark).
+    p.setColor(QPalette::WindowText, staticTextOn(resources.dialogBrush().color()));
     setPalette(p);
     buildToolbar();
     setUpKeyboard();

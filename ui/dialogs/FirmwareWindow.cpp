@@ -61,6 +61,8 @@ FirmwareWindow::FirmwareWindow(DrawingResources& resources, QWidget* parent)
     layout->addWidget(m_bar);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName("firmwareCancel");
+    // Escape cancels; Enter, typed for something else, does not end the upgrade.
+    m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &FirmwareWindow::reject);
     layout->addWidget(m_cancel, 0, Qt::AlignCenter);
     setMinimumWidth(420);

@@ -8,6 +8,7 @@
 #include "device/firmware/FirmwareUpgrader.h"
 #include "device/link/PortList.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/LineEditFilter.h"
 #include "ui/widgets/PasswordEcho.h"
@@ -141,7 +142,10 @@ QWidget* ConnectionPage::buildUsbGroup() {
     auto* grid = new QGridLayout(box);
     m_ports = new QComboBox(box);
     m_ports->setObjectName("portCombo");
-    m_ports->setMinimumWidth(110);
+    // Wide enough for "COM12 (/dev/ttyACM12)"; a longer node (a link the settings point a
+    // port at) is cut in the field and shown whole in the open list and the tooltip.
+    m_ports->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_ports->setMinimumContentsLength(kPortEntryChars);
     m_ports->setAccessibleName(QStringLiteral("Serial port"));
     m_refreshPorts = new QPushButton(QStringLiteral("..."), box);
     m_refreshPorts->setObjectName("portRefreshButton");
@@ -345,6 +349,11 @@ QWidget* ConnectionPage::buildFactoryGroup() {
     return m_factory;
 }
 
+QString ConnectionPage::portItemText(int port, const QString& node) {
+    const QString name = QStringLiteral("COM%1").arg(port);
+    return node.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, node);
+}
+
 void ConnectionPage::rebuildPortList() {
     fillPortList(m_core.session().listPorts());
 }
@@ -352,9 +361,10 @@ void ConnectionPage::rebuildPortList() {
 void ConnectionPage::fillPortList(const std::vector<int>& ports) {
     m_ports->clear();
     for (int n : ports) {
-        m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
-        // The device node behind the name, for the tooltip and for assistive technology.
+        // The device node behind the name is shown beside it, and is the item's tooltip and
+        // description for assistive technology.
         const QString node = QString::fromStdString(nodeForPort(m_settings, n));
+        m_ports->addItem(portItemText(n, node), n);
         m_ports->setItemData(m_ports->count() - 1, node, Qt::ToolTipRole);
         m_ports->setItemData(m_ports->count() - 1, node, Qt::AccessibleDescriptionRole);
     }
@@ -369,7 +379,8 @@ void ConnectionPage::showPortNode() {
     const QString node =
         index < 0 ? QString() : m_ports->itemData(index, Qt::ToolTipRole).toString();
     const QString text =
-        node.isEmpty() ? QString() : m_ports->itemText(index) + QStringLiteral(": ") + node;
+        node.isEmpty() ? QString()
+                       : QStringLiteral("COM%1: ").arg(m_ports->itemData(index).toInt()) + node;
     m_ports->setToolTip(text);
     m_ports->setAccessibleDescription(text);
 }
@@ -527,8 +538,10 @@ void ConnectionPage::refreshPassword() {
     const bool wrong = m_core.session().state().wrongPassword;
     m_password->setPalette(passwordFieldPalette(palette(), wrong));
     QPalette label = m_passwordLabel->palette();
-    label.setColor(QPalette::WindowText, wrong ? NamedPalette::qcolor(NamedPalette::kCrimson)
-                                               : NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    label.setColor(QPalette::WindowText,
+                   readableTextOn(NamedPalette::qcolor(wrong ? NamedPalette::kCrimson
+                                                             : NamedPalette::kSteelBlue),
+                                  label.color(QPalette::Window)));
     m_passwordLabel->setPalette(label);
     m_password->update();
     m_passwordLabel->update();

@@ -51,6 +51,10 @@ public:
     static constexpr int kPasswordLimit = 15;
     static constexpr int kDeviceIdLimit = 8;
     static constexpr int kIconPixels = 24;
+    static constexpr int kPortEntryChars = 21;
+
+    // A port list entry: the port's name and the device node it stands for, "COM3 (/dev/ttyACM0)".
+    static QString portItemText(int port, const QString& node);
 
     ConnectionPage(ToolCore& core, const Settings& settings, DrawingResources& resources,
                    const Dialogs& dialogs, const QString& iconDir, ConnectionPageHost host,

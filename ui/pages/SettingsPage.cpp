@@ -6,6 +6,7 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/pages/FieldColourMeaning.h"
 #include "ui/widgets/AccessibleNames.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/LineEditFilter.h"
 
@@ -126,7 +127,7 @@ SettingsPage::SettingsPage(const ParameterModules& modules, DrawingResources& re
     setObjectName("settingsPage");
     setAutoFillBackground(true);
     QPalette page = resources.pagePalette();
-    page.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    page.setColor(QPalette::WindowText, staticTextOn(page.color(QPalette::Window)));
     setPalette(page);
     build();
     reload();
@@ -554,8 +555,10 @@ void SettingsPage::showForm() {
         radio->setChecked(i == chosen);
         radio->setAutoExclusive(true);
     }
-    const QColor heading = NamedPalette::qcolor(
-        m_form.anyChannelTicked() ? NamedPalette::kSteelBlue : NamedPalette::kIndianRed);
+    const QColor heading =
+        readableTextOn(NamedPalette::qcolor(m_form.anyChannelTicked() ? NamedPalette::kSteelBlue
+                                                                      : NamedPalette::kIndianRed),
+                       palette().color(QPalette::Window));
     for (QLabel* label : m_linkHeadings) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, heading);

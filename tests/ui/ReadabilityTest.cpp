@@ -1,0 +1,241 @@
+// The window is readable at any size it allows and on a light or a dark desktop: the toolbar
+// and both status lines fit the smallest window, every text stands out from its ground, and
+// every page is written as a screenshot with the dark palette (and, under QT_SCALE_FACTOR=2,
+// at twice the scale).
+#include "GuiTestSupport.h"
+
+#include "ui/pages/EventPathColours.h"
+#include "ui/pages/StatusIndicator.h"
+#include "ui/pages/StatusLook.h"
+#include "ui/grid/GridStyle.h"
+#include "ui/widgets/Contrast.h"
+#include "ui/widgets/NamedPalette.h"
+#include "ui/widgets/StatusLine.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::ui::test {
+namespace {
+
+const char* const kPageNames[] = {"connection", "settings", "expert", "status", "event", "console"};
+
+// The colour actually painted behind a widget that does not fill its own background.
+QColor groundBehind(const QWidget& widget) {
+    for (const QWidget* w = widget.parentWidget(); w; w = w->parentWidget()) {
+        if (w->autoFillBackground() || w->isWindow()) return w->palette().color(w->backgroundRole());
+    }
+    return widget.palette().color(QPalette::Window);
+}
+
+struct TextOnGround {
+    QColor text, ground;
+};
+
+// The text and ground colours of a widget that shows text, if it is one.
+std::optional<TextOnGround> textColours(const QWidget& w) {
+    const QPalette& p = w.palette();
+    if (auto* line = qobject_cast<const StatusLine*>(&w)) return TextOnGround{line->foreground(), line->background()};
+    if (auto* indicator = qobject_cast<const StatusIndicator*>(&w))
+        return TextOnGround{toQColor(indicator->textColour()), toQColor(indicator->backgroundColour())};
+    if (auto* edit = qobject_cast<const QLineEdit*>(&w)) {
+        if (edit->text().isEmpty() && edit->placeholderText().isEmpty()) return std::nullopt;
+        const QColor text = edit->text().isEmpty() ? p.color(QPalette::PlaceholderText) : p.color(QPalette::Text);
+        return TextOnGround{text, p.color(QPalette::Base)};
+    }
+    if (auto* combo = qobject_cast<const QComboBox*>(&w)) {
+        if (combo->currentText().isEmpty()) return std::nullopt;
+        return combo->isEditable() ? TextOnGround{p.color(QPalette::Text), p.color(QPalette::Base)}
+                                   : TextOnGround{p.color(QPalette::ButtonText), p.color(QPalette::Button)};
+    }
+    if (qobject_cast<const QPushButton*>(&w)) {
+        if (static_cast<const QPushButton&>(w).text().isEmpty()) return std::nullopt;
+        return TextOnGround{p.color(QPalette::ButtonText), p.color(QPalette::Button)};
+    }
+    if (auto* button = qobject_cast<const QAbstractButton*>(&w)) {  // check boxes, radio buttons
+        if (button->text().isEmpty()) return std::nullopt;
+        return TextOnGround{p.color(QPalette::WindowText), groundBehind(w)};
+    }
+    if (auto* label = qobject_cast<const QLabel*>(&w)) {
+        if (label->text().isEmpty()) return std::nullopt;
+        const QColor ground = label->autoFillBackground() ? p.color(label->backgroundRole()) : groundBehind(w);
+        return TextOnGround{p.color(label->foregroundRole()), ground};
+    }
+    if (qobject_cast<const QTabBar*>(&w)) return TextOnGround{p.color(QPalette::WindowText), p.color(QPalette::Window)};
+    return std::nullopt;
+}
+
+// The visible, enabled widgets under root whose text does not stand out from its ground.
+QStringList unreadable(QWidget& root) {
+    QStringList found;
+    QList<QWidget*> widgets = root.findChildren<QWidget*>();
+    widgets.prepend(&root);
+    for (QWidget* w : widgets) {
+        if (!w->isVisible() || !w->isEnabled()) continue;
+        const std::optional<TextOnGround> colours = textColours(*w);
+        if (!colours) continue;
+        const double ratio = contrastRatio(colours->text, colours->ground);
+        if (ratio < kReadableContrast)
+            found << QStringLiteral("%1 (%2 on %3: %4)")
+                         .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                        : w->objectName(),
+                              colours->text.name(), colours->ground.name())
+                         .arg(ratio, 0, 'f', 2);
+    }
+    return found;
+}
+
+QString scaleSuffix() {
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+    return scale.isEmpty() || scale == QLatin1String("1") ? QString() : QStringLiteral("-x") + scale;
+}
+
+TEST(ContrastRatio, FollowsTheRelativeLuminance) {
+    EXPECT_NEAR(contrastRatio(0x000000, 0xFFFFFF), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(0x777777, 0x777777), 1.0, 1e-9);
+    // Steel blue on white, and on the dark grey of a dark desktop.
+    EXPECT_NEAR(contrastRatio(0x4682B4, 0xFFFFFF), 4.11, 0.01);
+    EXPECT_NEAR(contrastRatio(0x4682B4, 0x353535), 2.98, 0.01);
+    // A readable colour stays; steel blue on white takes a darker shade, on dark grey a lighter.
+    EXPECT_EQ(readableTextOn(0x000000, 0xFFFFFF), 0x000000);
+    const int onWhite = readableTextOn(0x4682B4, 0xFFFFFF);
+    EXPECT_GE(contrastRatio(onWhite, 0xFFFFFF), kReadableContrast);
+    EXPECT_LT(relativeLuminance(onWhite), relativeLuminance(0x4682B4));
+    const int onDark = readableTextOn(0x4682B4, 0x353535);
+    EXPECT_GE(contrastRatio(onDark, 0x353535), kReadableContrast);
+    EXPECT_GT(relativeLuminance(onDark), relativeLuminance(0x4682B4));
+    // White on cadet blue cannot be lightened: black reads better.
+    EXPECT_EQ(readableTextOn(0xFFFFFF, 0x5F9EA0), 0x000000);
+    EXPECT_EQ(plainTextOn(0x191970), 0xFFFFFF);
+}
+
+// The state colours stay; the text drawn on them is readable on each.
+TEST(ContrastRatio, StateColoursCarryReadableText) {
+    ensureQApplication();
+    for (int state : {indicator_state::kNone, indicator_state::kError, indicator_state::kOk,
+                      indicator_state::kWarning, indicator_state::kInputStar,
+                      indicator_state::kOutputOff, indicator_state::kOutputOn,
+                      indicator_state::kNoValueYet}) {
+        StatusIndicator indicator(QStringLiteral("Power"), state);
+        EXPECT_EQ(indicator.backgroundColour(), stateLook(state).background);
+        EXPECT_GE(contrastRatio(indicator.textColour(), indicator.backgroundColour()), kReadableContrast)
+            << state;
+    }
+    for (bool acknowledged : {false, true}) {
+        for (int path : {indicator_state::kNone, indicator_state::kError, indicator_state::kOk}) {
+            const int ground = pathCellBackground(acknowledged, path);
+            EXPECT_GE(contrastRatio(textColourOn(ground), ground), kReadableContrast) << ground;
+        }
+    }
+    for (int code = 0; code <= 3; ++code) {
+        for (bool bottom : {false, true}) {
+            StatusLine line(bottom);
+            line.setStatus(code, QStringLiteral("text"));
+            EXPECT_GE(contrastRatio(line.foreground(), line.background()), kReadableContrast) << code;
+        }
+    }
+}
+
+class ReadabilityTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ensureQApplication();
+        m_desktop = QApplication::palette();
+        if (dark()) QApplication::setPalette(QPalette(QColor(53, 53, 53)));
+        gui = std::make_unique<GuiApp>();
+        ASSERT_TRUE(gui->startAndLogin());
+    }
+    void TearDown() override {
+        gui.reset();
+        QApplication::setPalette(m_desktop);
+    }
+    bool dark() const { return GetParam(); }
+    QString scheme() const { return dark() ? QStringLiteral("dark") : QStringLiteral("light"); }
+    std::unique_ptr<GuiApp> gui;
+
+private:
+    QPalette m_desktop;
+};
+
+// At its minimum size (a request for less is held there) every toolbar button lies inside the
+// window clear of the pages and of the status lines, and both lines have room for their texts.
+TEST_P(ReadabilityTest, MinimumSizeKeepsTheToolbarAndStatusLinesReachable) {
+    MainWindow& w = gui->window();
+    w.resize(500, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), w.minimumSize());
+    const QRect window = w.rect();
+    const QRect pages = child<QWidget>(w, "tabHost")->geometry();
+    w.setTopStatus(1, "Device password changed!");
+    w.setBottomStatus(3, "Reading device...");
+    for (int t = 0; t < MainWindow::kToolCount; ++t) {
+        QPushButton* button = w.toolButton(MainWindow::Tool(t));
+        EXPECT_TRUE(button->isVisible()) << t;
+        EXPECT_TRUE(window.contains(button->geometry())) << t;
+        EXPECT_FALSE(button->geometry().intersects(pages)) << t;
+        EXPECT_FALSE(button->geometry().intersects(w.bottomStatus()->geometry())) << t;
+        EXPECT_FALSE(button->geometry().intersects(w.topStatus()->geometry())) << t;
+    }
+    for (StatusLine* line : {w.topStatus(), w.bottomStatus()}) {
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_TRUE(window.contains(line->geometry())) << line->objectName().toStdString();
+        EXPECT_GE(line->contentsRect().width() - line->indent(),
+                  line->fontMetrics().horizontalAdvance(line->text()))
+            << line->objectName().toStdString();
+    }
+}
+
+// Every label, field, box, button and the tab strip of every page, and the status lines in
+// every colour, stand out from their grounds; each page is written as a screenshot.
+TEST_P(ReadabilityTest, EveryTextOfEveryPageStandsOutFromItsGround) {
+    MainWindow& w = gui->window();
+    for (int page = 0; page < MainWindow::kPageCount; ++page) {
+        w.selectPage(page);
+        QApplication::processEvents();
+        EXPECT_EQ(unreadable(w).join(", ").toStdString(), "") << kPageNames[page];
+        saveScreenshot(w, QStringLiteral("%1-page-%2-%3%4").arg(scheme()).arg(page).arg(kPageNames[page])
+                              .arg(scaleSuffix()));
+    }
+    w.selectPage(page::kConnection);
+    for (int code = 0; code <= 3; ++code) {
+        w.setTopStatus(code == 3 ? 0 : code, "Change device password!");
+        w.setBottomStatus(code, "Device is connected");
+        QApplication::processEvents();
+        EXPECT_EQ(unreadable(w).join(", ").toStdString(), "") << "status code " << code;
+    }
+    saveScreenshot(w, QStringLiteral("%1-status-lines%2").arg(scheme(), scaleSuffix()));
+}
+
+// The toolbar's dialogs too.
+TEST_P(ReadabilityTest, TheToolbarDialogsStandOutFromTheirGrounds) {
+    const struct {
+        MainWindow::Tool tool;
+        const char* dialog;
+    } dialogs[] = {{MainWindow::Export, "filePasswordDialog"},
+                   {MainWindow::ProgramSettings, "programSettingsDialog"}};
+    for (const auto& d : dialogs) {
+        QString found = QStringLiteral("not shown");
+        gui->dialogDrivers.push_back([&](QDialog& dialog) {
+            QApplication::processEvents();
+            found = unreadable(dialog).join(", ");
+            saveScreenshot(dialog, QStringLiteral("%1-%2%3").arg(scheme(), d.dialog, scaleSuffix()));
+            return int(QDialog::Rejected);
+        });
+        gui->window().toolButton(d.tool)->click();
+        EXPECT_EQ(found.toStdString(), "") << d.dialog;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ReadabilityTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
+
+}  // namespace
+}  // namespace ostrel::ui::test
