@@ -349,7 +349,7 @@ TEST_F(KeyboardAccessTest, TabWalksEveryPageAndDialogInReadingOrder) {
         {page::kSettings,
          "ethernetCheck1 wifiCheck1 modemCheck1 ethernetCheck2 wifiCheck2 modemCheck2 "
          "ethernetCheck3 wifiCheck3 modemCheck3 ethernetCheck4 wifiCheck4 modemCheck4 orderRadio0 "
-         "dhcpCheck wifiCheck testCodeEdit testPeriodEdit periodUnitList apn1Edit apn2Edit "
+         "dhcpCheck testCodeEdit testPeriodEdit periodUnitList wifiCheck apn1Edit apn2Edit "
          "smsForwardEdit inputTypeList1 inputTypeList2 inputTypeList3 inputTypeList4 telcoCheck "
          "serialModeList outputTypeList1 outputTypeList2"},
         {page::kExpert,

@@ -4,10 +4,11 @@
 // at twice the scale).
 #include "GuiTestSupport.h"
 
+#include "ui/grid/GridStyle.h"
+#include "ui/pages/ConnectionPage.h"
 #include "ui/pages/EventPathColours.h"
 #include "ui/pages/StatusIndicator.h"
 #include "ui/pages/StatusLook.h"
-#include "ui/grid/GridStyle.h"
 #include "ui/widgets/Contrast.h"
 #include "ui/widgets/NamedPalette.h"
 #include "ui/widgets/StatusLine.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -31,7 +34,8 @@ const char* const kPageNames[] = {"connection", "settings", "expert", "status", 
 // The colour actually painted behind a widget that does not fill its own background.
 QColor groundBehind(const QWidget& widget) {
     for (const QWidget* w = widget.parentWidget(); w; w = w->parentWidget()) {
-        if (w->autoFillBackground() || w->isWindow()) return w->palette().color(w->backgroundRole());
+        if (w->autoFillBackground() || w->isWindow())
+            return w->palette().color(w->backgroundRole());
     }
     return widget.palette().color(QPalette::Window);
 }
@@ -43,18 +47,22 @@ struct TextOnGround {
 // The text and ground colours of a widget that shows text, if it is one.
 std::optional<TextOnGround> textColours(const QWidget& w) {
     const QPalette& p = w.palette();
-    if (auto* line = qobject_cast<const StatusLine*>(&w)) return TextOnGround{line->foreground(), line->background()};
+    if (auto* line = qobject_cast<const StatusLine*>(&w))
+        return TextOnGround{line->foreground(), line->background()};
     if (auto* indicator = qobject_cast<const StatusIndicator*>(&w))
-        return TextOnGround{toQColor(indicator->textColour()), toQColor(indicator->backgroundColour())};
+        return TextOnGround{toQColor(indicator->textColour()),
+                            toQColor(indicator->backgroundColour())};
     if (auto* edit = qobject_cast<const QLineEdit*>(&w)) {
         if (edit->text().isEmpty() && edit->placeholderText().isEmpty()) return std::nullopt;
-        const QColor text = edit->text().isEmpty() ? p.color(QPalette::PlaceholderText) : p.color(QPalette::Text);
+        const QColor text =
+            edit->text().isEmpty() ? p.color(QPalette::PlaceholderText) : p.color(QPalette::Text);
         return TextOnGround{text, p.color(QPalette::Base)};
     }
     if (auto* combo = qobject_cast<const QComboBox*>(&w)) {
         if (combo->currentText().isEmpty()) return std::nullopt;
-        return combo->isEditable() ? TextOnGround{p.color(QPalette::Text), p.color(QPalette::Base)}
-                                   : TextOnGround{p.color(QPalette::ButtonText), p.color(QPalette::Button)};
+        return combo->isEditable()
+                   ? TextOnGround{p.color(QPalette::Text), p.color(QPalette::Base)}
+                   : TextOnGround{p.color(QPalette::ButtonText), p.color(QPalette::Button)};
     }
     if (qobject_cast<const QPushButton*>(&w)) {
         if (static_cast<const QPushButton&>(w).text().isEmpty()) return std::nullopt;
@@ -66,10 +74,12 @@ std::optional<TextOnGround> textColours(const QWidget& w) {
     }
     if (auto* label = qobject_cast<const QLabel*>(&w)) {
         if (label->text().isEmpty()) return std::nullopt;
-        const QColor ground = label->autoFillBackground() ? p.color(label->backgroundRole()) : groundBehind(w);
+        const QColor ground =
+            label->autoFillBackground() ? p.color(label->backgroundRole()) : groundBehind(w);
         return TextOnGround{p.color(label->foregroundRole()), ground};
     }
-    if (qobject_cast<const QTabBar*>(&w)) return TextOnGround{p.color(QPalette::WindowText), p.color(QPalette::Window)};
+    if (qobject_cast<const QTabBar*>(&w))
+        return TextOnGround{p.color(QPalette::WindowText), p.color(QPalette::Window)};
     return std::nullopt;
 }
 
@@ -85,17 +95,22 @@ QStringList unreadable(QWidget& root) {
         const double ratio = contrastRatio(colours->text, colours->ground);
         if (ratio < kReadableContrast)
             found << QStringLiteral("%1 (%2 on %3: %4)")
-                         .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                        : w->objectName(),
+                         .arg(w->objectName().isEmpty()
+                                  ? QString::fromLatin1(w->metaObject()->className())
+                                  : w->objectName(),
                               colours->text.name(), colours->ground.name())
                          .arg(ratio, 0, 'f', 2);
     }
     return found;
 }
 
+// QLineEdit's limit when none is set.
+constexpr int kUnlimitedLength = 32767;
+
 QString scaleSuffix() {
     const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
-    return scale.isEmpty() || scale == QLatin1String("1") ? QString() : QStringLiteral("-x") + scale;
+    return scale.isEmpty() || scale == QLatin1String("1") ? QString()
+                                                          : QStringLiteral("-x") + scale;
 }
 
 TEST(ContrastRatio, FollowsTheRelativeLuminance) {
@@ -120,13 +135,14 @@ TEST(ContrastRatio, FollowsTheRelativeLuminance) {
 // The state colours stay; the text drawn on them is readable on each.
 TEST(ContrastRatio, StateColoursCarryReadableText) {
     ensureQApplication();
-    for (int state : {indicator_state::kNone, indicator_state::kError, indicator_state::kOk,
-                      indicator_state::kWarning, indicator_state::kInputStar,
-                      indicator_state::kOutputOff, indicator_state::kOutputOn,
-                      indicator_state::kNoValueYet}) {
+    for (int state :
+         {indicator_state::kNone, indicator_state::kError, indicator_state::kOk,
+          indicator_state::kWarning, indicator_state::kInputStar, indicator_state::kOutputOff,
+          indicator_state::kOutputOn, indicator_state::kNoValueYet}) {
         StatusIndicator indicator(QStringLiteral("Power"), state);
         EXPECT_EQ(indicator.backgroundColour(), stateLook(state).background);
-        EXPECT_GE(contrastRatio(indicator.textColour(), indicator.backgroundColour()), kReadableContrast)
+        EXPECT_GE(contrastRatio(indicator.textColour(), indicator.backgroundColour()),
+                  kReadableContrast)
             << state;
     }
     for (bool acknowledged : {false, true}) {
@@ -139,7 +155,8 @@ TEST(ContrastRatio, StateColoursCarryReadableText) {
         for (bool bottom : {false, true}) {
             StatusLine line(bottom);
             line.setStatus(code, QStringLiteral("text"));
-            EXPECT_GE(contrastRatio(line.foreground(), line.background()), kReadableContrast) << code;
+            EXPECT_GE(contrastRatio(line.foreground(), line.background()), kReadableContrast)
+                << code;
         }
     }
 }
@@ -201,7 +218,10 @@ TEST_P(ReadabilityTest, EveryTextOfEveryPageStandsOutFromItsGround) {
         w.selectPage(page);
         QApplication::processEvents();
         EXPECT_EQ(unreadable(w).join(", ").toStdString(), "") << kPageNames[page];
-        saveScreenshot(w, QStringLiteral("%1-page-%2-%3%4").arg(scheme()).arg(page).arg(kPageNames[page])
+        saveScreenshot(w, QStringLiteral("%1-page-%2-%3%4")
+                              .arg(scheme())
+                              .arg(page)
+                              .arg(kPageNames[page])
                               .arg(scaleSuffix()));
     }
     w.selectPage(page::kConnection);
@@ -226,12 +246,82 @@ TEST_P(ReadabilityTest, TheToolbarDialogsStandOutFromTheirGrounds) {
         gui->dialogDrivers.push_back([&](QDialog& dialog) {
             QApplication::processEvents();
             found = unreadable(dialog).join(", ");
-            saveScreenshot(dialog, QStringLiteral("%1-%2%3").arg(scheme(), d.dialog, scaleSuffix()));
+            saveScreenshot(dialog,
+                           QStringLiteral("%1-%2%3").arg(scheme(), d.dialog, scaleSuffix()));
             return int(QDialog::Rejected);
         });
         gui->window().toolButton(d.tool)->click();
         EXPECT_EQ(found.toStdString(), "") << d.dialog;
     }
+}
+
+// The width a field's longest value takes: as many characters as the field takes, each as
+// wide as the font's average character.
+int widthForLongestValue(const QLineEdit& edit) {
+    return edit.fontMetrics().averageCharWidth() * edit.maxLength();
+}
+
+// The room a field gives its text.
+int textRoom(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.hasFrame()
+                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+                           : 0;
+    const QRect contents =
+        edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    const QMargins margins = edit.textMargins();
+    constexpr int kHorizontalMargin = 2;  // QLineEdit's own margin each side of the text
+    return contents.width() - margins.left() - margins.right() - 2 * kHorizontalMargin;
+}
+
+// At the window's first size every field with a length limit on every page shows a value of
+// that length whole.
+TEST_P(ReadabilityTest, FieldsShowTheirLongestValueAtTheFirstSize) {
+    MainWindow& w = gui->window();
+    for (int page = 0; page < MainWindow::kPageCount; ++page) {
+        w.selectPage(page);
+        QApplication::processEvents();
+        QStringList cut;
+        for (QLineEdit* edit : w.pageWindow(page)->findChildren<QLineEdit*>()) {
+            if (!edit->isVisible() || edit->maxLength() >= kUnlimitedLength) continue;
+            const int needed = widthForLongestValue(*edit);
+            if (textRoom(*edit) < needed)
+                cut << QStringLiteral("%1 (%2 characters: %3 of %4 pixels)")
+                           .arg(edit->objectName())
+                           .arg(edit->maxLength())
+                           .arg(textRoom(*edit))
+                           .arg(needed);
+        }
+        EXPECT_EQ(cut.join(", ").toStdString(), "") << kPageNames[page];
+    }
+}
+
+// The Connection page's identification fields show their longest values whole.
+TEST_P(ReadabilityTest, IdentificationFieldsShowTheirLongestValues) {
+    ConnectionPage* page = gui->window().connectionPage();
+    const struct {
+        const char* field;
+        const char* longest;
+    } fields[] = {{"idDeviceId", "QX-DDDDDDDD"},
+                  {"idSerialNo", "DDDDDDDD"},
+                  {"idVersion", "2.99"},
+                  {"idFirmware", "WWWW"},
+                  {"idMac", "00:00:00:00:00:00"},
+                  {"idWifiMac", "00:00:00:00:00:00"},
+                  {"idImei", "356938035643809"},
+                  {"idCcid1", "89882390000012345678"},
+                  {"idCcid2", "89882390000012345678"}};
+    for (const auto& f : fields) {
+        auto* edit = child<QLineEdit>(*page, f.field);
+        edit->setText(QString::fromLatin1(f.longest));
+        QApplication::processEvents();
+        EXPECT_GE(textRoom(*edit), edit->fontMetrics().horizontalAdvance(edit->text())) << f.field;
+    }
+    saveScreenshot(
+        gui->window(),
+        QStringLiteral("%1-page-0-connection-longest-identity%2").arg(scheme(), scaleSuffix()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ReadabilityTest, ::testing::Values(false, true),

@@ -10,6 +10,7 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
+#include "ui/widgets/FieldWidth.h"
 #include "ui/widgets/LineEditFilter.h"
 #include "ui/widgets/PasswordEcho.h"
 #include "ui/widgets/TintedIcon.h"
@@ -233,10 +234,14 @@ QWidget* ConnectionPage::buildDefaultsGroup() {
     return box;
 }
 
-QLineEdit* ConnectionPage::identityField(const char* name) {
+QLineEdit* ConnectionPage::identityField(const char* name, const char* longest) {
     auto* field = new QLineEdit(this);
     field->setObjectName(name);
     field->setReadOnly(true);
+    // Wide enough for the longest value the field shows (in the page's editor font).
+    field->setFont(m_resources.font(font::kEditor));
+    field->setMinimumWidth(
+        fieldWidthForText(*field, field->fontMetrics().horizontalAdvance(QLatin1String(longest))));
     return field;
 }
 
@@ -253,15 +258,15 @@ QWidget* ConnectionPage::buildIdentityGroup() {
     choice->addStretch();
     layout->addLayout(choice);
     auto* form = new QFormLayout;
-    m_idDeviceId = identityField("idDeviceId");
-    m_idSerial = identityField("idSerialNo");
-    m_idVersion = identityField("idVersion");
-    m_idFirmware = identityField("idFirmware");
-    m_idMac = identityField("idMac");
-    m_idWifiMac = identityField("idWifiMac");
-    m_idImei = identityField("idImei");
-    m_idCcid1 = identityField("idCcid1");
-    m_idCcid2 = identityField("idCcid2");
+    m_idDeviceId = identityField("idDeviceId", kLongestDeviceId);
+    m_idSerial = identityField("idSerialNo", kLongestSerial);
+    m_idVersion = identityField("idVersion", kLongestVersion);
+    m_idFirmware = identityField("idFirmware", kLongestVersion);
+    m_idMac = identityField("idMac", kLongestMac);
+    m_idWifiMac = identityField("idWifiMac", kLongestMac);
+    m_idImei = identityField("idImei", kLongestImei);
+    m_idCcid1 = identityField("idCcid1", kLongestCcid);
+    m_idCcid2 = identityField("idCcid2", kLongestCcid);
     form->addRow(QStringLiteral("Device ID"), m_idDeviceId);
     form->addRow(QStringLiteral("Serial No."), m_idSerial);
     form->addRow(QStringLiteral("Version"), m_idVersion);
