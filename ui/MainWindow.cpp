@@ -21,6 +21,7 @@
 #include "ui/widgets/AccessibleNames.h"
 #include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
+#include "ui/widgets/FocusRing.h"
 #include "ui/widgets/KeyboardHelp.h"
 #include "ui/widgets/LastingNotice.h"
 #include "ui/widgets/StatusLine.h"
@@ -199,6 +200,7 @@ void MainWindow::buildToolbar() {
 // every field of a page or dialog by its label as it is shown.
 void MainWindow::setUpKeyboard() {
     qApp->installEventFilter(new AccessibleNaming(this));
+    qApp->installEventFilter(new FocusRings(this));  // focus shown where the style hardly does
     for (const ToolShortcut& s : toolShortcuts()) {
         auto* shortcut = new QShortcut(s.keys, this);
         shortcut->setObjectName(QStringLiteral("shortcut_%1").arg(kToolFaces[s.tool].objectName));

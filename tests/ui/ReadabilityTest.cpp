@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,9 @@ QStringList unreadable(QWidget& root) {
     }
     return found;
 }
+
+// A pixel that changes by less than this when a widget takes the focus does not show it.
+constexpr double kFocusChangeContrast = 1.5;
 
 // QLineEdit's limit when none is set.
 constexpr int kUnlimitedLength = 32767;
@@ -322,6 +326,88 @@ TEST_P(ReadabilityTest, IdentificationFieldsShowTheirLongestValues) {
     saveScreenshot(
         gui->window(),
         QStringLiteral("%1-page-0-connection-longest-identity%2").arg(scheme(), scaleSuffix()));
+}
+
+// How many pixels of the widget change visibly (by a contrast of 1.5:1 or more) when it takes
+// the focus.
+int pixelsChangedByFocus(QWidget& widget) {
+    // Before: the focus elsewhere in the window, on a field out of sight.
+    QLineEdit elsewhere(widget.window());
+    elsewhere.setGeometry(-100, -100, 10, 10);
+    elsewhere.show();
+    elsewhere.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QImage before = widget.grab().toImage();
+    widget.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QImage after = widget.grab().toImage();
+    int changed = 0;
+    for (int y = 0; y < std::min(before.height(), after.height()); ++y) {
+        for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
+            const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+            if (contrastRatio(a, b) >= kFocusChangeContrast) ++changed;
+        }
+    }
+    return changed;
+}
+
+// The Tab stops of a window whose focus does not show: a frame, a ring or a highlight of at
+// least half its outline's length that stands out from what was there before.
+QStringList focusUnseen(QWidget& window) {
+    // As a keyboard user: the styles draw focus frames once Tab has moved the focus.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                    Qt::Key_Tab);
+    QStringList unseen;
+    for (QWidget* c : window.findChildren<QWidget*>()) {
+        if (!c->isVisible() || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus)) continue;
+        if (c->window() != &window) continue;
+        const int changed = pixelsChangedByFocus(*c);
+        // A box's or a button's frame goes round its text, the tab strip's round the current
+        // tab.
+        QSize marked = c->size().boundedTo(c->sizeHint());
+        if (auto* tabs = qobject_cast<QTabBar*>(c))
+            marked = tabs->tabRect(tabs->currentIndex()).size();
+        const int outline = marked.width() + marked.height();
+        if (changed < outline)
+            unseen << QStringLiteral("%1 (%2 of %3)")
+                          .arg(c->objectName().isEmpty()
+                                   ? QString::fromLatin1(c->metaObject()->className())
+                                   : c->objectName())
+                          .arg(changed)
+                          .arg(outline);
+    }
+    return unseen;
+}
+
+// Every Tab stop of the window, of every page and of the toolbar's dialogs shows that it has
+// the focus.
+TEST_P(ReadabilityTest, FocusIsVisibleOnEveryTabStop) {
+    MainWindow& w = gui->window();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (int page = 0; page < MainWindow::kPageCount; ++page) {
+        w.selectPage(page);
+        QApplication::processEvents();
+        EXPECT_EQ(focusUnseen(w).join(", ").toStdString(), "") << kPageNames[page];
+    }
+    child<QTabBar>(w, "pageTabs")->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    saveScreenshot(w, QStringLiteral("%1-tab-strip-focus%2").arg(scheme(), scaleSuffix()));
+    for (MainWindow::Tool tool : {MainWindow::Export, MainWindow::ProgramSettings}) {
+        QString unseen = QStringLiteral("not shown");
+        gui->dialogDrivers.push_back([&](QDialog& dialog) {
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            unseen = focusUnseen(dialog).join(", ");
+            if (QWidget* box = dialog.findChild<QCheckBox*>()) box->setFocus(Qt::TabFocusReason);
+            saveScreenshot(
+                dialog,
+                QStringLiteral("%1-%2-focus%3").arg(scheme(), dialog.objectName(), scaleSuffix()));
+            return int(QDialog::Rejected);
+        });
+        w.toolButton(tool)->click();
+        EXPECT_EQ(unseen.toStdString(), "") << int(tool);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ReadabilityTest, ::testing::Values(false, true),

@@ -22,9 +22,9 @@ int fieldWidthForText(const QLineEdit& edit, int textPixels) {
     const int contents = textPixels + 2 * kInnerMargin + kCaret + text.left() + text.right();
     QStyleOptionFrame option;
     option.initFrom(&edit);
-    option.lineWidth =
-        edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
-                        : 0;
+    option.lineWidth = edit.hasFrame()
+                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+                           : 0;
     const QSize size = edit.style()->sizeFromContents(
         QStyle::CT_LineEdit, &option, QSize(contents, edit.fontMetrics().height()), &edit);
     const QMargins outer = edit.contentsMargins();
