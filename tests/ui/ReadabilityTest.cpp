@@ -4,12 +4,20 @@
 // at twice the scale).
 #include "GuiTestSupport.h"
 
+#include "app/ToolCore.h"
+#include "store/ParameterStore.h"
+#include "ui/dialogs/FirmwareWindow.h"
+#include "ui/dialogs/LoginDialog.h"
+#include "ui/dialogs/ParameterEditDialog.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/dialogs/SetPasswordDialog.h"
 #include "ui/grid/GridStyle.h"
 #include "ui/pages/ConnectionPage.h"
 #include "ui/pages/EventPathColours.h"
 #include "ui/pages/StatusIndicator.h"
 #include "ui/pages/StatusLook.h"
 #include "ui/widgets/Contrast.h"
+#include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/NamedPalette.h"
 #include "ui/widgets/StatusLine.h"
 
@@ -299,6 +307,68 @@ TEST_P(ReadabilityTest, FieldsShowTheirLongestValueAtTheFirstSize) {
                            .arg(needed);
         }
         EXPECT_EQ(cut.join(", ").toStdString(), "") << kPageNames[page];
+    }
+}
+
+// The dialogs of the device and the file, made as the window makes them, in every state
+// their colours change with.
+TEST_P(ReadabilityTest, TheOtherDialogsStandOutFromTheirGrounds) {
+    DrawingResources resources;
+    const QString iconDir = QStringLiteral(OSTREL_PROGRAM_DIR "/ICON");
+    QWidget* parent = &gui->window();
+    const auto check = [this](QDialog& d, const QString& state) {
+        d.show();
+        QApplication::processEvents();
+        EXPECT_EQ(unreadable(d).join(", ").toStdString(), "")
+            << d.objectName().toStdString() << " " << state.toStdString();
+        saveScreenshot(d, QStringLiteral("%1-%2%3%4")
+                              .arg(scheme(), d.objectName(),
+                                   state.isEmpty() ? QString() : "-" + state, scaleSuffix()));
+    };
+    {
+        LoginDialog login(resources, iconDir, "v26.0901", "6817", "6817", parent);
+        check(login, {});
+        child<QLineEdit>(login, "passwordEdit")->setText("1234");
+        child<QPushButton>(login, "okButton")->click();  // "Wrong password!"
+        check(login, QStringLiteral("wrong"));
+    }
+    {
+        SetPasswordDialog dialog(SetPasswordDialog::Mode::Device, "6817", gui->app().dialogs(),
+                                 parent);
+        check(dialog, {});
+    }
+    {
+        ProgressDialog progress(resources, parent);
+        progress.open(ProgressKind::Read, [] {});
+        progress.setPercent(40);
+        check(progress, {});
+        progress.closeWindow();
+    }
+    {
+        FirmwareWindow firmware(resources, parent);
+        firmware.open([] {});
+        for (int step = 1; step <= 3; ++step) {
+            firmware.showStep(step, 50, 100, 50);
+            check(firmware, QStringLiteral("step%1").arg(step));
+        }
+        firmware.closeWindow();
+        CloudFirmwareWindow cloud(resources, parent);
+        cloud.openWindow();
+        cloud.setPercent(60);
+        check(cloud, {});
+        cloud.hide();
+    }
+    {
+        ToolCore& core = gui->app().core();
+        const ParameterModules modules{core.database(),        core.store(),
+                                       core.settings(),        core.startUp().formats,
+                                       core.startUp().symbols, core.contactIds()};
+        const ParameterEditContext context{modules, resources, gui->app().dialogs(), iconDir};
+        ParameterEditRequest request;
+        request.number = 1001;
+        request.key = KeyColumn::Id;
+        ParameterEditDialog edit(context, request, parent);
+        check(edit, {});
     }
 }
 

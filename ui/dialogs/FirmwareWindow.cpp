@@ -1,5 +1,6 @@
 #include "FirmwareWindow.h"
 
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
 
 #include <QGridLayout>
@@ -27,9 +28,11 @@ QString percentOf(int percent) {
     return QStringLiteral("%1%").arg(percent);
 }
 
+// The step's colour, in the shade of it that reads on the window's ground (the current step
+// stands out by its bold font too).
 void colour(QLabel* label, const QColor& c) {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::WindowText, readableTextOn(c, p.color(QPalette::Window)));
     label->setPalette(p);
 }
 

@@ -26,7 +26,8 @@ bool FocusRings::needsRing(const QWidget& widget) {
 bool FocusRings::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (needsRing(*widget) && !widget->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly))
+        if (needsRing(*widget) &&
+            !widget->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly))
             FocusRing::add(*widget);
     }
     return QObject::eventFilter(watched, event);
