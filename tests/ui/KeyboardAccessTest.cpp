@@ -531,6 +531,30 @@ TEST_F(KeyboardAccessTest, OtherDialogsTabAndAnswerEnterAndEscape) {
     }
 }
 
+// The cloud upgrade's window: Enter lets the upgrade go on in the background, Escape cancels it.
+TEST_F(KeyboardAccessTest, CloudFirmwareWindowAnswersEnterAndEscape) {
+    DrawingResources resources;
+    const struct {
+        Qt::Key key;
+        bool background, cancel;
+    } keys[] = {{Qt::Key_Return, true, false}, {Qt::Key_Escape, false, true}};
+    for (const auto& k : keys) {
+        CloudFirmwareWindow window(resources, &gui.window());
+        QSignalSpy background(&window, &CloudFirmwareWindow::continueInBackground);
+        QSignalSpy cancel(&window, &CloudFirmwareWindow::cancelUpgrade);
+        window.openWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(tabWalk(window).join(' ').toStdString(), "cloudBackground cloudCancel");
+        child<QPushButton>(window, "cloudBackground")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), k.key);
+        EXPECT_EQ(background.count(), k.background ? 1 : 0) << int(k.key);
+        EXPECT_EQ(cancel.count(), k.cancel ? 1 : 0) << int(k.key);
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
 // Enter presses a dialog's default button, Escape its cancel button.
 TEST_F(KeyboardAccessTest, EnterAndEscapeAnswerTheDialogs) {
     const struct {
