@@ -420,6 +420,20 @@ TEST_F(KeyboardAccessTest, OtherDialogsTabAndAnswerEnterAndEscape) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d)) << d.objectName().toStdString();
         check(d);
     };
+    // The parameter edit dialog of a row, as the Expert page opens it.
+    const auto editDialog = [&](long long number) {
+        return [&, number](const std::function<void(QDialog&)>& check) {
+            ParameterEditRequest request;
+            request.number = number;
+            request.key = KeyColumn::Id;
+            ParameterRow row;
+            readParameterRow(core.database(), core.store().currentTable(), KeyColumn::Id, number,
+                             row);
+            request.layout = editLayoutFor(row.kind, core.mainVersion());
+            ParameterEditDialog d(editContext, request, parent);
+            shown(d, check);
+        };
+    };
     const struct {
         const char* dialog;
         Open open;
@@ -449,15 +463,18 @@ TEST_F(KeyboardAccessTest, OtherDialogsTabAndAnswerEnterAndEscape) {
          "cancelButton",
          Accepted, Rejected},
         // Escape in the value field is ignored, so that it does not throw the typing away.
-        {"parameterEditDialog",
-         [&](const auto& check) {
-             ParameterEditRequest request;
-             request.number = 1001;
-             request.key = KeyColumn::Id;
-             ParameterEditDialog d(editContext, request, parent);
-             shown(d, check);
-         },
-         [](QDialog&) {}, "valueEdit helpButton okButton cancelButton", Accepted, StaysOpen},
+        {"parameterEditDialog", editDialog(1001), [](QDialog&) {},
+         "valueEdit helpButton okButton cancelButton", Accepted, StaysOpen},
+        // A box, a code with its picker, a period with its unit and a bit mask (second
+        // generation rows).
+        {"parameterEditDialog", editDialog(1008), [](QDialog&) {},
+         "valueCheck helpButton okButton cancelButton", Accepted, Rejected},
+        {"parameterEditDialog", editDialog(1002), [](QDialog&) {},
+         "valueEdit codePicker helpButton okButton cancelButton", Accepted, StaysOpen},
+        {"parameterEditDialog", editDialog(1003), [](QDialog&) {},
+         "valueEdit unitList helpButton okButton cancelButton", Accepted, StaysOpen},
+        {"parameterEditDialog", editDialog(3001), [](QDialog&) {},
+         "bitList helpButton okButton cancelButton", Accepted, Rejected},
         // Enter in the list edits the row's size; Escape leaves the list for the buttons.
         {"columnSettingsDialog",
          [&](const auto& check) {
@@ -529,6 +546,22 @@ TEST_F(KeyboardAccessTest, OtherDialogsTabAndAnswerEnterAndEscape) {
             }
         }
     }
+}
+
+// A server in use: Tab goes along its first line and then to its address on the second.
+TEST_F(KeyboardAccessTest, TabReadsAServerLineByLine) {
+    MainWindow& w = gui.window();
+    w.selectPage(page::kSettings);
+    QApplication::processEvents();
+    auto* page = static_cast<SettingsPage*>(w.pageWindow(page::kSettings));
+    page->box(settings::control::channel(settings::channelOf(1, settings::Link::Ethernet)))
+        ->click();
+    QApplication::processEvents();
+    const QString walked = tabWalk(*page).join(' ');
+    EXPECT_TRUE(
+        walked.startsWith("ethernetCheck1 wifiCheck1 modemCheck1 accountEdit1 portEdit1 "
+                          "udpCheck1 aesCheck1 keyEdit1 hostEdit1 ethernetCheck2 "))
+        << walked.toStdString();
 }
 
 // The cloud upgrade's window: Enter lets the upgrade go on in the background, Escape cancels it.
