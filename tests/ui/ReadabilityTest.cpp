@@ -230,6 +230,11 @@ TEST_P(ReadabilityTest, EveryTextOfEveryPageStandsOutFromItsGround) {
         w.selectPage(page);
         QApplication::processEvents();
         EXPECT_EQ(unreadable(w).join(", ").toStdString(), "") << kPageNames[page];
+        // The Settings page whole, as far as it scrolls.
+        if (page == page::kSettings)
+            saveScreenshot(
+                *child<QWidget>(w, "settingsContent"),
+                QStringLiteral("%1-page-1-settings-whole%2").arg(scheme(), scaleSuffix()));
         saveScreenshot(w, QStringLiteral("%1-page-%2-%3%4")
                               .arg(scheme())
                               .arg(page)

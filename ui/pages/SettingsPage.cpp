@@ -277,6 +277,7 @@ QWidget* SettingsPage::buildServers() {
         grid->addWidget(key, line, columnOf(8));
 
         auto* addressLine = new QHBoxLayout;
+        addressLine->setSpacing(kOrderLabelGap);
         QLineEdit* host = addField(c::host(n), qPrintable(numbered("hostEdit", n)), body);
         QLabel* hostLabel = addLabel(QString::fromLatin1(headings[kAddressHeading]), body, host);
         host->setAccessibleName(QStringLiteral("Server #%1 %2").arg(n).arg(hostLabel->text()));
