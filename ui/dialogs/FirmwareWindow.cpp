@@ -163,7 +163,7 @@ CloudFirmwareWindow::CloudFirmwareWindow(DrawingResources& resources, QWidget* p
     QPushButton* cancel = button(QStringLiteral("Cancel"), "cloudCancel");
     // Enter lets the upgrade go on out of sight; only Escape or Cancel stop it.
     background->setDefault(true);
-    for (QPushButton* other : {cancel}) other->setAutoDefault(false);
+    cancel->setAutoDefault(false);
     m_stopHubx = button(QStringLiteral("Stop HUBX"), "cloudStopHubx");
     m_stopTool = button(QStringLiteral("&Stop TOOL"), "cloudStopTool");
     m_close = button(QStringLiteral("Close"), "cloudClose");
