@@ -21,7 +21,9 @@
 #include "ui/pages/StatusPage.h"
 #include "ui/ports/QtScheduler.h"
 #include "ui/widgets/AccessibleNames.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
+#include "ui/widgets/FocusRing.h"
 #include "ui/widgets/KeyboardHelp.h"
 #include "ui/widgets/LastingNotice.h"
 #include "ui/widgets/StatusLine.h"
@@ -137,7 +139,8 @@ MainWindow::MainWindow(ToolCore& core, const Settings& settings, QtScheduler& sc
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     QPalette p = palette();
     p.setBrush(QPalette::Window, resources.dialogBrush());
-    p.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    // Steel blue, shaded until it reads on the desktop's button face (light or dark).
+    p.setColor(QPalette::WindowText, staticTextOn(resources.dialogBrush().color()));
     setPalette(p);
     buildToolbar();
     setUpKeyboard();
@@ -201,6 +204,7 @@ void MainWindow::buildToolbar() {
 // every field of a page or dialog by its label as it is shown.
 void MainWindow::setUpKeyboard() {
     qApp->installEventFilter(new AccessibleNaming(this));
+    qApp->installEventFilter(new FocusRings(this));  // focus shown where the style hardly does
     for (const ToolShortcut& s : toolShortcuts()) {
         auto* shortcut = new QShortcut(s.keys, this);
         shortcut->setObjectName(QStringLiteral("shortcut_%1").arg(kToolFaces[s.tool].objectName));

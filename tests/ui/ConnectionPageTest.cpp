@@ -215,7 +215,7 @@ TEST_P(ConnectionPageDevice, WrongPasswordColoursTheField) {
                 kDeviceWaitMs));
     auto* field = child<QLineEdit>(*page, "devicePasswordEdit");
     EXPECT_EQ(field->palette().color(QPalette::Base), QColor(205, 92, 92));
-    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::black));  // reads better
     EXPECT_EQ(child<QLabel>(*page, "passwordLabel")->palette().color(QPalette::WindowText),
               QColor(220, 20, 60));
     EXPECT_EQ(gui.window().currentPage(), 0);

@@ -8,6 +8,7 @@
 #include "ui/dialogs/LoginDialog.h"
 #include "ui/dialogs/ProgramSettingsDialog.h"
 #include "ui/dialogs/SetPasswordDialog.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
 
 #include <filesystem>
@@ -60,7 +61,8 @@ TEST_F(DialogTest, LoginKeepsTheDialogOnAWrongPassword) {
     child<QPushButton>(login, "okButton")->click();
     EXPECT_TRUE(login.isVisible());
     EXPECT_EQ(label->text(), "Wrong password!");
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(220, 20, 60));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText),
+              readableTextOn(QColor(220, 20, 60), login.palette().color(QPalette::Window)));
     EXPECT_TRUE(field->text().isEmpty());
     saveScreenshot(login, "dialog-login-wrong-password");
 

@@ -10,6 +10,7 @@
 #include "ui/dialogs/FirmwareWindow.h"
 #include "ui/pages/ConnectionPage.h"
 #include "ui/pages/ConsolePage.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/LastingNotice.h"
 #include "ui/widgets/StatusLine.h"
@@ -48,8 +49,12 @@ TEST(FirmwareWindowSteps, TheCurrentStepIsBoldSteelBlue) {
     window.showStep(1, 15, 50, 30);
     EXPECT_TRUE(del->font().bold());
     EXPECT_FALSE(copy->font().bold());
-    EXPECT_EQ(del->palette().color(QPalette::WindowText), kSteelBlue);
-    EXPECT_EQ(copy->palette().color(QPalette::WindowText), kLightSteelBlue);
+    // The step colours, in their shades that read on the window's ground.
+    const QColor ground = window.palette().color(QPalette::Window);
+    EXPECT_EQ(del->palette().color(QPalette::WindowText), readableTextOn(kSteelBlue, ground));
+    EXPECT_EQ(copy->palette().color(QPalette::WindowText), readableTextOn(kLightSteelBlue, ground));
+    EXPECT_NE(del->palette().color(QPalette::WindowText),
+              copy->palette().color(QPalette::WindowText));
     EXPECT_EQ(bar->maximum(), 50);
     EXPECT_EQ(bar->value(), 15);
     EXPECT_EQ(window.percentText(1), "30%");

@@ -2,12 +2,21 @@
 // help overlay, the names read out for every field and button, the Tab order.
 #include "GuiTestSupport.h"
 
+#include "app/ToolCore.h"
+#include "store/ParameterStore.h"
 #include "store/SettingsForm.h"
+#include "ui/dialogs/FirmwareWindow.h"
+#include "ui/dialogs/LoginDialog.h"
+#include "ui/dialogs/ParameterEditDialog.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/dialogs/SetPasswordDialog.h"
+#include "ui/grid/GridView.h"
 #include "ui/pages/ConnectionPage.h"
 #include "ui/pages/SettingsPage.h"
 #include "ui/pages/StatusIndicator.h"
 #include "ui/pages/StatusLook.h"
 #include "ui/widgets/AccessibleNames.h"
+#include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/KeyboardHelp.h"
 #include "ui/widgets/NamedPalette.h"
 #include "ui/widgets/StatusLine.h"
@@ -16,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -300,7 +310,7 @@ TEST(StatusIndicatorText, StateIsSaidAsText) {
     EXPECT_EQ(indicator.accessibleDescription(), "Not tested");
 }
 
-// The port list says which device node each port name stands for.
+// The port list shows which device node each port name stands for.
 TEST(PortListNodes, EachPortShowsItsDeviceNode) {
     // A free pseudo-terminal stands for the device's port.
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -314,6 +324,9 @@ TEST(PortListNodes, EachPortShowsItsDeviceNode) {
     ASSERT_GT(ports->count(), 0);
     const int first = ports->findData(1);
     ASSERT_GE(first, 0);
+    EXPECT_EQ(ports->itemText(first), "COM1 (" + QString::fromStdString(node) + ")");
+    EXPECT_EQ(ConnectionPage::portItemText(3, QStringLiteral("/dev/ttyACM0")),
+              "COM3 (/dev/ttyACM0)");
     EXPECT_EQ(ports->itemData(first, Qt::ToolTipRole).toString(), QString::fromStdString(node));
     EXPECT_EQ(ports->itemData(first, Qt::AccessibleDescriptionRole).toString(),
               QString::fromStdString(node));
@@ -336,7 +349,7 @@ TEST_F(KeyboardAccessTest, TabWalksEveryPageAndDialogInReadingOrder) {
         {page::kSettings,
          "ethernetCheck1 wifiCheck1 modemCheck1 ethernetCheck2 wifiCheck2 modemCheck2 "
          "ethernetCheck3 wifiCheck3 modemCheck3 ethernetCheck4 wifiCheck4 modemCheck4 orderRadio0 "
-         "dhcpCheck wifiCheck testCodeEdit testPeriodEdit periodUnitList apn1Edit apn2Edit "
+         "dhcpCheck testCodeEdit testPeriodEdit periodUnitList wifiCheck apn1Edit apn2Edit "
          "smsForwardEdit inputTypeList1 inputTypeList2 inputTypeList3 inputTypeList4 telcoCheck "
          "serialModeList outputTypeList1 outputTypeList2"},
         {page::kExpert,
@@ -382,6 +395,197 @@ TEST_F(KeyboardAccessTest, TabWalksEveryPageAndDialogInReadingOrder) {
     });
     press(QKeySequence(Qt::Key_F1));
     EXPECT_EQ(helpWalk.toStdString(), "closeButton");
+}
+
+// The dialogs the toolbar does not open: Tab follows their reading order, and Enter and Escape
+// on the field they open with do what their default and cancel buttons say. A window showing
+// progress has no default button: Enter does not cancel it by accident, Escape does.
+TEST_F(KeyboardAccessTest, OtherDialogsTabAndAnswerEnterAndEscape) {
+    enum Outcome { Accepted, Rejected, StaysOpen };
+    DrawingResources resources;
+    const QString iconDir = QStringLiteral(OSTREL_PROGRAM_DIR "/ICON");
+    ToolCore& core = gui.app().core();
+    const ParameterModules modules{core.database(),        core.store(),
+                                   core.settings(),        core.startUp().formats,
+                                   core.startUp().symbols, core.contactIds()};
+    const ParameterEditContext editContext{modules, resources, gui.app().dialogs(), iconDir};
+    QWidget* parent = &gui.window();
+    bool cancelled = false;
+    using Open = std::function<void(const std::function<void(QDialog&)>&)>;
+    // Shows a dialog the test makes and hands it over active.
+    const auto shown = [](QDialog& d, const std::function<void(QDialog&)>& check) {
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d)) << d.objectName().toStdString();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d)) << d.objectName().toStdString();
+        check(d);
+    };
+    // The parameter edit dialog of a row, as the Expert page opens it.
+    const auto editDialog = [&](long long number) {
+        return [&, number](const std::function<void(QDialog&)>& check) {
+            ParameterEditRequest request;
+            request.number = number;
+            request.key = KeyColumn::Id;
+            ParameterRow row;
+            readParameterRow(core.database(), core.store().currentTable(), KeyColumn::Id, number,
+                             row);
+            request.layout = editLayoutFor(row.kind, core.mainVersion());
+            ParameterEditDialog d(editContext, request, parent);
+            shown(d, check);
+        };
+    };
+    const struct {
+        const char* dialog;
+        Open open;
+        std::function<void(QDialog&)> fill;  // typed before Enter
+        const char* order;
+        Outcome enter, escape;
+    } dialogs[] = {
+        {"loginDialog",
+         [&](const auto& check) {
+             LoginDialog d(resources, iconDir, "v26.0901", "6817", "6817", parent);
+             shown(d, check);
+         },
+         [](QDialog& d) { child<QLineEdit>(d, "passwordEdit")->setText("6817"); },
+         "passwordEdit visiblePasswordCheck okButton cancelButton", Accepted, Rejected},
+        {"setPasswordDialog",
+         [&](const auto& check) {
+             SetPasswordDialog d(SetPasswordDialog::Mode::Device, "6817", gui.app().dialogs(),
+                                 parent);
+             shown(d, check);
+         },
+         [](QDialog& d) {
+             child<QLineEdit>(d, "currentPasswordEdit")->setText("6817");
+             child<QLineEdit>(d, "newPasswordEdit")->setText("1234");
+             child<QLineEdit>(d, "confirmPasswordEdit")->setText("1234");
+         },
+         "currentPasswordEdit newPasswordEdit confirmPasswordEdit visiblePasswordCheck okButton "
+         "cancelButton",
+         Accepted, Rejected},
+        // Escape in the value field is ignored, so that it does not throw the typing away.
+        {"parameterEditDialog", editDialog(1001), [](QDialog&) {},
+         "valueEdit helpButton okButton cancelButton", Accepted, StaysOpen},
+        // A box, a code with its picker, a period with its unit and a bit mask (second
+        // generation rows).
+        {"parameterEditDialog", editDialog(1008), [](QDialog&) {},
+         "valueCheck helpButton okButton cancelButton", Accepted, Rejected},
+        {"parameterEditDialog", editDialog(1002), [](QDialog&) {},
+         "valueEdit codePicker helpButton okButton cancelButton", Accepted, StaysOpen},
+        {"parameterEditDialog", editDialog(1003), [](QDialog&) {},
+         "valueEdit unitList helpButton okButton cancelButton", Accepted, StaysOpen},
+        {"parameterEditDialog", editDialog(3001), [](QDialog&) {},
+         "bitList helpButton okButton cancelButton", Accepted, Rejected},
+        // Enter in the list edits the row's size; Escape leaves the list for the buttons.
+        {"columnSettingsDialog",
+         [&](const auto& check) {
+             MainWindow& w = gui.window();
+             w.selectPage(page::kExpert);
+             QApplication::processEvents();
+             auto* list = child<GridView>(*w.pageWindow(page::kExpert), "parameterList");
+             gui.dialogDrivers.push_back([&](QDialog& d) {
+                 d.activateWindow();
+                 EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+                 check(d);
+                 return d.result();
+             });
+             QHeaderView* header = list->horizontalHeader();
+             emit header->customContextMenuRequested(
+                 QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+             EXPECT_TRUE(gui.dialogDrivers.empty());
+             gui.dialogDrivers.clear();
+         },
+         [](QDialog&) {}, "columnList upButton downButton saveButton defaultButton exitButton",
+         StaysOpen, StaysOpen},
+        {"progressWindow",
+         [&](const auto& check) {
+             ProgressDialog d(resources, parent);
+             d.open(ProgressKind::Read, [&cancelled] { cancelled = true; });
+             shown(d, check);
+         },
+         [](QDialog&) {}, "cancelButton", StaysOpen, Rejected},
+        {"firmwareWindow",
+         [&](const auto& check) {
+             FirmwareWindow d(resources, parent);
+             d.open([&cancelled] { cancelled = true; });
+             shown(d, check);
+         },
+         [](QDialog&) {}, "firmwareCancel", StaysOpen, Rejected},
+    };
+    const auto outcome = [](QDialog& d) {
+        if (d.isVisible()) return StaysOpen;
+        return d.result() == QDialog::Accepted ? Accepted : Rejected;
+    };
+    for (const auto& d : dialogs) {
+        QString walked = QStringLiteral("not shown");
+        d.open([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.objectName(), d.dialog);
+            walked = tabWalk(dialog).join(' ');
+        });
+        EXPECT_EQ(walked.toStdString(), d.order) << d.dialog;
+        const struct {
+            Qt::Key key;
+            Outcome expected;
+        } keys[] = {{Qt::Key_Return, d.enter}, {Qt::Key_Escape, d.escape}};
+        for (const auto& k : keys) {
+            cancelled = false;
+            int got = -1;
+            d.open([&](QDialog& dialog) {
+                if (k.key == Qt::Key_Return) d.fill(dialog);
+                QWidget* focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+                QTest::keyClick(focus, k.key);
+                QApplication::processEvents();
+                got = outcome(dialog);
+                if (dialog.isVisible()) dialog.reject();
+            });
+            EXPECT_EQ(got, k.expected) << d.dialog << " key " << int(k.key);
+            if (got == Rejected && k.key == Qt::Key_Escape) {
+                const std::string name = d.dialog;
+                if (name == "progressWindow" || name == "firmwareWindow") {
+                    EXPECT_TRUE(cancelled) << d.dialog;
+                }
+            }
+        }
+    }
+}
+
+// A server in use: Tab goes along its first line and then to its address on the second.
+TEST_F(KeyboardAccessTest, TabReadsAServerLineByLine) {
+    MainWindow& w = gui.window();
+    w.selectPage(page::kSettings);
+    QApplication::processEvents();
+    auto* page = static_cast<SettingsPage*>(w.pageWindow(page::kSettings));
+    page->box(settings::control::channel(settings::channelOf(1, settings::Link::Ethernet)))
+        ->click();
+    QApplication::processEvents();
+    const QString walked = tabWalk(*page).join(' ');
+    EXPECT_TRUE(
+        walked.startsWith("ethernetCheck1 wifiCheck1 modemCheck1 accountEdit1 portEdit1 "
+                          "udpCheck1 aesCheck1 keyEdit1 hostEdit1 ethernetCheck2 "))
+        << walked.toStdString();
+}
+
+// The cloud upgrade's window: Enter lets the upgrade go on in the background, Escape cancels it.
+TEST_F(KeyboardAccessTest, CloudFirmwareWindowAnswersEnterAndEscape) {
+    DrawingResources resources;
+    const struct {
+        Qt::Key key;
+        bool background, cancel;
+    } keys[] = {{Qt::Key_Return, true, false}, {Qt::Key_Escape, false, true}};
+    for (const auto& k : keys) {
+        CloudFirmwareWindow window(resources, &gui.window());
+        QSignalSpy background(&window, &CloudFirmwareWindow::continueInBackground);
+        QSignalSpy cancel(&window, &CloudFirmwareWindow::cancelUpgrade);
+        window.openWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(tabWalk(window).join(' ').toStdString(), "cloudBackground cloudCancel");
+        child<QPushButton>(window, "cloudBackground")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), k.key);
+        EXPECT_EQ(background.count(), k.background ? 1 : 0) << int(k.key);
+        EXPECT_EQ(cancel.count(), k.cancel ? 1 : 0) << int(k.key);
+        EXPECT_FALSE(window.isVisible());
+    }
 }
 
 // Enter presses a dialog's default button, Escape its cancel button.

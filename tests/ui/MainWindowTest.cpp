@@ -3,6 +3,7 @@
 
 #include "app/ToolCore.h"
 #include "ui/pages/ConsolePage.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/NamedPalette.h"
 #include "ui/widgets/StatusLine.h"
 #include "ui/widgets/TintedIcon.h"
@@ -178,14 +179,15 @@ TEST(TintedIcon, PrefetchedIconsAreTheIconsAskedFor) {
 TEST_F(MainWindowTest, StatusLineColours) {
     ASSERT_TRUE(gui.startAndLogin());
     MainWindow& w = gui.window();
+    // The grounds are the colour codes'; black reads better than white on each of them.
     struct Case {
         int code;
         QColor background;
         QColor text;
     } cases[] = {
-        {1, QColor(205, 92, 92), Qt::white},
-        {2, QColor(95, 158, 160), Qt::white},
-        {3, QColor(70, 130, 180), Qt::white},
+        {1, QColor(205, 92, 92), Qt::black},
+        {2, QColor(95, 158, 160), Qt::black},
+        {3, QColor(70, 130, 180), Qt::black},
     };
     for (const Case& c : cases) {
         w.setBottomStatus(c.code, "text " + std::to_string(c.code));
@@ -194,11 +196,13 @@ TEST_F(MainWindowTest, StatusLineColours) {
     }
     w.setBottomStatus(-1, "ignored");
     EXPECT_EQ(w.bottomStatus()->text(), "text 3");  // -1 only repaints
+    // Plain lines are steel blue, in the shade of it that reads on the window's ground.
+    const QColor plain = staticTextOn(w.palette().color(QPalette::Window));
     w.setBottomStatus(0, "plain");
-    EXPECT_EQ(w.bottomStatus()->foreground(), QColor(70, 130, 180));
+    EXPECT_EQ(w.bottomStatus()->foreground(), plain);
     // The top line knows no "in progress" colour.
     w.setTopStatus(3, "never done");
-    EXPECT_EQ(w.topStatus()->foreground(), QColor(70, 130, 180));
+    EXPECT_EQ(w.topStatus()->foreground(), plain);
     w.setTopStatus(1, "Change device password!");
     EXPECT_EQ(w.topStatus()->background(), QColor(205, 92, 92));
     saveScreenshot(w, "main-window-status-lines");

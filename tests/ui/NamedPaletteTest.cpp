@@ -1,3 +1,4 @@
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/NamedPalette.h"
 
 #include <gtest/gtest.h>
@@ -92,15 +93,20 @@ TEST(NamedPalette, PagesAreReadableOnLightAndDarkDesktops) {
     for (const QPalette& desktop : {dark, light}) {
         const QPalette page = pagePalette(desktop);
         EXPECT_EQ(page.color(QPalette::Window), QColor(Qt::white));
-        EXPECT_EQ(page.color(QPalette::WindowText), QColor(70, 130, 180));
+        // Steel blue, a shade darker so that it reads on white.
+        EXPECT_EQ(page.color(QPalette::WindowText), staticTextOn(QColor(Qt::white)));
         for (const auto& [fore, back] : pairs) {
-            EXPECT_GE(contrast(page.color(fore), page.color(back)), kReadable)
+            // The page's own colours read as normal text does; the desktop's selection as
+            // large text.
+            const double least = back == QPalette::Highlight ? kReadable : kReadableContrast;
+            EXPECT_GE(contrast(page.color(fore), page.color(back)), least)
                 << fore << " on " << back << ", desktop "
                 << desktop.color(QPalette::Window).name().toStdString();
         }
         for (const bool wrong : {false, true}) {
             const QPalette field = passwordFieldPalette(page, wrong);
-            EXPECT_GE(contrast(field.color(QPalette::Text), field.color(QPalette::Base)), kReadable)
+            EXPECT_GE(contrast(field.color(QPalette::Text), field.color(QPalette::Base)),
+                      kReadableContrast)
                 << wrong;
             EXPECT_EQ(field.color(QPalette::Base), wrong ? QColor(205, 92, 92) : QColor(Qt::white));
         }

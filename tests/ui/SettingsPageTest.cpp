@@ -14,6 +14,7 @@
 #include "ui/pages/ConnectionPage.h"
 #include "ui/pages/ConsolePage.h"
 #include "ui/pages/SettingsPage.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/NamedPalette.h"
 #include "ui/widgets/StatusLine.h"
 
@@ -564,14 +565,16 @@ TEST_P(SettingsPageTest, ScreenshotsAtTheSmallestWindow) {
     ASSERT_NO_FATAL_FAILURE(start());
     const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
     const QString tag = QStringLiteral("page-1-settings-gen%1-x%2").arg(generation()).arg(scale);
-    // The defaults: no channel ticked, so the channel headings stand out in indian red.
+    // The defaults: no channel ticked, so the channel headings stand out in indian red (the
+    // shade of it that reads on white).
     QTest::qWait(50);
+    const QColor white = NamedPalette::qcolor(NamedPalette::kWhite);
     EXPECT_EQ(child<QLabel>(*page, "serverHeading0")->palette().color(QPalette::WindowText),
-              NamedPalette::qcolor(NamedPalette::kIndianRed));
+              readableTextOn(NamedPalette::qcolor(NamedPalette::kIndianRed), white));
     saveScreenshot(gui->window(), tag + "-defaults");
     ASSERT_NO_FATAL_FAILURE(load(ostrel::test::settingsConfigText(generation())));
     EXPECT_EQ(child<QLabel>(*page, "serverHeading0")->palette().color(QPalette::WindowText),
-              NamedPalette::qcolor(NamedPalette::kSteelBlue));
+              staticTextOn(white));
     QTest::qWait(50);
     saveScreenshot(gui->window(), tag);
     EXPECT_NO_FATAL_FAILURE(expectOrderLabelApart());

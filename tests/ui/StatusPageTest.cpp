@@ -12,6 +12,7 @@
 #include "ui/pages/StatusIndicator.h"
 #include "ui/pages/StatusLook.h"
 #include "ui/pages/StatusPage.h"
+#include "ui/widgets/Contrast.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -122,7 +123,9 @@ TEST_F(StatusPageTest, WithoutADeviceEveryIndicatorIsGreyAndPowerAndClockUncolou
             continue;  // power, clock and the plain text fields
         EXPECT_EQ(field->state(), -1) << field->objectName().toStdString();
         EXPECT_EQ(field->backgroundColour(), kGrey) << field->objectName().toStdString();
-        EXPECT_EQ(field->textColour(), 0x696969) << field->objectName().toStdString();
+        // Dim gray, a shade darker to read on the grey.
+        EXPECT_EQ(field->textColour(), readableTextOn(0x696969, kGrey))
+            << field->objectName().toStdString();
     }
     for (StatusIndicator* f : {b->power, b->clock}) {
         EXPECT_EQ(f->state(), 100);

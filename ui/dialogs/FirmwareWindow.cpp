@@ -1,5 +1,6 @@
 #include "FirmwareWindow.h"
 
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
 
 #include <QGridLayout>
@@ -27,9 +28,11 @@ QString percentOf(int percent) {
     return QStringLiteral("%1%").arg(percent);
 }
 
+// The step's colour, in the shade of it that reads on the window's ground (the current step
+// stands out by its bold font too).
 void colour(QLabel* label, const QColor& c) {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::WindowText, readableTextOn(c, p.color(QPalette::Window)));
     label->setPalette(p);
 }
 
@@ -61,6 +64,8 @@ FirmwareWindow::FirmwareWindow(DrawingResources& resources, QWidget* parent)
     layout->addWidget(m_bar);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName("firmwareCancel");
+    // Escape cancels; Enter, typed for something else, does not end the upgrade.
+    m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &FirmwareWindow::reject);
     layout->addWidget(m_cancel, 0, Qt::AlignCenter);
     setMinimumWidth(420);
@@ -156,6 +161,9 @@ CloudFirmwareWindow::CloudFirmwareWindow(DrawingResources& resources, QWidget* p
     };
     QPushButton* background = button(QStringLiteral("Continue in background"), "cloudBackground");
     QPushButton* cancel = button(QStringLiteral("Cancel"), "cloudCancel");
+    // Enter lets the upgrade go on out of sight; only Escape or Cancel stop it.
+    background->setDefault(true);
+    cancel->setAutoDefault(false);
     m_stopHubx = button(QStringLiteral("Stop HUBX"), "cloudStopHubx");
     m_stopTool = button(QStringLiteral("&Stop TOOL"), "cloudStopTool");
     m_close = button(QStringLiteral("Close"), "cloudClose");

@@ -1,5 +1,6 @@
 #include "LoginDialog.h"
 
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/PasswordEcho.h"
 #include "ui/widgets/TintedIcon.h"
@@ -69,7 +70,8 @@ void LoginDialog::accept() {
     if (m_password->text() != m_programPassword) {
         m_prompt->setText(QStringLiteral("Wrong password!"));
         QPalette p = m_prompt->palette();
-        p.setColor(QPalette::WindowText, QColor(220, 20, 60));
+        p.setColor(QPalette::WindowText,
+                   readableTextOn(QColor(220, 20, 60), p.color(QPalette::Window)));
         m_prompt->setPalette(p);
         m_prompt->repaint();
         m_password->clear();

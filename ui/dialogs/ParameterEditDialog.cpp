@@ -6,6 +6,7 @@
 #include "store/EditDialogRules.h"
 #include "ui/widgets/CharacterLimit.h"
 #include "ui/widgets/CheckListRows.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/LineEditFilter.h"
 #include "ui/widgets/TintedIcon.h"
@@ -36,9 +37,7 @@ QString q(const std::string& s) {
 }
 
 void paintSteelBlue(QWidget& widget) {
-    QPalette p = widget.palette();
-    p.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
-    widget.setPalette(p);
+    useStaticTextColour(widget);
 }
 
 int unitIndex(PeriodUnit unit) {

@@ -25,6 +25,8 @@ ProgressDialog::ProgressDialog(DrawingResources& resources, QWidget* parent) : Q
     layout->addWidget(m_percent);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName("cancelButton");
+    // Escape cancels; Enter, typed for something else, does not end the transfer.
+    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &ProgressDialog::reject);
     layout->addWidget(cancel, 0, Qt::AlignCenter);
     setMinimumWidth(380);

@@ -1,5 +1,6 @@
 #include "GridStyle.h"
 
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/NamedPalette.h"
 
 #include <QFontMetrics>
@@ -29,7 +30,9 @@ GridStyle makeGridStyle(const QFont* font, int baseColour, bool gridLines) {
 }
 
 int textColourOn(int background) {
-    return isDark(background) ? 0xFFFFFF : 0x000000;
+    // Black or white by contrast: the mean of the components calls cadet blue dark, and white
+    // on it is hard to read.
+    return plainTextOn(background);
 }
 
 CellColours rowColours(const GridStyle& style, int row, bool selected, int rowText,
@@ -39,9 +42,11 @@ CellColours rowColours(const GridStyle& style, int row, bool selected, int rowTe
     if (!answered)
         return selected ? CellColours{style.selectedText, style.selectedBackground}
                         : CellColours{style.text, stripe};
-    if (!selected)
-        return CellColours{rowText != kNoColour ? rowText : style.text,
-                           rowBackground != kNoColour ? rowBackground : stripe};
+    if (!selected) {
+        const int background = rowBackground != kNoColour ? rowBackground : stripe;
+        return CellColours{rowText != kNoColour ? readableTextOn(rowText, background) : style.text,
+                           background};
+    }
     const int background = rowText != kNoColour ? rowText : style.selectedBackground;
     return CellColours{textColourOn(background), background};
 }

@@ -8,7 +8,9 @@
 #include "device/firmware/FirmwareUpgrader.h"
 #include "device/link/PortList.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
+#include "ui/widgets/FieldWidth.h"
 #include "ui/widgets/LineEditFilter.h"
 #include "ui/widgets/PasswordEcho.h"
 #include "ui/widgets/TintedIcon.h"
@@ -141,7 +143,10 @@ QWidget* ConnectionPage::buildUsbGroup() {
     auto* grid = new QGridLayout(box);
     m_ports = new QComboBox(box);
     m_ports->setObjectName("portCombo");
-    m_ports->setMinimumWidth(110);
+    // Wide enough for "COM12 (/dev/ttyACM12)"; a longer node (a link the settings point a
+    // port at) is cut in the field and shown whole in the open list and the tooltip.
+    m_ports->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_ports->setMinimumContentsLength(kPortEntryChars);
     m_ports->setAccessibleName(QStringLiteral("Serial port"));
     m_refreshPorts = new QPushButton(QStringLiteral("..."), box);
     m_refreshPorts->setObjectName("portRefreshButton");
@@ -229,10 +234,14 @@ QWidget* ConnectionPage::buildDefaultsGroup() {
     return box;
 }
 
-QLineEdit* ConnectionPage::identityField(const char* name) {
+QLineEdit* ConnectionPage::identityField(const char* name, const char* longest) {
     auto* field = new QLineEdit(this);
     field->setObjectName(name);
     field->setReadOnly(true);
+    // Wide enough for the longest value the field shows (in the page's editor font).
+    field->setFont(m_resources.font(font::kEditor));
+    field->setMinimumWidth(
+        fieldWidthForText(*field, field->fontMetrics().horizontalAdvance(QLatin1String(longest))));
     return field;
 }
 
@@ -249,15 +258,15 @@ QWidget* ConnectionPage::buildIdentityGroup() {
     choice->addStretch();
     layout->addLayout(choice);
     auto* form = new QFormLayout;
-    m_idDeviceId = identityField("idDeviceId");
-    m_idSerial = identityField("idSerialNo");
-    m_idVersion = identityField("idVersion");
-    m_idFirmware = identityField("idFirmware");
-    m_idMac = identityField("idMac");
-    m_idWifiMac = identityField("idWifiMac");
-    m_idImei = identityField("idImei");
-    m_idCcid1 = identityField("idCcid1");
-    m_idCcid2 = identityField("idCcid2");
+    m_idDeviceId = identityField("idDeviceId", kLongestDeviceId);
+    m_idSerial = identityField("idSerialNo", kLongestSerial);
+    m_idVersion = identityField("idVersion", kLongestVersion);
+    m_idFirmware = identityField("idFirmware", kLongestVersion);
+    m_idMac = identityField("idMac", kLongestMac);
+    m_idWifiMac = identityField("idWifiMac", kLongestMac);
+    m_idImei = identityField("idImei", kLongestImei);
+    m_idCcid1 = identityField("idCcid1", kLongestCcid);
+    m_idCcid2 = identityField("idCcid2", kLongestCcid);
     form->addRow(QStringLiteral("Device ID"), m_idDeviceId);
     form->addRow(QStringLiteral("Serial No."), m_idSerial);
     form->addRow(QStringLiteral("Version"), m_idVersion);
@@ -345,6 +354,11 @@ QWidget* ConnectionPage::buildFactoryGroup() {
     return m_factory;
 }
 
+QString ConnectionPage::portItemText(int port, const QString& node) {
+    const QString name = QStringLiteral("COM%1").arg(port);
+    return node.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, node);
+}
+
 void ConnectionPage::rebuildPortList() {
     fillPortList(m_core.session().listPorts());
 }
@@ -352,9 +366,10 @@ void ConnectionPage::rebuildPortList() {
 void ConnectionPage::fillPortList(const std::vector<int>& ports) {
     m_ports->clear();
     for (int n : ports) {
-        m_ports->addItem(QStringLiteral("COM%1").arg(n), n);
-        // The device node behind the name, for the tooltip and for assistive technology.
+        // The device node behind the name is shown beside it, and is the item's tooltip and
+        // description for assistive technology.
         const QString node = QString::fromStdString(nodeForPort(m_settings, n));
+        m_ports->addItem(portItemText(n, node), n);
         m_ports->setItemData(m_ports->count() - 1, node, Qt::ToolTipRole);
         m_ports->setItemData(m_ports->count() - 1, node, Qt::AccessibleDescriptionRole);
     }
@@ -369,7 +384,8 @@ void ConnectionPage::showPortNode() {
     const QString node =
         index < 0 ? QString() : m_ports->itemData(index, Qt::ToolTipRole).toString();
     const QString text =
-        node.isEmpty() ? QString() : m_ports->itemText(index) + QStringLiteral(": ") + node;
+        node.isEmpty() ? QString()
+                       : QStringLiteral("COM%1: ").arg(m_ports->itemData(index).toInt()) + node;
     m_ports->setToolTip(text);
     m_ports->setAccessibleDescription(text);
 }
@@ -527,8 +543,10 @@ void ConnectionPage::refreshPassword() {
     const bool wrong = m_core.session().state().wrongPassword;
     m_password->setPalette(passwordFieldPalette(palette(), wrong));
     QPalette label = m_passwordLabel->palette();
-    label.setColor(QPalette::WindowText, wrong ? NamedPalette::qcolor(NamedPalette::kCrimson)
-                                               : NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    label.setColor(QPalette::WindowText,
+                   readableTextOn(NamedPalette::qcolor(wrong ? NamedPalette::kCrimson
+                                                             : NamedPalette::kSteelBlue),
+                                  label.color(QPalette::Window)));
     m_passwordLabel->setPalette(label);
     m_password->update();
     m_passwordLabel->update();

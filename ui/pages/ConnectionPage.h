@@ -51,6 +51,18 @@ public:
     static constexpr int kPasswordLimit = 15;
     static constexpr int kDeviceIdLimit = 8;
     static constexpr int kIconPixels = 24;
+    static constexpr int kPortEntryChars = 21;
+    // The longest values of the identification fields: a device ID, a serial number with its
+    // check byte, a version or build code, a MAC address, an IMEI, an ICCID.
+    static constexpr const char* kLongestDeviceId = "QX-00000000";
+    static constexpr const char* kLongestSerial = "00000000";
+    static constexpr const char* kLongestVersion = "0000";
+    static constexpr const char* kLongestMac = "00:00:00:00:00:00";
+    static constexpr const char* kLongestImei = "000000000000000";
+    static constexpr const char* kLongestCcid = "00000000000000000000";
+
+    // A port list entry: the port's name and the device node it stands for, "COM3 (/dev/ttyACM0)".
+    static QString portItemText(int port, const QString& node);
 
     ConnectionPage(ToolCore& core, const Settings& settings, DrawingResources& resources,
                    const Dialogs& dialogs, const QString& iconDir, ConnectionPageHost host,
@@ -109,7 +121,7 @@ private:
     QWidget* buildIdentityGroup();
     QWidget* buildFactoryGroup();
     QGroupBox* group(const QString& title);
-    QLineEdit* identityField(const char* name);
+    QLineEdit* identityField(const char* name, const char* longest);
 
     void checkDeviceId();
     void upgrade();

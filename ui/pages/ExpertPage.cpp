@@ -6,6 +6,7 @@
 #include "store/ParameterTables.h"
 #include "store/SqlDatabase.h"
 #include "ui/grid/GridRegistry.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
 
 #include <QCheckBox>
@@ -35,9 +36,7 @@ constexpr int kEmphasisedColumn = 1;
 QCheckBox* pageBox(const char* text, const char* name, QWidget* parent) {
     auto* box = new QCheckBox(QString::fromLatin1(text), parent);
     box->setObjectName(name);
-    QPalette p = box->palette();
-    p.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
-    box->setPalette(p);
+    useStaticTextColour(*box);
     return box;
 }
 

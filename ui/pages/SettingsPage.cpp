@@ -6,7 +6,9 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/pages/FieldColourMeaning.h"
 #include "ui/widgets/AccessibleNames.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/DrawingResources.h"
+#include "ui/widgets/FieldWidth.h"
 #include "ui/widgets/LineEditFilter.h"
 
 #include <QCheckBox>
@@ -40,6 +42,7 @@ constexpr int kLightCoral = 9;
 constexpr int kPaleGoldenRod = 19;
 constexpr int kAliceBlue = 124;
 constexpr int kNoLimit = 32767;
+constexpr int kKeyHexDigits = 32;  // the key's longest value: "0x" and 32 digits
 // Between "Reporting order" and its first radio button, beyond the row's spacing: the label
 // reads as the row's title, not as the first button's text.
 constexpr int kOrderLabelGap = 10;
@@ -126,7 +129,7 @@ SettingsPage::SettingsPage(const ParameterModules& modules, DrawingResources& re
     setObjectName("settingsPage");
     setAutoFillBackground(true);
     QPalette page = resources.pagePalette();
-    page.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    page.setColor(QPalette::WindowText, staticTextOn(page.color(QPalette::Window)));
     setPalette(page);
     build();
     reload();
@@ -187,29 +190,27 @@ void SettingsPage::build() {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setHorizontalSpacing(10);
     layout->setVerticalSpacing(8);
+    // Groups in reading order (the order Tab follows too). The WiFi and Modem groups take the
+    // whole width: their names and passwords may be 63 characters long.
     layout->addWidget(buildServers(), 0, 0, 1, 3);
-
     auto* left = new QVBoxLayout;
     left->addWidget(buildEthernet());
     left->addStretch();
     auto* middle = new QVBoxLayout;
-    middle->addWidget(buildWifi());
     middle->addWidget(buildDeviceTest());
     middle->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(buildModem());
-    right->addStretch();
     layout->addLayout(left, 1, 0);
     layout->addLayout(middle, 1, 1);
-    layout->addLayout(right, 1, 2);
-    layout->addWidget(buildInputs(), 2, 0, 1, 2);
+    layout->addWidget(buildWifi(), 2, 0, 1, 3);
+    layout->addWidget(buildModem(), 3, 0, 1, 3);
+    layout->addWidget(buildInputs(), 4, 0, 1, 2);
     auto* telcoAndSerial = new QVBoxLayout;
     telcoAndSerial->addWidget(buildTelco());
     telcoAndSerial->addWidget(buildSerial());
     telcoAndSerial->addStretch();
-    layout->addLayout(telcoAndSerial, 2, 2);
-    layout->addWidget(buildOutputs(), 3, 0, 1, 2);
-    layout->setRowStretch(4, 1);
+    layout->addLayout(telcoAndSerial, 4, 2);
+    layout->addWidget(buildOutputs(), 5, 0, 1, 2);
+    layout->setRowStretch(6, 1);
     for (int column = 0; column < 3; ++column) layout->setColumnStretch(column, 1);
 
     m_scroll = new QScrollArea(this);
@@ -230,47 +231,61 @@ void SettingsPage::build() {
     fillLists();
 }
 
+// Each server takes two lines: its links, account, port, protocol boxes and key under the
+// column headings, and below them its address, which may be 63 characters long and gets the
+// whole width.
 QWidget* SettingsPage::buildServers() {
     auto* body = new QWidget;
     QGridLayout* grid = gridOf(body);
     const char* headings[] = {"Ethernet", "WiFi", "Modem", "Account ID",    "IP address / domain",
                               "Port",     "UDP",  "AES",   "Encryption key"};
+    constexpr int kAddressHeading = 4;
+    const auto columnOf = [](int heading) {
+        return heading < kAddressHeading ? heading + 1 : heading;
+    };
     for (int i = 0; i < 9; ++i) {
+        if (i == kAddressHeading) continue;
         QLabel* label = addLabel(QString::fromLatin1(headings[i]), body);
         label->setObjectName(QStringLiteral("serverHeading%1").arg(i));
-        grid->addWidget(label, 0, i + 1, Qt::AlignHCenter | Qt::AlignBottom);
+        grid->addWidget(label, 0, columnOf(i), Qt::AlignHCenter | Qt::AlignBottom);
         if (i < 3) m_linkHeadings[static_cast<std::size_t>(i)] = label;
         if (i == 7) m_aesHeading = label;
     }
     const QFontMetrics metrics(font());
     for (int n = 1; n <= settings::kServers; ++n) {
-        grid->addWidget(addLabel(QStringLiteral("Server #%1").arg(n), body), n, 0);
+        const int line = 2 * n - 1;
+        grid->addWidget(addLabel(QStringLiteral("Server #%1").arg(n), body), line, 0);
         const char* linkNames[] = {"ethernetCheck", "wifiCheck", "modemCheck"};
         for (int link = 0; link < 3; ++link) {
             const int channel = settings::channelOf(n, static_cast<settings::Link>(link));
             QCheckBox* box = addBox(c::channel(channel), QString(),
                                     qPrintable(numbered(linkNames[link], n)), body);
-            grid->addWidget(box, n, link + 1, Qt::AlignHCenter);
+            grid->addWidget(box, line, link + 1, Qt::AlignHCenter);
         }
         QLineEdit* account = addField(c::account(n), qPrintable(numbered("accountEdit", n)), body);
         account->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("0000000")) + 8);
-        grid->addWidget(account, n, 4);
-        QLineEdit* host = addField(c::host(n), qPrintable(numbered("hostEdit", n)), body);
-        host->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("receiver.example")));
-        grid->addWidget(host, n, 5);
+        grid->addWidget(account, line, columnOf(3));
         QLineEdit* port = addField(c::port(n), qPrintable(numbered("portEdit", n)), body);
         port->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("000000")) + 8);
-        grid->addWidget(port, n, 6);
-        grid->addWidget(addBox(c::udp(n), QString(), qPrintable(numbered("udpCheck", n)), body), n,
-                        7, Qt::AlignHCenter);
-        grid->addWidget(addBox(c::aes(n), QString(), qPrintable(numbered("aesCheck", n)), body), n,
-                        8, Qt::AlignHCenter);
+        grid->addWidget(port, line, columnOf(5));
+        grid->addWidget(addBox(c::udp(n), QString(), qPrintable(numbered("udpCheck", n)), body),
+                        line, columnOf(6), Qt::AlignHCenter);
+        grid->addWidget(addBox(c::aes(n), QString(), qPrintable(numbered("aesCheck", n)), body),
+                        line, columnOf(7), Qt::AlignHCenter);
         QLineEdit* key = addField(c::key(n), qPrintable(numbered("keyEdit", n)), body);
-        key->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0x0123456789AB")));
-        grid->addWidget(key, n, 9);
+        key->setMinimumWidth(fieldWidthForHexDigits(*key, QStringLiteral("0x"), kKeyHexDigits));
+        grid->addWidget(key, line, columnOf(8));
+
+        auto* addressLine = new QHBoxLayout;
+        addressLine->setSpacing(kOrderLabelGap);
+        QLineEdit* host = addField(c::host(n), qPrintable(numbered("hostEdit", n)), body);
+        QLabel* hostLabel = addLabel(QString::fromLatin1(headings[kAddressHeading]), body, host);
+        host->setAccessibleName(QStringLiteral("Server #%1 %2").arg(n).arg(hostLabel->text()));
+        addressLine->addWidget(hostLabel);
+        addressLine->addWidget(host, 1);
+        grid->addLayout(addressLine, line + 1, 1, 1, 8);
     }
-    grid->setColumnStretch(5, 3);
-    grid->setColumnStretch(9, 4);
+    grid->setColumnStretch(columnOf(8), 1);
 
     auto* orders = new QHBoxLayout;
     QLabel* ordersLabel = addLabel(QStringLiteral("Reporting order"), body);
@@ -291,7 +306,7 @@ QWidget* SettingsPage::buildServers() {
         orders->addWidget(radio);
     }
     orders->addStretch();
-    grid->addLayout(orders, settings::kServers + 1, 0, 1, 10);
+    grid->addLayout(orders, 2 * settings::kServers + 1, 0, 1, 9);
     return group("Server / Reporting settings", "serverGroup", m_resources.font(font::kHeading),
                  body);
 }
@@ -510,6 +525,7 @@ void SettingsPage::showField(int control, QLineEdit& edit) {
     const int limit = m_form.maxLength(control);
     // A stored value longer than the limit is shown whole; only typing is held to the limit.
     edit.setMaxLength(limit > 0 ? std::max(limit, static_cast<int>(text.size())) : kNoLimit);
+    fitCharacters(edit, limit);  // a value as long as the limit shows whole
     if (edit.text() != text) edit.setText(text);
     edit.setPlaceholderText(q(m_form.hint(control)));
     edit.setEnabled(m_form.isEnabled(control));
@@ -554,8 +570,10 @@ void SettingsPage::showForm() {
         radio->setChecked(i == chosen);
         radio->setAutoExclusive(true);
     }
-    const QColor heading = NamedPalette::qcolor(
-        m_form.anyChannelTicked() ? NamedPalette::kSteelBlue : NamedPalette::kIndianRed);
+    const QColor heading =
+        readableTextOn(NamedPalette::qcolor(m_form.anyChannelTicked() ? NamedPalette::kSteelBlue
+                                                                      : NamedPalette::kIndianRed),
+                       palette().color(QPalette::Window));
     for (QLabel* label : m_linkHeadings) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, heading);

@@ -1,6 +1,7 @@
 #include "StatusIndicator.h"
 
 #include "StatusLook.h"
+#include "ui/widgets/Contrast.h"
 #include "ui/widgets/NamedPalette.h"
 
 #include <QMouseEvent>
@@ -59,9 +60,13 @@ void StatusIndicator::setAlignment(Qt::Alignment alignment) {
 }
 
 int StatusIndicator::textColour() const {
+    // The state's text colour, shaded (or black or white) where it would not read on the
+    // state's ground.
     const StateLook look = stateLook(m_state);
-    if (look.text != StateLook::kDefaultText) return look.text;
-    return palette().color(QPalette::Text).rgb() & 0xFFFFFF;
+    const int text = look.text != StateLook::kDefaultText
+                         ? look.text
+                         : static_cast<int>(palette().color(QPalette::Text).rgb() & 0xFFFFFF);
+    return readableTextOn(text, look.background);
 }
 
 int StatusIndicator::backgroundColour() const {

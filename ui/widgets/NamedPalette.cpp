@@ -1,5 +1,7 @@
 #include "NamedPalette.h"
 
+#include "Contrast.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -196,12 +198,13 @@ QPalette pagePalette(const QPalette& desktop) {
     // Light, mid and dark shades, text and base all follow from a light button face.
     QPalette page(toQColor(kLightButtonFace));
     page.setColor(QPalette::Window, NamedPalette::qcolor(NamedPalette::kWhite));
-    page.setColor(QPalette::WindowText, NamedPalette::qcolor(NamedPalette::kSteelBlue));
+    page.setColor(QPalette::WindowText, staticTextOn(NamedPalette::qcolor(NamedPalette::kWhite)));
     page.setColor(QPalette::Base, NamedPalette::qcolor(NamedPalette::kWhite));
     page.setColor(QPalette::AlternateBase, NamedPalette::qcolor(NamedPalette::kWhiteSmoke));
     page.setColor(QPalette::Text, NamedPalette::qcolor(NamedPalette::kBlack));
     page.setColor(QPalette::ButtonText, NamedPalette::qcolor(NamedPalette::kBlack));
-    page.setColor(QPalette::PlaceholderText, NamedPalette::qcolor(NamedPalette::kGray));
+    // Grey hints in dim gray: plain gray is too faint on white.
+    page.setColor(QPalette::PlaceholderText, NamedPalette::qcolor(NamedPalette::kDimGray));
     page.setColor(QPalette::Disabled, QPalette::Text, NamedPalette::qcolor(NamedPalette::kGray));
     page.setColor(QPalette::Disabled, QPalette::ButtonText,
                   NamedPalette::qcolor(NamedPalette::kGray));
@@ -221,7 +224,8 @@ QPalette passwordFieldPalette(const QPalette& page, bool wrong) {
     field.setColor(QPalette::Base, wrong ? NamedPalette::qcolor(NamedPalette::kIndianRed)
                                          : page.color(QPalette::Base));
     field.setColor(QPalette::Text,
-                   wrong ? NamedPalette::qcolor(NamedPalette::kWhite) : page.color(QPalette::Text));
+                   wrong ? toQColor(plainTextOn(NamedPalette::colour(NamedPalette::kIndianRed)))
+                         : page.color(QPalette::Text));
     return field;
 }
 

@@ -20,6 +20,7 @@ public:
     static constexpr int kCadetBlue = 56;
     static constexpr int kSteelBlue = 57;
     static constexpr int kBlack = 130;
+    static constexpr int kDimGray = 131;
     static constexpr int kGray = 132;
     static constexpr int kDarkGray = 133;
     static constexpr int kWhiteSmoke = 137;
@@ -50,12 +51,13 @@ inline QColor toQColor(int rgb) {
 }
 
 // The one place the program's own light surfaces take their colours from. The pages are white
-// with steel-blue static texts whatever the desktop's palette; their fields, boxes and buttons
+// with steel-blue static texts (a shade darker, to be readable on white) whatever the
+// desktop's palette; their fields, boxes and buttons
 // must then take dark text on light bases too, or a dark desktop palette puts white text on
 // white. The desktop keeps its selection colours.
 QPalette pagePalette(const QPalette& desktop);
-// The device password field on a page: white with the page's text, or indian red with white
-// text while the device refuses the password.
+// The device password field on a page: white with the page's text, or indian red while the
+// device refuses the password, with the plain text that reads best on it.
 QPalette passwordFieldPalette(const QPalette& page, bool wrong);
 
 }  // namespace ostrel::ui

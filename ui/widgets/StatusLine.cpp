@@ -1,5 +1,6 @@
 #include "StatusLine.h"
 
+#include "Contrast.h"
 #include "NamedPalette.h"
 #include "core/Shell.h"
 
@@ -41,7 +42,10 @@ QColor StatusLine::background() const {
 QColor StatusLine::foreground() const {
     const bool coloured = m_code == status_colour::kError || m_code == status_colour::kSuccess ||
                           (m_code == status_colour::kInProgress && m_knowsInProgress);
-    return coloured ? QColor(Qt::white) : NamedPalette::qcolor(NamedPalette::kSteelBlue);
+    // On a coloured line black or white, whichever reads better; plain lines in steel blue.
+    const QColor ground = background();
+    if (coloured) return toQColor(plainTextOn(static_cast<int>(ground.rgb() & 0xFFFFFF)));
+    return staticTextOn(ground);
 }
 
 void StatusLine::applyColours() {
