@@ -215,7 +215,7 @@ void MainWindow::setUpKeyboard() {
     }
     auto* bundle = new QAction(QStringLiteral("Save support bundle..."), this);
     bundle->setObjectName("actionSupportBundle");
-    bundle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    bundle->setShortcut(supportBundleShortcut());
     connect(bundle, &QAction::triggered, this, &MainWindow::saveSupportBundle);
     addAction(bundle);
     setContextMenuPolicy(Qt::ActionsContextMenu);

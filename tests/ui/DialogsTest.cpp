@@ -201,6 +201,10 @@ TEST_F(DialogTest, KeyFieldShowsAllThirtyTwoDigits) {
     dialog.show();
     QApplication::processEvents();
     auto* key = child<QLineEdit>(dialog, "encryptionKeyEdit");
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);  // the key is hidden until asked for
+    child<QCheckBox>(dialog, "visibleKeyCheck")->click();
+    ASSERT_EQ(key->echoMode(), QLineEdit::Normal);
+    QApplication::processEvents();
     const auto caret = [key] { return key->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
     key->setCursorPosition(0);
     const int start = caret().center().x();

@@ -183,6 +183,8 @@ TEST_F(KeyboardAccessTest, HelpOverlayListsEveryShortcutAndEscapeClosesIt) {
         for (const ToolShortcut& s : toolShortcuts())
             EXPECT_TRUE(lines.contains(s.keys.toString() + '\t' + QString::fromLatin1(s.job)))
                 << s.job;
+        EXPECT_TRUE(lines.contains(supportBundleShortcut().toString() + '\t' +
+                                   QString::fromLatin1(kSupportBundleJob)));
     }
 }
 
@@ -375,7 +377,7 @@ TEST_F(KeyboardAccessTest, TabWalksEveryPageAndDialogInReadingOrder) {
          "filePasswordEdit visiblePasswordCheck okButton cancelButton"},
         {MainWindow::ProgramSettings, "programSettingsDialog",
          "setProgramPasswordButton verifyWriteCheck customCloudEnableCheck ipAddressEdit portEdit "
-         "encryptionKeyEdit okButton cancelButton"},
+         "encryptionKeyEdit visibleKeyCheck okButton cancelButton"},
     };
     for (const auto& d : dialogs) {
         QString walked = QStringLiteral("not shown");

@@ -4,6 +4,7 @@
 #include "SetPasswordDialog.h"
 #include "core/SettingsKeys.h"
 #include "ui/widgets/LineEditFilter.h"
+#include "ui/widgets/PasswordEcho.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -92,6 +93,9 @@ ProgramSettingsDialog::ProgramSettingsDialog(Credentials& credentials, const Dia
     m_key->setMaxLength(kKeyLimit);
     m_key->setMinimumWidth(widthForHexDigits(*m_key, kKeyLimit));
     form->addRow(QStringLiteral("Encryption key"), m_key);
+    // The relay's key is a secret like a password: hidden until asked for.
+    form->addRow(
+        addVisiblePasswordBox(cloud, {m_key}, QStringLiteral("Visible &key"), "visibleKeyCheck"));
     layout->addWidget(cloud);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

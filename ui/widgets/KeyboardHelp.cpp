@@ -45,6 +45,10 @@ std::vector<QKeySequence> helpShortcuts() {
     return {QKeySequence(Qt::Key_F1), QKeySequence(Qt::CTRL | Qt::Key_Question)};
 }
 
+QKeySequence supportBundleShortcut() {
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B);
+}
+
 QString withShortcut(const QString& text, const QKeySequence& keys) {
     if (keys.isEmpty()) return text;
     return QStringLiteral("%1 (%2)").arg(text, keyText(keys));
@@ -67,6 +71,7 @@ KeyboardHelp::KeyboardHelp(QWidget* parent) : QDialog(parent) {
     };
     for (const ToolShortcut& s : toolShortcuts())
         addLine(keyText(s.keys), QString::fromLatin1(s.job));
+    addLine(keyText(supportBundleShortcut()), QString::fromLatin1(kSupportBundleJob));
     QStringList help;
     for (const QKeySequence& keys : helpShortcuts()) help << keyText(keys);
     addLine(help.join(QStringLiteral(", ")), QStringLiteral("This list of shortcuts"));

@@ -22,6 +22,9 @@ const std::vector<ToolShortcut>& toolShortcuts();
 QKeySequence shortcutOf(int tool);
 // The keys that open the help overlay.
 std::vector<QKeySequence> helpShortcuts();
+// The window's action that saves a support bundle (no toolbar button of its own).
+QKeySequence supportBundleShortcut();
+inline constexpr const char* kSupportBundleJob = "Save a support bundle";
 
 // "Read device" with Ctrl+R gives "Read device (Ctrl+R)"; without keys the text stays.
 QString withShortcut(const QString& text, const QKeySequence& keys);
