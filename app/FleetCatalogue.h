@@ -19,7 +19,7 @@ public:
     // A parameter row (section and parameter set), in table order.
     struct Row {
         std::int64_t rowid = 0;
-        std::string section, parameter, defaultValue;      // UTF-8, as the database holds them
+        std::string section, parameter, defaultValue;     // UTF-8, as the database holds them
         std::string section8, parameter8, defaultValue8;  // in the code page of the device
     };
 

@@ -1,5 +1,7 @@
 #include "FleetRunner.h"
 
+#include "platform/Clock.h"
+
 #include <algorithm>
 
 namespace ostrel {
@@ -41,6 +43,11 @@ void FleetRunner::fillSlots() {
     }
 }
 
+int FleetRunner::remainingMs(const Waiting& waiting) const {
+    const auto spent = static_cast<std::int64_t>(m_parts.clock.tickMs() - waiting.startedMs);
+    return static_cast<int>(std::max<std::int64_t>(0, m_setup.timeoutMs - spent));
+}
+
 int FleetRunner::freeSlot() const {
     for (std::size_t i = 0; i < m_sessions.size(); ++i)
         if (!m_sessions[i]) return static_cast<int>(i) + 1;
@@ -49,11 +56,15 @@ int FleetRunner::freeSlot() const {
 
 void FleetRunner::startSession(Waiting waiting, int slot) {
     const auto i = static_cast<std::size_t>(slot - 1);
+    if (!waiting.started) {
+        waiting.started = true;
+        waiting.startedMs = m_parts.clock.tickMs();
+    }
     m_slotDevices[i] = std::move(waiting);
     const FleetDevice& device = m_slotDevices[i].device;
-    m_sessions[i] =
-        std::make_unique<FleetSession>(m_parts, slot, device.code, device.password, m_setup.job,
-                                       m_setup.timeoutMs, [this] { onSessionEnded(); });
+    m_sessions[i] = std::make_unique<FleetSession>(
+        m_parts, slot, device.code, device.password, m_setup.job,
+        std::max(1, remainingMs(m_slotDevices[i])), [this] { onSessionEnded(); });
     ++m_progress.running;
     m_peakRunning = std::max(m_peakRunning, m_progress.running);
     m_sessions[i]->start();
@@ -75,20 +86,32 @@ void FleetRunner::reap(std::size_t i) {
     Waiting device = std::move(m_slotDevices[i]);
     m_slotDevices[i] = Waiting{};
     FleetDeviceResult& result = session->result();
+    result.elapsedMs = static_cast<std::int64_t>(m_parts.clock.tickMs() - device.startedMs);
     if (result.outcome == FleetOutcome::Refused && !m_stopping &&
-        device.refusals + 1 < FleetRunSetup::kMaxAttempts) {
+        device.refusals + 1 < FleetRunSetup::kMaxAttempts && remainingMs(device) > 0) {
         ++device.refusals;
         backOff(std::move(device));
         return;
     }
     wipeSecret(device.device.password);
+    if (result.outcome == FleetOutcome::Succeeded) growLimit();
     report(result);
+}
+
+// After as many sessions as the limit has ended well, one more may run (up to --jobs): a relay
+// whose sessions were busy elsewhere for a while gets its share back.
+void FleetRunner::growLimit() {
+    if (m_limit >= static_cast<std::size_t>(m_setup.jobs)) return;
+    if (++m_sinceRefusal < m_limit) return;
+    m_sinceRefusal = 0;
+    ++m_limit;
 }
 
 // The relay took the sessions still running and no more: the run keeps to that many from now
 // on, and waits before it asks again.
 void FleetRunner::backOff(Waiting waiting) {
     m_limit = std::max<std::size_t>(1, std::min(m_limit, m_progress.running));
+    m_sinceRefusal = 0;
     const int delay = std::min(FleetRunSetup::kMaxBackOffMs,
                                m_setup.firstBackOffMs << std::min(waiting.refusals - 1, 16));
     m_waiting.push_front(std::move(waiting));

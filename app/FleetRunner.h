@@ -3,7 +3,10 @@
 // them at once on one loop. A session that ends frees its slot for the next device. When the
 // relay does not take a session (a relay that limits the sessions of one client), the device
 // waits and is tried again after a back-off that doubles with each refusal, and no new session
-// starts during that back-off; after kMaxAttempts refusals it fails. Every device ends with one
+// starts during that back-off, and the run keeps to as many sessions as the relay had taken
+// (growing by one again after each round of sessions that ended well); after kMaxAttempts
+// refusals the device fails. A device's time-out counts
+// from its first session's start, across its attempts. Every device ends with one
 // result, handed to the caller as it comes; stop() cancels every running session (each ends with
 // its result) and leaves the devices not yet started without one.
 //
@@ -11,6 +14,7 @@
 #include "app/FleetSession.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -78,6 +82,8 @@ private:
     struct Waiting {
         FleetDevice device;
         int refusals = 0;
+        bool started = false;
+        std::uint64_t startedMs = 0;  // the first session's start: the time-out counts from it
     };
 
     void fillSlots();
@@ -87,6 +93,8 @@ private:
     void report(FleetDeviceResult& result);
     void backOff(Waiting waiting);
     int freeSlot() const;
+    int remainingMs(const Waiting& waiting) const;
+    void growLimit();
 
     const FleetSessionParts& m_parts;
     FleetRunSetup m_setup;
@@ -96,6 +104,7 @@ private:
     std::vector<Waiting> m_slotDevices;                     // the device of each slot
     // The sessions at once: --jobs, lowered to what the relay took when it refused one.
     std::size_t m_limit = 0;
+    std::size_t m_sinceRefusal = 0;  // sessions that ended well since the limit last changed
     FleetProgress m_progress;
     std::size_t m_peakRunning = 0;
     std::size_t m_peakValueBytes = 0;

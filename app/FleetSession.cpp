@@ -25,8 +25,8 @@ FleetSession::FleetSession(const FleetSessionParts& parts, int slot, std::string
       m_cloud(CloudSessionParts{m_scheduler, m_shell, parts.settings, parts.log, parts.clock,
                                 parts.codePage, m_link, m_features, nullptr, *this, *this},
               parts.relay),
-      m_transfer(CloudTransferParts{m_scheduler, m_shell, parts.settings, parts.codePage,
-                                    m_values, m_cloud, m_features, *this}),
+      m_transfer(CloudTransferParts{m_scheduler, m_shell, parts.settings, parts.codePage, m_values,
+                                    m_cloud, m_features, *this}),
       m_timeout(m_scheduler, timer::kFleetDeviceTimeout,
                 [this] { fail(FleetOutcome::TimedOut, kTimedOutText); }),
       m_closeWait(m_scheduler, timer::kFleetCloseWait, [this] { onCloseCheck(); }) {
@@ -67,19 +67,20 @@ void FleetSession::showCloudConnected(bool connected) {
 void FleetSession::jobFinished(const JobResult& result) {
     if (m_phase != Phase::Connecting && m_phase != Phase::Working) return;
     const bool ours = (m_phase == Phase::Connecting && result.job == cloud_job::kConnect) ||
-                      (m_phase == Phase::Working && (result.job == cloud_job::kStatus ||
-                                                     result.job == job::kRead));
+                      (m_phase == Phase::Working &&
+                       (result.job == cloud_job::kStatus || result.job == job::kRead));
     if (!ours) return;
     if (!result.succeeded()) {
-        // A relay that never answered the first heartbeat did not take the session: it may
-        // take it later (a relay that limits the sessions of one client).
-        const FleetOutcome outcome =
-            m_phase == Phase::Connecting && !m_relayAnswered && m_cloud.stage() == CloudSession::Stage::Closed
-                ? FleetOutcome::Refused
-                : FleetOutcome::Failed;
-        const std::string words = result.detail.empty() ? result.text
-                                                        : result.text + ": " + result.detail;
-        fail(outcome, outcome == FleetOutcome::Refused ? kRelayRefusedText : words);
+        const std::string words =
+            result.detail.empty() ? result.text : result.text + ": " + result.detail;
+        if (m_phase == Phase::Connecting) {
+            // The connect reports its failure before the refusal it came from: the session
+            // looks at what the relay said once the cloud session has said everything.
+            m_connectFailure = words;
+            stepLater();
+            return;
+        }
+        fail(FleetOutcome::Failed, words);
         return;
     }
     if (m_phase == Phase::Connecting) {
@@ -100,6 +101,10 @@ void FleetSession::stepLater() {
 
 void FleetSession::step() {
     if (m_phase == Phase::Ended || m_phase == Phase::Closing) return;
+    if (m_phase == Phase::Connecting && !m_connectFailure.empty()) {
+        endRefusedConnect();
+        return;
+    }
     if (m_phase == Phase::Connecting && m_cloud.stage() == CloudSession::Stage::OfflineWait) {
         fail(FleetOutcome::Failed, kOfflineText);
         return;
@@ -110,6 +115,16 @@ void FleetSession::step() {
         return;
     }
     if (m_phase == Phase::Identifying && identified()) startJob();
+}
+
+// A relay that never answered the first heartbeat, or that says the device cannot connect
+// (what a relay answers beyond the sessions it serves one client), did not take the session:
+// it may take it later. Any other failure of the connect is the device's.
+void FleetSession::endRefusedConnect() {
+    const bool refused = !m_relayAnswered || m_shell.sawEvent(StatusEvent::CloudCannotConnect);
+    fail(refused ? FleetOutcome::Refused : FleetOutcome::Failed,
+         refused ? std::string(kRelayRefusedText) + " (" + m_connectFailure + ")"
+                 : m_connectFailure);
 }
 
 bool FleetSession::identified() const {

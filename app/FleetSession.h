@@ -124,6 +124,7 @@ private:
 
     void stepLater();
     void step();
+    void endRefusedConnect();
     bool identified() const;
     void startJob();
     void succeed();
@@ -151,6 +152,7 @@ private:
     FleetDeviceResult m_result;
     Phase m_phase = Phase::Idle;
     bool m_relayAnswered = false;  // the relay took the session (it answered the heartbeat)
+    std::string m_connectFailure;  // the words of a failed connect, until it is judged
     bool m_ended = false;
     int m_closeChecks = 0;
     std::uint64_t m_startMs = 0;

@@ -8,6 +8,9 @@
 #include "core/Shell.h"
 #include "core/StatusLineTexts.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace ostrel {
 
 class FleetShell final : public Shell, private Prompt {
@@ -17,6 +20,10 @@ public:
 
     // The last error, "" when none was reported.
     const std::string& lastError() const { return m_lastError; }
+    // The session reported the event (a value, never the words of a line).
+    bool sawEvent(StatusEvent event) const {
+        return std::find(m_events.begin(), m_events.end(), event) != m_events.end();
+    }
 
     Prompt& prompt() override { return *this; }
 
@@ -25,6 +32,7 @@ public:
         if (colour == status_colour::kError && !text.empty()) m_lastError = text;
     }
     void showStatus(const StatusReport& report) override {
+        if (!sawEvent(report.event)) m_events.push_back(report.event);
         const StatusLineContent line = statusLineFor(report);
         if (line.colour == status_colour::kError && !line.text.empty()) m_lastError = line.text;
         if (m_onReport) m_onReport();
@@ -66,6 +74,7 @@ private:
     std::string chooseSaveFile(const FileChoice&) override { return {}; }
 
     std::string m_lastError;
+    std::vector<StatusEvent> m_events;  // each once
     std::function<void()> m_onReport;
 };
 

@@ -81,8 +81,7 @@ std::string FleetValues::configurationText(const std::string& filePassword8,
         }
         text += all[i].parameter8 + "=" + m_values[i] + "\r\n";
     }
-    addLoginAndDeviceKeys(text, filePassword8, identity, devicePasswordUtf8, m_version,
-                          m_codePage);
+    addLoginAndDeviceKeys(text, filePassword8, identity, devicePasswordUtf8, m_version, m_codePage);
     return text;
 }
 

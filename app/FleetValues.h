@@ -21,7 +21,7 @@ class CodePage;
 // The bytes a text holds outside the string object itself (none for a short text kept inside).
 inline std::size_t heapBytesOf(const std::string& text) {
     const char* inside = reinterpret_cast<const char*>(&text);
-    const bool small = text.data() >= inside && text.data() < inside + sizeof text;
+    const bool small = text.data() >= inside && text.data() < inside + sizeof(std::string);
     return small ? 0 : text.capacity() + 1;
 }
 

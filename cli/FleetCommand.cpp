@@ -5,10 +5,10 @@
 #include "LiveStatusText.h"
 #include "TerminalInput.h"
 #include "app/FleetBackup.h"
-#include "app/FleetList.h"
 #include "app/FleetRunner.h"
 #include "app/ToolCore.h"
 #include "cloud/Keys.h"
+#include "cloud/session/FleetList.h"
 #include "core/CodePage.h"
 #include "core/SettingsKeys.h"
 #include "core/StartUp.h"
@@ -228,8 +228,13 @@ int FleetRun::run() {
     interrupts.watchOn(m_loop);
     const RelayChoice relay = relayChoiceOf(*m_core, m_o.relay);
     const FleetSessionParts parts{
-        m_loop,       m_core->settings(), &m_core->log(), m_clock, m_core->codePage(),
-        m_catalogue,  relay,
+        m_loop,
+        m_core->settings(),
+        &m_core->log(),
+        m_clock,
+        m_core->codePage(),
+        m_catalogue,
+        relay,
         m_core->codePage().fromUtf8(m_core->credentials().items().programPassword)};
     FleetRunSetup setup;
     setup.job = m_line.job;
@@ -357,7 +362,8 @@ bool readOwnerOnlyFile(const std::string& path, std::string& text, std::string& 
         ::close(fd);
         error = looked && S_ISREG(st.st_mode)
                     ? "others than its owner may read or change it; allow only its owner (chmod "
-                      "600 " + path + ")"
+                      "600 " +
+                          path + ")"
                     : "it is not a plain file";
         return false;
     }
@@ -395,7 +401,8 @@ std::string fleetHelpText() {
            "[--json]\n\n"
            "Runs the job on every device of FILE through the cloud relay, N sessions at once\n"
            "(--jobs, default 16) in one process. FILE holds one device code a line (the device\n"
-           "ID without \"QX-\"); \"#\" starts a comment, blank lines are skipped, a line without a\n"
+           "ID without \"QX-\"); \"#\" starts a comment, blank lines are skipped, a line without "
+           "a\n"
            "valid code is reported by its number and skipped, a code met again runs once.\n\n"
            "Jobs:\n"
            "  identify   the identification of each device\n"

@@ -19,16 +19,16 @@ std::string identityJson(const FleetDeviceResult& r) {
     const DeviceIdentity& id = r.identity;
     JsonObject object;
     object.add("main_version", r.mainVersion);
-    for (const auto& [key, value] :
-         std::vector<std::pair<const char*, const std::string*>>{{"device_id", &id.deviceId},
-                                                                 {"serial_number", &id.serialNumber},
-                                                                 {"type", &id.type},
-                                                                 {"firmware", &id.firmwareVersion},
-                                                                 {"version", &id.version},
-                                                                 {"build", &id.build},
-                                                                 {"imei", &id.imei},
-                                                                 {"ccid1", &id.ccid1},
-                                                                 {"ccid2", &id.ccid2}})
+    for (const auto& [key, value] : std::vector<std::pair<const char*, const std::string*>>{
+             {"device_id", &id.deviceId},
+             {"serial_number", &id.serialNumber},
+             {"type", &id.type},
+             {"firmware", &id.firmwareVersion},
+             {"version", &id.version},
+             {"build", &id.build},
+             {"imei", &id.imei},
+             {"ccid1", &id.ccid1},
+             {"ccid2", &id.ccid2}})
         object.addText(key, *value);
     return object.text();
 }

@@ -23,8 +23,8 @@ struct FleetJobFiles {
 const char* fleetOutcomeWord(FleetOutcome outcome);
 
 // {"code", "outcome", "ok", "seconds", "device_id", "result": {...}, "error"}.
-std::string fleetJsonLine(FleetJob job, const FleetDeviceResult& result,
-                          const FleetJobFiles& files, const std::string& statusJson);
+std::string fleetJsonLine(FleetJob job, const FleetDeviceResult& result, const FleetJobFiles& files,
+                          const std::string& statusJson);
 // The header of the table, then a row a device.
 std::string fleetTableHeader();
 std::string fleetTableRow(FleetJob job, const FleetDeviceResult& result,

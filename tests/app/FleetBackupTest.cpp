@@ -27,14 +27,14 @@ TEST(FleetBackup, FilesOfOneDeviceNeverReplaceEachOther) {
     const Key128 key = testKey();
     FleetBackupFile first, second;
     std::string error;
-    ASSERT_TRUE(writeFleetBackup(dir.str(), "QX-5A0E93EC", "[a]\r\nx=1\r\n", key, kNoon, first,
-                                 error))
+    ASSERT_TRUE(
+        writeFleetBackup(dir.str(), "QX-5A0E93EC", "[a]\r\nx=1\r\n", key, kNoon, first, error))
         << error;
     EXPECT_EQ(first.path, dir.file("QX-5A0E93EC/20270104_120005.qxf"));
     EXPECT_EQ(first.previous, "");
     // The same second again: a name of its own, and the first is its previous backup.
-    ASSERT_TRUE(writeFleetBackup(dir.str(), "QX-5A0E93EC", "[a]\r\nx=2\r\n", key, kNoon, second,
-                                 error));
+    ASSERT_TRUE(
+        writeFleetBackup(dir.str(), "QX-5A0E93EC", "[a]\r\nx=2\r\n", key, kNoon, second, error));
     EXPECT_NE(second.path, first.path);
     EXPECT_EQ(second.previous, first.path);
 
@@ -50,8 +50,8 @@ TEST(FleetBackup, ADeviceIdThatIsNoFileNameIsRefused) {
     for (const char* id : {"", "..", "../x", "QX/12", "a/../../b"}) {
         FleetBackupFile file;
         std::string error;
-        EXPECT_FALSE(writeFleetBackup(dir.str(), id, "[a]\r\nx=1\r\n", testKey(), kNoon, file,
-                                      error))
+        EXPECT_FALSE(
+            writeFleetBackup(dir.str(), id, "[a]\r\nx=1\r\n", testKey(), kNoon, file, error))
             << id;
         EXPECT_FALSE(error.empty());
     }
@@ -62,8 +62,8 @@ TEST(FleetBackup, ABackupOfAnotherKeyIsNoConfiguration) {
     test::TempDir dir;
     FleetBackupFile file;
     std::string error, plain;
-    ASSERT_TRUE(writeFleetBackup(dir.str(), "QX-1", "[a]\r\nx=1\r\n", testKey(), kNoon, file,
-                                 error));
+    ASSERT_TRUE(
+        writeFleetBackup(dir.str(), "QX-1", "[a]\r\nx=1\r\n", testKey(), kNoon, file, error));
     Key128 other = testKey();
     other[0] ^= 0xFF;
     EXPECT_FALSE(readFleetBackup(file.path, other, plain, error));
@@ -78,15 +78,20 @@ TEST(FleetBackup, ChangedParametersLeaveTheFileKeysOut) {
         std::vector<std::string> changed;
     };
     for (const Case& c : {
-             Case{"Same", "[a]\r\nx=1\r\n[LOGIN]\r\nPassword=p\r\n",
-                  "[a]\r\nx=1\r\n[LOGIN]\r\nPassword=q\r\n", {}},
-             Case{"ValueChanged", "[a]\r\nx=1\r\ny=2\r\n", "[a]\r\nx=1\r\ny=3\r\n", {"[a] y"}},
-             Case{"NewAndGone", "[a]\r\nx=1\r\n[b]\r\nz=0\r\n", "[a]\r\nx=1\r\nw=5\r\n",
-                  {"[a] w", "[b] z"}},
-             Case{"DeviceKeysAreNotTheConfiguration", "[DEVICE]\r\nfw=PA03\r\n",
-                  "[DEVICE]\r\nfw=PB10\r\n", {}},
-             Case{"FirstValueOfARepeatedKey", "[a]\r\nx=1\r\nx=9\r\n", "[a]\r\nx=1\r\nx=8\r\n",
+             Case{"Same",
+                  "[a]\r\nx=1\r\n[LOGIN]\r\nPassword=p\r\n",
+                  "[a]\r\nx=1\r\n[LOGIN]\r\nPassword=q\r\n",
                   {}},
+             Case{"ValueChanged", "[a]\r\nx=1\r\ny=2\r\n", "[a]\r\nx=1\r\ny=3\r\n", {"[a] y"}},
+             Case{"NewAndGone",
+                  "[a]\r\nx=1\r\n[b]\r\nz=0\r\n",
+                  "[a]\r\nx=1\r\nw=5\r\n",
+                  {"[a] w", "[b] z"}},
+             Case{"DeviceKeysAreNotTheConfiguration",
+                  "[DEVICE]\r\nfw=PA03\r\n",
+                  "[DEVICE]\r\nfw=PB10\r\n",
+                  {}},
+             Case{"FirstValueOfARepeatedKey", "[a]\r\nx=1\r\nx=9\r\n", "[a]\r\nx=1\r\nx=8\r\n", {}},
          })
         EXPECT_EQ(changedParameters(c.older, c.newer), c.changed) << c.name;
 }

@@ -1,7 +1,7 @@
 // The inputs of a fleet run: the fleet file (comments, blank lines, duplicates in any case,
 // invalid codes by line number, very long files), the passwords file and the shards of
 // --shard K/N, which together take every device exactly once.
-#include "app/FleetList.h"
+#include "cloud/session/FleetList.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +43,20 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"Empty", "", {}, {}, 0},
         ListCase{"CommentsAndBlanks",
                  "# site 1\n\n   \n" + std::string(kA) + "  # the shop\n\t" + kB + "\n",
-                 {kA, kB}, {}, 0},
+                 {kA, kB},
+                 {},
+                 0},
         ListCase{"CrLfAndNoLastLineEnd", std::string(kA) + "\r\n" + kB, {kA, kB}, {}, 0},
         ListCase{"DuplicatesInAnyCaseRunOnce",
-                 std::string(kA) + "\n5a0e93ec\n" + kB + "\n" + kA + "\n", {kA, kB}, {}, 2},
+                 std::string(kA) + "\n5a0e93ec\n" + kB + "\n" + kA + "\n",
+                 {kA, kB},
+                 {},
+                 2},
         ListCase{"InvalidCodesByLineNumber",
-                 std::string(kA) + "\nXYZ12345\n5A0E93ED\n12345\n\n8100AB\n", {kA, "8100AB"},
-                 {2, 3, 4}, 0},
+                 std::string(kA) + "\nXYZ12345\n5A0E93ED\n12345\n\n8100AB\n",
+                 {kA, "8100AB"},
+                 {2, 3, 4},
+                 0},
         ListCase{"TwoCodesOnOneLine", std::string(kA) + " " + kB + "\n" + kB, {kB}, {1}, 0},
         ListCase{"TooLong", "5A0E93EC00000000000\n", {}, {1}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -77,9 +84,9 @@ TEST(FleetList, AHundredThousandLinesKeepTheirLineNumbers) {
 }
 
 TEST(FleetList, PasswordsByCodeAndNoPasswordInAReason) {
-    const FleetPasswords p = readFleetPasswords(
-        "# code password\n" + std::string(kA) + " s3cret with spaces\r\n5a0e93ec  again\n" +
-        kB + "\nZZ hidden-word\n\n");
+    const FleetPasswords p = readFleetPasswords("# code password\n" + std::string(kA) +
+                                                " s3cret with spaces\r\n5a0e93ec  again\n" + kB +
+                                                "\nZZ hidden-word\n\n");
     ASSERT_EQ(p.byCode.count(kA), 1u);
     EXPECT_EQ(p.byCode.at(kA), "again");  // the last line of a code wins
     EXPECT_EQ(p.byCode.count(kB), 0u);
@@ -96,12 +103,11 @@ TEST(FleetShard, ParsesOnlyKOfN) {
         bool ok;
         int index, count;
     };
-    for (const Case& c : {Case{"1/1", true, 1, 1}, Case{"2/4", true, 2, 4},
-                          Case{"4/4", true, 4, 4}, Case{"0/4", false, 0, 0},
-                          Case{"5/4", false, 0, 0}, Case{"1/0", false, 0, 0},
-                          Case{"2", false, 0, 0}, Case{"1/2/3", false, 0, 0},
-                          Case{"a/b", false, 0, 0}, Case{"-1/2", false, 0, 0},
-                          Case{" 1/2", false, 0, 0}, Case{"", false, 0, 0}}) {
+    for (const Case& c :
+         {Case{"1/1", true, 1, 1}, Case{"2/4", true, 2, 4}, Case{"4/4", true, 4, 4},
+          Case{"0/4", false, 0, 0}, Case{"5/4", false, 0, 0}, Case{"1/0", false, 0, 0},
+          Case{"2", false, 0, 0}, Case{"1/2/3", false, 0, 0}, Case{"a/b", false, 0, 0},
+          Case{"-1/2", false, 0, 0}, Case{" 1/2", false, 0, 0}, Case{"", false, 0, 0}}) {
         FleetShard shard;
         EXPECT_EQ(parseFleetShard(c.text, shard), c.ok) << c.text;
         if (!c.ok) continue;

@@ -46,8 +46,8 @@ protected:
         return runProgram(kCli, args, environment, dir.str());
     }
     std::string passwordsFile(mode_t mode) {
-        const std::string path = dir.write(
-            "passwords.txt", std::string(kGen2) + " 4321\n" + kGen1 + " 9876\n");
+        std::string path =
+            dir.write("passwords.txt", std::string(kGen2) + " 4321\n" + kGen1 + " 9876\n");
         ::chmod(path.c_str(), mode);
         return path;
     }
@@ -70,11 +70,11 @@ protected:
 
 TEST_F(FleetCli, IdentifyEveryDeviceOnceAndReportTheBadLines) {
     startRelay();
-    const std::string file = dir.write("fleet.txt", std::string("# depot\n") + kGen2 +
-                                                        "\n\nnot-a-code\n" + kGen1 + " # gen 1\n" +
-                                                        "5a0e93ec\n" + kOffline + "\n");
-    const ProgramRun run = cli({"fleet", file, "identify", "--json", "--passwords",
-                                passwordsFile(0600)});
+    const std::string file =
+        dir.write("fleet.txt", std::string("# depot\n") + kGen2 + "\n\nnot-a-code\n" + kGen1 +
+                                   " # gen 1\n" + "5a0e93ec\n" + kOffline + "\n");
+    const ProgramRun run =
+        cli({"fleet", file, "identify", "--json", "--passwords", passwordsFile(0600)});
     EXPECT_EQ(run.exitCode, 1) << "the offline device failed: " << run.err;
     EXPECT_TRUE(has(run.err, "fleet.txt line 4: ")) << run.err;
     const auto lines = byCode(run.out);
@@ -113,10 +113,10 @@ TEST_F(FleetCli, ShardsSplitTheFile) {
     startRelay();
     const std::string file = dir.write("fleet.txt", std::string(kGen2) + "\n" + kGen1 + "\n");
     const std::string passwords = passwordsFile(0600);
-    const ProgramRun first = cli({"fleet", file, "identify", "--json", "--shard", "1/2",
-                                  "--passwords", passwords});
-    const ProgramRun second = cli({"fleet", file, "identify", "--json", "--shard", "2/2",
-                                   "--passwords", passwords});
+    const ProgramRun first =
+        cli({"fleet", file, "identify", "--json", "--shard", "1/2", "--passwords", passwords});
+    const ProgramRun second =
+        cli({"fleet", file, "identify", "--json", "--shard", "2/2", "--passwords", passwords});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(byCode(first.out).count(kGen2), 1u) << first.out;
@@ -130,7 +130,8 @@ TEST_F(FleetCli, BackupThenCheckFindsTheChangedDevice) {
     const std::string file = dir.write("fleet.txt", std::string(kGen2) + "\n" + kGen1 + "\n");
     const std::string passwords = passwordsFile(0600);
     const std::string out = dir.file("backups");
-    const ProgramRun backup = cli({"fleet", file, "backup", "--out", out, "--passwords", passwords});
+    const ProgramRun backup =
+        cli({"fleet", file, "backup", "--out", out, "--passwords", passwords});
     ASSERT_EQ(backup.exitCode, 0) << backup.err;
     EXPECT_TRUE(has(backup.out, "CODE ")) << "a table: " << backup.out;
 
@@ -140,17 +141,17 @@ TEST_F(FleetCli, BackupThenCheckFindsTheChangedDevice) {
     ASSERT_EQ(read.exitCode, 0) << read.err;
     const std::string first =
         std::filesystem::directory_iterator(out + "/QX-5A0E93EC")->path().string();
-    const ProgramRun decoded = runProgram(kCli, {"--documents", dir.file("Documents"), "qxf",
-                                                 "decode", first},
-                                          {"HOME=" + dir.str()}, dir.str());
+    const ProgramRun decoded =
+        runProgram(kCli, {"--documents", dir.file("Documents"), "qxf", "decode", first},
+                   {"HOME=" + dir.str()}, dir.str());
     ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
     const std::string plain = TempDir::read(dir.file("site.ini"));
     const std::string parameters = plain.substr(0, plain.find("[LOGIN]"));
     EXPECT_TRUE(has(decoded.out, parameters.substr(0, 200))) << decoded.out;
 
     // One device changes; the check names it, and only it.
-    ASSERT_EQ(runProgram(kCli, {"set", dir.file("site.qxf"), "1001=Depot 9"},
-                         {"HOME=" + dir.str()}, dir.str())
+    ASSERT_EQ(runProgram(kCli, {"set", dir.file("site.qxf"), "1001=Depot 9"}, {"HOME=" + dir.str()},
+                         dir.str())
                   .exitCode,
               0);
     ASSERT_EQ(cli({"--cloud", kGen2, "--password", "4321", "write", dir.file("site.qxf"), "--yes"})
@@ -187,11 +188,12 @@ TEST_F(FleetCli, ARelayThatNeverAnswersEndsEveryDeviceByItsTimeout) {
 TEST_F(FleetCli, WrongCommandLinesAreUsageErrors) {
     startRelay();
     const std::string file = dir.write("fleet.txt", std::string(kGen2) + "\n");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"fleet", file}, {"fleet", file, "erase"},
-          {"fleet", file, "identify", "--shard", "3/2"}, {"fleet", file, "identify", "--jobs", "0"},
-          {"fleet", file, "status", "--out", dir.str()},
-          {"fleet", file, "identify", "--port", "1"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"fleet", file},
+                                                 {"fleet", file, "erase"},
+                                                 {"fleet", file, "identify", "--shard", "3/2"},
+                                                 {"fleet", file, "identify", "--jobs", "0"},
+                                                 {"fleet", file, "status", "--out", dir.str()},
+                                                 {"fleet", file, "identify", "--port", "1"}}) {
         const ProgramRun run = cli(args);
         EXPECT_EQ(run.exitCode, 2) << args.back() << ": " << run.err;
         EXPECT_TRUE(has(run.err, "error: ")) << run.err;

@@ -79,7 +79,8 @@ FleetList readFleetList(std::string_view text) {
             return;
         }
         if (const DeviceCodeCheck check = checkCode(code); check != DeviceCodeCheck::Valid) {
-            list.problems.push_back({number, "\"" + shown(code) + "\": " + deviceCodeReason(check)});
+            list.problems.push_back(
+                {number, "\"" + shown(code) + "\": " + deviceCodeReason(check)});
             return;
         }
         std::string key = upper(code);
@@ -101,11 +102,13 @@ FleetPasswords readFleetPasswords(std::string_view text) {
         const std::size_t gap = content.find_first_of(" \t");
         const std::string_view code = content.substr(0, gap);
         if (gap == std::string_view::npos) {
-            passwords.problems.push_back({number, "\"" + shown(code) + "\": no password after the code"});
+            passwords.problems.push_back(
+                {number, "\"" + shown(code) + "\": no password after the code"});
             return;
         }
         if (const DeviceCodeCheck check = checkCode(code); check != DeviceCodeCheck::Valid) {
-            passwords.problems.push_back({number, "\"" + shown(code) + "\": " + deviceCodeReason(check)});
+            passwords.problems.push_back(
+                {number, "\"" + shown(code) + "\": " + deviceCodeReason(check)});
             return;
         }
         // The password is the rest of the line after the blanks that follow the code.
