@@ -247,12 +247,13 @@ int FleetRun::run() {
     bool stopped = false;
     while (!runner.finished()) {
         m_loop.runUntil([&] { return runner.finished() || InterruptWatch::received() != 0; },
-                        stopped ? kStopWaitMs : kProgressRedrawMs);
-        if (InterruptWatch::received() != 0 && !stopped) {
+                        kProgressRedrawMs);
+        if (InterruptWatch::received() != 0) {
             stopped = true;
             runner.stop();
-        } else if (stopped && !runner.finished()) {
-            break;  // a session did not close in time: the program ends all of them
+            // The cancelled sessions end from the loop, each with its result.
+            m_loop.runUntil([&] { return runner.finished(); }, kStopWaitMs);
+            break;
         }
         drawProgress(runner.progress());
     }

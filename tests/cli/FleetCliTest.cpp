@@ -11,6 +11,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -183,6 +189,48 @@ TEST_F(FleetCli, ARelayThatNeverAnswersEndsEveryDeviceByItsTimeout) {
         EXPECT_FALSE(line["ok"].boolean) << code;
         EXPECT_FALSE(line["error"].text.empty()) << code;
     }
+}
+
+// The relay's side of the established loopback connections to its port.
+int connectionsTo(int port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the header
+    int count = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        const std::size_t colon = local.find(':');
+        if (colon != std::string::npos && state == "01" &&
+            std::stoi(local.substr(colon + 1), nullptr, 16) == port)
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(FleetCli, CtrlCEndsEveryRunningSessionAndSaysWhatFinished) {
+    startRelay({"--fault", "stall"});
+    const std::string file =
+        dir.write("fleet.txt", std::string(kGen2) + "\n" + kGen1 + "\n" + kOffline + "\n");
+    BackgroundProgram run(kCli,
+                          {"--documents", dir.file("Documents"), "--relay",
+                           "127.0.0.1:" + std::to_string(relay->port()), "fleet", file, "identify",
+                           "--json", "--jobs", "2", "--timeout", "300"},
+                          dir.file("run.out"), {"HOME=" + dir.str()});
+    ASSERT_TRUE(run.started());
+    // Both sessions are open at the relay, which never answers them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (connectionsTo(relay->port()) < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(connectionsTo(relay->port()), 2);
+    run.signal(SIGINT);
+    EXPECT_EQ(run.waitForExit(), 130);
+    const std::string out = TempDir::read(dir.file("run.out"));
+    EXPECT_TRUE(has(out, "stopped by SIGINT: 2 of 3 devices finished")) << out;
+    EXPECT_TRUE(has(out, "1 not started")) << out;
+    EXPECT_EQ(static_cast<int>(std::count(out.begin(), out.end(), '{')), 2) << out;
+    EXPECT_TRUE(has(out, "\"outcome\": \"cancelled\"")) << out;
 }
 
 TEST_F(FleetCli, WrongCommandLinesAreUsageErrors) {
