@@ -39,6 +39,10 @@ void FleetRunner::fillSlots() {
         if (slot == 0) return;
         Waiting next = std::move(m_waiting.front());
         m_waiting.pop_front();
+        if (next.started && remainingMs(next) <= 0) {
+            endWithoutSession(next);
+            continue;
+        }
         startSession(std::move(next), slot);
     }
 }
@@ -70,6 +74,17 @@ void FleetRunner::startSession(Waiting waiting, int slot) {
     m_sessions[i]->start();
 }
 
+// A device the relay refused, whose time-out ran out while it waited for a slot.
+void FleetRunner::endWithoutSession(Waiting& waiting) {
+    wipeSecret(waiting.device.password);
+    FleetDeviceResult result;
+    result.code = waiting.device.code;
+    result.outcome = FleetOutcome::Refused;
+    result.error = FleetSession::kRelayRefusedText;
+    result.elapsedMs = static_cast<std::int64_t>(m_parts.clock.tickMs() - waiting.startedMs);
+    report(result);
+}
+
 void FleetRunner::onSessionEnded() {
     std::size_t valueBytes = 0;
     for (const auto& session : m_sessions)
@@ -87,8 +102,10 @@ void FleetRunner::reap(std::size_t i) {
     m_slotDevices[i] = Waiting{};
     FleetDeviceResult& result = session->result();
     result.elapsedMs = static_cast<std::int64_t>(m_parts.clock.tickMs() - device.startedMs);
+    // Asked again only when the device's time-out leaves room for the back-off and a session.
     if (result.outcome == FleetOutcome::Refused && !m_stopping &&
-        device.refusals + 1 < FleetRunSetup::kMaxAttempts && remainingMs(device) > 0) {
+        device.refusals + 1 < FleetRunSetup::kMaxAttempts &&
+        remainingMs(device) > backOffMs(device.refusals + 1)) {
         ++device.refusals;
         backOff(std::move(device));
         return;
@@ -112,8 +129,7 @@ void FleetRunner::growLimit() {
 void FleetRunner::backOff(Waiting waiting) {
     m_limit = std::max<std::size_t>(1, std::min(m_limit, m_progress.running));
     m_sinceRefusal = 0;
-    const int delay = std::min(FleetRunSetup::kMaxBackOffMs,
-                               m_setup.firstBackOffMs << std::min(waiting.refusals - 1, 16));
+    const int delay = backOffMs(waiting.refusals);
     m_waiting.push_front(std::move(waiting));
     if (m_pausing) return;
     m_pausing = true;
@@ -121,6 +137,11 @@ void FleetRunner::backOff(Waiting waiting) {
 }
 
 // The handler may still turn a success into a failure (a backup it cannot write).
+int FleetRunner::backOffMs(int refusals) const {
+    return std::min(FleetRunSetup::kMaxBackOffMs,
+                    m_setup.firstBackOffMs << std::clamp(refusals - 1, 0, 16));
+}
+
 void FleetRunner::report(FleetDeviceResult& result) {
     if (m_onResult) m_onResult(result);
     ++m_progress.done;

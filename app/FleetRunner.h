@@ -95,6 +95,8 @@ private:
     int freeSlot() const;
     int remainingMs(const Waiting& waiting) const;
     void growLimit();
+    int backOffMs(int refusals) const;
+    void endWithoutSession(Waiting& waiting);
 
     const FleetSessionParts& m_parts;
     FleetRunSetup m_setup;

@@ -9,7 +9,10 @@
 #include "support/RelaySimProcess.h"
 #include "support/TempDir.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -231,6 +234,36 @@ TEST_F(FleetCli, CtrlCEndsEveryRunningSessionAndSaysWhatFinished) {
     EXPECT_TRUE(has(out, "1 not started")) << out;
     EXPECT_EQ(static_cast<int>(std::count(out.begin(), out.end(), '{')), 2) << out;
     EXPECT_TRUE(has(out, "\"outcome\": \"cancelled\"")) << out;
+}
+
+// A loopback port nobody listens on.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Each refusal is asked again after a back-off until the device's time-out leaves no room.
+TEST_F(FleetCli, ARelayThatTakesNoSessionEndsEachDeviceAsRefused) {
+    const std::string file = dir.write("fleet.txt", std::string(kGen2) + "\n" + kGen1 + "\n");
+    const ProgramRun run = runProgram(kCli,
+                                      {"--documents", dir.file("Documents"), "--relay",
+                                       "127.0.0.1:" + std::to_string(closedPort()), "fleet", file,
+                                       "identify", "--json", "--timeout", "2"},
+                                      {"HOME=" + dir.str()}, dir.str());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const auto lines = byCode(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    for (const auto& [code, line] : lines) {
+        EXPECT_EQ(line["outcome"].text, "refused") << code;
+        EXPECT_FALSE(line["error"].text.empty()) << code;
+    }
 }
 
 TEST_F(FleetCli, WrongCommandLinesAreUsageErrors) {
