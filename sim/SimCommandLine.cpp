@@ -83,6 +83,9 @@ std::string devSimUsage() {
            "  --drive DIR           second generation: \"drive 1\" shows DIR as the device drive\n"
            "  --disk-root DIR       where the drive is shown: DIR/dev/disk/by-label and\n"
            "                        DIR/proc/self/mountinfo (the tool's [FW] DriveRoot)\n"
+           "  --make-firmware 1|2 OUT.xtf\n"
+           "                        write a firmware image that the simulated device of that\n"
+           "                        generation takes (a newer build than its own) and end\n"
            "  --version             print the version and end\n"
            "  --help                this text\n";
 }
@@ -120,6 +123,14 @@ bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments&
             out.help = true;
         } else if (arg == "--version") {
             out.version = true;
+        } else if (arg == "--make-firmware") {
+            if (!needValue(value)) return false;
+            if (value != "1" && value != "2") {
+                error = "--make-firmware takes the generation (1 or 2) and the file to write";
+                return false;
+            }
+            if (!needValue(out.makeFirmwarePath)) return false;
+            out.makeFirmwareGeneration = value == "1" ? 1 : 2;
         } else if (arg == "--generation") {
             if (!needValue(value)) return false;
             if (value != "1" && value != "2") {

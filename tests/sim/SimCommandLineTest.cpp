@@ -68,6 +68,22 @@ TEST(SimCommandLineTest, OptionsLandInTheirFields) {
     EXPECT_EQ(args.options.faults.strayStatusAfter, "mstat");
 }
 
+TEST(SimCommandLineTest, MakeFirmwareTakesTheGenerationAndTheFile) {
+    for (const int generation : {1, 2}) {
+        DevSimArguments args;
+        std::string error;
+        ASSERT_TRUE(parseDevSimArguments(
+            {"--make-firmware", std::to_string(generation), "/tmp/fw.xtf"}, args, error))
+            << error;
+        EXPECT_EQ(args.makeFirmwareGeneration, generation);
+        EXPECT_EQ(args.makeFirmwarePath, "/tmp/fw.xtf");
+    }
+    DevSimArguments plain;
+    std::string error;
+    ASSERT_TRUE(parseDevSimArguments({"--generation", "1"}, plain, error));
+    EXPECT_EQ(plain.makeFirmwareGeneration, 0);
+}
+
 TEST(SimCommandLineTest, BadInputIsRefusedWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
         {"--generation", "3"},
@@ -84,6 +100,10 @@ TEST(SimCommandLineTest, BadInputIsRefusedWithAMessage) {
         {"--control"},
         {"--fault", "stray-status:"},
         {"--fault", "stray-status:a b"},
+        {"--make-firmware"},
+        {"--make-firmware", "2"},
+        {"--make-firmware", "3", "out.xtf"},
+        {"--make-firmware", "out.xtf", "2"},
     };
     for (const auto& args : bad) {
         DevSimArguments out;
