@@ -62,10 +62,10 @@ void assignBehaviours(std::vector<RelayDeviceSpec>& devices, const DeviceShares&
                   order[random.below(static_cast<std::uint32_t>(i) + 1)]);
     const int offline = shareCount(shares.offline, count);
     const int refusing = std::min(count - offline, shareCount(shares.refuseLogin, count));
-    const int failing =
-        std::min(count - offline - refusing, shareCount(shares.failUpload, count));
+    const int failing = std::min(count - offline - refusing, shareCount(shares.failUpload, count));
     for (int i = 0; i < offline + refusing + failing; ++i) {
-        RelayDeviceSpec& device = devices[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+        RelayDeviceSpec& device =
+            devices[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
         if (i < offline)
             device.offline = true;
         else if (i < offline + refusing)

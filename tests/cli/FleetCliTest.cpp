@@ -266,6 +266,51 @@ TEST_F(FleetCli, ARelayThatTakesNoSessionEndsEachDeviceAsRefused) {
     }
 }
 
+// A made-up fleet with offline, login-refusing and upload-failing devices behind a relay that
+// serves four sessions of one client: every device has one line, the devices with a behaviour
+// fail with it and the others succeed; no device ends refused, since the run backs off and
+// keeps to the sessions the relay takes.
+TEST_F(FleetCli, AGeneratedFleetBehindASessionLimit) {
+    const std::vector<std::string> fleet{"--devices",           "40",   "--seed",         "11",
+                                         "--offline-share",     "0.05", "--refuse-share", "0.05",
+                                         "--fail-upload-share", "0.05", "--max-sessions", "4"};
+    std::vector<std::string> args{"--port", "0"};
+    args.insert(args.end(), fleet.begin(), fleet.end());
+    const std::string listed = RelaySimProcess::deviceList(args);
+    std::string codes, passwords;
+    std::map<std::string, std::string> behaviour;
+    std::istringstream lines(listed);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string code, password, generation, what;
+        words >> code >> password >> generation >> what;
+        if (code.empty()) continue;
+        codes += code + "\n";
+        passwords += code + " " + password + "\n";
+        behaviour[code] = what;
+    }
+    ASSERT_EQ(behaviour.size(), 40u) << listed;
+    relay = std::make_unique<RelaySimProcess>(args);
+    ASSERT_GT(relay->port(), 0) << relay->firstLine();
+    const std::string file = dir.write("fleet.txt", codes);
+    const std::string secrets = dir.write("passwords.txt", passwords);
+    ::chmod(secrets.c_str(), 0600);
+
+    const ProgramRun run = cli({"fleet", file, "backup", "--json", "--jobs", "16", "--passwords",
+                                secrets, "--out", dir.file("backups")});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const auto results = byCode(run.out);
+    ASSERT_EQ(results.size(), 40u) << run.out;
+    int failed = 0;
+    for (const auto& [code, line] : results) {
+        EXPECT_NE(line["outcome"].text, "refused") << code << ": " << run.out;
+        EXPECT_EQ(line["ok"].boolean, behaviour.at(code).empty())
+            << code << " " << behaviour.at(code);
+        failed += line["ok"].boolean ? 0 : 1;
+    }
+    EXPECT_EQ(failed, 6) << "2 of each behaviour";
+}
+
 TEST_F(FleetCli, WrongCommandLinesAreUsageErrors) {
     startRelay();
     const std::string file = dir.write("fleet.txt", std::string(kGen2) + "\n");

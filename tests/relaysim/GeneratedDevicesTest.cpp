@@ -142,10 +142,10 @@ TEST(GeneratedDevicesCommandLine, ANumberGeneratesAndAnythingElseIsAFile) {
 TEST(GeneratedDevicesCommandLine, TheNewOptionsAndTheirBadValues) {
     RelayArguments args;
     std::string error;
-    ASSERT_TRUE(parseRelayArguments({"--config-size", "30720", "--delay-ms", "20",
-                                     "--max-sessions", "64", "--list-devices", "--write-devices",
-                                     "/tmp/x", "--version"},
-                                    args, error))
+    ASSERT_TRUE(
+        parseRelayArguments({"--config-size", "30720", "--delay-ms", "20", "--max-sessions", "64",
+                             "--list-devices", "--write-devices", "/tmp/x", "--version"},
+                            args, error))
         << error;
     EXPECT_EQ(args.configSize, 30720u);
     EXPECT_EQ(args.delayMs, 20);
