@@ -9,6 +9,7 @@
 #include "app/ToolCore.h"
 #include "cloud/Keys.h"
 #include "cloud/session/FleetList.h"
+#include "cloud/session/RelayChoice.h"
 #include "core/CodePage.h"
 #include "core/SettingsKeys.h"
 #include "core/StartUp.h"
@@ -67,6 +68,10 @@ bool checkCommandLine(const CliOptions& o, FleetCommandLine& line, std::string& 
     line.file = o.arguments[0];
     if (!o.cloud.empty() || !o.port.empty()) {
         error = "fleet takes its devices from FILE: give no --cloud or --port";
+        return false;
+    }
+    if (!o.relay.empty() && !parseRelayOverride(o.relay)) {
+        error = "--relay " + o.relay + ": give HOST:PORT with a port from 1 to 65535";
         return false;
     }
     if (!o.shard.empty() && !parseFleetShard(o.shard, line.shard)) {

@@ -314,12 +314,14 @@ TEST_F(FleetCli, AGeneratedFleetBehindASessionLimit) {
 TEST_F(FleetCli, WrongCommandLinesAreUsageErrors) {
     startRelay();
     const std::string file = dir.write("fleet.txt", std::string(kGen2) + "\n");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"fleet", file},
-                                                 {"fleet", file, "erase"},
-                                                 {"fleet", file, "identify", "--shard", "3/2"},
-                                                 {"fleet", file, "identify", "--jobs", "0"},
-                                                 {"fleet", file, "status", "--out", dir.str()},
-                                                 {"fleet", file, "identify", "--port", "1"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"fleet", file},
+          {"fleet", file, "erase"},
+          {"fleet", file, "identify", "--shard", "3/2"},
+          {"fleet", file, "identify", "--jobs", "0"},
+          {"fleet", file, "status", "--out", dir.str()},
+          {"fleet", file, "identify", "--port", "1"},
+          {"fleet", file, "identify", "--relay", "nowhere"}}) {
         const ProgramRun run = cli(args);
         EXPECT_EQ(run.exitCode, 2) << args.back() << ": " << run.err;
         EXPECT_TRUE(has(run.err, "error: ")) << run.err;
