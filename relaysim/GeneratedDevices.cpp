@@ -109,6 +109,7 @@ std::string deviceListText(const std::vector<RelayDeviceSpec>& devices,
         if (device.offline) text += " offline";
         if (device.refuseLogin) text += " refuse-login";
         if (device.failUpload) text += " fail-upload";
+        if (device.silent) text += " silent";
         text += "\n";
     }
     return text;

@@ -32,9 +32,9 @@ struct FleetRequest {
 std::vector<RelayDeviceSpec> generateDevices(const FleetRequest& request,
                                              const std::vector<RelayDeviceSpec>& taken);
 
-// One line "CODE PASSWORD GEN" a device, followed by " offline", " refuse-login" or
-// " fail-upload" for a device with that behaviour. defaultPassword stands in for a device
-// given without a password.
+// One line "CODE PASSWORD GEN" a device, followed by " offline", " refuse-login",
+// " fail-upload" or " silent" for a device with that behaviour. defaultPassword stands in for a
+// device given without a password.
 std::string deviceListText(const std::vector<RelayDeviceSpec>& devices,
                            const std::string& defaultPassword);
 

@@ -96,6 +96,7 @@ void RelayConnection::handleDeviceFrame(const std::vector<std::string>& tokens, 
     const std::string echoId = tokens[0].substr(1);
     if (echoId.size() != kSessionIdLength) return;
     RelayDevice* device = m_world.deviceForSessionId(echoId);
+    if (device != nullptr && device->spec().silent && !m_refused) return;  // a hanging device
     std::string body;
     std::vector<std::string> extraBodies;
     for (std::size_t i = 1; i < tokens.size(); ++i) {

@@ -27,10 +27,11 @@ struct RelayDeviceSpec {
     std::optional<int> state;  // the "#" answer as given, in place of the flags above
     bool refuseLogin = false;  // every login is answered "+|0", whatever the password
     bool failUpload = false;   // drops off the relay halfway through every upload
+    bool silent = false;       // nothing addressed to it is answered, not even with the echo
 };
 
 // "CODE[,gen=1|2][,password=P][,admin=needed|allowed][,offline][,programmed][,state=N]
-// [,refuse-login][,fail-upload]".
+// [,refuse-login][,fail-upload][,silent]".
 // False with a message for bad input.
 bool parseDeviceSpec(std::string_view text, RelayDeviceSpec& spec, std::string& error);
 

@@ -8,6 +8,7 @@
 #include "core/SettingsKeys.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,15 @@ bool writeDeviceList(const std::string& path, const std::string& text, std::stri
     return ok;
 }
 
+// Every client connection is a descriptor: a fleet of a thousand sessions at once needs more
+// than the usual soft limit of 1024, and the hard limit is ours to take.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 void followControlFile(ControlFile& control, RelayWorld& world) {
     for (const std::string& line : control.newLines()) {
         std::string error;
@@ -152,6 +162,7 @@ int main(int argc, char** argv) {
         }
         followControlFile(control, world);  // lines already there set the starting state
     }
+    raiseDescriptorLimit();
     RelayServer server(world);
     if (!server.listen(args.listenAddress, args.effectivePort(), error)) {
         std::fprintf(stderr, "ostrel-relaysim: %s\n", error.c_str());

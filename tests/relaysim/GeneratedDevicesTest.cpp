@@ -108,9 +108,12 @@ TEST(GeneratedDevices, TheListHasOneLineADeviceWithItsBehaviour) {
     RelayDeviceSpec failing = refusing;
     failing.refuseLogin = false;
     failing.failUpload = true;
-    EXPECT_EQ(deviceListText({plain, offline, refusing, failing}, "6817"),
+    RelayDeviceSpec silent = failing;
+    silent.failUpload = false;
+    silent.silent = true;
+    EXPECT_EQ(deviceListText({plain, offline, refusing, failing, silent}, "6817"),
               "5A0E93EC 6817 2\n7B03E56D 1234 1 offline\n7B03E56D 1234 1 refuse-login\n"
-              "7B03E56D 1234 1 fail-upload\n");
+              "7B03E56D 1234 1 fail-upload\n7B03E56D 1234 1 silent\n");
 }
 
 TEST(GeneratedDevicesCommandLine, ANumberGeneratesAndAnythingElseIsAFile) {

@@ -273,6 +273,18 @@ TEST_F(RelayConnectionTest, ARefusingDeviceTakesNoLoginWhateverThePassword) {
     EXPECT_EQ(askOne(e + "[?;]"), e);
 }
 
+TEST_F(RelayConnectionTest, ASilentDeviceLeavesEveryFrameForItUnanswered) {
+    std::string error;
+    RelayDeviceSpec spec;
+    ASSERT_TRUE(parseDeviceSpec("810012,silent,password=1", spec, error)) << error;
+    ASSERT_TRUE(world.addDevice(spec, error)) << error;
+    open();
+    for (const char* command : {"[?#]", "[?PRG]", "[+|1]", "[?]", "[$UL|config.ini]"})
+        EXPECT_TRUE(ask(std::string("[:001EC0810012]") + command).empty()) << command;
+    EXPECT_EQ(askOne("[@251004120030]"), "[@251004120030]");  // the relay itself answers
+    EXPECT_EQ(askOne("[:" + kId + "][?#]"), "[:" + kId + "][#,3]");
+}
+
 TEST_F(RelayConnectionTest, AConnectionOverTheSessionLimitSaysNoDeviceCanConnect) {
     connection.refuseSessions();
     open();  // the relay itself still answers

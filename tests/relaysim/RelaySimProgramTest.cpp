@@ -292,6 +292,26 @@ TEST(RelaySimProgram, AGeneratedFleetIsListedWrittenAndServed) {
     EXPECT_EQ(refusing, 4);
 }
 
+TEST(RelaySimProgram, TheSessionLimitAndThePaddingReachTheRelay) {
+    RelaySimProcess relay(withDevice({"--max-sessions", "1", "--config-size", "30720"}));
+    const Key128 key = shippedKey(settings::kRelayKeyHubx);
+    const std::string e = "[:" + kId + "]";
+    Connection served(relay.port(), key);
+    served.open();
+    EXPECT_EQ(served.ask(e + "[?#]"), e + "[#,3]");
+    Connection refused(relay.port(), key);
+    refused.open();
+    EXPECT_EQ(refused.ask(e + "[?#]"), e + "[#,8]");
+    served.ask(e + "[+|1234]");
+    const std::string announcement = served.ask(e + "[$UL|config.ini]");
+    std::size_t size = 0;
+    ASSERT_EQ(std::sscanf(announcement.c_str() + e.size(), "[%%UL|50][%%UL|100][$UL|%zu,", &size),
+              1)
+        << announcement;
+    EXPECT_GE(size, 30720u);
+    EXPECT_LT(size, 30720u + 100);
+}
+
 TEST(RelaySimProgram, AnAnswerLeavesNoSoonerThanTheDelay) {
     RelaySimProcess relay(withDevice({"--delay-ms", "300"}));
     Connection c(relay.port(), shippedKey(settings::kRelayKeyHubx));
