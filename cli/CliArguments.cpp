@@ -17,7 +17,7 @@ constexpr int kMaxTimeoutSeconds = 3600;
 constexpr std::array<const char*, 14> kCommands = {
     "ports",  "identify", "read", "write",   "reset",   "defaults", "qxf",
     "params", "set",      "help", "upgrade", "convert", "doctor",   "fleet"};
-constexpr std::array<const char*, 3> kLiveCommands = {"status", "events", "sim"};
+constexpr std::array<const char*, 4> kLiveCommands = {"status", "events", "sim", "bundle"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
@@ -112,7 +112,8 @@ const char* const kProgramHelp =
     "  identify                      connect and show the device's identification\n"
     "  read [-o FILE.qxf] [--plain FILE.ini]\n"
     "                                read the device's configuration (it is autosaved too)\n"
-    "  write FILE.qxf                load a configuration file and write what differs\n"
+    "  write FILE.qxf                load a configuration file, write what differs, then read\n"
+    "                                the device back and check every written value\n"
     "  reset                         reset the device\n"
     "  defaults                      set the device's parameters to their defaults\n"
     "  upgrade FILE.xtf [--yes]      upgrade the device's firmware\n"
@@ -130,6 +131,9 @@ const char* const kProgramHelp =
     "  status [--json] [--watch]     the device's live status (--watch: every round)\n"
     "  events [--json] [--watch]     the device's event list (--watch: new events too)\n"
     "  sim 1|2                       switch the device to SIM 1 or SIM 2\n"
+    "  bundle -o FILE.tar.gz [--port PORT | --cloud CODE]\n"
+    "                                write a support bundle (identification, status, events,\n"
+    "                                configuration differences, logs, settings; no secrets)\n"
     "  doctor [--port PORT] [--json] check the ports, their permissions, init.ini, data.db,\n"
     "                                the working directory and the credentials file\n"
     "  fleet FILE identify|status|backup|check [--jobs N] [--shard K/N] [--out DIR]\n"
@@ -140,8 +144,8 @@ const char* const kProgramHelp =
     "  --port N|COMn|NODE            the device's port by number or device node\n"
     "  --cloud CODE                  the device through the cloud relay, by its device code\n"
     "                                (the device ID without \"QX-\": 8 hexadecimal digits);\n"
-    "                                for identify, read, write, status, events, reset, sim\n"
-    "                                and upgrade --relay-firmware\n"
+    "                                for identify, read, write, status, events, reset, sim,\n"
+    "                                bundle and upgrade --relay-firmware\n"
     "  --relay HOST:PORT             with --cloud: the relay's host and port for this run; the\n"
     "                                relay's key and mode stay those of the chosen relay (the\n"
     "                                credentials' custom relay, else the built-in one)\n"
@@ -291,6 +295,17 @@ std::string helpText(const std::string& command) {
                "time). --json prints one object per event, one per line. With --watch each new\n"
                "event is printed as it comes, until Ctrl+C (through the cloud relay the newest\n"
                "events are asked for every 2.5 seconds, as the Event page asks).\n";
+    if (command == "bundle")
+        return "Usage: ostrel-cli bundle -o FILE.tar.gz [--port PORT | --cloud CODE [--relay "
+               "HOST:PORT]] [--password TEXT]\n\n"
+               "Writes a support bundle: the device's identification, its live status, its event\n"
+               "list, the parameters that differ from their defaults (by group and name), the\n"
+               "debug logs of the last 7 days, the tool's version and init.ini. With --port or\n"
+               "--cloud these come from the device (a status round, the event log and a read);\n"
+               "without, from the working directory (the newest autosave and the logs).\n"
+               "Passwords, keys, the credentials file and configuration files are never in it;\n"
+               "secret parameters are given as their length. Symbolic links are not followed.\n"
+               "docs/support-bundle.md describes the contents.\n";
     if (command == "sim")
         return "Usage: ostrel-cli sim 1|2 --port PORT [--password TEXT]\n"
                "       ostrel-cli sim 1|2 --cloud CODE [--relay HOST:PORT] [--password TEXT]\n\n"
@@ -319,7 +334,14 @@ std::string helpText(const std::string& command) {
                "from it.\n"
                "The question \"Are you sure you are modifying the device?\" is answered yes by "
                "--yes\n"
-               "(asked on a terminal, otherwise no).\n";
+               "(asked on a terminal, otherwise no).\n"
+               "Once the device is back after the write's reset, its configuration is read again "
+               "and every\n"
+               "written parameter compared with what was sent: \"Write verified: N parameters\", "
+               "or exit 1\n"
+               "with each parameter that differs (name, sent, found). [SYSTEM] VerifyWrite=0 in "
+               "init.ini\n"
+               "turns the check off.\n";
     if (command == "doctor")
         return "Usage: ostrel-cli doctor [--port PORT] [--json]\n\n"
                "Checks what a device job needs, one line each with its verdict (ok, note or "

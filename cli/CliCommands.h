@@ -43,4 +43,8 @@ int runSet(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runStatus(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runEvents(const CliOptions& options, CliShell& shell, std::ostream& out);
 
+// bundle -o FILE.tar.gz: the support bundle, from the device (--port, --cloud) or the working
+// directory.
+int runBundle(const CliOptions& options, CliShell& shell, std::ostream& out);
+
 }  // namespace ostrel::cli

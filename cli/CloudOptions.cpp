@@ -8,7 +8,7 @@ bool offeredThroughRelay(const CliOptions& o) {
     const std::string& c = o.command;
     if (c == "upgrade") return o.relayFirmware;
     return c == "identify" || c == "status" || c == "events" || c == "reset" || c == "sim" ||
-           c == "read" || c == "write";
+           c == "read" || c == "write" || c == "bundle";
 }
 
 std::string deviceCodeProblem(DeviceCodeCheck check, const std::string& code) {
@@ -44,8 +44,8 @@ bool checkCloudOptions(const CliOptions& o, std::string& error) {
         error = o.command +
                 (o.command == "upgrade" ? " through the cloud relay needs --relay-firmware"
                                         : " is not offered through the cloud relay") +
-                " (through it: identify, read, write, status, events, reset, sim, upgrade "
-                "--relay-firmware)";
+                " (through it: identify, read, write, status, events, reset, sim, bundle, "
+                "upgrade --relay-firmware)";
         return false;
     }
     if (o.relayFirmware && !o.arguments.empty()) {

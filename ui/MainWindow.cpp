@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "app/SupportBundle.h"
 #include "app/ToolCore.h"
 #include "core/Settings.h"
 #include "core/StatusLineTexts.h"
@@ -26,6 +27,7 @@
 #include "ui/widgets/StatusLine.h"
 #include "ui/widgets/TintedIcon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -35,6 +37,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <ctime>
 #include <utility>
 
 namespace ostrel::ui {
@@ -206,6 +209,12 @@ void MainWindow::setUpKeyboard() {
             if (button->isEnabled() && button->isVisible()) button->click();
         });
     }
+    auto* bundle = new QAction(QStringLiteral("Save support bundle..."), this);
+    bundle->setObjectName("actionSupportBundle");
+    bundle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    connect(bundle, &QAction::triggered, this, &MainWindow::saveSupportBundle);
+    addAction(bundle);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     for (const QKeySequence& keys : helpShortcuts()) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, &MainWindow::showKeyboardHelp);
@@ -617,6 +626,37 @@ void MainWindow::showWriteVerification(const JobResult& result) {
         WriteVerificationDialog dialog(result, mismatches, this);
         m_dialogs.run(dialog);
     });
+}
+
+void MainWindow::saveSupportBundle() {
+    userActed();
+    SupportBundleSources sources;
+    sources.now = static_cast<std::int64_t>(std::time(nullptr));
+    const Session& session = m_core.session();
+    sources.mainVersion = m_core.mainVersion();
+    if (session.isConnected()) {
+        sources.origin = "the window, connected to the device";
+        sources.identity = &session.identity();
+        sources.status = &m_core.live().record();
+    } else {
+        sources.origin = "the window, no device connected";
+        if (!m_core.configFiles().fileIdentity().deviceId.empty())
+            sources.identity = &m_core.configFiles().fileIdentity();
+    }
+    sources.events = &m_core.live().eventList();
+    FileChoice choice;
+    choice.title = "Save support bundle";
+    choice.filter = "Support bundle (*.tar.gz)";
+    choice.initialFolder = m_core.paths().workDir;
+    choice.defaultName = supportBundleName(sources.now);
+    const std::string path = chooseSaveFile(choice);
+    if (path.empty()) return;
+    SupportBundleReport report;
+    std::string error;
+    if (writeSupportBundle(m_core, sources, path, report, error))
+        setBottomStatus(status_colour::kSuccess, "Support bundle saved: " + path);
+    else
+        setBottomStatus(status_colour::kError, "Support bundle not saved: " + error);
 }
 
 // Shell.

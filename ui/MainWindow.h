@@ -120,6 +120,9 @@ public:
     void toolSave();
     void toolExport();
     void toolSettings();
+    // The support bundle (Ctrl+Shift+B, and the window's context menu): what the window holds
+    // now, saved where the file-save choice says.
+    void saveSupportBundle();
 
     // Prompt: every question is asked through Dialogs.
     Answer ask(const std::string& text, const std::string& title, MessageButtons buttons,

@@ -211,11 +211,14 @@ TEST_F(CliJsonTest, EveryCommandPrintsItsDocumentedShape) {
         {"read", {"read", "--port", "%1", "-o", "@v1.qxf"}, 0},
         {"convert", {"convert", "@v1.qxf", "-o", "@converted.qxf"}, 0},
         {"upgrade", {"upgrade", "@fw.xtf", "--port", "%1", "--yes"}, 0},
+        {"bundle", {"bundle", "--port", "%2", "-o", "@bundle.tar.gz"}, 0},
+        {"bundle", {"bundle", "-o", "@offline.tar.gz"}, 0},
         // Failures: the outcome object with the error line's text.
         {"failure", {"identify", "--port", "%2", "--password", "wrong"}, 1},
         {"failure", {"qxf", "decode", "@missing.qxf"}, 1},
         {"failure", {"convert", "@v2.qxf", "-o", "@again.qxf"}, 1},
         {"failure", {"read", "--port", "%2", "-o", "@no-such-folder/x.qxf"}, 1},
+        {"failure", {"bundle", "-o", "@no-such-folder/x.tar.gz"}, 1},
     };
     for (const JsonCase& c : cases) {
         ProgramRun run = cli(c.args);
