@@ -311,6 +311,24 @@ TEST_F(FleetCli, AGeneratedFleetBehindASessionLimit) {
     EXPECT_EQ(failed, 6) << "2 of each behaviour";
 }
 
+// A device the relay never answers for holds its own slot until its time-out, and nothing
+// else: the devices after it run in the other slot and finish first.
+TEST_F(FleetCli, AHangingDeviceEndsByItsTimeoutWithoutHoldingTheOthers) {
+    constexpr const char* kSilent = "8101AB";
+    startRelay({"--device", std::string(kSilent) + ",silent,password=4321"});
+    const std::string file =
+        dir.write("fleet.txt", std::string(kSilent) + "\n" + kGen2 + "\n" + kGen1 + "\n");
+    const ProgramRun run = cli({"fleet", file, "identify", "--json", "--jobs", "2", "--timeout",
+                                "5", "--passwords", passwordsFile(0600)});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const auto values = parseJsonLines(run.out);
+    ASSERT_TRUE(values && values->size() == 3u) << run.out;
+    EXPECT_EQ((*values)[0]["outcome"].text, "ok") << run.out;
+    EXPECT_EQ((*values)[1]["outcome"].text, "ok") << run.out;
+    EXPECT_EQ((*values)[2]["code"].text, kSilent) << run.out;
+    EXPECT_EQ((*values)[2]["outcome"].text, "timeout") << run.out;
+}
+
 TEST_F(FleetCli, WrongCommandLinesAreUsageErrors) {
     startRelay();
     const std::string file = dir.write("fleet.txt", std::string(kGen2) + "\n");
