@@ -1,4 +1,5 @@
 #include "CliArguments.h"
+#include "FleetCommand.h"
 #include "PathProblems.h"
 #include "TerminalInput.h"
 
@@ -13,16 +14,17 @@ namespace {
 
 constexpr int kMaxTimeoutSeconds = 3600;
 
-constexpr std::array<const char*, 13> kCommands = {
+constexpr std::array<const char*, 14> kCommands = {
     "ports",  "identify", "read", "write",   "reset",   "defaults", "qxf",
-    "params", "set",      "help", "upgrade", "convert", "doctor"};
+    "params", "set",      "help", "upgrade", "convert", "doctor",   "fleet"};
 constexpr std::array<const char*, 4> kLiveCommands = {"status", "events", "sim", "bundle"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
            name == "--output" || name == "--plain" || name == "--documents" ||
            name == "--timeout" || name == "--password-file" || name == "--group" ||
-           name == "--differs" || name == "--cloud" || name == "--relay";
+           name == "--differs" || name == "--cloud" || name == "--relay" || name == "--jobs" ||
+           name == "--shard" || name == "--out" || name == "--passwords";
 }
 
 bool setValue(const std::string& name, const std::string& value, CliOptions& o,
@@ -49,6 +51,14 @@ bool setValue(const std::string& name, const std::string& value, CliOptions& o,
         o.cloud = value;
     else if (name == "--relay")
         o.relay = value;
+    else if (name == "--shard")
+        o.shard = value;
+    else if (name == "--out")
+        o.out = value;
+    else if (name == "--passwords")
+        o.passwordsFile = value;
+    else if (name == "--jobs")
+        return parseFleetJobs(value, o.jobs, error);
     else if (name == "--timeout") {
         int seconds = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
@@ -126,6 +136,9 @@ const char* const kProgramHelp =
     "                                configuration differences, logs, settings; no secrets)\n"
     "  doctor [--port PORT] [--json] check the ports, their permissions, init.ini, data.db,\n"
     "                                the working directory and the credentials file\n"
+    "  fleet FILE identify|status|backup|check [--jobs N] [--shard K/N] [--out DIR]\n"
+    "        [--passwords FILE]      the job on every device code of FILE through the cloud\n"
+    "                                relay, N sessions at once (docs/fleet.md)\n"
     "\n"
     "Options:\n"
     "  --port N|COMn|NODE            the device's port by number or device node\n"
@@ -200,7 +213,7 @@ std::size_t argumentLimit(const std::string& command) {
         command == "sim")
         return 1;
     if (command == "set") return static_cast<std::size_t>(-1);  // the file and its edits
-    if (command == "qxf" || command == "help") return 2;
+    if (command == "qxf" || command == "help" || command == "fleet") return 2;
     return 0;
 }
 
@@ -261,6 +274,7 @@ bool parseArguments(const std::vector<std::string>& words, CliOptions& o, std::s
 }
 
 std::string helpText(const std::string& command) {
+    if (command == "fleet") return fleetHelpText();
     if (command == "status")
         return "Usage: ostrel-cli status --port PORT [--password TEXT] [--json] [--watch]\n"
                "       ostrel-cli status --cloud CODE [--relay HOST:PORT] [--password TEXT] "

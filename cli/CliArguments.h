@@ -39,6 +39,10 @@ struct CliOptions {
     std::string cloud;                 // --cloud CODE: the device through the cloud relay
     std::string relay;                 // --relay HOST:PORT: the relay's host and port, this run
     bool relayFirmware = false;        // upgrade --relay-firmware: the relay's newest firmware
+    int jobs = 16;                     // fleet --jobs: sessions at once
+    std::string shard;                 // fleet --shard K/N
+    std::string out;                   // fleet --out DIR: where backups go
+    std::string passwordsFile;         // fleet --passwords FILE: "CODE PASSWORD" lines
 };
 
 // False with a message for an unknown option, a missing value or a bad number. Short flags may

@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 #include "CloudOptions.h"
+#include "FleetCommand.h"
 #include "InterruptWatch.h"
 #include "JsonText.h"
 #include "core/VersionText.h"
@@ -64,6 +65,7 @@ int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (c == "events") return runEvents(o, shell, out);
     if (c == "doctor") return runDoctor(o, shell, out);
     if (c == "sim") return runSim(o, shell, out);
+    if (c == "fleet") return runFleet(o, shell, out);
     if (c == "bundle") return runBundle(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "decode")
         return runQxfDecode(o, shell, out);

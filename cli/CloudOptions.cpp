@@ -31,7 +31,8 @@ std::string deviceCodeProblem(DeviceCodeCheck check, const std::string& code) {
 
 bool checkCloudOptions(const CliOptions& o, std::string& error) {
     if (o.cloud.empty()) {
-        if (!o.relay.empty()) error = "--relay needs --cloud CODE";
+        // A fleet takes its device codes from its file.
+        if (!o.relay.empty() && o.command != "fleet") error = "--relay needs --cloud CODE";
         if (o.relayFirmware) error = "--relay-firmware needs --cloud CODE";
         return error.empty();
     }

@@ -2,6 +2,7 @@
 // The parameter tables and their four value columns: the edited value, the value last read
 // from the device, the value last loaded from a file, and the factory default. Every operation
 // works on the current parameter table, which follows the main version.
+#include "store/DeviceValues.h"
 #include "store/ParameterTables.h"
 #include "store/ResultSet.h"
 
@@ -18,11 +19,10 @@ class CodePage;
 class Shell;
 class SqlDatabase;
 
-enum class ConfigSource { Device, File };
 // The key column of `setParameterValue`.
 enum class KeyColumn { Id, V1Id };
 
-class ParameterStore {
+class ParameterStore final : public DeviceValues {
 public:
     // Longest value taken from a configuration text, in characters.
     static constexpr std::size_t kMaxValueLength = 1000;
@@ -57,31 +57,32 @@ public:
     // asks the shown page to reload and shows "File loaded". False when the rows could not be
     // read, or when a row or the transaction failed (a failed row keeps its values, the others
     // are set, and "File loaded" is not shown).
-    bool applyConfigurationText(std::string_view text, ConfigSource source, int jobCode);
+    bool applyConfigurationText(std::string_view text, ConfigSource source, int jobCode) override;
 
     // Fills the set with section, parameter, default_value, value, write_default of the rows to
     // write to the device (none when every value is what the device holds); true when the query
     // ran.
-    bool selectParametersToWrite(ResultSet& rows);
+    bool selectParametersToWrite(ResultSet& rows) override;
     // `convert to main version 2`: the first-generation values carried into the second-generation
     // table (value, and device_value / file_value by the flags), in one transaction. False when
     // it could not run or a row update failed; nothing is changed then. The caller sets the
     // main version to 2.
     bool convertToMainVersion2(bool deviceFlag, bool fileFlag);
     // After a successful write: each written value becomes the device's value.
-    bool markWritten();
+    bool markWritten() override;
 
     // The rows a read asks the device for one by one: rowid, section, parameter, default_value
     // and value of every row that has a section and a parameter, in the store's order.
-    bool selectParametersToRead(ResultSet& rows);
+    bool selectParametersToRead(ResultSet& rows) override;
     // The device's answer for one row (by rowid): with a value, device_value becomes it (and
     // value too during a read); without one (nullopt: the answer named no value), device_value
     // becomes default_value, and so does value during a read, or during a write when value is
     // empty. The value is stored as given.
-    bool applyDeviceAnswer(std::int64_t rowid, std::optional<std::string_view> value, int jobCode);
+    bool applyDeviceAnswer(std::int64_t rowid, std::optional<std::string_view> value,
+                           int jobCode) override;
     // One acknowledged row of a write that did not finish: its written value (the default for
     // an empty one) becomes the device's value, as markWritten does for every row.
-    bool markParameterWritten(std::string_view section, std::string_view parameter);
+    bool markParameterWritten(std::string_view section, std::string_view parameter) override;
 
     // Sets value of the row whose key column equals the number; the value is stored as given.
     bool setParameterValue(KeyColumn key, std::int64_t number, std::string_view value);

@@ -10,6 +10,7 @@
 #include "device/link/Features.h"
 #include "device/link/LinkState.h"
 #include "device/transfer/ConfigWriter.h"
+#include "store/DeviceValues.h"
 #include "store/ParameterStore.h"
 #include "store/ResultSet.h"
 

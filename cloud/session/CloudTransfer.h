@@ -31,7 +31,7 @@ namespace ostrel {
 class CloudSession;
 class CodePage;
 class FeatureSet;
-class ParameterStore;
+class DeviceValues;
 class Scheduler;
 class Settings;
 
@@ -41,7 +41,7 @@ struct CloudTransferParts {
     Shell& shell;
     const Settings& settings;  // [CLOUD] PrgParam
     const CodePage& codePage;  // the relay's 8-bit text
-    ParameterStore& store;
+    DeviceValues& store;       // the program's parameter store, or a session's own values
     CloudSession& session;
     FeatureSet& features;  // the Status page, cleared by the reset after a write
     JobResultSink& results;

@@ -5,7 +5,7 @@
 
 namespace ostrel {
 
-bool selectWriteRows(ParameterStore& store, std::vector<WriteRow>& rows) {
+bool selectWriteRows(DeviceValues& store, std::vector<WriteRow>& rows) {
     rows.clear();
     ResultSet set;
     if (!store.selectParametersToWrite(set)) return false;

@@ -8,7 +8,7 @@
 
 namespace ostrel {
 
-class ParameterStore;
+class DeviceValues;
 
 // One row of the write set (UTF-8 texts; a NULL value is empty).
 struct WriteRow {
@@ -31,6 +31,6 @@ inline const std::string& valueToWrite(const WriteRow& row) {
 
 // `select parameters to write` of the store as rows, in the store's order; false when the
 // query failed (rows is then empty).
-bool selectWriteRows(ParameterStore& store, std::vector<WriteRow>& rows);
+bool selectWriteRows(DeviceValues& store, std::vector<WriteRow>& rows);
 
 }  // namespace ostrel

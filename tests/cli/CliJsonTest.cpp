@@ -2,6 +2,7 @@
 // the file and the port side prints one JSON object on one line, and the object has the shape
 // docs/cli-json.md shows for the command (the same keys, each of the same JSON type).
 #include "ChildProcess.h"
+#include "support/RelaySimProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,25 @@ TEST_F(CliJsonTest, EveryCommandPrintsItsDocumentedShape) {
             EXPECT_EQ(printed.fields.at("ok").type, JsonType::Bool);
             EXPECT_EQ(run.out.rfind("{\"ok\": false, \"error\": \"", 0), 0u) << run.out;
         }
+    }
+}
+
+// fleet runs through the relay: each device's line has the documented shape.
+TEST_F(CliJsonTest, FleetPrintsItsDocumentedShape) {
+    RelaySimProcess relay({"--port", "0", "--device", "5A0E93EC,password=4321"});
+    ASSERT_GT(relay.port(), 0) << relay.firstLine();
+    const std::string file = dir.write("fleet.txt", "5A0E93EC\n");
+    const std::map<std::string, JsonValue> shapes = documentedShapes();
+    ASSERT_EQ(shapes.count("fleet"), 1u);
+    for (int round = 0; round < 2; ++round) {  // the second compares with the first
+        const ProgramRun run = cli({"--relay", "127.0.0.1:" + std::to_string(relay.port()), "fleet",
+                                    file, "check", "--out", dir.file("backups")});
+        SCOPED_TRACE(run.err);
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
+        JsonValue printed;
+        ASSERT_TRUE(JsonReader(run.out).read(printed)) << run.out;
+        expectShape(printed, shapes.at("fleet"), "fleet");
     }
 }
 

@@ -56,6 +56,10 @@ cases=(
   "ostrel-cli status --|--watch|--plain"
   "ostrel-cli params site.qxf --differs |default|site.qxf"
   "ostrel-cli sim |2|site.qxf"
+  "ostrel-cli f|fleet|read"
+  "ostrel-cli fleet |notes.txt|identify"
+  "ostrel-cli fleet notes.txt |backup|site.qxf"
+  "ostrel-cli fleet notes.txt check --|--shard|--plain"
   "linkscout --|--list|--plain"
 )
 for case in "${cases[@]}"; do

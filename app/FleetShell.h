@@ -1,0 +1,81 @@
+#pragma once
+// The Shell of one fleet session: nobody sits in front of it. It shows nothing, refuses every
+// question (No or Cancel), password and file choice, and keeps the last error the session
+// reported (a message box with the error or warning icon, or an error status line), for the
+// device's result.
+//
+// Threads: the loop thread.
+#include "core/Shell.h"
+#include "core/StatusLineTexts.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ostrel {
+
+class FleetShell final : public Shell, private Prompt {
+public:
+    // Called after every report and message, so the session looks at what changed.
+    void setOnReport(std::function<void()> onReport) { m_onReport = std::move(onReport); }
+
+    // The last error, "" when none was reported.
+    const std::string& lastError() const { return m_lastError; }
+    // The session reported the event (a value, never the words of a line).
+    bool sawEvent(StatusEvent event) const {
+        return std::find(m_events.begin(), m_events.end(), event) != m_events.end();
+    }
+
+    Prompt& prompt() override { return *this; }
+
+    void setTopStatus(int, const std::string&) override {}
+    void setBottomStatus(int colour, const std::string& text) override {
+        if (colour == status_colour::kError && !text.empty()) m_lastError = text;
+    }
+    void showStatus(const StatusReport& report) override {
+        if (!sawEvent(report.event)) m_events.push_back(report.event);
+        const StatusLineContent line = statusLineFor(report);
+        if (line.colour == status_colour::kError && !line.text.empty()) m_lastError = line.text;
+        if (m_onReport) m_onReport();
+    }
+    void openProgress(ProgressKind, std::function<void()>) override {}
+    void setProgress(int) override {}
+    void closeProgress() override {}
+    bool isProgressOpen() const override { return false; }
+    void openFirmwareWindow(std::function<void()>) override {}
+    void showFirmwareStep(int, int, int, int) override {}
+    void enableFirmwareCancel(bool) override {}
+    void closeFirmwareWindow() override {}
+    void showConsoleText(const std::string&) override {}
+    void refreshPage(int) override {}
+    int currentPage() const override { return -1; }
+    void refreshTitle() override {}
+    void enableDeviceButtons(bool) override {}
+    void enableCloudButtons(bool) override {}
+    void jobFinished(const JobResult&) override {}
+    void setConnectionFaces(bool) override {}
+    void enableConnectButtons(bool) override {}
+    void refreshPortList() override {}
+    void refreshIdentity() override {}
+    void refreshFileIdentity() override {}
+    void showPasswordState(bool) override {}
+    void focusDevicePassword() override {}
+    void setDevicePasswordField(const std::string&) override {}
+    void setDeviceLogCheckBox(bool) override {}
+
+private:
+    Answer ask(const std::string& text, const std::string&, MessageButtons buttons,
+               MessageIcon icon) override {
+        if (icon == MessageIcon::Error || icon == MessageIcon::Warning) m_lastError = text;
+        if (m_onReport) m_onReport();
+        return refusingAnswer(buttons);
+    }
+    std::optional<std::string> askPassword(PasswordPrompt) override { return std::nullopt; }
+    std::string chooseOpenFile(const FileChoice&) override { return {}; }
+    std::string chooseSaveFile(const FileChoice&) override { return {}; }
+
+    std::string m_lastError;
+    std::vector<StatusEvent> m_events;  // each once
+    std::function<void()> m_onReport;
+};
+
+}  // namespace ostrel
