@@ -14,7 +14,8 @@ inline constexpr int kExitUsage = 2;
 
 struct CliOptions {
     std::string command;  // ports, identify, read, write, reset, defaults, qxf, params, set, help,
-                          // upgrade, convert, doctor, status, events, sim
+                          // upgrade, convert, doctor, status, events, sim, history, diff,
+                          // restore
     std::vector<std::string> arguments;   // the words after the command
     std::string port;                     // --port: a number, "COM<n>" or a device node
     std::optional<std::string> password;  // --password, --password-file, OSTREL_PASSWORD ("-" asks)
@@ -39,6 +40,7 @@ struct CliOptions {
     std::string cloud;                 // --cloud CODE: the device through the cloud relay
     std::string relay;                 // --relay HOST:PORT: the relay's host and port, this run
     bool relayFirmware = false;        // upgrade --relay-firmware: the relay's newest firmware
+    bool force = false;                // restore --force: a version of another device
 };
 
 // False with a message for an unknown option, a missing value or a bad number. Short flags may
