@@ -66,8 +66,8 @@ IndexContents readIndex(const std::string& path, const std::string& indexName,
 
 }  // namespace
 
-ConfigHistory::ConfigHistory(const AppPaths& paths, const Key128& fileKey,
-                             const CodePage& codePage, std::string notFoundMarker)
+ConfigHistory::ConfigHistory(const AppPaths& paths, const Key128& fileKey, const CodePage& codePage,
+                             std::string notFoundMarker)
     : m_paths(paths),
       m_fileKey(fileKey),
       m_codePage(codePage),
@@ -139,9 +139,8 @@ HistoryListing ConfigHistory::list(std::string_view deviceId) const {
             found.push_back({0, id, entry, file.path().string()});
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a.entry.stamp < b.entry.stamp;
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.entry.stamp < b.entry.stamp; });
     for (std::size_t i = 0; i < found.size(); ++i) found[i].number = static_cast<int>(i) + 1;
     listing.versions = std::move(found);
     return listing;
@@ -188,9 +187,8 @@ int ConfigHistory::changedCount(std::string_view deviceId, const std::string& fi
     return static_cast<int>(compareConfigurations(previous, set, catalogue).differences.size());
 }
 
-bool ConfigHistory::record(std::string_view deviceId, const std::string& fileName,
-                           VersionKind kind, const ParameterSet& set,
-                           const ParameterCatalogue* catalogue) {
+bool ConfigHistory::record(std::string_view deviceId, const std::string& fileName, VersionKind kind,
+                           const ParameterSet& set, const ParameterCatalogue* catalogue) {
     if (folder().empty() || !isSafeDeviceIdForName(deviceId) || !isPlainFileName(fileName))
         return false;
     HistoryEntry entry;

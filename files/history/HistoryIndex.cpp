@@ -46,8 +46,7 @@ std::vector<std::string_view> fieldsOf(std::string_view line) {
 bool isVersionFileName(std::string_view name) {
     const std::string_view ext = config_file::kExtension;
     return name.size() > ext.size() && name.substr(name.size() - ext.size()) == ext &&
-           isSafeDeviceIdForName(name) &&
-           std::none_of(name.begin(), name.end(), [](char c) {
+           isSafeDeviceIdForName(name) && std::none_of(name.begin(), name.end(), [](char c) {
                return static_cast<unsigned char>(c) < 0x20 || c == '\t';
            });
 }

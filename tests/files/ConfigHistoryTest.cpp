@@ -118,8 +118,8 @@ TEST_F(ConfigHistoryTest, EveryAutosaveIsAVersionWithItsKindAndChangedCount) {
         EXPECT_EQ(l.versions[i].entry.changed, want[i].changed);
         EXPECT_EQ(l.versions[i].entry.stamp, want[i].stamp);
         EXPECT_EQ(l.versions[i].entry.mainVersion, 2);
-        EXPECT_EQ(l.versions[i].path, paths.autoSaveDir + "/" + kDevice + "_" + want[i].stamp +
-                                          ".qxf");
+        EXPECT_EQ(l.versions[i].path,
+                  paths.autoSaveDir + "/" + kDevice + "_" + want[i].stamp + ".qxf");
     }
     HistoryVersion v;
     std::string problem;
@@ -177,7 +177,8 @@ TEST_F(ConfigHistoryTest, AFolderWithBadFilesListsWhatItCanAndNamesTheRest) {
                  std::string(64, '\x7f'));
     fs::copy_file(second, dir + kDevice + "_copy.qxf");
     // A damaged line in the index.
-    std::ofstream(paths.qxfDir + "/History/" + kDevice + ".history", std::ios::app) << "20250203\tread\tgarbage\n";
+    std::ofstream(paths.qxfDir + "/History/" + kDevice + ".history", std::ios::app)
+        << "20250203\tread\tgarbage\n";
 
     const HistoryListing l = listing();
     ASSERT_EQ(l.versions.size(), 2u);
@@ -216,8 +217,7 @@ TEST_F(ConfigHistoryTest, AVersionLoadsBackInBothGenerations) {
         EXPECT_EQ(v.entry.mainVersion, generation);
         EXPECT_EQ(v.entry.changed, 1);
         const std::size_t count = listing().versions.size();
-        ASSERT_TRUE(files.history().resolve(std::string(kDevice) + "@" +
-                                                std::to_string(count - 1),
+        ASSERT_TRUE(files.history().resolve(std::string(kDevice) + "@" + std::to_string(count - 1),
                                             v, problem));
         ASSERT_TRUE(files.loadFrom(v.path));
         EXPECT_EQ(value(1001), "10.9.9.9");
