@@ -106,8 +106,8 @@ int printDevices(const ConfigHistory& history, const CliOptions& o, CliShell& sh
             out << field(d.deviceId) << "\t" << d.versions << "\t" << timeText(d.newestStamp)
                 << "\n";
         if (devices.empty())
-            shell.setBottomStatus(status_colour::kPlain, "No device has versions in " +
-                                                             history.folder() + " yet");
+            shell.setBottomStatus(status_colour::kPlain,
+                                  "No device has versions in " + history.folder() + " yet");
     }
     return out.flush() ? kExitSuccess : kExitFailure;
 }
@@ -198,8 +198,9 @@ bool readSide(Side& side, ToolCore& core, CliShell& shell, const CliOptions& o,
     explicit_bzero(programPassword.data(), programPassword.size());
     explicit_bzero(file.filePassword.data(), file.filePassword.size());
     if (!allowed) {
-        problem = side.path + " has a password of its own: it was not given (--file-password) "
-                              "or not right";
+        problem = side.path +
+                  " has a password of its own: it was not given (--file-password) "
+                  "or not right";
         return false;
     }
     side.set = std::move(file.set);
@@ -283,8 +284,8 @@ int trouble(CliShell& shell, const CliOptions& o, std::ostream& out, const std::
 // After a successful write the device is reset a moment later and goes away.
 constexpr int kResetAfterWriteMs = 5000;
 
-bool writeLoaded(SessionRunner& run, const std::string& path, const CliOptions& o,
-                 CliShell& shell, bool& changed) {
+bool writeLoaded(SessionRunner& run, const std::string& path, const CliOptions& o, CliShell& shell,
+                 bool& changed) {
     shell.setFilePassword(o.filePassword);
     shell.answerOpenFile(path);
     const LoadResult loaded = run.core().loadConfigurationFile();
@@ -334,8 +335,7 @@ int runDiff(const CliOptions& o, CliShell& shell, std::ostream& out) {
     }
     const bool deviceA = o.arguments[0] == kDeviceWord;
     const bool deviceB = o.arguments[1] == kDeviceWord;
-    if (deviceA && deviceB)
-        return trouble(shell, o, out, "diff: only one side can be the device");
+    if (deviceA && deviceB) return trouble(shell, o, out, "diff: only one side can be the device");
     if ((deviceA || deviceB) && o.port.empty() && o.cloud.empty())
         return trouble(shell, o, out, "diff: \"device\" needs --port PORT (or --cloud CODE)");
     SessionRunner run(o, shell);
@@ -365,10 +365,10 @@ int runDiff(const CliOptions& o, CliShell& shell, std::ostream& out) {
     printComparison(comparison, a, b, o, out);
     if (!out.flush()) return kExitTrouble;
     const std::size_t n = comparison.differences.size();
-    shell.setBottomStatus(status_colour::kPlain,
-                          n == 0 ? std::string("The configurations are equal")
-                                 : std::to_string(n) + (n == 1 ? " parameter differs"
-                                                               : " parameters differ"));
+    shell.setBottomStatus(
+        status_colour::kPlain,
+        n == 0 ? std::string("The configurations are equal")
+               : std::to_string(n) + (n == 1 ? " parameter differs" : " parameters differ"));
     return n == 0 ? kExitSuccess : kExitFailure;
 }
 

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     ostrel::HistoryEntry entry;
     if (ostrel::parseHistoryLine(text, entry)) {
-        if (!ostrel::isPlainFileName(entry.fileName) || entry.fileName.find("..") != std::string::npos)
+        if (!ostrel::isPlainFileName(entry.fileName) ||
+            entry.fileName.find("..") != std::string::npos)
             std::abort();
         const std::string line = ostrel::historyLine(entry);
         ostrel::HistoryEntry again;
@@ -28,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string id, stamp;
     if (ostrel::parseAutosaveName(text, id, stamp) && !ostrel::isPlainFileName(id)) std::abort();
     int number = 0;
-    if (ostrel::parseVersionReference(text, id, number) && (number < 0 || id.empty()))
-        std::abort();
+    if (ostrel::parseVersionReference(text, id, number) && (number < 0 || id.empty())) std::abort();
     return 0;
 }

@@ -40,8 +40,8 @@ const ParameterCatalogue& shippedCatalogue() {
     static const ParameterCatalogue catalogue = [] {
         test::QuietShell shell;
         SystemClock clock;
-        const fs::path dir = fs::temp_directory_path() /
-                             ("ostrel-history-bench-db-" + std::to_string(::getpid()));
+        const fs::path dir =
+            fs::temp_directory_path() / ("ostrel-history-bench-db-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         Settings settings(SettingsFiles{(dir / "p.ini").string(), (dir / "init.ini").string(),
                                         (dir / "gui.ini").string(),
@@ -67,10 +67,13 @@ std::string fullFileText(int step) {
         if (row.section != last) text += "[" + row.section + "]\r\n";
         last = row.section;
         const bool changed = step > 0 && ++n % step == 0;
-        text += row.parameter + "=" + (changed ? row.defaultValue + "1" : row.defaultValue) + "\r\n";
+        text +=
+            row.parameter + "=" + (changed ? row.defaultValue + "1" : row.defaultValue) + "\r\n";
     }
-    text += "[LOGIN]\r\nPassword=6817\r\n[DEVICE]\r\nPassword=1234\r\nsn=OST2-0012AB34\r\n"
-            "dev_id=" + std::string(kDevice) + "\r\nver=2104\r\n";
+    text +=
+        "[LOGIN]\r\nPassword=6817\r\n[DEVICE]\r\nPassword=1234\r\nsn=OST2-0012AB34\r\n"
+        "dev_id=" +
+        std::string(kDevice) + "\r\nver=2104\r\n";
     return text;
 }
 
@@ -81,7 +84,8 @@ struct BenchHistory {
     CodePage codePage;
 
     BenchHistory() {
-        documents = fs::temp_directory_path() / ("ostrel-history-bench-" + std::to_string(::getpid()));
+        documents =
+            fs::temp_directory_path() / ("ostrel-history-bench-" + std::to_string(::getpid()));
         paths.workDir = (documents / "OSTREL").string();
         paths.qxfDir = paths.workDir + "/QXF";
         paths.autoSaveDir = paths.qxfDir + "/AutoSave";
@@ -93,7 +97,8 @@ struct BenchHistory {
             const CalendarTime t{2025, 1 + i / 2000, 1 + (i / 80) % 25, (i / 60) % 24, i % 60, 0};
             HistoryEntry e;
             e.fileName = autosaveFileName(kDevice, t);
-            e.stamp = e.fileName.substr(std::string(kDevice).size() + 1, history_index::kStampLength);
+            e.stamp =
+                e.fileName.substr(std::string(kDevice).size() + 1, history_index::kStampLength);
             e.kind = i % 3 == 0 ? VersionKind::Write : VersionKind::Read;
             e.mainVersion = 2;
             e.changed = i % 7;
@@ -131,8 +136,7 @@ BENCHMARK(BM_HistoryList5000Versions)->Unit(benchmark::kMillisecond);
 void BM_CliHistory5000Versions(benchmark::State& state) {
     BenchHistory& h = benchHistory();
     const std::string command = std::string(OSTREL_PROGRAM_DIR) + "/ostrel-cli --documents '" +
-                                h.documents.string() + "' history " + kDevice +
-                                " > /dev/null 2>&1";
+                                h.documents.string() + "' history " + kDevice + " > /dev/null 2>&1";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const int code = std::system(command.c_str());
@@ -146,8 +150,10 @@ BENCHMARK(BM_CliHistory5000Versions)->UseManualTime()->Unit(benchmark::kMillisec
 void BM_ReadTwoFullFiles(benchmark::State& state) {
     BenchHistory& h = benchHistory();
     for (auto _ : state) {
-        const ParameterFile a = readParameterFile(h.paths.workDir + "/a.qxf", kKey, h.codePage, kMarker);
-        const ParameterFile b = readParameterFile(h.paths.workDir + "/b.qxf", kKey, h.codePage, kMarker);
+        const ParameterFile a =
+            readParameterFile(h.paths.workDir + "/a.qxf", kKey, h.codePage, kMarker);
+        const ParameterFile b =
+            readParameterFile(h.paths.workDir + "/b.qxf", kKey, h.codePage, kMarker);
         if (!a.ok() || !b.ok()) state.SkipWithError("the files do not read");
         benchmark::DoNotOptimize(a.set.values.size() + b.set.values.size());
     }
@@ -158,8 +164,10 @@ void BM_DiffTwoFullFiles(benchmark::State& state) {
     BenchHistory& h = benchHistory();
     const ParameterCatalogue& catalogue = shippedCatalogue();
     for (auto _ : state) {
-        const ParameterFile a = readParameterFile(h.paths.workDir + "/a.qxf", kKey, h.codePage, kMarker);
-        const ParameterFile b = readParameterFile(h.paths.workDir + "/b.qxf", kKey, h.codePage, kMarker);
+        const ParameterFile a =
+            readParameterFile(h.paths.workDir + "/a.qxf", kKey, h.codePage, kMarker);
+        const ParameterFile b =
+            readParameterFile(h.paths.workDir + "/b.qxf", kKey, h.codePage, kMarker);
         const ConfigComparison c = compareConfigurations(a.set, b.set, catalogue);
         if (c.equal()) state.SkipWithError("the files should differ");
         benchmark::DoNotOptimize(c.differences.data());
@@ -170,8 +178,10 @@ BENCHMARK(BM_DiffTwoFullFiles)->Unit(benchmark::kMicrosecond);
 void BM_CompareTwoFullSets(benchmark::State& state) {
     BenchHistory& h = benchHistory();
     const ParameterCatalogue& catalogue = shippedCatalogue();
-    const ParameterFile a = readParameterFile(h.paths.workDir + "/a.qxf", kKey, h.codePage, kMarker);
-    const ParameterFile b = readParameterFile(h.paths.workDir + "/b.qxf", kKey, h.codePage, kMarker);
+    const ParameterFile a =
+        readParameterFile(h.paths.workDir + "/a.qxf", kKey, h.codePage, kMarker);
+    const ParameterFile b =
+        readParameterFile(h.paths.workDir + "/b.qxf", kKey, h.codePage, kMarker);
     for (auto _ : state) {
         const ConfigComparison c = compareConfigurations(a.set, b.set, catalogue);
         benchmark::DoNotOptimize(c.differences.data());

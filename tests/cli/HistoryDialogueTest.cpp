@@ -21,7 +21,7 @@ const std::string kDevsim = std::string(OSTREL_PROGRAM_DIR) + "/ostrel-devsim";
 class HistoryDialogueTest : public ::testing::Test {
 protected:
     std::string startDevice(int generation) {
-        const std::string link = dir.file("device" + std::to_string(generation));
+        std::string link = dir.file("device" + std::to_string(generation));
         devices.push_back(std::make_unique<BackgroundProgram>(
             kDevsim,
             std::vector<std::string>{"--generation", std::to_string(generation), "--link", link,
@@ -49,7 +49,7 @@ protected:
     // A copy of a read file with one value changed, as `set` makes it.
     std::string changedCopy(const std::string& qxf, const std::string& edit,
                             const std::string& name) {
-        const std::string out = dir.file(name);
+        std::string out = dir.file(name);
         const ProgramRun set = cli({"set", qxf, edit, "-o", out});
         EXPECT_EQ(set.exitCode, 0) << set.err;
         return out;
@@ -114,7 +114,9 @@ TEST_P(HistoryRoundTripTest, ReadWriteDiffAndRestore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, HistoryRoundTripTest, ::testing::Values(1, 2),
-                         [](const auto& info) { return "Generation" + std::to_string(info.param); });
+                         [](const auto& info) {
+                             return "Generation" + std::to_string(info.param);
+                         });
 
 TEST_F(HistoryDialogueTest, AFirstGenerationFileIsComparedAfterConversion) {
     const std::string one = startDevice(1);
