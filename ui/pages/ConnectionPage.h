@@ -112,6 +112,10 @@ private:
     QLineEdit* identityField(const char* name);
 
     void checkDeviceId();
+    // The History dialog of the connected device (else the loaded file's); a version chosen
+    // there is loaded as Load does and, when asked, written.
+    void openHistory();
+    void refreshHistoryButton();
     void upgrade();
     void setDefaults();
     void setPassword();
@@ -139,6 +143,7 @@ private:
     QPushButton* m_upgrade = nullptr;
     QLabel* m_firmwareStatus = nullptr;
     QPushButton* m_setDefaults = nullptr;
+    QPushButton* m_history = nullptr;
     QRadioButton* m_showDevice = nullptr;
     QRadioButton* m_showFile = nullptr;
     QLineEdit* m_idDeviceId = nullptr;
