@@ -90,6 +90,10 @@ ParameterFile ConfigHistory::read(const std::string& path) const {
 }
 
 HistoryListing ConfigHistory::list(std::string_view deviceId) const {
+    return collect(deviceId, true);
+}
+
+HistoryListing ConfigHistory::collect(std::string_view deviceId, bool checkUnindexed) const {
     HistoryListing listing;
     if (folder().empty() || !isSafeDeviceIdForName(deviceId)) return listing;
     const std::string id(deviceId);
@@ -122,6 +126,14 @@ HistoryListing ConfigHistory::list(std::string_view deviceId) const {
             listing.skipped.push_back({name, "not an autosave name"});
             continue;
         }
+        HistoryEntry entry;
+        entry.stamp = stamp;
+        entry.kind = VersionKind::File;
+        entry.fileName = name;
+        if (!checkUnindexed) {
+            found.push_back({0, id, entry, file.path().string()});
+            continue;
+        }
         const ParameterFile parsed = read(file.path().string());
         if (!parsed.ok()) {
             listing.skipped.push_back({name, parsed.problem});
@@ -130,12 +142,8 @@ HistoryListing ConfigHistory::list(std::string_view deviceId) const {
                 {name, "belongs to " + (parsed.set.deviceId.empty() ? std::string("no device")
                                                                     : parsed.set.deviceId)});
         } else {
-            HistoryEntry entry;
-            entry.stamp = stamp;
-            entry.kind = VersionKind::File;
             entry.mainVersion = parsed.set.mainVersion;
             entry.size = fileSizeOf(file.path().string());
-            entry.fileName = name;
             found.push_back({0, id, entry, file.path().string()});
         }
     }
@@ -173,14 +181,16 @@ std::vector<HistoryDevice> ConfigHistory::devices() const {
 int ConfigHistory::changedCount(std::string_view deviceId, const std::string& fileName,
                                 const ParameterSet& set,
                                 const ParameterCatalogue& catalogue) const {
-    const HistoryListing listing = list(deviceId);
+    // The files are read newest first, only until one is the device's: a folder of many
+    // autosaves the index does not know costs one file, not all of them.
+    const HistoryListing candidates = collect(deviceId, false);
     ParameterSet previous;
     previous.mainVersion = set.mainVersion;
     // The newest readable version before this one; the defaults when there is none.
-    for (auto it = listing.versions.rbegin(); it != listing.versions.rend(); ++it) {
+    for (auto it = candidates.versions.rbegin(); it != candidates.versions.rend(); ++it) {
         if (it->entry.fileName == fileName) continue;  // the version being recorded
         ParameterFile file = read(it->path);
-        if (!file.ok()) continue;
+        if (!file.ok() || file.set.deviceId != deviceId) continue;
         previous = std::move(file.set);
         break;
     }

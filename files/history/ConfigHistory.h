@@ -85,6 +85,9 @@ public:
     std::string indexPathOf(std::string_view deviceId) const;
 
 private:
+    // The versions; with checkUnindexed false the autosaves the index does not know are taken
+    // by their names, unread.
+    HistoryListing collect(std::string_view deviceId, bool checkUnindexed) const;
     int changedCount(std::string_view deviceId, const std::string& fileName,
                      const ParameterSet& set, const ParameterCatalogue& catalogue) const;
 

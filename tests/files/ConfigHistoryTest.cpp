@@ -201,6 +201,20 @@ TEST_F(ConfigHistoryTest, AFolderWithBadFilesListsWhatItCanAndNamesTheRest) {
     EXPECT_EQ(l.skipped.size(), 7u);
 }
 
+TEST_F(ConfigHistoryTest, AutosavesFromBeforeTheIndexAreVersionsToo) {
+    store.setParameterValue(KeyColumn::Id, 1001, "10.7.7.7");
+    autosave(VersionKind::Read);
+    fs::remove_all(paths.qxfDir + "/History");  // as autosaves written before the history
+    store.setParameterValue(KeyColumn::Id, 1001, "10.8.8.8");
+    autosave(VersionKind::Write);
+    const HistoryListing l = listing();
+    ASSERT_EQ(l.versions.size(), 2u);
+    EXPECT_EQ(l.versions[0].entry.kind, VersionKind::File);
+    EXPECT_EQ(l.versions[0].entry.mainVersion, 2);
+    EXPECT_EQ(l.versions[1].entry.kind, VersionKind::Write);
+    EXPECT_EQ(l.versions[1].entry.changed, 1);  // against the autosave before it
+}
+
 TEST_F(ConfigHistoryTest, AVersionLoadsBackInBothGenerations) {
     for (const int generation : {1, 2}) {
         SCOPED_TRACE(generation);
