@@ -167,6 +167,34 @@ TEST(HistoryDialogDevice, AVersionOfAnotherDeviceIsAskedAboutFirst) {
     drive(Answer::Yes, accepted);
     EXPECT_TRUE(accepted);
     EXPECT_EQ(editedName(gui), "FIRST");
+
+    // Restore and write: the version is loaded, written (after the write's own question) and
+    // the write's autosave is the connected device's next version.
+    QTest::qWait(1000);  // autosave names tell seconds apart
+    gui.dialogDrivers.push_back([&](QDialog& d) -> int {
+        auto* dialog = qobject_cast<HistoryDialog*>(&d);
+        if (!dialog) return int(QDialog::Rejected);
+        child<QComboBox>(d, "historyDeviceCombo")->setCurrentText(kDevice);
+        dialog->compare(1, 2);
+        gui.answers.push_back(Answer::Yes);  // another device's version
+        gui.answers.push_back(Answer::Yes);  // "Are you sure you are modifying the device?"
+        child<QPushButton>(d, "restoreWriteButton")->click();
+        return d.result();
+    });
+    child<QPushButton>(*page, "historyButton")->click();
+    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Write device is successful"; },
+                        kDeviceWaitMs));
+    const HistoryListing after = gui.app().core().configFiles().history().list(connected);
+    ASSERT_EQ(after.versions.size(), 2u);
+    EXPECT_EQ(after.versions[1].entry.kind, VersionKind::Write);
+    // Changed: what the written version changed against the device's read.
+    ConfigHistory& history = gui.app().core().configFiles().history();
+    const ConfigComparison written = compareConfigurations(
+        history.read(after.versions[0].path).set, history.read(after.versions[1].path).set,
+        *gui.app().core().configFiles().catalogue());
+    EXPECT_GE(written.differences.size(), 1u);
+    EXPECT_EQ(after.versions[1].entry.changed, static_cast<int>(written.differences.size()));
+    EXPECT_EQ(editedName(gui), "SECOND");
 }
 
 }  // namespace
