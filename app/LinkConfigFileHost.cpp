@@ -1,5 +1,6 @@
 #include "LinkConfigFileHost.h"
 
+#include "app/Session.h"
 #include "cloud/Credentials.h"
 #include "core/SettingsKeys.h"
 #include "device/link/DeviceLink.h"
@@ -41,7 +42,7 @@ void LinkConfigFileHost::setDevicePassword(const std::string& password) {
 }
 
 const DeviceIdentity& LinkConfigFileHost::deviceIdentity() const {
-    return m_link.identity();
+    return m_session.identity();
 }
 
 std::string LinkConfigFileHost::notFoundMarker() const {

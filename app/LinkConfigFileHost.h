@@ -1,6 +1,7 @@
 #pragma once
 // The configuration files' view of the USB device link, the credentials and the parameter
-// store. The cloud state comes from the link's cloud feature.
+// store. The cloud state comes from the link's cloud feature; the device's identity from the
+// session, so that a file read through the relay carries the device reached there.
 #include "files/ConfigFileHost.h"
 
 namespace ostrel {
@@ -8,11 +9,13 @@ namespace ostrel {
 class Credentials;
 class DeviceLink;
 class ParameterStore;
+class Session;
 
 class LinkConfigFileHost final : public ConfigFileHost {
 public:
-    LinkConfigFileHost(DeviceLink& link, const Credentials& credentials, ParameterStore& store)
-        : m_link(link), m_credentials(credentials), m_store(store) {}
+    LinkConfigFileHost(DeviceLink& link, const Session& session, const Credentials& credentials,
+                       ParameterStore& store)
+        : m_link(link), m_session(session), m_credentials(credentials), m_store(store) {}
 
     int mainVersion() const override;
     void setMainVersion(int version) override;
@@ -27,6 +30,7 @@ public:
 
 private:
     DeviceLink& m_link;
+    const Session& m_session;
     const Credentials& m_credentials;
     ParameterStore& m_store;
 };

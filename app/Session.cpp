@@ -1,6 +1,8 @@
 #include "Session.h"
 
 #include "cloud/session/CloudJobs.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "device/link/PortList.h"
 #include "platform/PortHolders.h"
 
@@ -44,7 +46,10 @@ Session::Session(DeviceLink& link, Transport& usb, ConnectionControl& connection
       m_transfer(transfer),
       m_firmware(firmware),
       m_live(live),
-      m_restartWait(link.scheduler(), timer::kDeviceRestartWait, [this] { onRestartWaitOver(); }) {
+      m_restartWait(link.scheduler(), timer::kDeviceRestartWait, [this] { onRestartWaitOver(); }),
+      m_verifyWait(link.scheduler(), timer::kWriteVerifyWait, [this] { onVerifyWaitOver(); }),
+      m_cloudReadBackWait(link.scheduler(), timer::kCloudReadBackWait,
+                          [this] { onCloudReadBackWait(); }) {
     m_link.context().results = this;
     m_cloudView.onCloudConnected = [this](bool connected) { onCloudConnected(connected); };
     useUsb();
@@ -169,6 +174,8 @@ void Session::setReadAfterConnecting(bool read) {
 
 bool Session::reconnectsItself(const LinkState& s) const {
     if (m_policy.afterFirmwareEveryGeneration && m_firmware.awaitingRestart()) return true;
+    // A verified write reads the device back once it is there again.
+    if (m_verifier.awaitingDevice()) return true;
     return m_policy.afterReset && (s.version() == 2 || s.mainVersionChange);
 }
 
@@ -275,8 +282,13 @@ void Session::startRead() {
 }
 
 bool Session::startWrite() {
-    if (cloudDeviceConnected() && m_cloudTransfer) return m_cloudTransfer->startWrite();
-    return m_link.sequencer().startWrite();
+    beginVerification();
+    const bool started = cloudDeviceConnected() && m_cloudTransfer
+                             ? m_cloudTransfer->startWrite()
+                             : m_link.sequencer().startWrite();
+    // A write that did not start has no check; one refused at once has ended it already.
+    if (!started && m_verifier.step() == WriteVerifier::Step::Writing) m_verifier.drop();
+    return started;
 }
 
 void Session::startReset() {
@@ -389,6 +401,124 @@ bool Session::readyToClose() const {
 void Session::jobFinished(const JobResult& result) {
     m_results.push_back(result);
     m_link.shell().jobFinished(result);
+    if (m_verifier.pending() && result.job != session_job::kWriteVerification)
+        followVerification(result);
+}
+
+// ---- The verified write ----------------------------------------------------------------------
+
+bool Session::verifyWrites() const {
+    return m_link.settings().get(settings::kSystemVerifyWrite) != 0;
+}
+
+void Session::beginVerification() {
+    m_verifyWait.stop();
+    if (!verifyWrites()) {
+        m_verifier.drop();
+        return;
+    }
+    m_verifier.begin(identity().deviceId);
+}
+
+void Session::beforeWriteConfirmed() {
+    if (m_link.state().job() == job::kWrite) m_verifier.takeWriteSet();
+}
+
+void Session::cloudWritePhaseStarting() {
+    if (m_cloudTransfer && m_cloudTransfer->job() == job::kWrite) m_verifier.takeWriteSet();
+}
+
+// The relay reached the same device code again: the read-back follows once its identity has
+// come and stood for a whole period.
+void Session::cloudDeviceReconnected() {
+    if (!m_cloudInUse || !m_verifier.awaitingDevice()) return;
+    m_verifier.readStarted();
+    m_cloudIdentifiedAtLastLook = false;
+    m_cloudReadBackWait.start(kCloudReadBackPeriodMs);
+}
+
+void Session::onCloudReadBackWait() {
+    const bool identified = cloudIdentified();
+    const bool due = identified && m_cloudIdentifiedAtLastLook;
+    m_cloudIdentifiedAtLastLook = identified;
+    if (m_verifier.step() != WriteVerifier::Step::Reading) {
+        m_cloudReadBackWait.stop();
+        return;
+    }
+    if (!due && cloudDeviceConnected()) return;
+    m_cloudReadBackWait.stop();
+    startVerificationRead();
+}
+
+void Session::followVerification(const JobResult& result) {
+    switch (m_verifier.step()) {
+        case WriteVerifier::Step::Idle:
+            return;
+        case WriteVerifier::Step::Writing:
+            if (result.job == job::kWrite && m_verifier.writeEnded(result))
+                m_verifyWait.start(kWriteVerifyWaitMs);
+            return;
+        case WriteVerifier::Step::AwaitingDevice:
+            // The identification after the reset; with "Reading after connection" it goes on
+            // into the read itself.
+            if (result.job != job::kIdentify && result.job != job::kRead) return;
+            if (!result.succeeded()) {
+                endVerification(m_verifier.finishAfterRead(false));
+                return;
+            }
+            if (!m_verifier.deviceBack(identity().deviceId)) {
+                endVerification(m_verifier.finishOtherDevice(identity().deviceId));
+                return;
+            }
+            m_verifier.readStarted();
+            if (result.job == job::kRead) {
+                endVerification(m_verifier.finishAfterRead(true));
+                return;
+            }
+            // Not from inside the reply handler that ended the identification.
+            m_link.scheduler().post([this] { startVerificationRead(); });
+            return;
+        case WriteVerifier::Step::Reading:
+            if (result.job == job::kRead)
+                endVerification(m_verifier.finishAfterRead(result.succeeded()));
+            return;
+    }
+}
+
+void Session::startVerificationRead() {
+    if (m_verifier.step() != WriteVerifier::Step::Reading) return;
+    if (m_cloudInUse) {
+        if (!cloudDeviceConnected() || !m_cloudTransfer) {
+            endVerification(m_verifier.finishNotBack());
+            return;
+        }
+        // A read that does not start ends with its own (failed) result, which ends the check.
+        if (m_cloudTransfer->job() != job::kRead) m_cloudTransfer->startRead();
+        return;
+    }
+    if (!m_link.isPortOpen()) {
+        endVerification(m_verifier.finishNotBack());
+        return;
+    }
+    // A read already under way (the front end's own) is the read-back.
+    if (m_link.state().job() == job::kRead) return;
+    m_link.sequencer().startRead();
+}
+
+void Session::endVerification(const JobResult& result) {
+    m_verifyWait.stop();
+    m_cloudReadBackWait.stop();
+    jobFinished(result);
+    if (m_writeCheckListener && m_verifier.lastCheck())
+        m_writeCheckListener(*m_verifier.lastCheck(), m_verifier.deviceId());
+}
+
+void Session::onVerifyWaitOver() {
+    m_verifyWait.stop();
+    if (m_verifier.step() != WriteVerifier::Step::AwaitingDevice &&
+        m_verifier.step() != WriteVerifier::Step::Reading)
+        return;
+    endVerification(m_verifier.finishNotBack());
 }
 
 const JobResult* Session::resultOf(std::initializer_list<int> jobs) const {

@@ -7,6 +7,7 @@
 //
 // Threads: everything runs on the loop thread.
 #include "app/CloudViewRelay.h"
+#include "app/WriteVerifier.h"
 #include "cloud/session/CloudSession.h"
 #include "cloud/session/CloudTransfer.h"
 #include "core/JobResult.h"
@@ -17,6 +18,7 @@
 #include "device/transfer/DeviceConfigTransfer.h"
 #include "platform/OwnedTimer.h"
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -28,6 +30,10 @@ namespace ostrel {
 namespace timer {
 // The wait for a device that restarts to install its firmware.
 inline constexpr int kDeviceRestartWait = 141;
+// The wait for a device to come back and be read after a verified write.
+inline constexpr int kWriteVerifyWait = 161;
+// Through the relay: the look, after the device came back, whether it may be read back.
+inline constexpr int kCloudReadBackWait = 162;
 }  // namespace timer
 
 // When a device that was reset is connected again by itself.
@@ -186,6 +192,37 @@ public:
     void beginClose();
     bool readyToClose() const;
 
+    // ---- The verified write ------------------------------------------------------------
+    // With [SYSTEM] VerifyWrite (on unless 0) a write that the device confirmed is followed by
+    // the device's reconnection after its reset (whatever the generation and the reconnect
+    // policy), a read of its configuration and one more result, session_job::kWriteVerification:
+    // succeeded with "Write verified: N parameters", or failed naming each written parameter
+    // that differs (the check's detail and lastWriteCheck()).
+    static constexpr int kWriteVerifyWaitMs = 60 * 1000;  // reset, reconnection and read-back
+    // Through the relay the read-back starts once the device has been identified again for a
+    // whole period of this length: a read the front end starts meanwhile is the read-back.
+    static constexpr int kCloudReadBackPeriodMs = 500;
+    void setWriteVerifierSources(WriteVerifierSources sources) {
+        m_verifier.setSources(std::move(sources));
+    }
+    // The device link's write is about to be confirmed (the store still holds the write set).
+    void beforeWriteConfirmed();
+    // Through the relay: a cloud write is about to take its write set, and the device came back
+    // to the relay (after the reset that ends a write).
+    void cloudWritePhaseStarting();
+    void cloudDeviceReconnected();
+    // A verified write has not ended with its check yet.
+    bool writeVerificationPending() const { return m_verifier.pending(); }
+    // The outcome of the last verified write that was compared: the written parameters and
+    // those that did not stick.
+    const std::optional<WriteCheck>& lastWriteCheck() const { return m_verifier.lastCheck(); }
+    // Called with each compared check and the device ID it was written to, once its result is
+    // out (a per-device history hooks in here).
+    using WriteCheckListener = std::function<void(const WriteCheck&, const std::string& deviceId)>;
+    void setWriteCheckListener(WriteCheckListener listener) {
+        m_writeCheckListener = std::move(listener);
+    }
+
     // ---- Results -----------------------------------------------------------------------
     // The results since the last clearResults, in order.
     const std::vector<JobResult>& results() const { return m_results; }
@@ -229,6 +266,13 @@ private:
     void onRestartWaitOver();
     bool onReopenFailed(const std::string& node, const TransportError& error);
     bool reconnectsItself(const LinkState& s) const;
+    bool verifyWrites() const;
+    void beginVerification();
+    void followVerification(const JobResult& result);
+    void startVerificationRead();
+    void endVerification(const JobResult& result);
+    void onVerifyWaitOver();
+    void onCloudReadBackWait();
 
     DeviceLink& m_link;
     Transport& m_usb;
@@ -238,6 +282,11 @@ private:
     LiveDevice& m_live;
     ReconnectPolicy m_policy;
     OwnedTimer m_restartWait;
+    WriteVerifier m_verifier;
+    OwnedTimer m_verifyWait;
+    OwnedTimer m_cloudReadBackWait;
+    bool m_cloudIdentifiedAtLastLook = false;
+    WriteCheckListener m_writeCheckListener;
     std::vector<JobResult> m_results;
     std::string m_reopenFailure;  // why the port did not open during the restart wait
     CloudSession* m_cloud = nullptr;

@@ -1,6 +1,8 @@
 #include "ToolCore.h"
 
 #include "cloud/Keys.h"
+#include "device/transfer/ReadBackRows.h"
+#include "device/transfer/WriteSet.h"
 #include "platform/Clock.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Scheduler.h"
@@ -67,18 +69,27 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
                  FirmwareUpgraderSetup{m_startUp.paths.fwDir, m_startUp.formats.date, {}}),
       m_live(m_link, clock, m_log.get()),
       m_session(m_link, m_serial, m_connection, m_transfer, m_firmware, m_live),
+      m_writeTap(m_transfer, [this] { m_session.beforeWriteConfirmed(); }),
       m_network(m_log.get()),
       m_relay(scheduler, m_log.get()),
-      m_cloud(CloudSessionParts{scheduler, shell, m_startUp.settings, m_log.get(), clock,
+      m_cloudShell(shell),
+      m_cloud(CloudSessionParts{scheduler, m_cloudShell, m_startUp.settings, m_log.get(), clock,
                                 m_codePage, m_relay, m_features, &m_live, m_session.resultSink(),
                                 m_session.cloudView()},
               relayChoiceFrom(m_startUp.settings)),
-      m_cloudTransfer(CloudTransferParts{scheduler, shell, m_startUp.settings, m_codePage, m_store,
-                                         m_cloud, m_features, m_session.resultSink()}),
-      m_fileHost(m_link, m_credentials, m_store),
+      m_cloudTransfer(CloudTransferParts{scheduler, m_cloudShell, m_startUp.settings, m_codePage,
+                                         m_store, m_cloud, m_features, m_session.resultSink()}),
+      m_fileHost(m_link, m_session, m_credentials, m_store),
       m_files(m_database, m_store, shell, m_codePage, m_fileKey, m_startUp.paths, clock,
               m_fileHost) {
-    m_features.setConfigTransfer(&m_transfer);
+    m_features.setConfigTransfer(&m_writeTap);
+    m_cloudShell.setHooks(CloudShellTap::Hooks{[this] { m_session.cloudWritePhaseStarting(); },
+                                               [this] { m_session.cloudDeviceReconnected(); }});
+    m_session.setWriteVerifierSources(WriteVerifierSources{
+        [this](std::vector<WriteRow>& rows) { return selectWriteRows(m_store, rows); },
+        [this](std::vector<ReadBackRow>& rows) {
+            return readBackRows(m_database, m_store.currentTable(), rows);
+        }});
     m_features.setCloudPresence(&m_cloud);
     m_session.attachCloud(m_cloud, m_cloudTransfer);
     // A device reached through the relay sets the main version as an identified USB one does.

@@ -8,8 +8,10 @@
 // The GUI builds it with the Qt scheduler and the window as Shell, the CLI with a real-time
 // LoopScheduler and a terminal Shell, the tests with a virtual-time LoopScheduler and a
 // recording Shell; all of them run the same jobs. Everything runs on the scheduler's thread.
+#include "app/CloudShellTap.h"
 #include "app/LinkConfigFileHost.h"
 #include "app/Session.h"
+#include "app/WriteConfirmTap.h"
 #include "cloud/Credentials.h"
 #include "cloud/EncryptedBuffer.h"
 #include "cloud/relay/NetworkStartup.h"
@@ -156,8 +158,14 @@ private:
     FirmwareUpgrader m_firmware;
     LiveDevice m_live;
     Session m_session;
+    // The link's configuration transfer as registered: the verified write takes the write set
+    // before each confirmation.
+    WriteConfirmTap m_writeTap;
     NetworkStartup m_network;
     RelayLink m_relay;
+    // The Shell of the cloud session and transfer: the verified write follows a cloud write
+    // through it.
+    CloudShellTap m_cloudShell;
     CloudSession m_cloud;
     CloudTransfer m_cloudTransfer;  // after the cloud session: it attaches itself to it
     LinkConfigFileHost m_fileHost;

@@ -80,6 +80,63 @@ const JobResult* waitForWriteEnd(SessionRunner& run, int jobCode, const std::str
     return result;
 }
 
+// The parameters of a write that did not stick: one line each on standard output, or the
+// "differences" list of the JSON object.
+std::string differencesJson(const WriteCheck& check) {
+    std::string list = "[";
+    for (const ParameterMismatch& m : check.mismatches) {
+        JsonObject item;
+        item.addText("section", m.section)
+            .addText("parameter", m.parameter)
+            .addText("name", m.name)
+            .add("sent", m.sent);
+        if (!m.notRead) item.add("found", m.found);
+        list += (list.size() > 1 ? ", " : "") + item.text();
+    }
+    return list + "]";
+}
+
+// A verified write: after the device's reset the session connects it again and reads it back.
+// Exit 0 with "Write verified: N parameters", or 1 listing each parameter that differs.
+int finishVerifiedWrite(SessionRunner& run, bool json, const std::string& autosaved,
+                        std::ostream& out) {
+    Session& session = run.session();
+    const JobResult* check = nullptr;
+    if (!run.waitFor(
+            [&] {
+                check = session.resultOf({session_job::kWriteVerification});
+                return check != nullptr || !session.writeVerificationPending();
+            },
+            "the device to come back and be read after the write"))
+        return kExitFailure;
+    if (!check) {
+        fail(run.shell(), WriteVerifier::kNotBackText);
+        return kExitFailure;
+    }
+    // The device logs out after the read-back before the port closes.
+    run.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
+                "the device to leave configuration mode");
+    const std::optional<WriteCheck>& outcome = session.lastWriteCheck();
+    const bool verified = check->succeeded();
+    if (verified)
+        run.shell().setBottomStatus(status_colour::kSuccess, check->text);
+    else
+        fail(run.shell(), check->text);
+    if (json) {
+        JsonObject record;
+        record.add("ok", verified);
+        if (!verified) record.add("error", check->text);
+        record.add("changed", true).addText("autosave", autosaved).add("verified", verified);
+        if (outcome) record.add("checked", outcome->checked);
+        if (!verified && outcome) record.addJson("differences", differencesJson(*outcome));
+        out << record.text() << "\n";
+    } else if (!verified && outcome) {
+        for (const ParameterMismatch& m : outcome->mismatches)
+            out << terminalSafe(mismatchLine(m)) << "\n";
+    }
+    return verified ? kExitSuccess : kExitFailure;
+}
+
 // autosaved: where the read's autosave went (before -o writes its own file).
 bool saveOutputs(const CliOptions& o, ToolCore& core, CliShell& shell, std::string& autosaved) {
     ConfigFiles& files = core.configFiles();
@@ -207,6 +264,8 @@ int runWrite(const CliOptions& o, CliShell& shell, std::ostream& out) {
     const bool changed = result->outcome != JobOutcome::NothingToDo;
     const std::string autosaved = changed ? run.core().configFiles().lastSavedPath() : "";
     if (!autosaved.empty()) shell.setBottomStatus(status_colour::kPlain, "Autosaved " + autosaved);
+    if (run.session().writeVerificationPending())
+        return finishVerifiedWrite(run, o.json, autosaved, out);
     if (o.json) {
         JsonObject fields;
         fields.add("changed", changed).addText("autosave", autosaved);

@@ -145,6 +145,22 @@ int runQxfDecode(const CliOptions& o, CliShell& shell, std::ostream& out) {
     return allowed && out.flush() ? kExitSuccess : kExitFailure;
 }
 
+namespace {
+
+// Why a text would make a file that neither decode nor the window's Load could open again:
+// it must carry the file password in [LOGIN] Password.
+std::string whyNoFilePassword(const std::string& text, const StartUp& s) {
+    std::string password = filePasswordOf(text, s.settings.get(settings::kNotFoundMarker));
+    const bool missing = password == s.settings.get(settings::kNotFoundMarker);
+    explicit_bzero(password.data(), password.size());
+    if (missing)
+        return " has no [LOGIN] Password: add the file password (the program password for a "
+               "file without one of its own)";
+    return {};
+}
+
+}  // namespace
+
 int runQxfEncode(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (o.arguments.size() != 2 || o.output.empty()) {
         shell.showUsage(helpText("qxf"));
@@ -160,10 +176,21 @@ int runQxfEncode(const CliOptions& o, CliShell& shell, std::ostream& out) {
         fail(shell, o.arguments[1] + " is empty: give the plain text of a configuration");
         return kExitFailure;
     }
+    if (const std::string why = whyNoFilePassword(text, s); !why.empty()) {
+        explicit_bzero(text.data(), text.size());
+        fail(shell, o.arguments[1] + why + "; nothing was written");
+        return kExitFailure;
+    }
     const std::string cipher = encipherConfigText(text, key);
     explicit_bzero(text.data(), text.size());
     if (cipher.empty()) {
         fail(shell, o.arguments[1] + " could not be enciphered; nothing was written");
+        return kExitFailure;
+    }
+    if (configFileShape(cipher, key) != ConfigFileShape::Configuration) {
+        fail(shell, o.arguments[1] +
+                        " does not begin with a [section] line (a comment or other text comes "
+                        "first); nothing was written");
         return kExitFailure;
     }
     if (!writeFileAtomically(o.output, cipher)) {

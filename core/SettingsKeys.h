@@ -51,6 +51,8 @@ inline constexpr IntSetting kDebugShowAllChars{"DEBUG", "ShowAllChars", F::Init,
 inline constexpr TextSetting kSystemLang{"SYSTEM", "Lang", F::Init, "en", 2};
 inline constexpr IntSetting kSystemToolVer{"SYSTEM", "ToolVer", F::Init, 2};
 inline constexpr IntSetting kSystemAutoRead{"SYSTEM", "AutoRead", F::Init, 1};
+// 1: after a write the device is read back and every written parameter compared with it.
+inline constexpr IntSetting kSystemVerifyWrite{"SYSTEM", "VerifyWrite", F::Init, 1};
 inline constexpr TextSetting kSystemLastCloudConnectSerNo{"SYSTEM", "LastCloudConnectSerNo",
                                                           F::Init, "", 1000};
 // 8-bit code page of device, relay, discovery and file texts (iconv name).

@@ -1,6 +1,8 @@
 // Random bytes from a client into the simulated relay, before and after the key switch, with
-// the fault switches chosen by the first byte: never a crash, never a frame the tool could not
-// take unless a fault asks for one, and a clean client is still served afterwards.
+// the fault switches chosen by the first byte (its top bit: a padded configuration and a device
+// that fails its uploads), also on a connection over the session limit: never a crash, never a
+// frame the tool could not take unless a fault asks for one, and a clean client is still served
+// afterwards.
 #include "relaysim/FrameStream.h"
 #include "relaysim/RelayConnection.h"
 #include "relaysim/Tokens.h"
@@ -34,11 +36,15 @@ RelayWorld makeWorld(std::uint8_t switches) {
     setup.faults.wrongEchoedId = (switches & 16) != 0;
     setup.faults.refuseLogin = (switches & 32) != 0;
     setup.faults.firmwareStop = (switches & 64) != 0;
+    const bool fleetDevice = (switches & 128) != 0;
+    setup.configTextGen2 = "[system]\r\nname=OSTREL\r\n[eth]\r\ndhcp=1\r\n[END]\r\n";
+    setup.configSize = fleetDevice ? 3000 : 0;
     RelayWorld world(setup);
     std::string error;
     RelayDeviceSpec spec;
-    if (!parseDeviceSpec("5A0E93EC,password=1234", spec, error) || !world.addDevice(spec, error))
-        std::abort();
+    const char* device =
+        fleetDevice ? "5A0E93EC,password=1234,fail-upload" : "5A0E93EC,password=1234";
+    if (!parseDeviceSpec(device, spec, error) || !world.addDevice(spec, error)) std::abort();
     return world;
 }
 
@@ -88,6 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::int64_t t = 0; t <= 5000; t += 100) checkFrames(keyed.due(t));
     if (keyed.ended()) std::abort();  // nothing a keyed client sends ends the connection
+
+    // The same texts on a connection beyond the session limit.
+    RelayConnection refused(world);
+    refused.refuseSessions();
+    checkFrames(refused.feed(frame(kKey, "[@251004120000]"), 0));
+    checkFrames(refused.feed(frame(session, input.substr(0, kMaxClientPayload - 16)), 0));
+    checkFrames(refused.feed(frame(session, "[:001EC05A0E93]" + input.substr(0, 4000)), 0));
+    if (refused.ended()) std::abort();
 
     // A clean client afterwards is served.
     RelayConnection fresh(world);

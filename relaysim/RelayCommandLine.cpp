@@ -2,9 +2,12 @@
 
 #include "relaysim/RelayControl.h"
 
+#include "core/VersionText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +20,29 @@ bool parseNumber(const std::string& text, int low, int high, int& value) {
     if (ec != std::errc() || end != text.data() + text.size() || n < low || n > high) return false;
     value = n;
     return true;
+}
+
+bool parseUnsigned(const std::string& text, std::uint64_t& value) {
+    std::uint64_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    value = n;
+    return true;
+}
+
+bool parseShare(const std::string& text, double& share) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !(value >= 0 && value <= 1))
+        return false;
+    share = value;
+    return true;
+}
+
+bool isNumber(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
 }
 
 bool isHexKey(const std::string& text) {
@@ -61,8 +87,34 @@ bool takeOption(const std::string& name, const std::string& value, RelayArgument
     } else if (name == "--device") {
         RelayDeviceSpec spec;
         if (parseDeviceSpec(value, spec, error)) out.devices.push_back(spec);
+    } else if (name == "--devices" && isNumber(value)) {
+        if (!parseNumber(value, 0, kMaxGeneratedDevices, out.fleet.count))
+            error = "at most " + std::to_string(kMaxGeneratedDevices) + " generated devices";
     } else if (name == "--devices") {
         readDeviceFile(value, out.devices, error);
+    } else if (name == "--seed") {
+        if (!parseUnsigned(value, out.fleet.seed)) error = "bad seed '" + value + "'";
+    } else if (name == "--generated-password") {
+        if (value.empty() || value.find_first_of(" \t") != std::string::npos)
+            error = "a generated device's password is one word";
+        out.fleet.password = value;
+    } else if (name == "--offline-share") {
+        if (!parseShare(value, out.fleet.shares.offline)) error = "a share is from 0 to 1";
+    } else if (name == "--refuse-share") {
+        if (!parseShare(value, out.fleet.shares.refuseLogin)) error = "a share is from 0 to 1";
+    } else if (name == "--fail-upload-share") {
+        if (!parseShare(value, out.fleet.shares.failUpload)) error = "a share is from 0 to 1";
+    } else if (name == "--write-devices") {
+        out.writeDevicesFile = value;
+    } else if (name == "--config-size") {
+        int size = 0;
+        if (!parseNumber(value, 0, static_cast<int>(kMaxConfigSize), size))
+            error = "a configuration size is at most " + std::to_string(kMaxConfigSize) + " bytes";
+        out.configSize = static_cast<std::size_t>(size);
+    } else if (name == "--delay-ms") {
+        if (!parseNumber(value, 0, kMaxMs, out.delayMs)) error = "bad answer delay";
+    } else if (name == "--max-sessions") {
+        if (!parseNumber(value, 0, 1 << 20, out.maxSessions)) error = "bad session limit";
     } else if (name == "--firmware") {
         FirmwareOffer offer;
         if (parseFirmwareOffer(value, offer, error)) out.firmware = offer;
@@ -84,6 +136,25 @@ bool takeOption(const std::string& name, const std::string& value, RelayArgument
         error = "unknown option " + name;
     }
     return error.empty();
+}
+
+// The devices of --devices N after the given ones, whose codes they keep clear of.
+bool addGeneratedDevices(RelayArguments& args, std::string& error) {
+    const DeviceShares& shares = args.fleet.shares;
+    const double total = shares.offline + shares.refuseLogin + shares.failUpload;
+    if (total > 0 && args.fleet.count == 0) {
+        error = "the shares are of generated devices: give --devices N";
+        return false;
+    }
+    constexpr double kRoundingSlack = 1e-9;
+    if (total > 1 + kRoundingSlack) {
+        error = "the shares add up to more than 1";
+        return false;
+    }
+    if (args.fleet.count == 0) return true;
+    for (RelayDeviceSpec& spec : generateDevices(args.fleet, args.devices))
+        args.devices.push_back(std::move(spec));
+    return true;
 }
 
 }  // namespace
@@ -111,8 +182,16 @@ bool parseRelayArguments(const std::vector<std::string>& args, RelayArguments& o
             parsed.help = true;
             continue;
         }
+        if (name == "--version") {
+            parsed.version = true;
+            continue;
+        }
         if (name == "--coalesce") {
             parsed.faults.coalesce = true;
+            continue;
+        }
+        if (name == "--list-devices") {
+            parsed.listDevices = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -121,6 +200,7 @@ bool parseRelayArguments(const std::vector<std::string>& args, RelayArguments& o
         }
         if (!takeOption(name, args[++i], parsed, error)) return false;
     }
+    if (!addGeneratedDevices(parsed, error)) return false;
     out = std::move(parsed);
     return true;
 }
@@ -133,8 +213,24 @@ std::string relayUsage() {
            "  --mode hubx|plain    which built-in key of the shipped settings (default hubx)\n"
            "  --key HEX32          a custom relay key in place of the built-in one\n"
            "  --device SPEC        a device: CODE[,gen=1|2][,password=P][,admin=needed|allowed]\n"
-           "                       [,offline][,programmed][,state=N] (repeatable)\n"
-           "  --devices FILE       devices, one SPEC a line\n"
+           "                       [,offline][,programmed][,state=N]\n"
+           "                       [,refuse-login][,fail-upload][,silent] (repeatable)\n"
+           "  --devices FILE       devices, one SPEC a line (a file named by digits: ./NAME)\n"
+           "  --devices N          N more devices made up from the seed (at most 100000)\n"
+           "  --seed S             the seed of --devices N (default 1)\n"
+           "  --generated-password P  every made-up device's password (default: six digits\n"
+           "                       of its own)\n"
+           "  --offline-share P    the fraction (0 to 1) of made-up devices that are offline\n"
+           "  --refuse-share P     ... that refuse every login\n"
+           "  --fail-upload-share P  ... that drop off halfway through every upload\n"
+           "  --list-devices       print every device as \"CODE PASSWORD GEN\" (and its\n"
+           "                       behaviour) and end\n"
+           "  --write-devices FILE  the same lines into FILE (only its owner may read\n"
+           "                       it), written before it listens\n"
+           "  --config-size BYTES  every device's configuration padded to BYTES\n"
+           "  --delay-ms MS        every answer leaves MS after the frame it answers\n"
+           "  --max-sessions N     at most N connections served at once per client address;\n"
+           "                       a device on a connection beyond them answers \"[#,8]\"\n"
            "  --firmware VVVV;FILE the firmware the relay offers\n"
            "  --fault NAME[:N]     a fault switch (repeatable), one of:\n" +
            faultUsage() +
@@ -146,7 +242,12 @@ std::string relayUsage() {
            "  --reset-delay MS     how long a device is away during a reset (default 1000)\n"
            "  --firmware-step MS   between two upgrade progress frames (default 200)\n"
            "  --config-dir DIR     the devices' default configurations config-gen1.ini and\n"
-           "                       config-gen2.ini (default: devsim/ beside the program)\n";
+           "                       config-gen2.ini (default: devsim/ beside the program)\n"
+           "  --version            print the version and end\n";
+}
+
+std::string relayVersionLine() {
+    return "ostrel-relaysim " + std::string(kVersionText) + "\n";
 }
 
 }  // namespace ostrel::relaysim

@@ -11,7 +11,8 @@ constexpr std::string_view kEndSection = "END";
 }  // namespace
 
 RelayConfig::RelayConfig(std::string_view defaultText)
-    : m_sections(parse(defaultText)), m_defaults(m_sections) {}
+    : m_sections(parse(defaultText)),
+      m_defaults(std::make_shared<const std::vector<Section>>(m_sections)) {}
 
 std::vector<RelayConfig::Section> RelayConfig::parse(std::string_view text) {
     std::vector<Section> sections;
@@ -32,13 +33,52 @@ std::vector<RelayConfig::Section> RelayConfig::parse(std::string_view text) {
     return sections;
 }
 
+namespace {
+
+void appendSection(std::string& out, const std::string& name) {
+    out += '[';
+    out += name;
+    out += "]\r\n";
+}
+
+void appendLine(std::string& out, const std::string& parameter, const std::string& value) {
+    out += parameter;
+    out += '=';
+    out += value;
+    out += "\r\n";
+}
+
+}  // namespace
+
 std::string RelayConfig::text() const {
     std::string out;
+    out.reserve(m_padTo);
     for (const Section& s : m_sections) {
-        out += "[" + s.name + "]\r\n";
-        for (const Line& l : s.lines) out += l.parameter + "=" + l.value + "\r\n";
+        if (s.name == kEndSection) appendPadding(out);
+        appendSection(out, s.name);
+        for (const Line& l : s.lines) appendLine(out, l.parameter, l.value);
     }
+    if (m_sections.empty() || m_sections.back().name != kEndSection) appendPadding(out);
     return out;
+}
+
+// Whole lines of the sections again, each copy under its section's own line, until the text
+// is long enough: what a reader takes from the text stays the same whichever copy it reads.
+void RelayConfig::appendPadding(std::string& out) const {
+    const bool hasLines = std::any_of(m_sections.begin(), m_sections.end(), [](const Section& s) {
+        return s.name != kEndSection && !s.lines.empty();
+    });
+    if (!hasLines) return;
+    while (out.size() < m_padTo) {
+        for (const Section& s : m_sections) {
+            if (s.name == kEndSection || s.lines.empty()) continue;
+            appendSection(out, s.name);
+            for (const Line& l : s.lines) {
+                appendLine(out, l.parameter, l.value);
+                if (out.size() >= m_padTo) return;
+            }
+        }
+    }
 }
 
 const RelayConfig::Line* RelayConfig::find(const std::vector<Section>& sections,
@@ -79,7 +119,7 @@ void RelayConfig::set(std::string_view section, std::string_view parameter,
 
 std::optional<std::string> RelayConfig::setDefault(std::string_view section,
                                                    std::string_view parameter) {
-    if (const Line* fallback = find(m_defaults, section, parameter)) {
+    if (const Line* fallback = find(*m_defaults, section, parameter)) {
         const std::string value = fallback->value;
         set(section, parameter, value);
         return value;

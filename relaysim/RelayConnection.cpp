@@ -96,10 +96,13 @@ void RelayConnection::handleDeviceFrame(const std::vector<std::string>& tokens, 
     const std::string echoId = tokens[0].substr(1);
     if (echoId.size() != kSessionIdLength) return;
     RelayDevice* device = m_world.deviceForSessionId(echoId);
+    if (device != nullptr && device->spec().silent && !m_refused) return;  // a hanging device
     std::string body;
     std::vector<std::string> extraBodies;
     for (std::size_t i = 1; i < tokens.size(); ++i) {
-        if (device != nullptr) {
+        if (m_refused) {
+            body += refusedCommand(tokens[i]);
+        } else if (device != nullptr) {
             body += handleCommand(*device, echoId, tokens[i], nowMs, extraBodies);
         } else if (tokens[i] == "?#") {
             body += bracketed("#,0");  // a device the relay does not know is not online
@@ -107,6 +110,13 @@ void RelayConnection::handleDeviceFrame(const std::vector<std::string>& tokens, 
     }
     texts.push_back(echoToken(echoId) + body);
     for (const std::string& extra : extraBodies) texts.push_back(echoToken(echoId) + extra);
+}
+
+std::string RelayConnection::refusedCommand(const std::string& command) const {
+    if (command == "?#") return bracketed("#," + std::to_string(kStateCannotConnect));
+    if (command == "?PRG") return bracketed("PRG|0");
+    if (command.rfind("+|", 0) == 0) return bracketed("+|0");
+    return {};
 }
 
 std::string RelayConnection::handleCommand(RelayDevice& device, const std::string& echoId,
@@ -148,6 +158,13 @@ std::string RelayConnection::handleCommand(RelayDevice& device, const std::strin
         return {};
     }
     if (command == "$FW|STOP" || command == "$FW|DELETE") cancelUpgrade(device.spec().code);
+    if (device.spec().failUpload && m_transfer.reachesSecondHalf(command)) {
+        // The device drops off the relay halfway through: no chunk, the state without bit 1,
+        // and it is back a reset's time later; the upload is gone.
+        m_transfer.abandonUpload();
+        planReturn(device, echoId, nowMs);
+        return {};
+    }
     std::string transferBody;
     m_transfer.answer(device.config(), command, faults, transferBody, extraBodies);
     return transferBody;

@@ -41,6 +41,10 @@ public:
     RelayOutput due(std::int64_t nowMs);
     std::optional<std::int64_t> nextDueMs() const;
 
+    // A connection beyond the client's session limit: the relay still answers its heartbeats,
+    // but every device on it "cannot connect" ("#,8"), and no login is taken.
+    void refuseSessions() { m_refused = true; }
+
     bool keyed() const { return m_keyed; }
     const Key128& sessionKey() const { return m_key; }
     bool ended() const { return m_ended; }
@@ -62,6 +66,7 @@ private:
                        std::vector<std::string>& texts);
     void handleDeviceFrame(const std::vector<std::string>& tokens, std::int64_t nowMs,
                            std::vector<std::string>& texts);
+    std::string refusedCommand(const std::string& command) const;
     std::string handleCommand(RelayDevice& device, const std::string& echoId,
                               const std::string& command, std::int64_t nowMs,
                               std::vector<std::string>& extraBodies);
@@ -77,6 +82,7 @@ private:
     bool m_keyed = false;
     Key128 m_key{};
     bool m_ended = false;
+    bool m_refused = false;
     int m_framesSent = 0;
     int m_clientFrames = 0;
     std::map<std::string, DeviceSession> m_sessions;  // by device code

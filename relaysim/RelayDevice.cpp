@@ -34,6 +34,12 @@ bool applyOption(std::string_view option, RelayDeviceSpec& spec, std::string& er
         spec.offline = true;
     } else if (name == "programmed" && eq == std::string_view::npos) {
         spec.programmed = true;
+    } else if (name == "refuse-login" && eq == std::string_view::npos) {
+        spec.refuseLogin = true;
+    } else if (name == "fail-upload" && eq == std::string_view::npos) {
+        spec.failUpload = true;
+    } else if (name == "silent" && eq == std::string_view::npos) {
+        spec.silent = true;
     } else if (name == "gen" && (value == "1" || value == "2")) {
         spec.generation = value[0] - '0';
     } else if (name == "password" && eq != std::string_view::npos) {

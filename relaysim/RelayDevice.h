@@ -25,9 +25,13 @@ struct RelayDeviceSpec {
     bool offline = false;
     bool programmed = false;   // already being programmed by someone else
     std::optional<int> state;  // the "#" answer as given, in place of the flags above
+    bool refuseLogin = false;  // every login is answered "+|0", whatever the password
+    bool failUpload = false;   // drops off the relay halfway through every upload
+    bool silent = false;       // nothing addressed to it is answered, not even with the echo
 };
 
-// "CODE[,gen=1|2][,password=P][,admin=needed|allowed][,offline][,programmed][,state=N]".
+// "CODE[,gen=1|2][,password=P][,admin=needed|allowed][,offline][,programmed][,state=N]
+// [,refuse-login][,fail-upload][,silent]".
 // False with a message for bad input.
 bool parseDeviceSpec(std::string_view text, RelayDeviceSpec& spec, std::string& error);
 
@@ -53,7 +57,9 @@ public:
     std::string idDigits() const;
 
     int stateBits() const;
-    bool passwordMatches(std::string_view password) const { return password == m_spec.password; }
+    bool passwordMatches(std::string_view password) const {
+        return !m_spec.refuseLogin && password == m_spec.password;
+    }
     void setPassword(std::string password) { m_spec.password = std::move(password); }
     void setOffline(bool offline) { m_spec.offline = offline; }
 

@@ -16,7 +16,8 @@
 namespace ostrel::relaysim {
 namespace {
 
-constexpr int kListenBacklog = 16;
+// Room for a fleet's sessions that all connect at once.
+constexpr int kListenBacklog = SOMAXCONN;
 constexpr std::size_t kReadBytes = 65536;
 
 void makeNonBlocking(int fd) {
@@ -66,10 +67,20 @@ std::string RelayServer::boundAddress() const {
     return std::string(text) + ":" + std::to_string(ntohs(where.sin_port));
 }
 
+std::size_t RelayServer::pendingWrites() const {
+    std::size_t n = 0;
+    for (const auto& client : m_clients) n += client->queue.size();
+    return n;
+}
+
+std::int64_t RelayServer::nextWriteAt(const Client& client) const {
+    return std::max(client.nextWriteMs, client.queue.front().notBeforeMs);
+}
+
 int RelayServer::waitMs(int maxWaitMs, std::int64_t nowMs) const {
     std::int64_t until = nowMs + maxWaitMs;
     for (const auto& client : m_clients) {
-        if (!client->queue.empty()) until = std::min(until, client->nextWriteMs);
+        if (!client->queue.empty()) until = std::min(until, nextWriteAt(*client));
         if (const auto due = client->connection.nextDueMs()) until = std::min(until, *due);
     }
     return static_cast<int>(std::max<std::int64_t>(0, until - nowMs));
@@ -77,19 +88,20 @@ int RelayServer::waitMs(int maxWaitMs, std::int64_t nowMs) const {
 
 void RelayServer::runOnce(int maxWaitMs) {
     std::vector<pollfd> fds;
+    fds.reserve(m_clients.size() + 1);
     fds.push_back({m_listenFd, POLLIN, 0});
-    const std::int64_t before = steadyMs();
+    const std::int64_t before = m_clock();
     for (const auto& client : m_clients) {
         short events = POLLIN;
-        if (!client->queue.empty() && client->nextWriteMs <= before) events |= POLLOUT;
+        if (!client->queue.empty() && nextWriteAt(*client) <= before) events |= POLLOUT;
         fds.push_back({client->fd, events, 0});
     }
     ::poll(fds.data(), fds.size(), waitMs(maxWaitMs, before));
-    const std::int64_t now = steadyMs();
+    const std::int64_t now = m_clock();
     for (std::size_t i = 0; i < m_clients.size(); ++i) {
         Client& client = *m_clients[i];
         if (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(client, now);
-        if (!client.gone) enqueue(client, client.connection.due(now));
+        if (!client.gone) enqueue(client, client.connection.due(now), now);
         if (!client.gone) writeTo(client, now);
     }
     m_clients.erase(
@@ -100,14 +112,33 @@ void RelayServer::runOnce(int maxWaitMs) {
 
 void RelayServer::accept() {
     while (true) {
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        const int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr*>(&peer), &size,
+                                 SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) return;
         // Each write its own segment, so that split and separate frames show on the wire.
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        m_clients.push_back(std::make_unique<Client>(fd, m_world));
-        m_clients.back()->nextWriteMs = steadyMs();
+        const std::uint32_t address = ntohl(peer.sin_addr.s_addr);
+        auto client = std::make_unique<Client>(fd, address, m_world);
+        client->nextWriteMs = m_clock();
+        if (overSessionLimit(address)) {
+            client->overLimit = true;
+            client->connection.refuseSessions();
+        }
+        m_clients.push_back(std::move(client));
     }
+}
+
+// Only the connections being served count: one refused does not hold a place.
+bool RelayServer::overSessionLimit(std::uint32_t peer) const {
+    const int limit = m_world.setup().maxSessionsPerClient;
+    if (limit <= 0) return false;
+    const auto served = std::count_if(m_clients.begin(), m_clients.end(), [&](const auto& c) {
+        return c->peer == peer && !c->overLimit && !c->gone;
+    });
+    return served >= limit;
 }
 
 void RelayServer::readFrom(Client& client, std::int64_t nowMs) {
@@ -119,17 +150,19 @@ void RelayServer::readFrom(Client& client, std::int64_t nowMs) {
         return;
     }
     enqueue(client,
-            client.connection.feed(std::string_view(buffer, static_cast<std::size_t>(n)), nowMs));
+            client.connection.feed(std::string_view(buffer, static_cast<std::size_t>(n)), nowMs),
+            nowMs + m_world.setup().answerDelayMs);
 }
 
-void RelayServer::enqueue(Client& client, RelayOutput output) {
+void RelayServer::enqueue(Client& client, RelayOutput output, std::int64_t notBeforeMs) {
     for (RelayWrite& write : output.writes)
-        client.queue.push_back({std::move(write.bytes), 0, write.pauseMs, RelayEnd::None});
-    if (output.end != RelayEnd::None) client.queue.push_back({{}, 0, 0, output.end});
+        client.queue.push_back(
+            {std::move(write.bytes), 0, write.pauseMs, notBeforeMs, RelayEnd::None});
+    if (output.end != RelayEnd::None) client.queue.push_back({{}, 0, 0, notBeforeMs, output.end});
 }
 
 void RelayServer::writeTo(Client& client, std::int64_t nowMs) {
-    while (!client.queue.empty() && nowMs >= client.nextWriteMs) {
+    while (!client.queue.empty() && nowMs >= nextWriteAt(client)) {
         Pending& front = client.queue.front();
         if (front.end != RelayEnd::None) {
             finish(client, front.end);

@@ -33,6 +33,14 @@ std::string answerFor(const std::string& names, const std::optional<std::string>
     return bracketed("<" + names + (value ? "=" + *value : std::string()));
 }
 
+// "OFFSET,COUNT", both decimal and not negative.
+bool parseChunkRequest(const std::string& request, long& offset, long& count) {
+    char* end = nullptr;
+    offset = std::strtol(request.c_str(), &end, 10);
+    count = *end == ',' ? std::strtol(end + 1, nullptr, 10) : -1;
+    return offset >= 0 && count >= 0;
+}
+
 }  // namespace
 
 bool RelayTransfer::answer(RelayConfig& config, const std::string& command,
@@ -69,12 +77,20 @@ std::string RelayTransfer::upload(const RelayConfig& config, const RelayFaults& 
     return bracketed("%UL|50") + bracketed("%UL|100") + bracketed(announcement);
 }
 
+bool RelayTransfer::reachesSecondHalf(const std::string& command) const {
+    long offset = 0;
+    long count = 0;
+    if (m_uploadText.empty() || !startsWith(command, "$IUL|") ||
+        !parseChunkRequest(command.substr(5), offset, count))
+        return false;
+    return count > 0 && offset + count > static_cast<long>(m_uploadText.size() / 2);
+}
+
 std::string RelayTransfer::chunk(const std::string& request) const {
-    char* end = nullptr;
-    const long offset = std::strtol(request.c_str(), &end, 10);
-    const long count = *end == ',' ? std::strtol(end + 1, nullptr, 10) : -1;
+    long offset = 0;
+    long count = 0;
     const long size = static_cast<long>(m_uploadText.size());
-    if (offset < 0 || count < 0 || offset > size) return bracketed("$IUL|");
+    if (!parseChunkRequest(request, offset, count) || offset > size) return bracketed("$IUL|");
     return bracketed("$IUL|" + toHex(std::string_view(m_uploadText)
                                          .substr(static_cast<std::size_t>(offset),
                                                  static_cast<std::size_t>(count))));

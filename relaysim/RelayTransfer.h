@@ -20,6 +20,11 @@ public:
     bool answer(RelayConfig& config, const std::string& command, const RelayFaults& faults,
                 std::string& body, std::vector<std::string>& extraBodies);
 
+    // Whether the command asks for a chunk of the running upload from its second half on.
+    bool reachesSecondHalf(const std::string& command) const;
+    // The running upload is forgotten: later chunk requests get no bytes.
+    void abandonUpload() { m_uploadText.clear(); }
+
 private:
     std::string upload(const RelayConfig& config, const RelayFaults& faults,
                        std::vector<std::string>& extraBodies);

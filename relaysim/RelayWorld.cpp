@@ -33,10 +33,25 @@ bool RelayWorld::addDevice(RelayDeviceSpec spec, std::string& error) {
     }
     const int generation = spec.generation;
     RelayDevice device(std::move(spec));
-    device.setConfig(
-        RelayConfig(generation == 1 ? m_setup.configTextGen1 : m_setup.configTextGen2));
+    device.setConfig(defaultConfig(generation));
     m_devices.emplace(std::move(id), std::move(device));
     return true;
+}
+
+const RelayConfig& RelayWorld::defaultConfig(int generation) {
+    std::optional<RelayConfig>& config = generation == 1 ? m_defaultGen1 : m_defaultGen2;
+    if (!config) {
+        config.emplace(generation == 1 ? m_setup.configTextGen1 : m_setup.configTextGen2);
+        config->padTo(m_setup.configSize);
+    }
+    return *config;
+}
+
+std::vector<const RelayDevice*> RelayWorld::devices() const {
+    std::vector<const RelayDevice*> all;
+    all.reserve(m_devices.size());
+    for (const auto& [id, device] : m_devices) all.push_back(&device);
+    return all;
 }
 
 RelayDevice* RelayWorld::deviceForSessionId(std::string_view sessionId) {
@@ -46,9 +61,8 @@ RelayDevice* RelayWorld::deviceForSessionId(std::string_view sessionId) {
 
 RelayDevice* RelayWorld::deviceForCode(std::string_view code) {
     const std::string wanted = upper(code);
-    for (auto& [id, device] : m_devices)
-        if (device.spec().code == wanted) return &device;
-    return nullptr;
+    const auto it = m_devices.find(upper(m_setup.macPrefix) + wanted.substr(0, 6));
+    return it == m_devices.end() || it->second.spec().code != wanted ? nullptr : &it->second;
 }
 
 }  // namespace ostrel::relaysim

@@ -6,10 +6,12 @@
 
 #include "cloud/EncryptedBuffer.h"
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel::relaysim {
 
@@ -32,6 +34,9 @@ struct RelaySetup {
     // The default configuration text of each generation's devices.
     std::string configTextGen1;
     std::string configTextGen2;
+    std::size_t configSize = 0;    // every device's uploaded text is padded to it (0: not)
+    int answerDelayMs = 0;         // every answer leaves that long after its frame came
+    int maxSessionsPerClient = 0;  // connections served at once per client address (0: any)
 };
 
 class RelayWorld {
@@ -43,14 +48,21 @@ public:
     // The device of a 12-character device session ID (case does not matter), or nullptr.
     RelayDevice* deviceForSessionId(std::string_view sessionId);
     RelayDevice* deviceForCode(std::string_view code);
+    // Every device, in the order of their session IDs.
+    std::vector<const RelayDevice*> devices() const;
 
     RelaySetup& setup() { return m_setup; }
     const RelaySetup& setup() const { return m_setup; }
     RelayFaults& faults() { return m_setup.faults; }
 
 private:
+    const RelayConfig& defaultConfig(int generation);
+
     RelaySetup m_setup;
     std::map<std::string, RelayDevice> m_devices;  // by the 12-character session ID, upper case
+    // Each generation's default configuration, parsed once; a new device starts as a copy.
+    std::optional<RelayConfig> m_defaultGen1;
+    std::optional<RelayConfig> m_defaultGen2;
 };
 
 }  // namespace ostrel::relaysim

@@ -7,6 +7,11 @@
 #include "core/ProfileFile.h"
 #include "core/SettingsKeys.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -69,12 +74,38 @@ bool setUp(const RelayArguments& args, RelaySetup& setup, std::string& error) {
     setup.faults = args.faults;
     setup.resetAwayMs = args.resetDelayMs;
     setup.firmwareStepMs = args.firmwareStepMs;
+    setup.configSize = args.configSize;
+    setup.answerDelayMs = args.delayMs;
+    setup.maxSessionsPerClient = args.maxSessions;
     const std::string configDir =
         args.configDir.empty() ? programFolder() + "/devsim" : args.configDir;
     if (!readConfigText(configDir + "/config-gen1.ini", setup.configTextGen1, error) ||
         !readConfigText(configDir + "/config-gen2.ini", setup.configTextGen2, error))
         return false;
     return true;
+}
+
+// The list holds passwords: only its owner may read it, also when the file was there before.
+bool writeDeviceList(const std::string& path, const std::string& text, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) error = "cannot write the device list " + path;
+    return ok;
+}
+
+// Every client connection is a descriptor: a fleet of a thousand sessions at once needs more
+// than the usual soft limit of 1024, and the hard limit is ours to take.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 void followControlFile(ControlFile& control, RelayWorld& world) {
@@ -98,6 +129,10 @@ int main(int argc, char** argv) {
         std::printf("%s", relayUsage().c_str());
         return 0;
     }
+    if (args.version) {
+        std::printf("%s", relayVersionLine().c_str());
+        return 0;
+    }
     RelaySetup setup;
     if (!setUp(args, setup, error)) {
         std::fprintf(stderr, "ostrel-relaysim: %s\n", error.c_str());
@@ -110,6 +145,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    const std::string list = deviceListText(args.devices, world.setup().defaultPassword);
+    if (args.listDevices) {
+        std::fwrite(list.data(), 1, list.size(), stdout);
+        return 0;
+    }
+    if (!args.writeDevicesFile.empty() && !writeDeviceList(args.writeDevicesFile, list, error)) {
+        std::fprintf(stderr, "ostrel-relaysim: %s\n", error.c_str());
+        return 1;
+    }
     ControlFile control(args.controlFile);
     if (!args.controlFile.empty()) {
         if (!control.open(error)) {
@@ -118,6 +162,7 @@ int main(int argc, char** argv) {
         }
         followControlFile(control, world);  // lines already there set the starting state
     }
+    raiseDescriptorLimit();
     RelayServer server(world);
     if (!server.listen(args.listenAddress, args.effectivePort(), error)) {
         std::fprintf(stderr, "ostrel-relaysim: %s\n", error.c_str());

@@ -23,6 +23,16 @@ bool isHex(const std::string& text) {
     return !text.empty();
 }
 
+// "SECTION/NAME": both non-empty, without spaces or brackets (a device line could not name it).
+bool parseDroppedParameter(const std::string& text, FaultSwitches& faults) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == text.size()) return false;
+    if (text.find_first_of(" []\t") != std::string::npos) return false;
+    faults.dropParameterSection = text.substr(0, slash);
+    faults.dropParameterName = text.substr(slash + 1);
+    return true;
+}
+
 bool parseFault(const std::string& value, FaultSwitches& faults) {
     if (value == "checksum") return faults.wrongChecksum = true;
     if (value == "length") return faults.wrongLength = true;
@@ -33,6 +43,7 @@ bool parseFault(const std::string& value, FaultSwitches& faults) {
     const std::size_t colon = value.find(':');
     if (colon == std::string::npos) return false;
     const std::string kind = value.substr(0, colon);
+    if (kind == "drop-param") return parseDroppedParameter(value.substr(colon + 1), faults);
     if (kind == "stray-status") {
         faults.strayStatusAfter = value.substr(colon + 1);
         return !faults.strayStatusAfter.empty() &&
@@ -68,7 +79,8 @@ std::string devSimUsage() {
            "  --delay MS            pause between chunks (default 0)\n"
            "  --fault KIND          checksum | length | drop:N | unplug:N | block:N | download |\n"
            "                        old-firmware | drive-unmounted | short-status |\n"
-           "                        stray-status:COMMAND (may be repeated)\n"
+           "                        stray-status:COMMAND | drop-param:SECTION/NAME\n"
+           "                        (may be repeated)\n"
            "  --serial 6|8          print the serial number with 6 or 8 hexadecimal digits\n"
            "  --serial-hex XXXXXX   the six hexadecimal digits of the serial number\n"
            "  --unset-clock         the device clock has not been set yet\n"
@@ -83,6 +95,9 @@ std::string devSimUsage() {
            "  --drive DIR           second generation: \"drive 1\" shows DIR as the device drive\n"
            "  --disk-root DIR       where the drive is shown: DIR/dev/disk/by-label and\n"
            "                        DIR/proc/self/mountinfo (the tool's [FW] DriveRoot)\n"
+           "  --make-firmware 1|2 OUT.xtf\n"
+           "                        write a firmware image that the simulated device of that\n"
+           "                        generation takes (a newer build than its own) and end\n"
            "  --version             print the version and end\n"
            "  --help                this text\n";
 }
@@ -120,6 +135,14 @@ bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments&
             out.help = true;
         } else if (arg == "--version") {
             out.version = true;
+        } else if (arg == "--make-firmware") {
+            if (!needValue(value)) return false;
+            if (value != "1" && value != "2") {
+                error = "--make-firmware takes the generation (1 or 2) and the file to write";
+                return false;
+            }
+            if (!needValue(out.makeFirmwarePath)) return false;
+            out.makeFirmwareGeneration = value == "1" ? 1 : 2;
         } else if (arg == "--generation") {
             if (!needValue(value)) return false;
             if (value != "1" && value != "2") {
@@ -144,9 +167,10 @@ bool parseDevSimArguments(const std::vector<std::string>& args, DevSimArguments&
         } else if (arg == "--fault") {
             if (!needValue(value)) return false;
             if (!parseFault(value, out.options.faults)) {
-                error = "unknown fault: " + value +
-                        " (checksum, length, drop:N, unplug:N, block:N, download, old-firmware, "
-                        "drive-unmounted, short-status, stray-status:COMMAND)";
+                error =
+                    "unknown fault: " + value +
+                    " (checksum, length, drop:N, unplug:N, block:N, download, old-firmware, "
+                    "drive-unmounted, short-status, stray-status:COMMAND, drop-param:SECTION/NAME)";
                 return false;
             }
         } else if (arg == "--serial") {

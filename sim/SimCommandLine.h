@@ -20,6 +20,9 @@ struct DevSimArguments {
     int replugMs = 0;         // after an unplug: back after this long; 0: the program ends
     bool help = false;
     bool version = false;
+    // --make-firmware GEN OUT: write a firmware image for that generation to OUT and end.
+    int makeFirmwareGeneration = 0;  // 0: not asked for
+    std::string makeFirmwarePath;
 };
 
 // False with a message for bad input.

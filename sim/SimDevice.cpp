@@ -326,8 +326,12 @@ SimDevice::Reply SimDevice::setLine(std::string_view argument, bool remove) {
         const std::string_view section = argument.substr(1, close - 1);
         std::string_view value;
         std::string_view parameter = firstWord(argument.substr(close + 2), &value);
-        if (remove) {
+        if (remove)
             while (!parameter.empty() && parameter.back() == ' ') parameter.remove_suffix(1);
+        if (m_options.faults.dropsParameter(section, parameter)) {
+            // Answered as taken, but the device keeps what it had.
+            known = m_working.knows(section, parameter);
+        } else if (remove) {
             known = m_working.remove(section, parameter);
         } else {
             known = m_working.set(section, parameter, value);

@@ -23,6 +23,9 @@ constexpr std::size_t kBuildLength = 4;
 constexpr const char* kDriveNode = "dev/ostrel-drive";
 constexpr const char* kByLabel = "dev/disk/by-label";
 constexpr const char* kMountInfo = "proc/self/mountinfo";
+constexpr const char* kMadeFirstWordV1 = "OSTREL_1.24_P701";
+constexpr const char* kMadeFirstWordV2 = "OSTREL_2.06_PA10";
+constexpr std::size_t kMadeFillerBytes = 16 * 1024;
 
 std::vector<std::string_view> fieldsOf(std::string_view text) {
     std::vector<std::string_view> fields;
@@ -75,6 +78,18 @@ std::optional<SimFirmwareImage> readFirmwareImage(std::string_view bytes) {
         return std::nullopt;
     image.firmwareText = "OSTREL " + std::string(word.substr(kVersionAt, kVersionLength)) + " " +
                          std::string(word.substr(buildAt, kBuildLength));
+    return image;
+}
+
+std::string makeFirmwareImage(Generation generation) {
+    std::string image = generation == Generation::First ? kMadeFirstWordV1 : kMadeFirstWordV2;
+    image +=
+        " simulated firmware image made by ostrel-devsim --make-firmware; "
+        "no real device takes it\r\n";
+    image.reserve(image.size() + kMadeFillerBytes);
+    // Every byte value, as a real image has them, in a pattern that does not repeat per block.
+    for (std::size_t i = 0; i < kMadeFillerBytes; ++i)
+        image += static_cast<char>((i * 7 + i / 256) % 256);
     return image;
 }
 

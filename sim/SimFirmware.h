@@ -23,6 +23,12 @@ struct SimFirmwareImage {
 // character 8 and the build code at 13 (14 after a 'b'). nullopt for anything else.
 std::optional<SimFirmwareImage> readFirmwareImage(std::string_view bytes);
 
+// A firmware file for trying an upgrade without a real one: its first word names a newer build
+// than the simulated device of that generation starts with (1.24 P701, 2.06 PA10), so the tool
+// offers it as newer and the device comes back with that firmware; a text line and filler
+// bytes follow, enough for a few dozen download blocks.
+std::string makeFirmwareImage(Generation generation);
+
 class SimDownload {
 public:
     static constexpr std::size_t kMaxBytes = 16u * 1024 * 1024;

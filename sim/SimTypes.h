@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ostrel::sim {
 
@@ -22,6 +23,15 @@ struct FaultSwitches {
     // After its reply to each line of this command, the device also prints a status answer
     // nobody asked for, a moment later (empty: never).
     std::string strayStatusAfter{};
+    // A write leaves this one parameter as it was: its "set" and "rem" lines are answered as
+    // any other, but the device does not take them (empty: never).
+    std::string dropParameterSection{};
+    std::string dropParameterName{};
+
+    bool dropsParameter(std::string_view section, std::string_view name) const {
+        return !dropParameterName.empty() && section == dropParameterSection &&
+               name == dropParameterName;
+    }
 };
 
 struct SimIdentity {

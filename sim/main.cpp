@@ -1,4 +1,5 @@
 // ostrel-devsim: a simulated device of either generation on a pseudo-terminal.
+#include "core/AtomicFile.h"
 #include "core/ProfileFile.h"
 #include "core/SettingsKeys.h"
 #include "sim/PseudoTerminal.h"
@@ -6,6 +7,7 @@
 #include "sim/SimConfigFile.h"
 #include "sim/SimControlFile.h"
 #include "sim/SimDevice.h"
+#include "sim/SimFirmware.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -40,6 +42,22 @@ std::string defaultPassword(const std::string& folder) {
     const ostrel::ProfileFile shipped(folder + "/" + ostrel::settings::kShippedFileName);
     return shipped.readString(kDefaultPassword.section, kDefaultPassword.key, "",
                               kDefaultPassword.maxLength);
+}
+
+// --make-firmware: the image for the generation, written whole or not at all.
+int makeFirmwareFile(const DevSimArguments& args) {
+    const Generation generation =
+        args.makeFirmwareGeneration == 1 ? Generation::First : Generation::Second;
+    const std::string image = makeFirmwareImage(generation);
+    if (!ostrel::writeFileAtomically(args.makeFirmwarePath, image)) {
+        std::fprintf(stderr, "ostrel-devsim: cannot write %s\n", args.makeFirmwarePath.c_str());
+        return 1;
+    }
+    const std::optional<SimFirmwareImage> made = readFirmwareImage(image);
+    std::printf("%s: %s, %zu bytes, for a simulated device of generation %d\n",
+                args.makeFirmwarePath.c_str(), made ? made->firmwareText.c_str() : "?",
+                image.size(), args.makeFirmwareGeneration);
+    return 0;
 }
 
 struct Pending {
@@ -225,6 +243,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", devSimVersionLine().c_str());
         return 0;
     }
+    if (args.makeFirmwareGeneration != 0) return makeFirmwareFile(args);
     const std::string folder = programFolder();
     if (!args.passwordGiven) args.options.password = defaultPassword(folder);
     if (!args.passwordGiven && args.options.password.empty()) {

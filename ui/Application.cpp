@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "app/ToolCore.h"
 #include "core/AppPathsResolver.h"
+#include "core/VersionText.h"
 #include "platform/Clock.h"
 #include "platform/ProgramLauncher.h"
 #include "ui/dialogs/Dialogs.h"
@@ -17,6 +18,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 namespace ostrel::ui {
 namespace {
@@ -28,6 +31,46 @@ StartUp startUpDecodingIcons(StartUpOptions options) {
     const AppPaths programFiles = appPathsFor(options.programDir, options.programDir);
     prefetchIcons(QString::fromStdString(programFiles.iconDir), MainWindow::firstPaintIcons());
     return runStartUp(options);
+}
+
+constexpr const char* kUsage =
+    "Usage: ostrel-tool [--help | --version]\n"
+    "\n"
+    "OSTREL Tool, the desktop program: configures an OSTREL alarm event communicator over USB\n"
+    "or through the cloud relay, one device at a time. Without arguments it opens its window.\n"
+    "\n"
+    "  --help, -h   print this text and end\n"
+    "  --version    print the version and end\n"
+    "\n"
+    "One window per user and version: a second start by the same user on this machine, from\n"
+    "any display or session, asks the running window to come to the front and ends with\n"
+    "exit code 0. The lock file and socket that say so are named after the window title, in\n"
+    "the user's runtime folder (XDG_RUNTIME_DIR).\n"
+    "\n"
+    "It needs a graphical session; without a display it says so in one line and ends with\n"
+    "exit code 1. ostrel-cli does the same jobs without a window.\n"
+    "\n"
+    "Files: the program folder (the folder of the executable, /usr/lib/ostrel when installed)\n"
+    "holds data.db, ICON/ and defaults.ini (the shipped settings), and FW/ when installed;\n"
+    "the working directory is OSTREL in the documents folder (XDG_DOCUMENTS_DIR, else\n"
+    "~/Documents), with init.ini, FW/, LOG/ and QXF/AutoSave.\n";
+
+// --help and --version are answered before anything else, display or not; nullopt: the
+// window starts (other arguments are left to Qt, as they always were).
+std::optional<int> answerInformationOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("ostrel-tool %.*s\n", static_cast<int>(kVersionText.size()),
+                        kVersionText.data());
+            return 0;
+        }
+    }
+    return std::nullopt;
 }
 
 WindowSetup windowSetupOf(const StartUp& startUp) {
@@ -115,6 +158,7 @@ ToolCore& Application::core() {
 }
 
 int runOstrelTool(int argc, char** argv) {
+    if (const std::optional<int> answered = answerInformationOption(argc, argv)) return *answered;
     if (!hasGraphicalSession(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                              std::getenv("WAYLAND_DISPLAY"))) {
         std::fprintf(stderr,

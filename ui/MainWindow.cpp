@@ -10,6 +10,7 @@
 #include "ui/dialogs/ProgramSettingsDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/dialogs/SetPasswordDialog.h"
+#include "ui/dialogs/WriteVerificationDialog.h"
 #include "ui/grid/GridRegistry.h"
 #include "ui/pages/ConnectionPage.h"
 #include "ui/pages/ConsolePage.h"
@@ -600,12 +601,29 @@ void MainWindow::toolExport() {
 
 void MainWindow::toolSettings() {
     userActed();
-    ProgramSettingsDialog dialog(m_core.credentials(), m_dialogs, this);
+    ProgramSettingsDialog dialog(m_core.credentials(), m_dialogs, this, &m_core.settings());
     if (m_dialogs.run(dialog) != QDialog::Accepted) return;
     m_core.credentials().read();
 }
 
+// The verified write's outcome, once the reply handler that ended the check has returned.
+void MainWindow::showWriteVerification(const JobResult& result) {
+    const bool verified = result.outcome == JobOutcome::Succeeded;
+    setBottomStatus(verified ? status_colour::kSuccess : status_colour::kError, result.text);
+    const std::optional<WriteCheck>& check = m_core.session().lastWriteCheck();
+    std::vector<ParameterMismatch> mismatches;
+    if (check && !verified) mismatches = check->mismatches;
+    QTimer::singleShot(0, this, [this, result, mismatches] {
+        WriteVerificationDialog dialog(result, mismatches, this);
+        m_dialogs.run(dialog);
+    });
+}
+
 // Shell.
+
+void MainWindow::jobFinished(const JobResult& result) {
+    if (result.job == session_job::kWriteVerification) showWriteVerification(result);
+}
 
 void MainWindow::setTopStatus(int colour, const std::string& text) {
     m_top->setStatus(colour, q(text));

@@ -157,7 +157,9 @@ public:
     void setDevicePasswordField(const std::string& password) override;
     void setDeviceLogCheckBox(bool enabled) override;
     // The status lines have shown the result's text already.
-    void jobFinished(const JobResult&) override {}
+    // A verified write's check: its line on the bottom status line and the dialog with its
+    // outcome (the parameters that did not stick).
+    void jobFinished(const JobResult& result) override;
 
     // CloudSessionView.
     void showCloudConnected(bool connected) override;
@@ -179,6 +181,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showWriteVerification(const JobResult& result);
     void buildToolbar();
     // Keyboard and assistive technology: the shortcuts, the help overlay, the tools' names.
     void setUpKeyboard();

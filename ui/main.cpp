@@ -1,4 +1,4 @@
-// OSTREL Tool: takes no arguments.
+// OSTREL Tool: opens its window; --help and --version print and end.
 #include "Application.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #include "ResponderCommandLine.h"
 
+#include "core/VersionText.h"
 #include "discovery/protocol/DiscoveryAnswer.h"
 #include "discovery/protocol/MacAddressText.h"
 #include "platform/UdpSocket.h"
@@ -89,6 +90,10 @@ std::optional<ResponderCommandLine> parseResponderCommandLine(const std::vector<
             cl.help = true;
             return cl;
         }
+        if (a == "--version") {
+            cl.version = true;
+            return cl;
+        }
         if (i + 1 >= args.size()) {
             error = a.starts_with("--") ? a + " needs a value" : "unexpected argument '" + a + "'";
             return std::nullopt;
@@ -146,6 +151,10 @@ std::optional<ResponderCommandLine> parseResponderCommandLine(const std::vector<
     for (auto& d : cl.options.devices)
         if (!completeDevice(d, error)) return std::nullopt;
     return cl;
+}
+
+std::string responderVersionLine() {
+    return "ostrel-discsim " + std::string(kVersionText);
 }
 
 }  // namespace ostrel::scout::sim

@@ -23,13 +23,20 @@ inline constexpr const char* kResponderUsage =
     "  --listen ADDRESS  where requests are received (default 0.0.0.0, which takes broadcasts)\n"
     "  --port N          the device port (default 61100; 0 picks a free one)\n"
     "  --reset-ms MS     how long a reset keeps a device off the network (default 3000)\n"
-    "  --log FILE        also append every log line to FILE\n";
+    "  --log FILE        also append every log line to FILE\n"
+    "  --version         print the version and end\n"
+    "  --help            this text\n";
 
 struct ResponderCommandLine {
     ResponderOptions options;
     std::string logFile;
     bool help = false;
+    bool version = false;
 };
+
+// "ostrel-discsim v26.0901": the program's name and the tool's version, as the other programs
+// print theirs.
+std::string responderVersionLine();
 
 // nullopt with the reason in error when the command line is wrong.
 std::optional<ResponderCommandLine> parseResponderCommandLine(const std::vector<std::string>& args,

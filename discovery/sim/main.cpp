@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
         std::cout << kResponderUsage;
         return 0;
     }
+    if (cl->version) {
+        std::cout << responderVersionLine() << "\n";
+        return 0;
+    }
     ostrel::LoopScheduler loop(ostrel::LoopScheduler::Time::Real);
     const std::string logFile = cl->logFile;
     DiscoveryResponder responder(loop, cl->options, [&logFile](const std::string& line) {

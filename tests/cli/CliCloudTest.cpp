@@ -81,6 +81,17 @@ TEST_P(CliCloud, ReadChangeAndWriteBackThroughTheRelay) {
     const auto readRecord = parseJson(read.out);
     ASSERT_TRUE(readRecord && readRecord->is(JsonValue::Kind::Object)) << read.out;
     EXPECT_EQ((*readRecord)["main_version"].number, GetParam());
+    // The files carry the device reached through the relay, not the idle USB link's blank one.
+    const std::string deviceId = (*readRecord)["device_id"].text;
+    ASSERT_EQ(deviceId.rfind("QX-", 0), 0u) << read.out;
+    const std::string autosave = (*readRecord)["autosave"].text;
+    EXPECT_TRUE(has(autosave, "/QXF/AutoSave/" + deviceId + "_")) << autosave;
+    const ProgramRun decoded =
+        runProgram(kCli, {"qxf", "decode", qxf, "--documents", dir.file("Documents")},
+                   {"HOME=" + dir.str(), "TZ=UTC"}, dir.str());
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    EXPECT_TRUE(has(decoded.out, "[DEVICE]")) << decoded.out;
+    EXPECT_TRUE(has(decoded.out, deviceId)) << decoded.out;
 
     const ProgramRun set =
         runProgram(kCli, {"set", qxf, "1001=Depot 9"}, {"HOME=" + dir.str(), "TZ=UTC"}, dir.str());

@@ -79,6 +79,36 @@ TEST_F(QxfCommandTest, OverLongEmptyAndMissingInputsAreRefused) {
 }
 
 // What the file shows is said before any password is asked for, and nothing is printed.
+// A text that decode (and the window's Load) would refuse is refused before anything is written.
+TEST_F(QxfCommandTest, EncodeRefusesTextsThatCouldNotBeOpenedAgain) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"comment first", "; notes\r\n[SERVER]\r\nip=1\r\n[LOGIN]\r\nPassword=6817\r\n",
+         "does not begin with a [section] line"},
+        {"no file password", "[SERVER]\r\nip=1\r\n", "has no [LOGIN] Password"},
+        {"empty file password", "[SERVER]\r\nip=1\r\n[LOGIN]\r\nPassword=\r\n",
+         "has no [LOGIN] Password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string qxf = dir.file("refused.qxf");
+        EXPECT_EQ(run({"qxf", "encode", dir.write("in.ini", c.text), "-o", qxf}), kExitFailure);
+        EXPECT_NE(err.str().find(c.why), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("nothing was written"), std::string::npos) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(qxf));
+    }
+    const std::string blankFirst = dir.file("blank.qxf");
+    ASSERT_EQ(run({"qxf", "encode",
+                   dir.write("blank.ini", "\r\n[SERVER]\r\nip=1\r\n[LOGIN]\r\nPassword=6817\r\n"),
+                   "-o", blankFirst}),
+              kExitSuccess)
+        << err.str();
+    EXPECT_EQ(run({"qxf", "decode", blankFirst}), kExitSuccess) << err.str();
+}
+
 TEST_F(QxfCommandTest, OtherBytesAndDamagedFilesAreNamedForWhatTheyAre) {
     const std::string good = dir.file("good.qxf");
     ASSERT_EQ(run({"qxf", "encode",

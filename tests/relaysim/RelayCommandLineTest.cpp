@@ -26,6 +26,8 @@ TEST(RelayDeviceSpec, CodesAndOptions) {
         {"5A0E93EC,colour=red", false},
         {"5A0E93EC,password=", true},
         {"5A0E93EC,gen=1,password=p w,admin=needed,offline,programmed,state=128", true},
+        {"5A0E93EC,refuse-login,fail-upload,silent", true},
+        {"5A0E93EC,silent=1", false},
     };
     for (const Case& c : cases) {
         RelayDeviceSpec spec;

@@ -5,12 +5,20 @@
 
 #include "RelayTestClient.h"
 
+#include "core/Checksums.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace ostrel::relaysim {
 namespace {
+
+std::string joinedWrites(const RelayOutput& out) {
+    std::string bytes;
+    for (const RelayWrite& w : out.writes) bytes += w.bytes;
+    return bytes;
+}
 
 using test::announcedLength;
 using test::clientFrame;
@@ -37,7 +45,7 @@ RelaySetup setupWith(const RelayFaults& faults = {}) {
 
 class RelayConnectionTest : public ::testing::Test {
 protected:
-    explicit RelayConnectionTest(const RelayFaults& faults = {}) : world(setupWith(faults)) {
+    explicit RelayConnectionTest(RelaySetup setup = setupWith()) : world(std::move(setup)) {
         std::string error;
         RelayDeviceSpec spec;
         EXPECT_TRUE(parseDeviceSpec("5A0E93EC,gen=2,password=1234", spec, error)) << error;
@@ -251,6 +259,177 @@ TEST_F(RelayConnectionTest, HostileFramesAreIgnoredAndTheSessionGoesOn) {
     }
     EXPECT_EQ(askOne("[@251004120100]"), "[@251004120100]");
     EXPECT_EQ(askOne(e + "[?#]"), e + "[#,3]");
+}
+
+TEST_F(RelayConnectionTest, ARefusingDeviceTakesNoLoginWhateverThePassword) {
+    std::string error;
+    RelayDeviceSpec spec;
+    ASSERT_TRUE(parseDeviceSpec("810012,refuse-login,password=1", spec, error)) << error;
+    ASSERT_TRUE(world.addDevice(spec, error)) << error;
+    open();
+    const std::string e = "[:001EC0810012]";
+    EXPECT_EQ(askOne(e + "[?#]"), e + "[#,3]");  // online, nothing to see from outside
+    EXPECT_EQ(askOne(e + "[+|1]"), e + "[+|0]");
+    EXPECT_EQ(askOne(e + "[?;]"), e);
+}
+
+TEST_F(RelayConnectionTest, ASilentDeviceLeavesEveryFrameForItUnanswered) {
+    std::string error;
+    RelayDeviceSpec spec;
+    ASSERT_TRUE(parseDeviceSpec("810012,silent,password=1", spec, error)) << error;
+    ASSERT_TRUE(world.addDevice(spec, error)) << error;
+    open();
+    for (const char* command : {"[?#]", "[?PRG]", "[+|1]", "[?]", "[$UL|config.ini]"})
+        EXPECT_TRUE(ask(std::string("[:001EC0810012]") + command).empty()) << command;
+    EXPECT_EQ(askOne("[@251004120030]"), "[@251004120030]");  // the relay itself answers
+    EXPECT_EQ(askOne("[:" + kId + "][?#]"), "[:" + kId + "][#,3]");
+}
+
+TEST_F(RelayConnectionTest, AConnectionOverTheSessionLimitSaysNoDeviceCanConnect) {
+    connection.refuseSessions();
+    open();  // the relay itself still answers
+    const std::string e = "[:" + kId + "]";
+    struct Case {
+        std::string ask;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"[$FW]", "[$FW|PB10;ostrel-2.10.xtf]"},
+        {"[@251004120030]", "[@251004120030]"},
+        {e + "[?#]", e + "[#,8]"},
+        {e + "[?PRG]", e + "[PRG|0]"},
+        {e + "[+|1234]", e + "[+|0]"},
+        {e + "[?;]", e},
+        {"[:001EC0123456][?#]", "[:001EC0123456][#,8]"},  // unknown devices alike
+    };
+    for (const Case& c : cases) EXPECT_EQ(askOne(c.ask), c.answer) << c.ask;
+    // The next connection of the same relay is not touched by it.
+    RelayConnection other(world);
+    TestClient otherClient(kBaseKey);
+    EXPECT_EQ(otherClient.take(joinedWrites(other.feed(otherClient.heartbeat(), 0))).size(), 1u);
+    EXPECT_EQ(otherClient.take(joinedWrites(other.feed(otherClient.frame(e + "[?#]"), 0))),
+              std::vector<std::string>{e + "[#,3]"});
+}
+
+TEST(RelayConfig, PaddingRepeatsTheCurrentLinesUpToTheSizeInFrontOfTheEnd) {
+    const std::string text = "[system]\r\nname=OSTREL\r\ntest=1\r\n[eth]\r\nip=1.2.3.4\r\n";
+    struct Case {
+        std::string defaultText;
+        std::size_t size;
+    };
+    const std::vector<Case> cases = {
+        {text + "[END]\r\n", 0}, {text + "[END]\r\n", 1000}, {text, 1000}, {text, 30720}, {text, 5},
+        {"[END]\r\n", 1000},
+    };
+    for (const Case& c : cases) {
+        RelayConfig config(c.defaultText);
+        config.set("system", "name", "Changed");
+        const std::string plain = config.text();
+        config.padTo(c.size);
+        const std::string padded = config.text();
+        const std::size_t wanted = std::max(c.size, plain.size());
+        EXPECT_GE(padded.size(), wanted) << c.size;
+        EXPECT_LT(padded.size(), wanted + 40) << c.size;  // it stops at the end of a line
+        const bool ended = c.defaultText.find("[END]") != std::string::npos;
+        EXPECT_EQ(padded.size() >= 7 && padded.substr(padded.size() - 7) == "[END]\r\n", ended);
+        EXPECT_EQ(padded.substr(0, plain.size() - (ended ? 7 : 0)),
+                  plain.substr(0, plain.size() - (ended ? 7 : 0)));
+        // Every copy of a line says what the configuration holds now.
+        std::size_t at = 0;
+        int names = 0;
+        while ((at = padded.find("name=", at)) != std::string::npos) {
+            EXPECT_EQ(padded.substr(at, 14), "name=Changed\r\n");
+            ++names;
+            ++at;
+        }
+        EXPECT_EQ(names > 1, c.size > plain.size()) << c.size;
+    }
+    // Sections without a line give nothing to repeat.
+    RelayConfig empty("[empty]\r\n[END]\r\n");
+    empty.padTo(500);
+    EXPECT_EQ(empty.text(), "[empty]\r\n[END]\r\n");
+}
+
+// Devices of a fleet: a padded configuration, and a device that fails its uploads.
+RelaySetup paddedSetup() {
+    RelaySetup setup = setupWith();
+    setup.configTextGen2 =
+        "[system]\r\nname=OSTREL\r\ntest_code=1602\r\n[eth]\r\ndhcp=1\r\n[END]\r\n";
+    setup.configSize = 2000;
+    return setup;
+}
+
+class RelayFleetDeviceTest : public RelayConnectionTest {
+protected:
+    RelayFleetDeviceTest() : RelayConnectionTest(paddedSetup()) {}
+
+    // "$UL|config.ini": the announced size and checksum.
+    void announce(const std::string& e, std::size_t& size, unsigned& crc) {
+        const std::vector<std::string> answers = ask(e + "[$UL|config.ini]");
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_EQ(answers[1], e + "[$UL|READY]");
+        const std::size_t at = answers[0].find("[$UL|");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(std::sscanf(answers[0].c_str() + at, "[$UL|%zu,%X]", &size, &crc), 2);
+    }
+    // The bytes of one chunk, or nullopt when the answer holds none.
+    std::optional<std::string> chunk(const std::string& e, std::size_t offset) {
+        const std::string answer =
+            askOne(e + "[$IUL|" + std::to_string(offset) + "," + std::to_string(kChunk) + "]");
+        if (answer.rfind(e + "[$IUL|", 0) != 0) return std::nullopt;
+        const std::string hex = answer.substr(e.size() + 6, answer.size() - e.size() - 7);
+        std::string bytes;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return bytes;
+    }
+    static constexpr std::size_t kChunk = 500;
+};
+
+TEST_F(RelayFleetDeviceTest, APaddedUploadIsAnnouncedWithItsSizeAndChecksum) {
+    logIn();
+    const std::string e = "[:" + kId + "]";
+    std::size_t size = 0;
+    unsigned crc = 0;
+    announce(e, size, crc);
+    EXPECT_GE(size, 2000u);
+    EXPECT_LT(size, 2040u);
+    std::string file;
+    for (std::size_t offset = 0; offset < size; offset += kChunk) {
+        const std::optional<std::string> bytes = chunk(e, offset);
+        ASSERT_TRUE(bytes) << offset;
+        file += *bytes;
+    }
+    EXPECT_EQ(file.size(), size);
+    EXPECT_EQ(configCrc16(file.data(), file.size()), crc);
+    EXPECT_EQ(file.substr(file.size() - 7), "[END]\r\n");
+}
+
+TEST_F(RelayFleetDeviceTest, AFailingDeviceDropsOffHalfwayThroughEveryUpload) {
+    std::string error;
+    RelayDeviceSpec spec;
+    ASSERT_TRUE(parseDeviceSpec("810012,fail-upload,password=1", spec, error)) << error;
+    ASSERT_TRUE(world.addDevice(spec, error)) << error;
+    logIn("001EC0810012", "1");
+    const std::string e = "[:001EC0810012]";
+    for (int round = 0; round < 2; ++round) {
+        std::size_t size = 0;
+        unsigned crc = 0;
+        announce(e, size, crc);
+        // 0-499 and 500-999 lie in the first half of the 2000 and more bytes; 1000-1499 not.
+        EXPECT_TRUE(chunk(e, 0)) << round;
+        EXPECT_TRUE(chunk(e, 500)) << round;
+        EXPECT_EQ(askOne(e + "[$IUL|1000,500]"), e) << round;
+        EXPECT_EQ(until(nowMs), std::vector<std::string>{e + "[#,2]"}) << round;
+        EXPECT_EQ(until(nowMs + 1000), std::vector<std::string>{e + "[#,3]"}) << round;
+        EXPECT_EQ(askOne(e + "[$IUL|1500,500]"), e + "[$IUL|]") << round;  // the upload is gone
+    }
+    // Another device's upload on the same connection is whole.
+    logIn();
+    std::size_t size = 0;
+    unsigned crc = 0;
+    announce("[:" + kId + "]", size, crc);
+    EXPECT_TRUE(chunk("[:" + kId + "]", 1000));
 }
 
 // Fault switches: each observable in the bytes written.

@@ -15,12 +15,18 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <random>
+#include <sstream>
+
+#include "core/VersionText.h"
 
 namespace ostrel::relaysim {
 namespace {
@@ -222,6 +228,98 @@ TEST(RelaySimProgram, ControlLinesSwitchFaultsWhileItRuns) {
         if (answer != changed) ::usleep(50 * 1000);
     }
     EXPECT_EQ(answer, changed);
+}
+
+TEST(RelaySimProgram, TheVersionLine) {
+    EXPECT_EQ(RelaySimProcess::outputOf({"--version"}),
+              "ostrel-relaysim " + std::string(kVersionText) + "\n");
+}
+
+// The lines of a device list, split into their words.
+std::vector<std::vector<std::string>> listWords(const std::string& list) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(list);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        lines.emplace_back();
+        for (std::string w; words >> w;) lines.back().push_back(w);
+    }
+    return lines;
+}
+
+TEST(RelaySimProgram, AGeneratedFleetIsListedWrittenAndServed) {
+    const std::vector<std::string> fleet = {"--devices",       "40",  "--seed",         "5",
+                                            "--offline-share", "0.1", "--refuse-share", "0.1"};
+    const std::string list = RelaySimProcess::deviceList(fleet);
+    const std::vector<std::vector<std::string>> lines = listWords(list);
+    ASSERT_EQ(lines.size(), 40u) << list;
+    EXPECT_EQ(RelaySimProcess::deviceList(fleet), list);  // the seed names the fleet
+
+    TempDir dir;
+    const std::string written = dir.file("devices");
+    std::vector<std::string> args = {"--port", "0", "--write-devices", written};
+    args.insert(args.end(), fleet.begin(), fleet.end());
+    RelaySimProcess relay(args);
+    ASSERT_GT(relay.port(), 0) << relay.firstLine();
+    std::ifstream in(written);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), list);
+    struct stat info {};
+    ASSERT_EQ(::stat(written.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);  // it holds the passwords
+
+    Connection c(relay.port(), shippedKey(settings::kRelayKeyHubx));
+    c.open();
+    int offline = 0;
+    int refusing = 0;
+    for (const std::vector<std::string>& words : lines) {
+        ASSERT_GE(words.size(), 3u);
+        const std::string e = "[:001EC0" + words[0].substr(0, 6) + "]";
+        const std::string behaviour = words.size() > 3 ? words[3] : "";
+        offline += behaviour == "offline" ? 1 : 0;
+        refusing += behaviour == "refuse-login" ? 1 : 0;
+        EXPECT_EQ(c.ask(e + "[?#]"), e + (behaviour == "offline" ? "[#,2]" : "[#,3]"));
+        const bool takesLogin = behaviour.empty();
+        EXPECT_EQ(c.ask(e + "[+|" + words[1] + "]"), e + (takesLogin ? "[+|1]" : "[+|0]"));
+        if (takesLogin) {
+            EXPECT_NE(c.ask(e + "[?*]").find(words[2] == "1" ? "[V|1.23]" : "[V|2.05]"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_EQ(offline, 4);
+    EXPECT_EQ(refusing, 4);
+}
+
+TEST(RelaySimProgram, TheSessionLimitAndThePaddingReachTheRelay) {
+    RelaySimProcess relay(withDevice({"--max-sessions", "1", "--config-size", "30720"}));
+    const Key128 key = shippedKey(settings::kRelayKeyHubx);
+    const std::string e = "[:" + kId + "]";
+    Connection served(relay.port(), key);
+    served.open();
+    EXPECT_EQ(served.ask(e + "[?#]"), e + "[#,3]");
+    Connection refused(relay.port(), key);
+    refused.open();
+    EXPECT_EQ(refused.ask(e + "[?#]"), e + "[#,8]");
+    served.ask(e + "[+|1234]");
+    const std::string announcement = served.ask(e + "[$UL|config.ini]");
+    std::size_t size = 0;
+    ASSERT_EQ(std::sscanf(announcement.c_str() + e.size(), "[%%UL|50][%%UL|100][$UL|%zu,", &size),
+              1)
+        << announcement;
+    EXPECT_GE(size, 30720u);
+    EXPECT_LT(size, 30720u + 100);
+}
+
+TEST(RelaySimProgram, AnAnswerLeavesNoSoonerThanTheDelay) {
+    RelaySimProcess relay(withDevice({"--delay-ms", "300"}));
+    Connection c(relay.port(), shippedKey(settings::kRelayKeyHubx));
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(c.open(), "[@251004120000]");
+    // The relay's timers count whole milliseconds, so the answer may leave up to 1 ms before
+    // 300 ms of this clock have passed.
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(299));
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ TEST(SimCommandLineTest, OptionsLandInTheirFields) {
                                       "--fault",
                                       "short-status",
                                       "--fault",
-                                      "stray-status:mstat"},
+                                      "stray-status:mstat",
+                                      "--fault",
+                                      "drop-param:SERVER1/Port"},
                                      args, error))
         << error;
     EXPECT_EQ(args.options.generation, Generation::First);
@@ -66,6 +68,24 @@ TEST(SimCommandLineTest, OptionsLandInTheirFields) {
     EXPECT_EQ(args.controlFile, "/tmp/control");
     EXPECT_TRUE(args.options.faults.shortStatus);
     EXPECT_EQ(args.options.faults.strayStatusAfter, "mstat");
+    EXPECT_EQ(args.options.faults.dropParameterSection, "SERVER1");
+    EXPECT_EQ(args.options.faults.dropParameterName, "Port");
+}
+
+TEST(SimCommandLineTest, MakeFirmwareTakesTheGenerationAndTheFile) {
+    for (const int generation : {1, 2}) {
+        DevSimArguments args;
+        std::string error;
+        ASSERT_TRUE(parseDevSimArguments(
+            {"--make-firmware", std::to_string(generation), "/tmp/fw.xtf"}, args, error))
+            << error;
+        EXPECT_EQ(args.makeFirmwareGeneration, generation);
+        EXPECT_EQ(args.makeFirmwarePath, "/tmp/fw.xtf");
+    }
+    DevSimArguments plain;
+    std::string error;
+    ASSERT_TRUE(parseDevSimArguments({"--generation", "1"}, plain, error));
+    EXPECT_EQ(plain.makeFirmwareGeneration, 0);
 }
 
 TEST(SimCommandLineTest, BadInputIsRefusedWithAMessage) {
@@ -84,6 +104,16 @@ TEST(SimCommandLineTest, BadInputIsRefusedWithAMessage) {
         {"--control"},
         {"--fault", "stray-status:"},
         {"--fault", "stray-status:a b"},
+        {"--make-firmware"},
+        {"--make-firmware", "2"},
+        {"--make-firmware", "3", "out.xtf"},
+        {"--make-firmware", "out.xtf", "2"},
+        {"--fault", "drop-param:"},
+        {"--fault", "drop-param:ETH"},
+        {"--fault", "drop-param:/Ip"},
+        {"--fault", "drop-param:ETH/"},
+        {"--fault", "drop-param:ETH/I p"},
+        {"--fault", "drop-param:[ETH]/Ip"},
     };
     for (const auto& args : bad) {
         DevSimArguments out;

@@ -67,6 +67,25 @@ TEST_P(SimDeviceStateTest, ApplyconfigPersistsAndALaterRunReadsItBack) {
     EXPECT_EQ(generation() == Generation::Second, reply.find("[END]\r\n") != std::string::npos);
 }
 
+// The write dialogue goes on as if the parameter had been taken; only a read shows it was not.
+TEST_P(SimDeviceStateTest, DroppedParameterIsAnsweredButKeepsItsOldValue) {
+    SimOptions options = optionsFor(generation());
+    options.faults.dropParameterSection = "ETH";
+    options.faults.dropParameterName = "Ip";
+    SimDevice device = makeDevice(options);
+    login(device);
+    const std::string dropped = send(device, "set [ETH] Ip 10.0.0.5");
+    const std::string taken = send(device, "set [ETH] Dhcp 0");
+    EXPECT_EQ(dropped, taken);  // the same bare prompt: nothing tells the tool
+    EXPECT_EQ(send(device, "rem [ETH] Ip"), taken);
+    send(device, "applyconfig");
+    EXPECT_EQ(*device.storedConfig().value("ETH", "Ip"), "192.168.1.50");
+    EXPECT_EQ(*device.storedConfig().value("ETH", "Dhcp"), "0");
+    // A parameter of the same name in another section is not the dropped one.
+    send(device, "set [SERVER1] Host 10.0.0.9");
+    EXPECT_EQ(*device.workingConfig().value("SERVER1", "Host"), "10.0.0.9");
+}
+
 TEST_P(SimDeviceStateTest, SetDefaultsRestoresTheDefaultConfiguration) {
     TempDir dir;
     const std::string path = dir.file("device.ini");

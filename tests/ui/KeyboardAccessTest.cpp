@@ -361,7 +361,7 @@ TEST_F(KeyboardAccessTest, TabWalksEveryPageAndDialogInReadingOrder) {
         {MainWindow::Export, "filePasswordDialog",
          "filePasswordEdit visiblePasswordCheck okButton cancelButton"},
         {MainWindow::ProgramSettings, "programSettingsDialog",
-         "setProgramPasswordButton customCloudEnableCheck ipAddressEdit portEdit "
+         "setProgramPasswordButton verifyWriteCheck customCloudEnableCheck ipAddressEdit portEdit "
          "encryptionKeyEdit okButton cancelButton"},
     };
     for (const auto& d : dialogs) {

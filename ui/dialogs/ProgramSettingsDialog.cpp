@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "SetPasswordDialog.h"
+#include "core/SettingsKeys.h"
 #include "ui/widgets/LineEditFilter.h"
 
 #include <QCheckBox>
@@ -44,7 +45,7 @@ int widthForHexDigits(const QLineEdit& edit, int digits) {
 }  // namespace
 
 ProgramSettingsDialog::ProgramSettingsDialog(Credentials& credentials, const Dialogs& dialogs,
-                                             QWidget* parent)
+                                             QWidget* parent, const Settings* settings)
     : QDialog(parent), m_credentials(credentials), m_dialogs(dialogs) {
     setObjectName("programSettingsDialog");
     setWindowTitle(QStringLiteral("Program settings"));
@@ -58,6 +59,14 @@ ProgramSettingsDialog::ProgramSettingsDialog(Credentials& credentials, const Dia
     programRow->addStretch();
     programRow->addWidget(setPassword);
     layout->addWidget(program);
+    if (settings) {
+        m_verifyWrite = new QCheckBox(QString::fromUtf8(kVerifyWriteText), this);
+        m_verifyWrite->setObjectName("verifyWriteCheck");
+        m_verifyWrite->setChecked(settings->get(settings::kSystemVerifyWrite) != 0);
+        connect(m_verifyWrite, &QCheckBox::toggled, this,
+                [settings](bool on) { settings->set(settings::kSystemVerifyWrite, on ? 1 : 0); });
+        layout->addWidget(m_verifyWrite);
+    }
 
     const CredentialItems& items = credentials.items();
     auto* cloud = new QGroupBox(QStringLiteral("Custom cloud server"), this);

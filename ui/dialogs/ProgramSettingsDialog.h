@@ -1,7 +1,10 @@
 #pragma once
 // "Program settings": the program password (changed through the Set password dialog and
-// stored at once) and the custom cloud relay (stored on OK).
+// stored at once), the custom cloud relay (stored on OK) and, given the program's settings,
+// whether each write is verified by reading the device back ([SYSTEM] VerifyWrite, stored at
+// once, as the Connection page's check boxes are).
 #include "cloud/Credentials.h"
+#include "core/Settings.h"
 
 #include <QDialog>
 
@@ -19,8 +22,10 @@ public:
     static constexpr int kPortLimit = 5;
     static constexpr int kKeyLimit = 32;
 
+    static constexpr const char* kVerifyWriteText = "Verify each write by reading the device back";
+
     ProgramSettingsDialog(Credentials& credentials, const Dialogs& dialogs,
-                          QWidget* parent = nullptr);
+                          QWidget* parent = nullptr, const Settings* settings = nullptr);
     void accept() override;
 
 private:
@@ -32,6 +37,7 @@ private:
     QLineEdit* m_ip;
     QLineEdit* m_port;
     QLineEdit* m_key;
+    QCheckBox* m_verifyWrite = nullptr;
 };
 
 }  // namespace ostrel::ui
