@@ -292,9 +292,11 @@ std::string helpText(const std::string& command) {
                "file that is damaged or no configuration, a version that is not there).\n";
     if (command == "restore")
         return "Usage: ostrel-cli restore VERSION --port PORT [--password TEXT] --yes [--force]\n\n"
-               "Loads a version (DEVICE-ID@N, DEVICE-ID@latest or a .qxf file) as Load does and\n"
-               "writes what differs to the device; --yes answers the write's question. A version\n"
-               "of another device is refused unless --force is given.\n";
+               "Identifies the device, then writes the version (DEVICE-ID@N, DEVICE-ID@latest or\n"
+               "a .qxf file) as `write` does: loaded as Load loads it, what differs written "
+               "(--yes\n"
+               "answers the question) and verified by reading the device back. A version of\n"
+               "another device is refused unless --force is given.\n";
     if (command == "status")
         return "Usage: ostrel-cli status --port PORT [--password TEXT] [--json] [--watch]\n"
                "       ostrel-cli status --cloud CODE [--relay HOST:PORT] [--password TEXT] "

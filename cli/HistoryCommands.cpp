@@ -1,7 +1,7 @@
 // history, diff, restore: the configuration history of the autosave folder without a window.
 // history lists a device's versions (or the devices that have some), diff compares two
 // configurations parameter by parameter (exit 0 equal, 1 different, 2 trouble, as diff(1)),
-// restore writes a version back to the device it came from.
+// restore writes a version back to the device it came from (as `write` does, verified).
 //
 // A configuration is named by a version of the history, DEVICE-ID@N (N from 1, oldest first, as
 // history numbers them) or DEVICE-ID@latest, by the path of a .qxf file, or by the word
@@ -279,40 +279,6 @@ int trouble(CliShell& shell, const CliOptions& o, std::ostream& out, const std::
     return kExitTrouble;
 }
 
-// ---- restore -------------------------------------------------------------------------------
-
-// After a successful write the device is reset a moment later and goes away.
-constexpr int kResetAfterWriteMs = 5000;
-
-bool writeLoaded(SessionRunner& run, const std::string& path, const CliOptions& o, CliShell& shell,
-                 bool& changed) {
-    shell.setFilePassword(o.filePassword);
-    shell.answerOpenFile(path);
-    const LoadResult loaded = run.core().loadConfigurationFile();
-    if (loaded != LoadResult::Loaded) {
-        if (!shell.sawError()) fail(shell, "The version was not loaded: " + path);
-        return false;
-    }
-    Session& session = run.session();
-    session.clearResults();
-    shell.clearError();
-    shell.setAssumeYes(o.yes);
-    if (!session.startWrite()) {
-        fail(shell, "Restore cancelled: nothing was written; give --yes to confirm the write");
-        return false;
-    }
-    const JobResult* result = run.waitForResult({job::kWrite}, "the write");
-    if (!result || !result->succeeded()) return false;
-    changed = result->outcome != JobOutcome::NothingToDo;
-    if (!changed) {
-        shell.setBottomStatus(status_colour::kSuccess, result->text);
-        return true;
-    }
-    run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
-    run.waitForDeviceGone();
-    return true;
-}
-
 }  // namespace
 
 int runHistory(const CliOptions& o, CliShell& shell, std::ostream& out) {
@@ -372,47 +338,44 @@ int runDiff(const CliOptions& o, CliShell& shell, std::ostream& out) {
     return n == 0 ? kExitSuccess : kExitFailure;
 }
 
+// The device is identified first: a version of another device is refused without --force.
+// The write itself is `write`'s, with its question, its verification and its output.
 int runRestore(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (o.arguments.size() != 1 || (o.port.empty() && o.cloud.empty())) {
         shell.showUsage(helpText("restore"));
         return kExitUsage;
     }
     const std::string& word = o.arguments[0];
-    SessionRunner run(o, shell);
-    if (!run.prepare()) return kExitFailure;
-    ToolCore& core = run.core();
     Side version;
-    std::string problem;
-    if (!pathOf(word, core.configFiles().history(), {}, version, problem) ||
-        !readSide(version, core, shell, o, problem)) {
-        fail(shell, "restore: " + problem);
-        return kExitFailure;
+    {
+        SessionRunner run(o, shell);
+        if (!run.prepare()) return kExitFailure;
+        ToolCore& core = run.core();
+        std::string problem;
+        if (!pathOf(word, core.configFiles().history(), {}, version, problem) ||
+            !readSide(version, core, shell, o, problem)) {
+            fail(shell, "restore: " + problem);
+            return kExitFailure;
+        }
+        if (!run.connectAndIdentify()) return kExitFailure;
+        const std::string device = run.session().identity().deviceId;
+        run.finish();
+        if (version.set.deviceId != device && !o.force) {
+            fail(shell, "restore: " + word + " is a configuration of " +
+                            (version.set.deviceId.empty() ? std::string("no named device")
+                                                          : version.set.deviceId) +
+                            ", the device is " + device +
+                            "; give --force to write it to this device anyway");
+            return kExitFailure;
+        }
     }
-    if (!run.connectAndIdentify()) return kExitFailure;
-    const std::string& device = run.session().identity().deviceId;
-    if (version.set.deviceId != device && !o.force) {
-        fail(shell, "restore: " + word + " is a configuration of " +
-                        (version.set.deviceId.empty() ? std::string("no named device")
-                                                      : version.set.deviceId) +
-                        ", the device is " + device +
-                        "; give --force to write it to this device anyway");
-        return kExitFailure;
-    }
-    bool changed = false;
-    if (!writeLoaded(run, version.path, o, shell, changed)) return kExitFailure;
-    const std::string autosaved = changed ? core.configFiles().lastSavedPath() : "";
-    if (!autosaved.empty()) shell.setBottomStatus(status_colour::kPlain, "Autosaved " + autosaved);
-    shell.setBottomStatus(status_colour::kSuccess, "Restored " + version.label);
-    if (o.json) {
-        JsonObject outcome;
-        outcome.add("ok", true)
-            .add("version", version.label)
-            .add("file", version.path)
-            .add("changed", changed)
-            .addText("autosave", autosaved);
-        out << outcome.text() << "\n";
-    }
-    return kExitSuccess;
+    CliOptions write = o;
+    write.command = "write";
+    write.arguments = {version.path};
+    const int code = runWrite(write, shell, out);
+    if (code == kExitSuccess)
+        shell.setBottomStatus(status_colour::kSuccess, "Restored " + version.label);
+    return code;
 }
 
 }  // namespace ostrel::cli

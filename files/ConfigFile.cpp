@@ -32,6 +32,11 @@ bool makeFolder(const std::string& folder) {
     return !ec;
 }
 
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
 void wipe(std::string& secret) {
     if (!secret.empty()) explicit_bzero(secret.data(), secret.size());
     secret.clear();
@@ -101,8 +106,13 @@ bool ConfigFiles::chooseSavePath(bool autosave, std::string& path) {
     makeFolder(m_paths.qxfDir);
     if (autosave) {
         makeFolder(m_paths.autoSaveDir);
-        path = m_paths.autoSaveDir + "/" +
-               autosaveFileName(m_host.deviceIdentity().deviceId, m_clock.localNow());
+        const std::string name =
+            autosaveFileName(m_host.deviceIdentity().deviceId, m_clock.localNow());
+        // A second autosave within the same second (a verified write's read-back after the
+        // write's own) keeps the first one's file: it is a version of its own.
+        path = m_paths.autoSaveDir + "/" + name;
+        for (int counter = 2; counter <= kMaxSameSecondAutosaves && fileExists(path); ++counter)
+            path = m_paths.autoSaveDir + "/" + withAutosaveCounter(name, counter);
         return true;
     }
     FileChoice choice;

@@ -1,6 +1,6 @@
 #include "ConfigDiff.h"
 
-#include "files/history/ValueForms.h"
+#include "device/transfer/WriteVerification.h"
 
 #include <unordered_set>
 
@@ -24,14 +24,14 @@ ParameterDifference differenceOf(const CatalogueRow& row, DifferenceKind kind) {
 
 // converted: the rows the conversion sets (the others hold their defaults on the converted
 // side), or null when nothing was converted.
-void compareRows(const std::vector<CatalogueRow>& rows, int mainVersion, const ParameterSet& a,
+void compareRows(const std::vector<CatalogueRow>& rows, const ParameterSet& a,
                  const ParameterSet& b, const std::unordered_set<std::int64_t>* converted,
                  ConfigComparison& out) {
     for (const CatalogueRow& row : rows) {
         ++out.compared;
         std::string oldValue = loadedValue(a, row);
         std::string newValue = loadedValue(b, row);
-        if (sameStoredValue(row.kind, mainVersion, oldValue, newValue)) continue;
+        if (sameDeviceValue(oldValue, newValue, row.kind)) continue;
         const bool onlySecond = converted && converted->count(row.id) == 0;
         ParameterDifference d = differenceOf(
             row, onlySecond ? DifferenceKind::OnlyInSecondGeneration : DifferenceKind::Changed);
@@ -52,7 +52,7 @@ void compareUnconvertedRows(const ParameterSet& firstGeneration, int firstSide,
         if (linked.count(row.id)) continue;
         ++out.compared;
         std::string value = loadedValue(firstGeneration, row);
-        if (sameStoredValue(row.kind, 1, value, row.defaultValue)) continue;
+        if (sameDeviceValue(value, row.defaultValue, row.kind)) continue;
         ParameterDifference d = differenceOf(row, DifferenceKind::OnlyInFirstGeneration);
         (firstSide == 1 ? d.oldValue : d.newValue) = std::move(value);
         out.differences.push_back(std::move(d));
@@ -68,7 +68,7 @@ ConfigComparison compareConfigurations(const ParameterSet& older, const Paramete
     const int b = generationOf(newer);
     if (a == b) {
         out.mainVersion = a;
-        compareRows(catalogue.rowsOf(a), a, older, newer, nullptr, out);
+        compareRows(catalogue.rowsOf(a), older, newer, nullptr, out);
         return out;
     }
     out.mainVersion = 2;
@@ -79,7 +79,7 @@ ConfigComparison compareConfigurations(const ParameterSet& older, const Paramete
     const ParameterSet& left = a == 1 ? converted : older;
     const ParameterSet& right = a == 1 ? newer : converted;
     const std::unordered_set<std::int64_t> setByConversion = rowsTheConversionSets(catalogue);
-    compareRows(catalogue.second, 2, left, right, &setByConversion, out);
+    compareRows(catalogue.second, left, right, &setByConversion, out);
     compareUnconvertedRows(first, out.convertedSide, catalogue, out);
     return out;
 }

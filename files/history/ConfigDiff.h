@@ -1,10 +1,11 @@
 #pragma once
 // The differences between two configurations, parameter by parameter: two sets in, a list of
 // differences out, no database, no file, no window. Each value is the one a load of the set
-// gives (its default where the set lacks it) and two values are compared by the catalogue's
-// value forms. A first-generation set against a second-generation one is compared after the
-// first is converted: every second-generation row then, plus the first-generation rows the
-// conversion has nowhere to put, and the result says it was converted.
+// gives (its default where the set lacks it), and two values are compared by the value form of
+// the parameter's editor kind, as the verified write compares them (sameDeviceValue). A
+// first-generation set against a second-generation one is compared after the first is
+// converted: every second-generation row then, plus the first-generation rows the conversion
+// has nowhere to put, and the result says it was converted.
 #include "files/history/ParameterCatalogue.h"
 #include "files/history/ParameterSet.h"
 

@@ -147,8 +147,17 @@ HistoryListing ConfigHistory::collect(std::string_view deviceId, bool checkUnind
             found.push_back({0, id, entry, file.path().string()});
         }
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.entry.stamp < b.entry.stamp; });
+    // By time; within one second by the counter of the name.
+    const auto counterOf = [](const HistoryVersion& v) {
+        std::string id, stamp;
+        int counter = 1;
+        parseAutosaveName(v.entry.fileName, id, stamp, &counter);
+        return counter;
+    };
+    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+        if (a.entry.stamp != b.entry.stamp) return a.entry.stamp < b.entry.stamp;
+        return counterOf(a) < counterOf(b);
+    });
     for (std::size_t i = 0; i < found.size(); ++i) found[i].number = static_cast<int>(i) + 1;
     listing.versions = std::move(found);
     return listing;

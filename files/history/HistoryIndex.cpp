@@ -116,8 +116,23 @@ std::string historyLine(const HistoryEntry& e) {
     return line;
 }
 
-bool parseAutosaveName(std::string_view name, std::string& deviceId, std::string& stamp) {
+bool parseAutosaveName(std::string_view name, std::string& deviceId, std::string& stamp,
+                       int* counter) {
     const std::string_view ext = config_file::kExtension;
+    int number = 1;
+    // "_N.qxf": the counter of a second autosave in the same second.
+    if (name.size() > ext.size() + 2 && name.substr(name.size() - ext.size()) == ext) {
+        const char digit = name[name.size() - ext.size() - 1];
+        if (name[name.size() - ext.size() - 2] == '_' && digit >= '2' &&
+            digit <= static_cast<char>('0' + kMaxSameSecondAutosaves)) {
+            std::string base(name.substr(0, name.size() - ext.size() - 2));
+            base += ext;
+            if (parseAutosaveName(base, deviceId, stamp)) {
+                if (counter) *counter = digit - '0';
+                return true;
+            }
+        }
+    }
     const std::size_t tail = 1 + kStampLength + ext.size();  // "_" stamp ".qxf"
     if (name.size() <= tail || name.substr(name.size() - ext.size()) != ext) return false;
     const std::size_t underscore = name.size() - tail;
@@ -128,7 +143,17 @@ bool parseAutosaveName(std::string_view name, std::string& deviceId, std::string
     if (!isSafeDeviceIdForName(id)) return false;
     deviceId = id;
     stamp = s;
+    if (counter) *counter = number;
     return true;
+}
+
+std::string withAutosaveCounter(std::string_view fileName, int counter) {
+    const std::string_view ext = config_file::kExtension;
+    if (counter <= 1 || fileName.size() < ext.size()) return std::string(fileName);
+    std::string name(fileName.substr(0, fileName.size() - ext.size()));
+    name += "_" + std::to_string(counter);
+    name += ext;
+    return name;
 }
 
 }  // namespace ostrel

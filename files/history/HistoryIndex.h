@@ -47,8 +47,16 @@ bool parseHistoryLine(std::string_view line, HistoryEntry& entry);
 // The line of an entry, with its line end.
 std::string historyLine(const HistoryEntry& entry);
 
-// "QX-0012AB34_20250203_090507.qxf" gives the device ID and the stamp; false for a name not of
-// that form (a hand-renamed file).
-bool parseAutosaveName(std::string_view fileName, std::string& deviceId, std::string& stamp);
+// A second autosave of a device within the same second gets a counter after the stamp
+// ("QX-0012AB34_20250203_090507_2.qxf", up to 9) instead of replacing the first one's file.
+inline constexpr int kMaxSameSecondAutosaves = 9;
+
+// "QX-0012AB34_20250203_090507.qxf" (or with a counter "_2" to "_9" before ".qxf") gives the
+// device ID, the stamp and the counter (1 without one); false for a name not of that form (a
+// hand-renamed file).
+bool parseAutosaveName(std::string_view fileName, std::string& deviceId, std::string& stamp,
+                       int* counter = nullptr);
+// The autosave name with the counter (2 to 9) before ".qxf"; the name itself for 1.
+std::string withAutosaveCounter(std::string_view fileName, int counter);
 
 }  // namespace ostrel

@@ -40,9 +40,9 @@ TEST_P(CloudWriteVerificationTest, TheCloudWriteIsReadBackThroughTheRelayAndVeri
     session.clearResults();
     rig.shell.answers.push_back(Answer::Yes);  // "Are you sure you are modifying the device?"
     ASSERT_TRUE(session.startWrite());
-    ASSERT_TRUE(rig.pump(
-        [&] { return session.resultOf({session_job::kWriteVerification}) != nullptr; },
-        kVerifyGuardMs));
+    ASSERT_TRUE(
+        rig.pump([&] { return session.resultOf({session_job::kWriteVerification}) != nullptr; },
+                 kVerifyGuardMs));
 
     const JobResult* write = session.resultOf({job::kWrite});
     ASSERT_NE(write, nullptr);

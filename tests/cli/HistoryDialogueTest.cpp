@@ -79,14 +79,16 @@ TEST_P(HistoryRoundTripTest, ReadWriteDiffAndRestore) {
     const ProgramRun write = cli({"write", edited, "--port", link, "--yes"});
     ASSERT_EQ(write.exitCode, 0) << write.err;
 
+    // The read, the write and the write's verifying read-back, which changed nothing.
     ProgramRun history = cli({"history", id});
     ASSERT_EQ(history.exitCode, 0) << history.err;
-    EXPECT_EQ(lines(history.out), 3u) << history.out;  // the heading and two versions
+    EXPECT_EQ(lines(history.out), 4u) << history.out;
+    const std::string gen = std::to_string(GetParam());
     EXPECT_NE(history.out.find(id + "@1\t"), std::string::npos) << history.out;
-    EXPECT_NE(history.out.find("\tread\t" + std::to_string(GetParam()) + "\t"), std::string::npos);
-    EXPECT_NE(history.out.find("\twrite\t" + std::to_string(GetParam()) + "\t1\t"),
-              std::string::npos)
-        << history.out;
+    EXPECT_NE(history.out.find("\tread\t" + gen + "\t"), std::string::npos);
+    EXPECT_NE(history.out.find("\twrite\t" + gen + "\t1\t"), std::string::npos) << history.out;
+    EXPECT_NE(history.out.find(id + "@3\t"), std::string::npos) << history.out;
+    EXPECT_NE(history.out.rfind("\tread\t" + gen + "\t0\t"), std::string::npos) << history.out;
 
     ProgramRun diff = cli({"diff", id + "@1", id + "@2"});
     EXPECT_EQ(diff.exitCode, 1) << diff.err;
@@ -106,10 +108,10 @@ TEST_P(HistoryRoundTripTest, ReadWriteDiffAndRestore) {
     EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
     EXPECT_NE(same.err.find("The configurations are equal"), std::string::npos);
 
-    // The restore's write and the diff's read are versions too.
+    // The restore's write with its read-back and the diff's read are versions too.
     history = cli({"history", id, "--json"});
     ASSERT_EQ(history.exitCode, 0);
-    EXPECT_NE(history.out.find("\"number\": 4, "), std::string::npos) << history.out;
+    EXPECT_NE(history.out.find("\"number\": 6, "), std::string::npos) << history.out;
     EXPECT_NE(history.out.find("\"skipped\": []"), std::string::npos) << history.out;
 }
 

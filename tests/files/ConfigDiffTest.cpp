@@ -38,8 +38,8 @@ ParameterSet set(int version, std::map<std::pair<std::string, std::string>, std:
 
 TEST(ConfigDiffTest, EqualSetsAndValuesThatOnlySpellDifferently) {
     const ParameterCatalogue c = catalogue();
-    // A missing pair and an empty value load as the default; 1440 minutes are 24 hours.
-    const ParameterSet a = set(2, {{{"system", "name"}, "OSTREL"}, {{"system", "period"}, "1440"}});
+    // A missing pair and an empty value load as the default; "024h" is 24 hours.
+    const ParameterSet a = set(2, {{{"system", "name"}, "OSTREL"}, {{"system", "period"}, "024h"}});
     const ParameterSet b = set(2, {{{"system", "name"}, ""}});
     const ConfigComparison result = compareConfigurations(a, b, c);
     EXPECT_TRUE(result.equal());

@@ -136,12 +136,20 @@ TEST_F(ConfigHistoryTest, EveryAutosaveIsAVersionWithItsKindAndChangedCount) {
     EXPECT_EQ(devices[0].versions, 3);
 }
 
-TEST_F(ConfigHistoryTest, TwoAutosavesInOneSecondAreOneVersion) {
-    autosave(VersionKind::Read);
-    EXPECT_TRUE(files.autosave(VersionKind::Write));  // same second, same file
+TEST_F(ConfigHistoryTest, TwoAutosavesInOneSecondAreTwoVersions) {
+    const std::string first = autosave(VersionKind::Write);
+    store.setParameterValue(KeyColumn::Id, 1001, "10.3.3.3");
+    EXPECT_TRUE(files.autosave(VersionKind::Read));  // the same second: a read-back
+    const std::string second = files.lastSavedPath();
+    EXPECT_EQ(second, paths.autoSaveDir + "/" + kDevice + "_20250203_090508_2.qxf");
+    EXPECT_TRUE(fs::exists(first));
     const HistoryListing l = listing();
-    ASSERT_EQ(l.versions.size(), 1u);
+    ASSERT_EQ(l.versions.size(), 2u);
+    EXPECT_EQ(l.versions[0].path, first);
     EXPECT_EQ(l.versions[0].entry.kind, VersionKind::Write);
+    EXPECT_EQ(l.versions[1].path, second);
+    EXPECT_EQ(l.versions[1].entry.kind, VersionKind::Read);
+    EXPECT_EQ(l.versions[1].entry.changed, 1);
 }
 
 TEST_F(ConfigHistoryTest, AnAutosaveWithoutAUsableDeviceIdIsNoVersion) {

@@ -58,9 +58,18 @@ TEST(HistoryIndexTest, AutosaveNamesGiveDeviceAndStamp) {
     ASSERT_TRUE(parseAutosaveName("QX-0012AB34_20250203_090507.qxf", id, stamp));
     EXPECT_EQ(id, "QX-0012AB34");
     EXPECT_EQ(stamp, "20250203_090507");
-    for (const char* name : {"_20250203_090507.qxf", "QX-0012AB34_20250203_0905.qxf",
-                             "QX-0012AB34_20250203_090507.qxf.bak", "QX-0012AB34 copy.qxf",
-                             "QX-0012AB34_20259999_090507.qxf", "..20250203_090507.qxf"})
+    int counter = 0;
+    ASSERT_TRUE(parseAutosaveName("QX-0012AB34_20250203_090507_2.qxf", id, stamp, &counter));
+    EXPECT_EQ(id, "QX-0012AB34");
+    EXPECT_EQ(stamp, "20250203_090507");
+    EXPECT_EQ(counter, 2);
+    EXPECT_EQ(withAutosaveCounter("QX-0012AB34_20250203_090507.qxf", 3),
+              "QX-0012AB34_20250203_090507_3.qxf");
+    for (const char* name :
+         {"_20250203_090507.qxf", "QX-0012AB34_20250203_0905.qxf",
+          "QX-0012AB34_20250203_090507_1.qxf", "QX-0012AB34_20250203_090507_10.qxf",
+          "QX-0012AB34_20250203_090507.qxf.bak", "QX-0012AB34 copy.qxf",
+          "QX-0012AB34_20259999_090507.qxf", "..20250203_090507.qxf"})
         EXPECT_FALSE(parseAutosaveName(name, id, stamp)) << name;
 }
 

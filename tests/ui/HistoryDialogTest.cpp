@@ -4,16 +4,15 @@
 // restores a version of another device than the connected one.
 #include "GuiTestSupport.h"
 #include "app/ToolCore.h"
+#include "app/WriteVerifier.h"
 #include "ui/dialogs/HistoryDialog.h"
 #include "ui/grid/GridView.h"
 #include "ui/pages/ConnectionPage.h"
-#include "ui/widgets/StatusLine.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -114,7 +113,6 @@ TEST(HistoryDialogTest, ListsComparesAndRestoresAVersion) {
     EXPECT_TRUE(shown);
     EXPECT_TRUE(gui.dialogDrivers.empty());
     EXPECT_EQ(editedName(gui), "FIRST");  // loaded as Load loads
-    EXPECT_EQ(w.bottomStatus()->text(), "File loaded");
 }
 
 TEST(HistoryDialogDevice, AVersionOfAnotherDeviceIsAskedAboutFirst) {
@@ -127,10 +125,11 @@ TEST(HistoryDialogDevice, AVersionOfAnotherDeviceIsAskedAboutFirst) {
     ASSERT_NO_FATAL_FAILURE(connectDevice(gui));
     const std::string connected = gui.app().core().session().identity().deviceId;
     ASSERT_FALSE(connected.empty());
+    Session& session = gui.app().core().session();
+    session.clearResults();
     w.toolButton(MainWindow::Read)->click();
-    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Read device is successful"; },
-                        kDeviceWaitMs));
-    QTest::qWait(1000);
+    ASSERT_TRUE(waitFor([&] { return session.resultOf({job::kRead}) != nullptr; }, kDeviceWaitMs));
+    ASSERT_TRUE(session.resultOf({job::kRead})->succeeded());
 
     const auto drive = [&](Answer answer, bool& accepted) {
         gui.dialogDrivers.push_back([&, answer](QDialog& d) -> int {
@@ -169,8 +168,9 @@ TEST(HistoryDialogDevice, AVersionOfAnotherDeviceIsAskedAboutFirst) {
     EXPECT_EQ(editedName(gui), "FIRST");
 
     // Restore and write: the version is loaded, written (after the write's own question) and
-    // the write's autosave is the connected device's next version.
-    QTest::qWait(1000);  // autosave names tell seconds apart
+    // verified; the write's autosave and the verification's read-back are the connected
+    // device's next versions.
+    session.clearResults();
     gui.dialogDrivers.push_back([&](QDialog& d) -> int {
         auto* dialog = qobject_cast<HistoryDialog*>(&d);
         if (!dialog) return int(QDialog::Rejected);
@@ -182,11 +182,15 @@ TEST(HistoryDialogDevice, AVersionOfAnotherDeviceIsAskedAboutFirst) {
         return d.result();
     });
     child<QPushButton>(*page, "historyButton")->click();
-    ASSERT_TRUE(waitFor([&] { return w.bottomStatus()->text() == "Write device is successful"; },
-                        kDeviceWaitMs));
+    ASSERT_TRUE(
+        waitFor([&] { return session.resultOf({session_job::kWriteVerification}) != nullptr; },
+                3 * kDeviceWaitMs));
+    EXPECT_TRUE(session.resultOf({session_job::kWriteVerification})->succeeded());
     const HistoryListing after = gui.app().core().configFiles().history().list(connected);
-    ASSERT_EQ(after.versions.size(), 2u);
+    ASSERT_EQ(after.versions.size(), 3u);
     EXPECT_EQ(after.versions[1].entry.kind, VersionKind::Write);
+    EXPECT_EQ(after.versions[2].entry.kind, VersionKind::Read);
+    EXPECT_EQ(after.versions[2].entry.changed, 0);  // the read-back holds what was written
     // Changed: what the written version changed against the device's read.
     ConfigHistory& history = gui.app().core().configFiles().history();
     const ConfigComparison written = compareConfigurations(
