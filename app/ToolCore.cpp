@@ -106,7 +106,11 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
         [&db = m_database](long code) { return lookupOperatorName(db, code); });
     m_cloud.setOperatorLookup(
         [&db = m_database](long code) { return lookupOperatorName(db, code); });
-    m_transfer.setAutosave([this] { m_files.autosave(); });
+    // The autosave of a confirmed write is a write version of the history, every other a read.
+    m_transfer.setAutosave([this] {
+        m_files.autosave(m_link.state().job() == job::kWrite ? VersionKind::Write
+                                                             : VersionKind::Read);
+    });
     m_cloudTransfer.setAutosave([this] { m_files.autosave(); });
     m_credentials.read();
     m_session.setDevicePassword(m_credentials.items().devicePassword);
@@ -206,8 +210,8 @@ void ToolCore::setMainVersion(int version) {
     m_store.setMainVersion(version);
 }
 
-LoadResult ToolCore::loadConfigurationFile() {
-    return loadConfigurationForDevice(m_files, m_fileHost, m_store, m_shell);
+LoadResult ToolCore::loadConfigurationFile(const std::string& path) {
+    return loadConfigurationForDevice(m_files, m_fileHost, m_store, m_shell, path);
 }
 
 bool ToolCore::saveConfigurationFile() {

@@ -92,8 +92,8 @@ public:
     void setMainVersion(int version);
 
     // Configuration files, as the toolbar's Load, Save and Export do them. True when a file was
-    // loaded or written.
-    LoadResult loadConfigurationFile();
+    // loaded or written. With a path, that file is loaded without asking for one.
+    LoadResult loadConfigurationFile(const std::string& path = {});
     bool saveConfigurationFile();
     // Asks for a file password first.
     bool exportConfigurationFile();

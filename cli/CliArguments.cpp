@@ -18,6 +18,7 @@ constexpr std::array<const char*, 14> kCommands = {
     "ports",  "identify", "read", "write",   "reset",   "defaults", "qxf",
     "params", "set",      "help", "upgrade", "convert", "doctor",   "fleet"};
 constexpr std::array<const char*, 4> kLiveCommands = {"status", "events", "sim", "bundle"};
+constexpr std::array<const char*, 3> kHistoryCommands = {"history", "diff", "restore"};
 
 bool takesValue(const std::string& name) {
     return name == "--port" || name == "--password" || name == "--file-password" || name == "-o" ||
@@ -95,6 +96,8 @@ bool setFlag(const std::string& name, CliOptions& o) {
         o.verbose = true;
     else if (name == "--relay-firmware")
         o.relayFirmware = true;
+    else if (name == "--force")
+        o.force = true;
     else
         return false;
     return true;
@@ -139,6 +142,13 @@ const char* const kProgramHelp =
     "  fleet FILE identify|status|backup|check [--jobs N] [--shard K/N] [--out DIR]\n"
     "        [--passwords FILE]      the job on every device code of FILE through the cloud\n"
     "                                relay, N sessions at once (docs/fleet.md)\n"
+    "  history [DEVICE-ID] [--json]  the versions of a device's configuration (every autosave),\n"
+    "                                or the devices that have versions\n"
+    "  diff A B [--json]             compare two configurations: versions (DEVICE-ID@N,\n"
+    "                                DEVICE-ID@latest), .qxf files or \"device\" (--port);\n"
+    "                                exit 0 equal, 1 different, 2 trouble\n"
+    "  restore VERSION --port PORT --yes [--force]\n"
+    "                                write a version (or a .qxf file) back to its device\n"
     "\n"
     "Options:\n"
     "  --port N|COMn|NODE            the device's port by number or device node\n"
@@ -213,6 +223,8 @@ std::size_t argumentLimit(const std::string& command) {
         command == "sim")
         return 1;
     if (command == "set") return static_cast<std::size_t>(-1);  // the file and its edits
+    if (command == "history" || command == "restore") return 1;
+    if (command == "diff") return 2;
     if (command == "qxf" || command == "help" || command == "fleet") return 2;
     return 0;
 }
@@ -223,7 +235,9 @@ std::string usageLine() {
 
 bool isKnownCommand(const std::string& command) {
     return std::find(kCommands.begin(), kCommands.end(), command) != kCommands.end() ||
-           std::find(kLiveCommands.begin(), kLiveCommands.end(), command) != kLiveCommands.end();
+           std::find(kLiveCommands.begin(), kLiveCommands.end(), command) != kLiveCommands.end() ||
+           std::find(kHistoryCommands.begin(), kHistoryCommands.end(), command) !=
+               kHistoryCommands.end();
 }
 
 bool parseArguments(const std::vector<std::string>& words, CliOptions& o, std::string& error) {
@@ -275,6 +289,32 @@ bool parseArguments(const std::vector<std::string>& words, CliOptions& o, std::s
 
 std::string helpText(const std::string& command) {
     if (command == "fleet") return fleetHelpText();
+    if (command == "history")
+        return "Usage: ostrel-cli history [DEVICE-ID] [--json]\n\n"
+               "Lists the versions of the device's configuration: every autosave of a read or a\n"
+               "write (and files recorded for it), oldest first, as DEVICE-ID@N with the time, "
+               "the\n"
+               "kind (read, write, file), the main version and how many parameters changed\n"
+               "against the version before. Files of the autosave folder that cannot be listed\n"
+               "(damaged, of another device, renamed, cut short) are named on standard error.\n"
+               "Without a device ID, lists the devices that have versions.\n";
+    if (command == "diff")
+        return "Usage: ostrel-cli diff A B [--json] [--port PORT] [--file-password TEXT]\n\n"
+               "Compares two configurations parameter by parameter, with each parameter's group,\n"
+               "name, old (A) and new (B) value. A and B are versions (DEVICE-ID@N or\n"
+               "DEVICE-ID@latest, see history), configuration files, or \"device\": the device of\n"
+               "--port, read now. Values compare as the device stores them (\"0x\" forms, quotes,\n"
+               "periods); a first-generation configuration against a second-generation one is\n"
+               "compared after its conversion, and parameters of one generation only are marked.\n"
+               "The exit code is 0 when they are equal, 1 when they differ and 2 on trouble (a\n"
+               "file that is damaged or no configuration, a version that is not there).\n";
+    if (command == "restore")
+        return "Usage: ostrel-cli restore VERSION --port PORT [--password TEXT] --yes [--force]\n\n"
+               "Identifies the device, then writes the version (DEVICE-ID@N, DEVICE-ID@latest or\n"
+               "a .qxf file) as `write` does: loaded as Load loads it, what differs written "
+               "(--yes\n"
+               "answers the question) and verified by reading the device back. A version of\n"
+               "another device is refused unless --force is given.\n";
     if (command == "status")
         return "Usage: ostrel-cli status --port PORT [--password TEXT] [--json] [--watch]\n"
                "       ostrel-cli status --cloud CODE [--relay HOST:PORT] [--password TEXT] "

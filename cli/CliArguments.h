@@ -14,7 +14,8 @@ inline constexpr int kExitUsage = 2;
 
 struct CliOptions {
     std::string command;  // ports, identify, read, write, reset, defaults, qxf, params, set, help,
-                          // upgrade, convert, doctor, status, events, sim
+                          // upgrade, convert, doctor, status, events, sim, history, diff,
+                          // restore
     std::vector<std::string> arguments;   // the words after the command
     std::string port;                     // --port: a number, "COM<n>" or a device node
     std::optional<std::string> password;  // --password, --password-file, OSTREL_PASSWORD ("-" asks)
@@ -43,6 +44,7 @@ struct CliOptions {
     std::string shard;                 // fleet --shard K/N
     std::string out;                   // fleet --out DIR: where backups go
     std::string passwordsFile;         // fleet --passwords FILE: "CODE PASSWORD" lines
+    bool force = false;                // restore --force: a version of another device
 };
 
 // False with a message for an unknown option, a missing value or a bad number. Short flags may

@@ -39,6 +39,11 @@ int runDoctor(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runParams(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runSet(const CliOptions& options, CliShell& shell, std::ostream& out);
 
+// Configuration history: versions of the autosave folder, their comparison and restore.
+int runHistory(const CliOptions& options, CliShell& shell, std::ostream& out);
+int runDiff(const CliOptions& options, CliShell& shell, std::ostream& out);
+int runRestore(const CliOptions& options, CliShell& shell, std::ostream& out);
+
 // Live device: the status record (--watch: every round) and the event list.
 int runStatus(const CliOptions& options, CliShell& shell, std::ostream& out);
 int runEvents(const CliOptions& options, CliShell& shell, std::ostream& out);

@@ -67,6 +67,9 @@ int runCommand(const CliOptions& o, CliShell& shell, std::ostream& out) {
     if (c == "sim") return runSim(o, shell, out);
     if (c == "fleet") return runFleet(o, shell, out);
     if (c == "bundle") return runBundle(o, shell, out);
+    if (c == "history") return runHistory(o, shell, out);
+    if (c == "diff") return runDiff(o, shell, out);
+    if (c == "restore") return runRestore(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "decode")
         return runQxfDecode(o, shell, out);
     if (c == "qxf" && !o.arguments.empty() && o.arguments[0] == "encode")

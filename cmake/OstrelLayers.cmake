@@ -41,6 +41,7 @@ ostrel_layer_rule(tests/support app files device store cloud core platform)
 # Tests, benchmarks and fuzz harnesses see what they test plus tests/support (as "support/X.h"):
 # tests/<folder> and bench/<folder> follow the rule of <folder>; these see more than one folder.
 ostrel_layer_rule(bench/transfer app files device store cloud core platform support)
+ostrel_layer_rule(bench/history files store cloud device core platform support)
 ostrel_layer_rule(fuzz sim relaysim files device store cloud core platform support discovery/protocol discovery/sim)
 ostrel_layer_rule(tests/discovery discovery/app discovery/protocol discovery/sim core platform ui support Qt)
 

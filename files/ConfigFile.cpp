@@ -6,6 +6,7 @@
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
+#include "core/FileNames.h"
 #include "core/Shell.h"
 #include "platform/Clock.h"
 #include "store/IniText.h"
@@ -31,6 +32,11 @@ bool makeFolder(const std::string& folder) {
     return !ec;
 }
 
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
 void wipe(std::string& secret) {
     if (!secret.empty()) explicit_bzero(secret.data(), secret.size());
     secret.clear();
@@ -48,7 +54,22 @@ ConfigFiles::ConfigFiles(SqlDatabase& database, ParameterStore& store, Shell& sh
       m_fileKey(fileKey),
       m_paths(paths),
       m_clock(clock),
-      m_host(host) {}
+      m_host(host),
+      m_history(paths, fileKey, codePage, host.notFoundMarker()) {}
+
+const ParameterCatalogue* ConfigFiles::catalogue() {
+    if (m_catalogue.empty() && !readParameterCatalogue(m_database, m_catalogue)) m_catalogue = {};
+    return m_catalogue.empty() ? nullptr : &m_catalogue;
+}
+
+// Every autosave is a version of the device it was made for.
+void ConfigFiles::recordVersion(const std::string& path, const std::string& text,
+                                VersionKind kind) {
+    const std::string& deviceId = m_host.deviceIdentity().deviceId;
+    if (!isSafeDeviceIdForName(deviceId)) return;
+    const ParameterSet set = parameterSetOfText(text, m_codePage);
+    m_history.record(deviceId, fileNameOf(path), kind, set, catalogue());
+}
 
 std::string ConfigFiles::programPassword8() const {
     return m_codePage.fromUtf8(m_host.programPassword());
@@ -85,8 +106,13 @@ bool ConfigFiles::chooseSavePath(bool autosave, std::string& path) {
     makeFolder(m_paths.qxfDir);
     if (autosave) {
         makeFolder(m_paths.autoSaveDir);
-        path = m_paths.autoSaveDir + "/" +
-               autosaveFileName(m_host.deviceIdentity().deviceId, m_clock.localNow());
+        const std::string name =
+            autosaveFileName(m_host.deviceIdentity().deviceId, m_clock.localNow());
+        // A second autosave within the same second (a verified write's read-back after the
+        // write's own) keeps the first one's file: it is a version of its own.
+        path = m_paths.autoSaveDir + "/" + name;
+        for (int counter = 2; counter <= kMaxSameSecondAutosaves && fileExists(path); ++counter)
+            path = m_paths.autoSaveDir + "/" + withAutosaveCounter(name, counter);
         return true;
     }
     FileChoice choice;
@@ -105,7 +131,7 @@ void ConfigFiles::tellTooLarge(const char* format, std::size_t bytes) {
     m_shell.messageBox(text, kMessageTitle, MessageButtons::Ok, MessageIcon::Error);
 }
 
-bool ConfigFiles::save(bool autosave, const std::string& filePasswordUtf8) {
+bool ConfigFiles::save(bool autosave, const std::string& filePasswordUtf8, VersionKind kind) {
     // The rows first: without them there is nothing to ask a name for.
     std::string text;
     if (!buildPlainText(filePasswordUtf8, text)) return false;
@@ -120,9 +146,13 @@ bool ConfigFiles::save(bool autosave, const std::string& filePasswordUtf8) {
         return false;
     }
     const std::string cipher = encipherConfigText(text, m_fileKey);
-    wipe(text);
-    if (cipher.empty() || !writeFileAtomically(path, cipher)) return false;
+    if (cipher.empty() || !writeFileAtomically(path, cipher)) {
+        wipe(text);
+        return false;
+    }
     m_lastSavedPath = path;
+    if (autosave) recordVersion(path, text, kind);
+    wipe(text);
     return true;
 }
 

@@ -7,6 +7,8 @@
 // Loop thread only (dialogs go through the Shell).
 #include "cloud/EncryptedBuffer.h"
 #include "device/link/DeviceIdentity.h"
+#include "files/history/ConfigHistory.h"
+#include "files/history/ParameterCatalogue.h"
 #include "store/ResultSet.h"
 
 #include <string>
@@ -46,10 +48,12 @@ public:
     // Asks for a file name (or, with autosave, forms the autosave name) and saves the current
     // table. An empty file password means the program password. True when the file was
     // written; nothing is written when there are no rows, the dialog is cancelled or the text
-    // is too large (then a message says so).
-    bool save(bool autosave, const std::string& filePasswordUtf8);
+    // is too large (then a message says so). An autosave is recorded in the device's history
+    // as a version of that kind.
+    bool save(bool autosave, const std::string& filePasswordUtf8,
+              VersionKind kind = VersionKind::Read);
     // save(true, "") after a read or write, and before a main-version conversion.
-    bool autosave() { return save(true, {}); }
+    bool autosave(VersionKind kind = VersionKind::Read) { return save(true, {}, kind); }
     // The path of the last file written by save, empty before.
     const std::string& lastSavedPath() const { return m_lastSavedPath; }
 
@@ -60,6 +64,13 @@ public:
     // Asks for a file and loads it. True when the file's parameters were applied. A file that
     // is not a configuration, or a damaged one, is refused with a message saying which.
     bool load();
+    // Loads that file as load() does once it has been chosen.
+    bool loadFrom(const std::string& path) { return loadPath(path); }
+
+    // The history of the autosave folder.
+    ConfigHistory& history() { return m_history; }
+    // The catalogue of both tables, read once; null when it cannot be read.
+    const ParameterCatalogue* catalogue();
 
     // The [DEVICE] record of the last loaded file (UTF-8).
     const DeviceIdentity& fileIdentity() const { return m_fileIdentity; }
@@ -68,6 +79,7 @@ private:
     bool chooseSavePath(bool autosave, std::string& path);
     bool loadPath(const std::string& path);
     void tellTooLarge(const char* format, std::size_t bytes);
+    void recordVersion(const std::string& path, const std::string& text, VersionKind kind);
     std::string programPassword8() const;
 
     SqlDatabase& m_database;
@@ -81,6 +93,8 @@ private:
     DeviceIdentity m_fileIdentity;
     std::string m_lastSavedPath;
     ResultSet m_rows;
+    ConfigHistory m_history;
+    ParameterCatalogue m_catalogue;
 };
 
 }  // namespace ostrel

@@ -17,9 +17,10 @@ constexpr const char* kConversionFailedText =
 }  // namespace
 
 LoadResult loadConfigurationForDevice(ConfigFiles& files, ConfigFileHost& host,
-                                      ParameterStore& store, Shell& shell) {
+                                      ParameterStore& store, Shell& shell,
+                                      const std::string& path) {
     const int before = host.mainVersion();
-    if (!files.load()) return LoadResult::NotLoaded;
+    if (!(path.empty() ? files.load() : files.loadFrom(path))) return LoadResult::NotLoaded;
     const bool deviceConnected = host.usbPortOpen() || host.cloudDeviceLoggedIn();
     if (!(before == 2 && host.mainVersion() == 1 && deviceConnected)) return LoadResult::Loaded;
     shell.messageBox(kOlderFileText, kVersionProblemTitle, MessageButtons::Ok,

@@ -64,6 +64,12 @@ TEST(CliArguments, HelpAndUsageExitCodes) {
         {{"identify", "extra"}, 2, "identify takes no argument extra"},
         {{"read", "--nope"}, 2, "Try 'ostrel-cli --help'"},
         {{"-yz", "read"}, 2, "error: unknown option -yz"},
+        {{"diff", "--help"}, 0, "exit code is 0 when they are equal, 1 when they differ and 2"},
+        {{"diff", "a.qxf"}, 2, "Usage: ostrel-cli diff A B"},
+        {{"diff", "a", "b", "c"}, 2, "diff takes no argument c"},
+        {{"history", "QX-1", "QX-2"}, 2, "history takes no argument QX-2"},
+        {{"restore", "QX-0012AB34@1", "--yes"}, 2, "Usage: ostrel-cli restore VERSION --port"},
+        {{"restore", "--force", "-h"}, 0, "refused unless --force is given"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;

@@ -213,12 +213,17 @@ TEST_F(CliJsonTest, EveryCommandPrintsItsDocumentedShape) {
         {"upgrade", {"upgrade", "@fw.xtf", "--port", "%1", "--yes"}, 0},
         {"bundle", {"bundle", "--port", "%2", "-o", "@bundle.tar.gz"}, 0},
         {"bundle", {"bundle", "-o", "@offline.tar.gz"}, 0},
+        {"history", {"history"}, 0},
+        {"history DEVICE-ID", {"history", "QX-7B03E56D"}, 0},
+        {"diff", {"diff", "@v2.qxf", "@encoded.qxf"}, 0},
+        {"restore", {"restore", "QX-7B03E56D@latest", "--port", "%2", "--yes"}, 0},
         // Failures: the outcome object with the error line's text.
         {"failure", {"identify", "--port", "%2", "--password", "wrong"}, 1},
         {"failure", {"qxf", "decode", "@missing.qxf"}, 1},
         {"failure", {"convert", "@v2.qxf", "-o", "@again.qxf"}, 1},
         {"failure", {"read", "--port", "%2", "-o", "@no-such-folder/x.qxf"}, 1},
         {"failure", {"bundle", "-o", "@no-such-folder/x.tar.gz"}, 1},
+        {"failure", {"diff", "@v2.qxf", "@missing.qxf"}, 2},
     };
     for (const JsonCase& c : cases) {
         ProgramRun run = cli(c.args);

@@ -9,6 +9,7 @@
 #include "device/link/PortList.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/widgets/Contrast.h"
+#include "ui/dialogs/HistoryDialog.h"
 #include "ui/widgets/DrawingResources.h"
 #include "ui/widgets/FieldWidth.h"
 #include "ui/widgets/LineEditFilter.h"
@@ -256,6 +257,11 @@ QWidget* ConnectionPage::buildIdentityGroup() {
     choice->addWidget(m_showDevice);
     choice->addWidget(m_showFile);
     choice->addStretch();
+    m_history = new QPushButton(QStringLiteral("&History"), box);
+    m_history->setObjectName("historyButton");
+    m_history->setEnabled(false);
+    connect(m_history, &QPushButton::clicked, this, &ConnectionPage::openHistory);
+    choice->addWidget(m_history);
     layout->addLayout(choice);
     auto* form = new QFormLayout;
     m_idDeviceId = identityField("idDeviceId", kLongestDeviceId);
@@ -525,14 +531,33 @@ void ConnectionPage::showIdentity() {
     m_idImei->setText(q(id.imei));
     m_idCcid1->setText(q(id.ccid1));
     m_idCcid2->setText(q(id.ccid2));
+    refreshHistoryButton();
 }
 
 void ConnectionPage::refreshDeviceIdentity() {
     if (m_showDevice->isChecked()) showIdentity();
+    refreshHistoryButton();
 }
 
 void ConnectionPage::refreshFileIdentity() {
     if (m_showFile->isChecked()) showIdentity();
+    refreshHistoryButton();
+}
+
+void ConnectionPage::refreshHistoryButton() {
+    if (!m_history) return;
+    m_history->setEnabled(!m_core.session().identity().deviceId.empty() ||
+                          !m_core.configFiles().fileIdentity().deviceId.empty());
+}
+
+void ConnectionPage::openHistory() {
+    const std::string& connected = m_core.session().identity().deviceId;
+    HistoryDialog dialog(
+        m_core, m_dialogs, m_resources,
+        connected.empty() ? m_core.configFiles().fileIdentity().deviceId : connected, this);
+    if (m_dialogs.run(dialog) != QDialog::Accepted || !dialog.restore()) return;
+    if (m_core.loadConfigurationFile(dialog.restore()->path) != LoadResult::Loaded) return;
+    if (dialog.restore()->write) m_core.session().startWrite();
 }
 
 void ConnectionPage::setPasswordField(const QString& password) {

@@ -124,6 +124,10 @@ private:
     QLineEdit* identityField(const char* name, const char* longest);
 
     void checkDeviceId();
+    // The History dialog of the connected device (else the loaded file's); a version chosen
+    // there is loaded as Load does and, when asked, written.
+    void openHistory();
+    void refreshHistoryButton();
     void upgrade();
     void setDefaults();
     void setPassword();
@@ -151,6 +155,7 @@ private:
     QPushButton* m_upgrade = nullptr;
     QLabel* m_firmwareStatus = nullptr;
     QPushButton* m_setDefaults = nullptr;
+    QPushButton* m_history = nullptr;
     QRadioButton* m_showDevice = nullptr;
     QRadioButton* m_showFile = nullptr;
     QLineEdit* m_idDeviceId = nullptr;
