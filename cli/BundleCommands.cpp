@@ -46,7 +46,8 @@ bool takeStatusRound(SessionRunner& run) {
     session.clearResults();
     if (run.throughRelay()) {
         session.requestStatus();
-        const JobResult* result = run.waitForResult({cloud_job::kStatus}, "a status round");
+        const std::optional<JobResult> result =
+            run.waitForResult({cloud_job::kStatus}, "a status round");
         return result && result->succeeded();
     }
     LiveDevice& live = run.core().live();
@@ -70,7 +71,7 @@ bool takeEventLog(SessionRunner& run) {
     Session& session = run.session();
     session.clearResults();
     session.startEventLogRead();
-    const JobResult* result =
+    const std::optional<JobResult> result =
         run.waitForResult({job::kEventLog, cloud_job::kEventLog}, "the event log");
     return result && result->succeeded();
 }
@@ -80,7 +81,7 @@ bool takeConfiguration(SessionRunner& run) {
     session.clearResults();
     run.shell().clearError();
     session.startRead();
-    const JobResult* result = run.waitForResult({job::kRead}, "the configuration");
+    const std::optional<JobResult> result = run.waitForResult({job::kRead}, "the configuration");
     if (!result || !result->succeeded()) return false;
     return run.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
                        "the device to leave configuration mode");

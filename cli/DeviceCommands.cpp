@@ -67,17 +67,25 @@ void printOutcome(std::ostream& out, const JsonObject& fields = {}) {
 
 // Waits for the end of a write or set-defaults job, then for the device's reset.
 // The result, or null when the job failed.
-const JobResult* waitForWriteEnd(SessionRunner& run, int jobCode, const std::string& what) {
-    const JobResult* result = run.waitForResult({jobCode}, "the " + what);
-    if (!result || !result->succeeded()) return nullptr;
+// The write's result and the file it autosaved, taken before the wait for the reset: through
+// the relay the read-back of a verified write may autosave again meanwhile.
+struct WriteEnd {
+    JobResult result;
+    std::string autosaved;
+};
+
+std::optional<WriteEnd> waitForWriteEnd(SessionRunner& run, int jobCode, const std::string& what) {
+    const std::optional<JobResult> result = run.waitForResult({jobCode}, "the " + what);
+    if (!result || !result->succeeded()) return std::nullopt;
     if (result->outcome == JobOutcome::NothingToDo) {
         run.shell().setBottomStatus(status_colour::kSuccess, result->text);
-        return result;
+        return WriteEnd{*result, {}};
     }
+    WriteEnd end{*result, run.core().configFiles().lastSavedPath()};
     const Session& session = run.session();
     run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);
     run.waitForDeviceGone();
-    return result;
+    return end;
 }
 
 // The parameters of a write that did not stick: one line each on standard output, or the
@@ -113,19 +121,20 @@ int finishVerifiedWrite(SessionRunner& run, bool json, const std::string& autosa
         fail(run.shell(), WriteVerifier::kNotBackText);
         return kExitFailure;
     }
+    const JobResult result = *check;  // the list of results may move while the device logs out
     // The device logs out after the read-back before the port closes.
     run.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
                 "the device to leave configuration mode");
     const std::optional<WriteCheck>& outcome = session.lastWriteCheck();
-    const bool verified = check->succeeded();
+    const bool verified = result.succeeded();
     if (verified)
-        run.shell().setBottomStatus(status_colour::kSuccess, check->text);
+        run.shell().setBottomStatus(status_colour::kSuccess, result.text);
     else
-        fail(run.shell(), check->text);
+        fail(run.shell(), result.text);
     if (json) {
         JsonObject record;
         record.add("ok", verified);
-        if (!verified) record.add("error", check->text);
+        if (!verified) record.add("error", result.text);
         record.add("changed", true).addText("autosave", autosaved).add("verified", verified);
         if (outcome) record.add("checked", outcome->checked);
         if (!verified && outcome) record.addJson("differences", differencesJson(*outcome));
@@ -221,7 +230,7 @@ int runRead(const CliOptions& o, CliShell& shell, std::ostream& out) {
     session.clearResults();
     shell.clearError();
     session.startRead();
-    const JobResult* result = run.waitForResult({job::kRead}, "the configuration");
+    const std::optional<JobResult> result = run.waitForResult({job::kRead}, "the configuration");
     if (!result || !result->succeeded()) return kExitFailure;
     // The configuration is stored once the read has succeeded: a device that goes away while
     // it logs out changes nothing of that.
@@ -259,10 +268,10 @@ int runWrite(const CliOptions& o, CliShell& shell, std::ostream& out) {
         fail(shell, "Write cancelled: nothing was written; give --yes to confirm the write");
         return kExitFailure;
     }
-    const JobResult* result = waitForWriteEnd(run, job::kWrite, "write");
-    if (!result) return kExitFailure;
-    const bool changed = result->outcome != JobOutcome::NothingToDo;
-    const std::string autosaved = changed ? run.core().configFiles().lastSavedPath() : "";
+    const std::optional<WriteEnd> end = waitForWriteEnd(run, job::kWrite, "write");
+    if (!end) return kExitFailure;
+    const bool changed = end->result.outcome != JobOutcome::NothingToDo;
+    const std::string& autosaved = end->autosaved;
     if (!autosaved.empty()) shell.setBottomStatus(status_colour::kPlain, "Autosaved " + autosaved);
     if (run.session().writeVerificationPending())
         return finishVerifiedWrite(run, o.json, autosaved, out);
@@ -280,7 +289,7 @@ int runReset(const CliOptions& o, CliShell& shell, std::ostream& out) {
     Session& session = run.session();
     session.clearResults();
     session.startReset();
-    const JobResult* result =
+    const std::optional<JobResult> result =
         run.waitForResult({job::kReset, cloud_job::kReset}, "the device to reset");
     if (!result || !result->succeeded()) return kExitFailure;
     if (run.throughRelay()) {
@@ -314,7 +323,7 @@ int runSim(const CliOptions& o, CliShell& shell, std::ostream& out) {
     session.selectSim(number);
     const int usbJob = number == 1 ? job::kSelectSim1 : job::kSelectSim2;
     const int cloudJob = number == 1 ? cloud_job::kSelectSim1 : cloud_job::kSelectSim2;
-    const JobResult* result = run.waitForResult({usbJob, cloudJob}, "the SIM switch");
+    const std::optional<JobResult> result = run.waitForResult({usbJob, cloudJob}, "the SIM switch");
     if (!result || !result->succeeded()) return kExitFailure;
     if (run.throughRelay()) run.letRelayTakeCommand();
     shell.setBottomStatus(status_colour::kSuccess, result->text);
@@ -336,11 +345,11 @@ int runDefaults(const CliOptions& o, CliShell& shell, std::ostream& out) {
         fail(shell, "Set defaults cancelled: nothing was changed; give --yes to confirm");
         return kExitFailure;
     }
-    const JobResult* result = waitForWriteEnd(run, job::kSetDefaults, "set defaults");
-    if (!result) return kExitFailure;
+    const std::optional<WriteEnd> end = waitForWriteEnd(run, job::kSetDefaults, "set defaults");
+    if (!end) return kExitFailure;
     if (o.json) {
         JsonObject fields;
-        fields.add("changed", result->outcome != JobOutcome::NothingToDo);
+        fields.add("changed", end->result.outcome != JobOutcome::NothingToDo);
         printOutcome(out, fields);
     }
     return kExitSuccess;

@@ -31,7 +31,7 @@ void fail(CliShell& shell, const std::string& text) {
 
 // The upgrade's result: the session connects the device again after its restart and checks
 // the new firmware, or ends the upgrade when the device does not come back in time.
-const JobResult* waitForUpgradeEnd(SessionRunner& run) {
+std::optional<JobResult> waitForUpgradeEnd(SessionRunner& run) {
     const Session& session = run.session();
     const JobResult* result = nullptr;
     const auto ended = [&] {
@@ -41,20 +41,20 @@ const JobResult* waitForUpgradeEnd(SessionRunner& run) {
     // Until the restart the device answers all the time; then the session waits for it.
     if (!run.waitFor([&] { return ended() || session.awaitingDevice() || !session.isConnected(); },
                      "the firmware upgrade"))
-        return nullptr;
-    if (result) return result;
+        return std::nullopt;
+    if (result) return *result;
     if (!session.awaitingDevice()) {
         run.settle(ended, 0);  // the end the link's loss gave, if any
         if (!result)
             run.shell().messageBox("The device went away during the firmware upgrade", {},
                                    MessageButtons::Ok, MessageIcon::Error);
-        return result;
+        return result ? std::optional<JobResult>(*result) : std::nullopt;
     }
     run.settle(ended, session.reconnectPolicy().restartTimeoutMs + kResultAfterWaitMs);
     if (!result)
         run.shell().messageBox("The device was not identified after its restart", {},
                                MessageButtons::Ok, MessageIcon::Error);
-    return result;
+    return result ? std::optional<JobResult>(*result) : std::nullopt;
 }
 
 // A second-generation device given the file on its drive ([FW] CopyV2=1) that leaves the
@@ -80,7 +80,7 @@ bool queryRelayFirmware(SessionRunner& run) {
     Session& session = run.session();
     session.clearResults();
     if (!session.queryLastFirmware()) return false;
-    const JobResult* result =
+    const std::optional<JobResult> result =
         run.waitForResult({cloud_job::kFirmwareQuery}, "the cloud server's firmware offer");
     if (!result || !result->succeeded()) return false;
     const Session& s = session;
@@ -105,7 +105,7 @@ int relayUpgrade(const CliOptions& o, CliShell& shell, std::ostream& out) {
     session.clearResults();
     shell.clearError();
     if (!session.startRelayUpgrade()) return kExitFailure;
-    const JobResult* result =
+    const std::optional<JobResult> result =
         run.waitForResult({cloud_job::kFirmwareUpgrade}, "the cloud server's firmware copy");
     if (!result || !result->succeeded()) return kExitFailure;
     shell.setBottomStatus(status_colour::kSuccess, result->text);
@@ -147,14 +147,14 @@ int runUpgrade(const CliOptions& o, CliShell& shell, std::ostream& out) {
         return kExitFailure;
     }
     const bool writeFollows = session.upgradeChangesMainVersion();
-    const JobResult* result = waitForUpgradeEnd(run);
+    const std::optional<JobResult> result = waitForUpgradeEnd(run);
     if (!result) return kExitFailure;
     if (!result->succeeded()) {
         run.reportFailure(*result);
         return kExitFailure;
     }
     if (writeFollows) {
-        const JobResult* written =
+        const std::optional<JobResult> written =
             run.waitForResult({job::kWrite}, "the converted configuration to be written");
         if (!written || !written->succeeded()) return kExitFailure;
         run.settle([&] { return !session.isConnected(); }, kResetAfterWriteMs);

@@ -214,7 +214,7 @@ bool readDevice(SessionRunner& run, CliShell& shell, std::string& file) {
     session.clearResults();
     shell.clearError();
     session.startRead();
-    const JobResult* result = run.waitForResult({job::kRead}, "the configuration");
+    const std::optional<JobResult> result = run.waitForResult({job::kRead}, "the configuration");
     if (!result || !result->succeeded()) return false;
     run.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
                 "the device to leave configuration mode");

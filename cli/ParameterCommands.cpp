@@ -247,7 +247,7 @@ int runParams(const CliOptions& o, CliShell& shell, std::ostream& out) {
     session.clearResults();
     shell.clearError();
     session.startRead();
-    const JobResult* result = run.waitForResult({job::kRead}, "the configuration");
+    const std::optional<JobResult> result = run.waitForResult({job::kRead}, "the configuration");
     if (!result || !result->succeeded()) return kExitFailure;
     run.waitFor([&] { return session.jobEnded() || session.linkFailed(); },
                 "the device to leave configuration mode");

@@ -189,8 +189,9 @@ void SessionRunner::settle(const std::function<bool()>& done, int ms) {
     m_loop.runUntil(done, ms);
 }
 
-const JobResult* SessionRunner::waitForResult(std::initializer_list<int> jobs,
-                                              const std::string& what) {
+// A copy: the session's list of results grows (and moves) while the command waits on.
+std::optional<JobResult> SessionRunner::waitForResult(std::initializer_list<int> jobs,
+                                                      const std::string& what) {
     const Session& s = session();
     const JobResult* result = nullptr;
     const bool ended = waitFor(
@@ -199,13 +200,13 @@ const JobResult* SessionRunner::waitForResult(std::initializer_list<int> jobs,
             return result != nullptr || s.linkFailed();
         },
         what);
-    if (!ended) return nullptr;
+    if (!ended) return std::nullopt;
     if (!result) {
         m_shell.messageBox("The device went away", {}, MessageButtons::Ok, MessageIcon::Error);
-        return nullptr;
+        return std::nullopt;
     }
     if (!result->succeeded()) reportFailure(*result);
-    return result;
+    return *result;
 }
 
 void SessionRunner::reportFailure(const JobResult& result) {
@@ -230,7 +231,8 @@ bool SessionRunner::connectAndIdentify() {
         return false;
     }
     // With [SYSTEM] AutoRead the identification goes on into a read.
-    const JobResult* result = waitForResult({job::kIdentify, job::kRead}, "the device to answer");
+    const std::optional<JobResult> result =
+        waitForResult({job::kIdentify, job::kRead}, "the device to answer");
     if (!result || !result->succeeded()) return false;
     const Session& s = session();
     return waitFor([&] { return s.linkFailed() || s.jobEnded(); },
@@ -242,7 +244,7 @@ bool SessionRunner::connectAndIdentify() {
 bool SessionRunner::connectThroughRelay() {
     const Session& s = session();
     session().connectCloud();  // what did not start has its result too
-    const JobResult* result =
+    const std::optional<JobResult> result =
         waitForResult({cloud_job::kConnect}, "the cloud server and the device to answer");
     if (!result || !result->succeeded()) return false;
     return waitFor([&] { return s.cloudIdentified() || s.linkFailed(); },

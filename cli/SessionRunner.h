@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ostrel::cli {
@@ -48,7 +49,8 @@ public:
     void settle(const std::function<bool()>& done, int ms);
     // Runs the loop until one of the jobs has a result (a failed result is reported), the link
     // failed or the time-out; the result, or null (reported).
-    const JobResult* waitForResult(std::initializer_list<int> jobs, const std::string& what);
+    std::optional<JobResult> waitForResult(std::initializer_list<int> jobs,
+                                           const std::string& what);
     // Says why a job failed, unless an error line has said it already.
     void reportFailure(const JobResult& result);
 

@@ -205,7 +205,8 @@ int watchCloudEvents(SessionRunner& run, EventPrinter& printer) {
         session.clearResults();
         run.shell().clearResults();
         session.startEventLogRead();
-        const JobResult* result = run.waitForResult({cloud_job::kEventLog}, "the event log");
+        const std::optional<JobResult> result =
+            run.waitForResult({cloud_job::kEventLog}, "the event log");
         if (InterruptWatch::received()) break;
         if (!result || !result->succeeded()) return kExitFailure;
         printer.printNew();
@@ -257,7 +258,7 @@ int runEvents(const CliOptions& o, CliShell& shell, std::ostream& out) {
     Session& session = run.session();
     session.clearResults();
     session.startEventLogRead();
-    const JobResult* result =
+    const std::optional<JobResult> result =
         run.waitForResult({job::kEventLog, cloud_job::kEventLog}, "the event log");
     if (!result || !result->succeeded()) return kExitFailure;
     EventPrinter printer(o, core, out);
