@@ -254,13 +254,13 @@ void printComparison(const ConfigComparison& c, const Side& a, const Side& b, co
         out << head.text() << "\n";
         return;
     }
-    if (o.quiet) return;
+    // As diff(1): nothing on standard output when the two are equal (the exit code says it).
+    if (o.quiet || c.equal()) return;
     out << "--- " << field(a.label) << "\n+++ " << field(b.label) << "\n";
     if (c.converted)
         out << "# " << (c.convertedSide == 1 ? "---" : "+++")
             << " is a first-generation configuration, compared after its conversion to the "
                "second generation\n";
-    if (c.equal()) return;
     out << "ID\tGROUP\tSECTION\tPARAMETER\tNAME\tOLD\tNEW\tKIND\n";
     for (const ParameterDifference& d : c.differences)
         out << d.id << "\t" << field(d.group) << "\t" << field(d.section) << "\t"

@@ -107,6 +107,7 @@ TEST_P(HistoryRoundTripTest, ReadWriteDiffAndRestore) {
     const ProgramRun same = cli({"diff", first, "device", "--port", link});
     EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
     EXPECT_NE(same.err.find("The configurations are equal"), std::string::npos);
+    EXPECT_EQ(same.out, "") << "as diff(1), nothing on standard output when equal";
 
     // The restore's write with its read-back and the diff's read are versions too.
     history = cli({"history", id, "--json"});
