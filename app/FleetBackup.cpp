@@ -2,11 +2,9 @@
 
 #include "core/AtomicFile.h"
 #include "files/ConfigFileText.h"
-#include "files/ConfigTextSections.h"
 
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -39,10 +37,6 @@ std::string backupName(const CalendarTime& localNow, int number) {
     std::string name = autosaveFileName("", localNow).substr(1);
     if (number > 1) name.insert(name.size() - 4, "_" + std::to_string(number));
     return name;
-}
-
-bool isKept(const std::string& section) {
-    return section != config_file::kLoginSection && section != config_file::kDeviceSection;
 }
 
 }  // namespace
@@ -96,31 +90,17 @@ bool readFleetBackup(const std::string& path, const Key128& fileKey, std::string
     return true;
 }
 
-std::vector<std::string> changedParameters(std::string_view older, std::string_view newer) {
-    // The first value of each key, as the ini reader takes it.
-    using Values = std::map<std::pair<std::string, std::string>, std::string>;
-    const auto valuesOf = [](std::string_view text, std::vector<Values::key_type>* order) {
-        Values values;
-        for (const ConfigTextSection& section : splitConfigText(text)) {
-            if (!isKept(section.name)) continue;
-            for (const auto& [key, value] : section.pairs)
-                if (values.emplace(Values::key_type{section.name, key}, value).second && order)
-                    order->push_back({section.name, key});
-        }
-        return values;
-    };
-    std::vector<Values::key_type> order;
-    const Values before = valuesOf(older, nullptr);
-    const Values after = valuesOf(newer, &order);
-    std::vector<std::string> changed;
-    const auto name = [](const Values::key_type& k) { return "[" + k.first + "] " + k.second; };
-    for (const Values::key_type& key : order) {
-        const auto was = before.find(key);
-        if (was == before.end() || was->second != after.at(key)) changed.push_back(name(key));
-    }
-    for (const auto& [key, value] : before)
-        if (after.find(key) == after.end()) changed.push_back(name(key));
-    return changed;
+bool compareWithPreviousBackup(const std::string& previousPath, std::string_view plain,
+                               const Key128& fileKey, const CodePage& codePage,
+                               const ParameterCatalogue& catalogue,
+                               std::vector<ParameterDifference>& changed, std::string& error) {
+    std::string previous;
+    if (!readFleetBackup(previousPath, fileKey, previous, error)) return false;
+    const ParameterSet older = parameterSetOfText(previous, codePage);
+    explicit_bzero(previous.data(), previous.size());
+    changed =
+        compareConfigurations(older, parameterSetOfText(plain, codePage), catalogue).differences;
+    return true;
 }
 
 }  // namespace ostrel

@@ -1,12 +1,13 @@
 #pragma once
 // Where a fleet backup goes and what a check compares: DIR/<device ID>/YYYYMMDD_HHMMSS.qxf,
 // enciphered as every configuration file is, written whole or not at all; the device's
-// previous backup is the newest file of its folder before the new one; the check lists the
-// parameters whose value differs between the two (the [LOGIN] and [DEVICE] keys are the
-// files', not the device's configuration, and are left out).
+// previous backup is the newest file of its folder before the new one; the check compares the
+// two as the history's diff does (ConfigDiff.h): each parameter's loaded value by the value
+// form of its editor kind, with its group and name from the catalogue.
 //
 // Threads: any; nothing is shared.
 #include "cloud/EncryptedBuffer.h"
+#include "files/history/ConfigDiff.h"
 #include "platform/Clock.h"
 
 #include <string>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace ostrel {
+
+class CodePage;
 
 struct FleetBackupFile {
     std::string path;      // the file written
@@ -30,8 +33,11 @@ bool writeFleetBackup(const std::string& outDir, const std::string& deviceId,
 bool readFleetBackup(const std::string& path, const Key128& fileKey, std::string& plain,
                      std::string& error);
 
-// "[section] key" of every parameter whose value differs, is new or is gone, in the order of
-// the newer text (the gone ones last).
-std::vector<std::string> changedParameters(std::string_view older, std::string_view newer);
+// The differences between the previous backup (its path) and the plain text just read, in
+// catalogue order. False with the reason when the previous backup cannot be read.
+bool compareWithPreviousBackup(const std::string& previousPath, std::string_view plain,
+                               const Key128& fileKey, const CodePage& codePage,
+                               const ParameterCatalogue& catalogue,
+                               std::vector<ParameterDifference>& changed, std::string& error);
 
 }  // namespace ostrel

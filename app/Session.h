@@ -213,6 +213,11 @@ public:
     void cloudDeviceReconnected();
     // A verified write has not ended with its check yet.
     bool writeVerificationPending() const { return m_verifier.pending(); }
+    // The read through the relay under way is the read-back of a verified write. A cloud write
+    // autosaves nothing itself, so the read-back's autosave is the write's version.
+    bool cloudReadBackUnderWay() const {
+        return m_cloudInUse && m_verifier.step() == WriteVerifier::Step::Reading;
+    }
     // The outcome of the last verified write that was compared: the written parameters and
     // those that did not stick.
     const std::optional<WriteCheck>& lastWriteCheck() const { return m_verifier.lastCheck(); }

@@ -111,7 +111,12 @@ ToolCore::ToolCore(Scheduler& scheduler, Shell& shell, const Clock& clock, Start
         m_files.autosave(m_link.state().job() == job::kWrite ? VersionKind::Write
                                                              : VersionKind::Read);
     });
-    m_cloudTransfer.setAutosave([this] { m_files.autosave(); });
+    // A cloud write autosaves nothing; the read-back that verifies it is its version: what the
+    // device holds after the write.
+    m_cloudTransfer.setAutosave([this] {
+        m_files.autosave(m_session.cloudReadBackUnderWay() ? VersionKind::Write
+                                                           : VersionKind::Read);
+    });
     m_credentials.read();
     m_session.setDevicePassword(m_credentials.items().devicePassword);
 }

@@ -145,6 +145,8 @@ private:
     SystemClock m_clock;
     std::unique_ptr<ToolCore> m_core;
     FleetCatalogue m_catalogue;
+    // The catalogue of the comparisons and the history's changed counts, read once per run.
+    const ParameterCatalogue* m_comparison = nullptr;
     std::string m_outDir;
     std::vector<std::string> m_changed;  // the codes whose configuration a check found changed
     bool m_progressShown = false;
@@ -193,7 +195,10 @@ bool FleetRun::prepareCore() {
     m_core = std::make_unique<ToolCore>(m_loop, m_shell, m_clock, runStartUp(startUp));
     m_core->openLogs();
     if (!readsConfiguration(m_line.job)) return true;
-    if (!m_core->openDatabase() || !m_catalogue.load(m_core->database(), m_core->codePage())) {
+    const bool opened =
+        m_core->openDatabase() && m_catalogue.load(m_core->database(), m_core->codePage());
+    m_comparison = opened ? m_core->configFiles().catalogue() : nullptr;
+    if (!m_comparison) {
         error("The parameter database cannot be opened: " + m_core->paths().dataDb);
         return false;
     }
@@ -286,19 +291,25 @@ void FleetRun::onResult(FleetDeviceResult& result) {
     print(result, files);
 }
 
+// The backup in DIR, the same file as a read version of the device's history, and for a check
+// the differences from the device's previous backup in DIR.
 bool FleetRun::keepBackup(FleetDeviceResult& result, FleetJobFiles& files) {
+    const CalendarTime now = m_clock.localNow();
+    const std::string& deviceId = result.identity.deviceId;
     FleetBackupFile file;
-    if (!writeFleetBackup(m_outDir, result.identity.deviceId, result.configurationText,
-                          m_core->fileKey(), m_clock.localNow(), file, result.error))
+    if (!writeFleetBackup(m_outDir, deviceId, result.configurationText, m_core->fileKey(), now,
+                          file, result.error))
         return false;
     files.file = file.path;
     files.previous = file.previous;
+    if (!m_core->configFiles().history().recordFile(deviceId, file.path, now, m_comparison,
+                                                    result.error, VersionKind::Read))
+        return false;
     if (m_line.job != FleetJob::Check || file.previous.empty()) return true;
-    std::string previous;
-    if (!readFleetBackup(file.previous, m_core->fileKey(), previous, result.error)) return false;
+    if (!compareWithPreviousBackup(file.previous, result.configurationText, m_core->fileKey(),
+                                   m_core->codePage(), *m_comparison, files.changed, result.error))
+        return false;
     files.compared = true;
-    files.changed = changedParameters(previous, result.configurationText);
-    explicit_bzero(previous.data(), previous.size());
     if (!files.changed.empty()) m_changed.push_back(result.code);
     return true;
 }
@@ -414,9 +425,11 @@ std::string fleetHelpText() {
            "  identify   the identification of each device\n"
            "  status     each device's live status\n"
            "  backup     the configuration of each device into DIR/<device ID>/<time>.qxf\n"
-           "             (--out DIR; default QXF/Fleet of the working directory)\n"
+           "             (--out DIR; default QXF/Fleet of the working directory), also a\n"
+           "             version of the device's history (ostrel-cli history DEVICE-ID)\n"
            "  check      a backup, then the parameters that differ from the device's previous\n"
-           "             backup; the devices whose configuration changed are listed at the end\n\n"
+           "             backup in DIR, as diff compares them; the devices whose configuration\n"
+           "             changed are listed at the end\n\n"
            "The device password: --passwords FILE (lines \"CODE PASSWORD\"; only its owner may\n"
            "read it), else --password-file, OSTREL_PASSWORD or --password, else the stored one.\n"
            "--shard K/N takes every N-th device of FILE starting at the K-th, so N machines share\n"

@@ -33,6 +33,21 @@ std::string identityJson(const FleetDeviceResult& r) {
     return object.text();
 }
 
+// As `diff --json` lists a difference: the catalogue's group and name beside the file's section
+// and key, the old and the new value.
+std::string differenceJson(const ParameterDifference& d) {
+    JsonObject object;
+    object.add("id", static_cast<long long>(d.id));
+    object.add("group", d.group);
+    object.add("section", d.section);
+    object.add("parameter", d.parameter);
+    object.add("name", d.name);
+    object.add("old", d.oldValue);
+    object.add("new", d.newValue);
+    object.add("kind", differenceKindName(d.kind));
+    return object.text();
+}
+
 std::string filesJson(FleetJob job, const FleetJobFiles& files) {
     JsonObject object;
     object.add("file", files.file);
@@ -42,7 +57,7 @@ std::string filesJson(FleetJob job, const FleetJobFiles& files) {
         object.add("changed", !files.changed.empty());
         std::string list = "[";
         for (std::size_t i = 0; i < files.changed.size(); ++i)
-            list += (i ? ", " : "") + jsonString(files.changed[i]);
+            list += (i ? ", " : "") + differenceJson(files.changed[i]);
         object.addJson("parameters", list + "]");
     }
     return object.text();

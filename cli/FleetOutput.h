@@ -4,6 +4,7 @@
 // table shows their control bytes as \xNN.
 #include "app/FleetRunner.h"
 #include "app/FleetSession.h"
+#include "files/history/ConfigDiff.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ struct FleetJobFiles {
     std::string file;
     std::string previous;
     bool compared = false;  // a check found a previous backup to compare with
-    std::vector<std::string> changed;
+    std::vector<ParameterDifference> changed;
 };
 
 // "ok", "failed", "refused", "timeout" or "cancelled".

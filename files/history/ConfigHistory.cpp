@@ -234,7 +234,7 @@ bool ConfigHistory::record(std::string_view deviceId, const std::string& fileNam
 
 bool ConfigHistory::recordFile(std::string_view deviceId, const std::string& path,
                                const CalendarTime& time, const ParameterCatalogue* catalogue,
-                               std::string& problem) {
+                               std::string& problem, VersionKind kind) {
     if (folder().empty() || !isSafeDeviceIdForName(deviceId)) {
         problem = std::string(deviceId) + " is no device ID that can name a file";
         return false;
@@ -252,9 +252,18 @@ bool ConfigHistory::recordFile(std::string_view deviceId, const std::string& pat
     }
     std::error_code ec;
     fs::create_directories(folder(), ec);
-    const std::string name = autosaveFileName(deviceId, time);
+    const std::string stamped = autosaveFileName(deviceId, time);
+    std::string name = stamped;
+    for (int counter = 2;
+         counter <= kMaxSameSecondAutosaves && fileSizeOf(folder() + "/" + name) >= 0; ++counter)
+        name = withAutosaveCounter(stamped, counter);
+    if (fileSizeOf(folder() + "/" + name) >= 0) {
+        problem = "the history of " + std::string(deviceId) + " has " +
+                  std::to_string(kMaxSameSecondAutosaves) + " versions of that second already";
+        return false;
+    }
     if (!writeFileAtomically(folder() + "/" + name, bytes) ||
-        !record(deviceId, name, VersionKind::File, file.set, catalogue)) {
+        !record(deviceId, name, kind, file.set, catalogue)) {
         problem = "the history in " + folder() + " cannot be written";
         return false;
     }

@@ -70,10 +70,13 @@ public:
     // device ID is no plain file name.
     bool record(std::string_view deviceId, const std::string& fileName, VersionKind kind,
                 const ParameterSet& set, const ParameterCatalogue* catalogue);
-    // Copies a configuration file into the folder under the autosave name of the time and
-    // records it as kind "file" for the device. False with a problem text naming the file.
+    // Copies a configuration file into the folder under the autosave name of the time (with
+    // the counter of a second one within that second: no version is replaced) and records it
+    // for the device, as kind "file" or, for a copy of what the device held (a fleet backup),
+    // "read". False with a problem text naming the file.
     bool recordFile(std::string_view deviceId, const std::string& path, const CalendarTime& time,
-                    const ParameterCatalogue* catalogue, std::string& problem);
+                    const ParameterCatalogue* catalogue, std::string& problem,
+                    VersionKind kind = VersionKind::File);
 
     // The version a reference names: "DEVICE-ID@N" (N from 1, oldest first) or
     // "DEVICE-ID@latest". False with a problem text.

@@ -3,6 +3,8 @@
 // is read back through it once, and every written parameter is found as sent.
 #include "CloudRig.h"
 
+#include "files/ConfigFile.h"
+#include "files/history/ConfigHistory.h"
 #include "store/ParameterStore.h"
 #include "store/SqlDatabase.h"
 
@@ -61,6 +63,41 @@ TEST_P(CloudWriteVerificationTest, TheCloudWriteIsReadBackThroughTheRelayAndVeri
               1);
     EXPECT_TRUE(rig.sawEvent(StatusEvent::CloudDeviceReconnected));
     EXPECT_FALSE(session.writeVerificationPending());
+
+    // The history: the first read, then the verified write as a write version that holds what
+    // the read-back found. The cloud write itself made no autosave.
+    ConfigFiles& files = rig.core->configFiles();
+    const HistoryListing listing = files.history().list(session.identity().deviceId);
+    ASSERT_EQ(listing.versions.size(), 2U);
+    EXPECT_EQ(listing.versions[0].entry.kind, VersionKind::Read);
+    EXPECT_EQ(listing.versions[1].entry.kind, VersionKind::Write);
+    EXPECT_EQ(listing.versions[1].entry.changed, 1);
+    const ParameterFile written = files.history().read(listing.versions[1].path);
+    ASSERT_TRUE(written.ok()) << written.problem;
+    const std::string* name = written.set.find(section, parameter);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(*name, "Lab 7");
+}
+
+TEST(CloudReadHistoryTest, AReadThroughTheRelayWithoutAWriteIsAReadVersion) {
+    CloudRig rig({{"--device", std::string(CloudRig::kCode) + ",gen=2"}});
+    const JobResult* connected = rig.connect();
+    ASSERT_NE(connected, nullptr);
+    ASSERT_EQ(connected->outcome, JobOutcome::Succeeded) << connected->text;
+    Session& session = rig.core->session();
+    ASSERT_TRUE(rig.pump([&] { return session.cloudIdentified(); }));
+    for (int read = 1; read <= 2; ++read) {
+        const std::size_t before = rig.count(job::kRead);
+        session.startRead();
+        const JobResult* result = rig.waitForResult(job::kRead, before);
+        ASSERT_NE(result, nullptr);
+        ASSERT_TRUE(result->succeeded()) << result->text;
+    }
+    const HistoryListing listing =
+        rig.core->configFiles().history().list(session.identity().deviceId);
+    ASSERT_EQ(listing.versions.size(), 2U);
+    for (const HistoryVersion& version : listing.versions)
+        EXPECT_EQ(version.entry.kind, VersionKind::Read) << version.entry.fileName;
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, CloudWriteVerificationTest, ::testing::Values(1, 2),

@@ -1,7 +1,8 @@
-// Fleet backups on disk and the check's comparison, and the timer ranges that let many
-// sessions share one loop.
+// Fleet backups on disk and the check's comparison by the catalogue, and the timer ranges that let
+// many sessions share one loop.
 #include "app/FleetBackup.h"
 #include "app/FleetScheduler.h"
+#include "core/CodePage.h"
 #include "files/ConfigFileText.h"
 #include "platform/LoopScheduler.h"
 #include "platform/OwnedTimer.h"
@@ -70,30 +71,80 @@ TEST(FleetBackup, ABackupOfAnotherKeyIsNoConfiguration) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST(FleetBackup, ChangedParametersLeaveTheFileKeysOut) {
+// A catalogue of three second-generation rows: a text, a hexadecimal code and a port.
+ParameterCatalogue threeRows() {
+    ParameterCatalogue catalogue;
+    catalogue.second = {
+        {1001, "system", "name", "Name", "System", 0, "", 0},
+        {2001, "alarm", "mask", "Alarm mask", "Alarm", 6, "00", 0},
+        {3001, "server", "port", "Server port", "Server", 29, "5000", 0},
+    };
+    return catalogue;
+}
+
+// The check compares as the history's diff does: by the value forms of the editor kinds, with
+// the default for a parameter the text lacks, and without the file's own keys.
+TEST(FleetBackup, TheCheckComparesByTheCatalogue) {
     struct Case {
         const char* name;
         const char* older;
         const char* newer;
-        std::vector<std::string> changed;
+        std::vector<std::string> changed;  // "group/name: old -> new"
     };
+    const ParameterCatalogue catalogue = threeRows();
+    const CodePage codePage;
+    const Key128 key = testKey();
     for (const Case& c : {
-             Case{"Same",
-                  "[a]\r\nx=1\r\n[LOGIN]\r\nPassword=p\r\n",
-                  "[a]\r\nx=1\r\n[LOGIN]\r\nPassword=q\r\n",
+             Case{"FileKeysAreNotTheConfiguration",
+                  "[system]\r\nname=Depot\r\n[LOGIN]\r\nPassword=p\r\n[DEVICE]\r\nfw=PA03\r\n",
+                  "[system]\r\nname=Depot\r\n[LOGIN]\r\nPassword=q\r\n[DEVICE]\r\nfw=PB10\r\n",
                   {}},
-             Case{"ValueChanged", "[a]\r\nx=1\r\ny=2\r\n", "[a]\r\nx=1\r\ny=3\r\n", {"[a] y"}},
-             Case{"NewAndGone",
-                  "[a]\r\nx=1\r\n[b]\r\nz=0\r\n",
-                  "[a]\r\nx=1\r\nw=5\r\n",
-                  {"[a] w", "[b] z"}},
-             Case{"DeviceKeysAreNotTheConfiguration",
-                  "[DEVICE]\r\nfw=PA03\r\n",
-                  "[DEVICE]\r\nfw=PB10\r\n",
+             Case{"ValueChanged",
+                  "[system]\r\nname=Depot\r\n",
+                  "[system]\r\nname=Depot 9\r\n",
+                  {"System/Name: Depot -> Depot 9"}},
+             Case{"HexSpellingsOfOneValue",
+                  "[alarm]\r\nmask=0x00FF\r\n",
+                  "[alarm]\r\nmask=ff\r\n",
                   {}},
-             Case{"FirstValueOfARepeatedKey", "[a]\r\nx=1\r\nx=9\r\n", "[a]\r\nx=1\r\nx=8\r\n", {}},
-         })
-        EXPECT_EQ(changedParameters(c.older, c.newer), c.changed) << c.name;
+             Case{"TheUdpMarkOfAPort",
+                  "[server]\r\nport=U5000\r\n",
+                  "[server]\r\nport=5000\r\n",
+                  {"Server/Server port: U5000 -> 5000"}},
+             Case{"AMissingValueIsItsDefault",
+                  "[server]\r\nport=5000\r\n",
+                  "[system]\r\nname=\r\n",
+                  {}},
+             Case{"GoneFromTheNewerText",
+                  "[system]\r\nname=Depot\r\n",
+                  "[alarm]\r\nmask=00\r\n",
+                  {"System/Name: Depot -> "}},
+         }) {
+        test::TempDir dir;
+        FleetBackupFile previous;
+        std::string error;
+        ASSERT_TRUE(
+            writeFleetBackup(dir.str(), "QX-5A0E93EC", c.older, key, kNoon, previous, error))
+            << error;
+        std::vector<ParameterDifference> differences;
+        ASSERT_TRUE(compareWithPreviousBackup(previous.path, c.newer, key, codePage, catalogue,
+                                              differences, error))
+            << c.name << ": " << error;
+        std::vector<std::string> changed;
+        for (const ParameterDifference& d : differences)
+            changed.push_back(d.group + "/" + d.name + ": " + d.oldValue + " -> " + d.newValue);
+        EXPECT_EQ(changed, c.changed) << c.name;
+    }
+}
+
+TEST(FleetBackup, APreviousBackupThatCannotBeReadFailsTheCheck) {
+    test::TempDir dir;
+    const std::string path = dir.write("broken.qxf", std::string(40, 'x'));
+    std::vector<ParameterDifference> differences;
+    std::string error;
+    EXPECT_FALSE(compareWithPreviousBackup(path, "[system]\r\nname=x\r\n", testKey(), CodePage(),
+                                           threeRows(), differences, error));
+    EXPECT_NE(error.find("broken.qxf"), std::string::npos) << error;
 }
 
 // Two sessions on one loop with the same fixed timer identifier: each fires its own handler,

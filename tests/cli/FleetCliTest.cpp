@@ -172,9 +172,31 @@ TEST_F(FleetCli, BackupThenCheckFindsTheChangedDevice) {
     const auto lines = byCode(check.out);
     ASSERT_EQ(lines.size(), 2u) << check.out;
     EXPECT_TRUE(lines.at(kGen2)["result"]["changed"].boolean) << check.out;
-    EXPECT_FALSE(lines.at(kGen2)["result"]["parameters"].items.empty()) << check.out;
+    // Exactly the parameter that was written, with the catalogue's group and name.
+    const std::vector<JsonValue>& changed = lines.at(kGen2)["result"]["parameters"].items;
+    ASSERT_EQ(changed.size(), 1u) << check.out;
+    EXPECT_EQ(changed[0]["id"].number, 1001) << check.out;
+    EXPECT_EQ(changed[0]["new"].text, "Depot 9") << check.out;
+    EXPECT_NE(changed[0]["old"].text, "Depot 9") << check.out;
+    EXPECT_FALSE(changed[0]["group"].text.empty()) << check.out;
+    EXPECT_FALSE(changed[0]["name"].text.empty()) << check.out;
+    EXPECT_EQ(changed[0]["kind"].text, "changed") << check.out;
     EXPECT_TRUE(lines.at(kGen1)["result"]["compared"].boolean) << check.out;
     EXPECT_FALSE(lines.at(kGen1)["result"]["changed"].boolean) << check.out;
+
+    // Each fleet backup is a read version of the device's history in the working directory.
+    const ProgramRun history =
+        runProgram(kCli, {"--documents", dir.file("Documents"), "history", "QX-7B03E56D", "--json"},
+                   {"HOME=" + dir.str(), "TZ=UTC"}, dir.str());
+    ASSERT_EQ(history.exitCode, 0) << history.err;
+    const std::optional<JsonValue> parsed = parseJson(history.out);
+    ASSERT_TRUE(parsed) << history.out;
+    const JsonValue& listed = *parsed;
+    const std::vector<JsonValue>& versions = listed["versions"].items;
+    ASSERT_EQ(versions.size(), 2u) << history.out;
+    for (const JsonValue& version : versions) EXPECT_EQ(version["kind"].text, "read");
+    EXPECT_EQ(versions[1]["changed"].number, 0) << history.out;
+    EXPECT_TRUE(listed["skipped"].items.empty()) << history.out;
 
     const ProgramRun table = cli({"fleet", file, "check", "--out", out, "--passwords", passwords});
     ASSERT_EQ(table.exitCode, 0) << table.err;

@@ -269,5 +269,23 @@ TEST_F(ConfigHistoryTest, AFileIsRecordedAsAFileVersion) {
     EXPECT_EQ(listing().versions.size(), 1u);
 }
 
+TEST_F(ConfigHistoryTest, FilesRecordedInOneSecondAreVersionsOfTheirOwn) {
+    fx.shell.saveFiles.push_back(paths.qxfDir + "/site.qxf");
+    ASSERT_TRUE(files.save(false, {}));
+    const CalendarTime noon{2025, 3, 1, 12, 0, 0};
+    std::string problem;
+    for (const VersionKind kind : {VersionKind::File, VersionKind::Read})
+        ASSERT_TRUE(files.history().recordFile(kDevice, paths.qxfDir + "/site.qxf", noon,
+                                               files.catalogue(), problem, kind))
+            << problem;
+    const HistoryListing l = listing();
+    ASSERT_EQ(l.versions.size(), 2u);
+    EXPECT_EQ(l.versions[0].entry.kind, VersionKind::File);
+    EXPECT_EQ(l.versions[1].entry.kind, VersionKind::Read);
+    EXPECT_EQ(l.versions[1].entry.fileName, withAutosaveCounter(l.versions[0].entry.fileName, 2));
+    EXPECT_EQ(l.versions[1].entry.changed, 0);
+    EXPECT_TRUE(l.skipped.empty());
+}
+
 }  // namespace
 }  // namespace ostrel
