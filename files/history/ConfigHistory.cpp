@@ -232,6 +232,24 @@ bool ConfigHistory::record(std::string_view deviceId, const std::string& fileNam
     return static_cast<bool>(out);
 }
 
+namespace {
+
+// The version's file, written whole or not at all. A copy of what the device held (a fleet
+// backup, which the program writes once and never rewrites) may instead be a second name of the
+// same file when both lie on one file system: that saves a second synced write per backup. A
+// user's file is always copied, so that editing it later does not change the version.
+bool placeCopy(const std::string& from, const std::string& to, bool mayShare) {
+    std::error_code ec;
+    if (mayShare) fs::create_hard_link(from, to, ec);
+    if (mayShare && !ec) return true;
+    std::string bytes;
+    std::size_t size = 0;
+    return readFileBytes(from, config_file::kMaxBytes, bytes, size) == FileReadResult::Ok &&
+           writeFileAtomically(to, bytes);
+}
+
+}  // namespace
+
 bool ConfigHistory::recordFile(std::string_view deviceId, const std::string& path,
                                const CalendarTime& time, const ParameterCatalogue* catalogue,
                                std::string& problem, VersionKind kind) {
@@ -242,12 +260,6 @@ bool ConfigHistory::recordFile(std::string_view deviceId, const std::string& pat
     ParameterFile file = read(path);
     if (!file.ok()) {
         problem = file.problem;
-        return false;
-    }
-    std::string bytes;
-    std::size_t size = 0;
-    if (readFileBytes(path, config_file::kMaxBytes, bytes, size) != FileReadResult::Ok) {
-        problem = path + " cannot be read";
         return false;
     }
     std::error_code ec;
@@ -262,7 +274,7 @@ bool ConfigHistory::recordFile(std::string_view deviceId, const std::string& pat
                   std::to_string(kMaxSameSecondAutosaves) + " versions of that second already";
         return false;
     }
-    if (!writeFileAtomically(folder() + "/" + name, bytes) ||
+    if (!placeCopy(path, folder() + "/" + name, kind == VersionKind::Read) ||
         !record(deviceId, name, kind, file.set, catalogue)) {
         problem = "the history in " + folder() + " cannot be written";
         return false;

@@ -261,6 +261,10 @@ TEST_F(ConfigHistoryTest, AFileIsRecordedAsAFileVersion) {
     EXPECT_EQ(l.versions[0].entry.kind, VersionKind::File);
     EXPECT_EQ(l.versions[0].entry.stamp, "20250301_120000");
     EXPECT_EQ(l.versions[0].entry.changed, 1);  // against the defaults
+    // The version is a copy: the user's file edited in place later leaves it as it was.
+    std::ofstream(paths.qxfDir + "/site.qxf", std::ios::binary | std::ios::trunc) << "[X]\r\n";
+    EXPECT_EQ(listing().versions.size(), 1u);
+    EXPECT_TRUE(listing().skipped.empty());
 
     fx.dir.write("QXF/broken.qxf", std::string(40, 'x'));
     EXPECT_FALSE(files.history().recordFile(kDevice, paths.qxfDir + "/broken.qxf",
