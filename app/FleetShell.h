@@ -5,15 +5,15 @@
 // device's result.
 //
 // Threads: the loop thread.
-#include "core/Shell.h"
 #include "core/StatusLineTexts.h"
+#include "core/ViewlessShell.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace ostrel {
 
-class FleetShell final : public Shell, private Prompt {
+class FleetShell final : public ViewlessShell, private Prompt {
 public:
     // Called after every report and message, so the session looks at what changed.
     void setOnReport(std::function<void()> onReport) { m_onReport = std::move(onReport); }
@@ -27,7 +27,6 @@ public:
 
     Prompt& prompt() override { return *this; }
 
-    void setTopStatus(int, const std::string&) override {}
     void setBottomStatus(int colour, const std::string& text) override {
         if (colour == status_colour::kError && !text.empty()) m_lastError = text;
     }
@@ -37,30 +36,6 @@ public:
         if (line.colour == status_colour::kError && !line.text.empty()) m_lastError = line.text;
         if (m_onReport) m_onReport();
     }
-    void openProgress(ProgressKind, std::function<void()>) override {}
-    void setProgress(int) override {}
-    void closeProgress() override {}
-    bool isProgressOpen() const override { return false; }
-    void openFirmwareWindow(std::function<void()>) override {}
-    void showFirmwareStep(int, int, int, int) override {}
-    void enableFirmwareCancel(bool) override {}
-    void closeFirmwareWindow() override {}
-    void showConsoleText(const std::string&) override {}
-    void refreshPage(int) override {}
-    int currentPage() const override { return -1; }
-    void refreshTitle() override {}
-    void enableDeviceButtons(bool) override {}
-    void enableCloudButtons(bool) override {}
-    void jobFinished(const JobResult&) override {}
-    void setConnectionFaces(bool) override {}
-    void enableConnectButtons(bool) override {}
-    void refreshPortList() override {}
-    void refreshIdentity() override {}
-    void refreshFileIdentity() override {}
-    void showPasswordState(bool) override {}
-    void focusDevicePassword() override {}
-    void setDevicePasswordField(const std::string&) override {}
-    void setDeviceLogCheckBox(bool) override {}
 
 private:
     Answer ask(const std::string& text, const std::string&, MessageButtons buttons,
